@@ -1,0 +1,19 @@
+#include "common/ui/AppLook.h"
+#include "shell/ui/TfrmLogin.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VantorInstallment"));
+    QApplication::setOrganizationName(QStringLiteral("Vantor"));
+    AppLook::install(app);
+    if (!TfrmLogin::Execute())
+        return 0;
+    TfrmMainForm mainForm;
+    mainForm.setAttribute(Qt::WA_DeleteOnClose, false);
+    mainForm.showMaximized();
+    return app.exec();
+}

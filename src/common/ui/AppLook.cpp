@@ -1,0 +1,43 @@
+#include "AppLook.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+namespace {
+QString g_family;
+}
+
+static void initResources()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
+void AppLook::install(QApplication &app)
+{
+    initResources();
+    fontFamily();
+    app.setLayoutDirection(Qt::RightToLeft);
+    app.setFont(font(13));
+    app.setStyle(QStringLiteral("Fusion"));
+    app.setApplicationDisplayName(QString());
+}
+
+QString AppLook::fontFamily()
+{
+    if (g_family.isEmpty()) {
+        initResources();
+        const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/ui-regular.ttf"));
+        QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/ui-bold.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(regular);
+        g_family = families.isEmpty() ? QStringLiteral("Sans Serif") : families.first();
+    }
+    return g_family;
+}
+
+QFont AppLook::font(int pixels, bool bold)
+{
+    QFont f(fontFamily());
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QApplication;
+
+// The program's look: the embedded Persian font, right-to-left layout and the shared colours.
+class AppLook
+{
+public:
+    // Loads the embedded fonts and sets the application's font, direction and palette.
+    static void install(QApplication &app);
+    static QString fontFamily();
+    // A font of the program's family, `pixels` high.
+    static QFont font(int pixels, bool bold = false);
+
+    static inline const QColor TitleRed{0xE2, 0x00, 0x1A};
+    static inline const QColor CloseMark{0xFF, 0xA6, 0xB1};
+    static inline const QColor DialogBack{0xF5, 0xF5, 0xF5};
+    static inline const QColor WindowBack{0xEF, 0xEF, 0xEF};
+    static inline const QColor TextGrey{0x4B, 0x4B, 0x4B};
+    static inline const QColor SoftRed{0xFF, 0x80, 0x8F};
+    static inline const QColor Green{0x5C, 0xB8, 0x5C};
+};

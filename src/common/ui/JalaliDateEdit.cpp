@@ -1,0 +1,36 @@
+#include "JalaliDateEdit.h"
+#include "common/JalaliDate.h"
+
+#include <QCalendar>
+#include <QCalendarWidget>
+
+JalaliDateEdit::JalaliDateEdit(QWidget *parent) : QDateEdit(parent)
+{
+    const QCalendar jalali(QCalendar::System::Jalali);
+    setCalendar(jalali);
+    setLocale(QLocale::c());
+    setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    setLayoutDirection(Qt::LeftToRight);
+    setAlignment(Qt::AlignCenter);
+    setCalendarPopup(true);
+    if (QCalendarWidget *popup = calendarWidget()) {
+        popup->setCalendar(jalali);
+        popup->setLayoutDirection(Qt::RightToLeft);
+        popup->setLocale(QLocale(QLocale::Persian, QLocale::Iran));
+    }
+    setMinimumDate(QDate(1900, 1, 1));
+    setToday();
+}
+
+QString JalaliDateEdit::dateText() const { return JalaliDate::toText(date()); }
+
+bool JalaliDateEdit::setDateText(const QString &text)
+{
+    const QDate d = JalaliDate::fromText(text);
+    if (!d.isValid())
+        return false;
+    setDate(d);
+    return true;
+}
+
+void JalaliDateEdit::setToday() { setDate(QDate::currentDate()); }

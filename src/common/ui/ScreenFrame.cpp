@@ -1,0 +1,47 @@
+#include "ScreenFrame.h"
+#include "AppLook.h"
+#include "TvxButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ScreenFrame::ScreenFrame(const QString &title, QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("pnlScreenTitle"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#pnlScreenTitle { background: white; border-bottom: 2px solid #E2001A; }"));
+    header->setFixedHeight(44);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 4, 12, 4);
+    m_title = new QLabel(title, header);
+    m_title->setObjectName(QStringLiteral("lblTitle"));
+    m_title->setFont(AppLook::font(16, true));
+    m_title->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    m_back = new TvxButton(QStringLiteral("بازگشت"), header);
+    m_back->setObjectName(QStringLiteral("btnBack"));
+    m_back->Flat = true;
+    m_back->Color = Qt::white;
+    m_back->TextColor = AppLook::TextGrey;
+    m_back->HotColor = AppLook::TitleRed;
+    m_back->HotTextColor = Qt::white;
+    m_back->LeftLabelAppearance.Visible = false;
+    m_back->setMinimumWidth(100);
+    row->addWidget(m_title, 1);
+    row->addWidget(m_back);
+    layout->addWidget(header);
+
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("content"));
+    layout->addWidget(m_content, 1);
+    connect(m_back, &TvxButton::clicked, this, &ScreenFrame::closeScreen);
+}
+
+void ScreenFrame::closeScreen() { deleteLater(); }

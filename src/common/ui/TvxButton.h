@@ -1,0 +1,52 @@
+#pragma once
+#include <QAbstractButton>
+#include <QColor>
+#include <QTimer>
+
+// Settings of one small side text of a TvxButton (usually one glyph).
+struct TCustomApearance {
+    QString Caption;
+    QColor TextColor;
+    QColor HotTextColor;
+    QColor DownTextColor;
+    bool Visible = true;
+    int Width = -1; // negative: as wide as the text
+};
+
+// The program's flat button: a caption in the middle, optional side texts, its own colours
+// when hovered or held down, and a caption that slides toward the leading edge under the pointer.
+class TvxButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    explicit TvxButton(const QString &caption = QString(), QWidget *parent = nullptr);
+
+    QColor Color, TextColor, HotColor, HotTextColor, DownColor, DownTextColor;
+    bool Flat = false;
+    bool Animate = true;
+    int AnimateInterval = 3;
+    int ButtonIndex = 0;
+    TCustomApearance LeftLabelAppearance;
+    TCustomApearance RightLabelAppearance;
+
+    void setDown(bool down);
+    bool isDown() const { return m_down; }
+    bool isHot() const { return m_hot; }
+    int captionMargin() const { return m_margin; }
+    QSize sizeHint() const override;
+
+signals:
+    void buttonClick(int index);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+
+private:
+    void step();
+    bool m_down = false;
+    bool m_hot = false;
+    int m_margin = 0;
+    QTimer m_animation;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+// Fixed names of the program.
+namespace AppConstants {
+inline constexpr const char *ProgramName = "VantorInstallment";
+// Base name of the database file and of its backup copies.
+inline constexpr const char *DatabaseBaseName = "VantorInstallment";
+// Marks an SQLite file as this program's (PRAGMA application_id): "VXIN".
+inline constexpr int ApplicationId = 0x5658494E;
+// Schema version kept in PRAGMA user_version.
+inline constexpr int SchemaVersion = 1;
+}

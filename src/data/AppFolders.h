@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+// The folders beside the program. Paths end with a slash.
+// When the program's own folder cannot be written (installed system-wide),
+// everything lives in the user's data folder instead.
+class AppFolders
+{
+public:
+    // Uses the given folder as AppFolder instead of the program's (tests, the screen renderer).
+    static void setBase(const QString &folder);
+    static void clearBase();
+
+    static QString AppFolder();
+    static QString DataBaseFolder();
+    static QString ImagesFolder();
+    static QString ExportFolder();
+    static QString DownloadFolder();
+    static QString TempFolder();
+    static QString UserInfoFolder();
+    static QString FileDataFolder();
+
+    // Creates the seven folders under AppFolder that are missing (one level each).
+    // Answers false when one of them could not be created.
+    static bool PrepareFolders();
+
+    // Full path of the database file.
+    static QString DatabaseFile();
+
+private:
+    static QString sub(const char *name);
+};

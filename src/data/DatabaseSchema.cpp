@@ -1,0 +1,97 @@
+#include "DatabaseSchema.h"
+
+namespace {
+using Column = DatabaseSchema::Column;
+using Table = DatabaseSchema::Table;
+
+QList<Table> buildTables()
+{
+    const QString N = QStringLiteral("NUMBER"), L = QStringLiteral("LONGTEXT"), I = QStringLiteral("IMAGE");
+    auto T = [](int n) { return QStringLiteral("TEXT(%1)").arg(n); };
+    return {
+        {"ArticleGroups", {{"ARTG_Code", N}, {"ARTG_Name", T(255)}}},
+        {"Articles",
+         {{"ART_Code", N}, {"ART_Name", T(60)}, {"ART_Description", L}, {"ART_Scale", T(20)}, {"ART_Fee", N},
+          {"ART_Image", I}, {"ART_Image_FileName", I}, {"ART_ARTG_Code", N}}},
+        {"Cheques",
+         {{"CHEQ_Row", N}, {"CHEQ_Bank", T(60)}, {"CHEQ_Branch", T(60)}, {"CHEQ_ACC_No", T(60)}, {"CHEQ_No", T(60)},
+          {"CHEQ_Fee", N}, {"CHEQ_INVL_No", N}}},
+        {"Customers",
+         {{"CUST_Code", N},         {"CUST_Sex", T(5)},          {"CUST_Name", T(60)},
+          {"CUST_Family", T(60)},   {"CUST_Father", T(60)},      {"CUST_Birthday", T(12)},
+          {"CUST_BirthCity", T(50)}, {"CUST_ID", T(20)},          {"CUST_Tel1", T(20)},
+          {"CUST_Tel2", T(20)},     {"CUST_Tel3", T(20)},        {"CUST_Mobile1", T(20)},
+          {"CUST_Mobile2", T(20)},  {"CUST_Mobile3", T(20)},     {"CUST_Email", T(150)},
+          {"CUST_Home_Post", T(20)}, {"CUST_Home_Address", L},   {"CUST_Work_Name", T(60)},
+          {"CUST_Work_Tel", T(20)}, {"CUST_Work_Fax", T(20)},    {"CUST_Work_Post", T(20)},
+          {"CUST_Work_Address", L}, {"CUST_Work_Salary", N},     {"CUST_Work_Time", T(10)},
+          {"CUST_Work", T(50)},     {"CUST_Type", T(20)},        {"CUST_BDSMS_Send", T(6)},
+          {"CUST_CUST_Sponser_Code", N}}},
+        {"Files",
+         {{"FILE_ID", N}, {"FILE_Type", T(40)}, {"FILE_Name", T(255)}, {"FILE_Path", T(255)},
+          {"FILE_Use_Path", T(40)}, {"FILE_CUST_Code", N}}},
+        {"Installments",
+         {{"INSM_ID", N},          {"INSM_Row", N},           {"INSM_Date", T(10)},
+          {"INSM_Total_Price", N}, {"INSM_Num", N},           {"INSM_Fee", N},
+          {"INSM_Year", N},        {"INSM_Month", N},         {"INSM_Day", N},
+          {"INSM_TDate", T(10)},   {"INSM_Status", T(30)},    {"INSM_Pay_Date", T(10)},
+          {"INSM_Payed_Fee", L},   {"INSM_Delay_Day", L},     {"INSM_Delay_Fee", L},
+          {"INSM_Pay_Time", T(10)}, {"INSM_Tracking_Code", T(50)}, {"INSM_Pay_Mode", T(30)},
+          {"INSM_Pay_Description", L}, {"INSM_INVL_No", N},   {"INSM_SMS_Sended", T(6)},
+          {"INSM_CUST_Code", N}}},
+        {"InvoiceData",
+         {{"INVD_Row", N}, {"INVD_ART_Code", N}, {"INVD_QTY", N}, {"INVD_Fee", N}, {"INVD_INVL_No", N}}},
+        {"InvoiceList",
+         {{"INVL_No", N}, {"INVL_Date", T(10)}, {"INVL_Total_Price", N}, {"INVL_Pay_Fee", N},
+          {"INVL_Remaining", N}, {"INVL_INSM_Num", N}, {"INVL_INSM_Fee", N}, {"INVL_Pay_Day", N},
+          {"INVL_Start_Date", T(10)}, {"INVL_Cheque_Print", T(5)}, {"INVL_Installmented", T(5)},
+          {"INVL_CUST_Code", N}}},
+        {"Settings",
+         {{"SET_Co_Name", T(255)},        {"CUST_Agency_Code", T(25)},   {"CUST_Manag_Name", T(150)},
+          {"SET_Eco_Code", T(25)},        {"SET_Co_No", T(25)},          {"SET_State", T(60)},
+          {"SET_City", T(60)},            {"SET_Post", T(25)},           {"SET_Address", L},
+          {"SET_Tel", T(60)},             {"SET_Fax", T(60)},            {"SET_Mobile", T(25)},
+          {"SET_Telegram", T(60)},        {"SET_Email", T(150)},         {"SET_Web", T(150)},
+          {"SET_Comment", L},             {"SET_Logo", I},               {"SET_Logo_FileName", T(255)},
+          {"SET_Rules", L},               {"SET_PishPardakht", L},       {"SET_Formula", L},
+          {"SET_Cheque_Guarantee", L},    {"SET_Delay", L},              {"SET_SMS_User", T(25)},
+          {"SET_SMS_Password", T(25)},    {"SET_SMS_No", T(25)},         {"SET_USE_SMS", T(6)},
+          {"SET_Schedule_SMS", T(6)},     {"SET_Schedule_Day", N},       {"SET_Schedule_Text", L},
+          {"SET_HappyBirthday_SMS", T(6)}, {"SET_HappyBirthday_Count", N}, {"SET_HappyBirthday_Text", L},
+          {"SET_Bank_Name", T(50)},       {"SET_Bank_ACC_Name", T(60)},  {"SET_Bank_ACC_No", T(50)},
+          {"SET_Bank_ACC_Card", T(50)},   {"SET_Bank_ACC_Shaba", T(50)}, {"SET_Installment_Precent", N},
+          {"SET_File_Save_Path", T(255)}}},
+        {"SMSList",
+         {{"SMS_ID", N}, {"SMS_To", T(40)}, {"SMS_Message", L}, {"SMS_Date", T(30)}, {"SMS_Sended", T(6)}}},
+        {"Stocks",
+         {{"STOK_ID", N}, {"STOK_Serial", T(60)}, {"STOK_Comment", L}, {"STOK_QTY", N}, {"STOK_ART_Code", N},
+          {"STOK_CUST_Code", N}, {"STOK_DOC_No", N}, {"STOK_DOC_Date", T(10)}, {"STOK_DOC_Type", T(15)}}},
+        {"Users",
+         {{"USER_No", N}, {"USER_ID", T(50)}, {"USER_Email", T(255)}, {"USER_Name", T(255)},
+          {"USER_Family", T(255)}, {"USER_Password", T(255)}, {"USER_Roll", T(1)},
+          {"USER_Photo_FileName", T(255)}, {"USER_Photo", I}}},
+    };
+}
+} // namespace
+
+const QList<Table> &DatabaseSchema::tables()
+{
+    static const QList<Table> all = buildTables();
+    return all;
+}
+
+QStringList DatabaseSchema::tableNames()
+{
+    QStringList names;
+    for (const Table &t : tables())
+        names << t.name;
+    return names;
+}
+
+QString DatabaseSchema::createStatement(const Table &table)
+{
+    QStringList cols;
+    for (const Column &c : table.columns)
+        cols << c.name + QLatin1Char(' ') + c.type;
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
+}

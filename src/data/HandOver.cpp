@@ -1,0 +1,7 @@
+#include "HandOver.h"
+
+HandOver &HandOver::instance()
+{
+    static HandOver handOver;
+    return handOver;
+}

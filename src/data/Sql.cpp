@@ -1,0 +1,95 @@
+#include "Sql.h"
+#include "DbError.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace Sql {
+
+QString failureMessage()
+{
+    return QStringLiteral("خطا در خواندن یا ثبت اطلاعات در پایگاه داده رخ داد. عملیات انجام نشد.");
+}
+
+static void fail(const QSqlQuery &q)
+{
+    throw DbError(failureMessage(), q.lastError().text() + QStringLiteral(" [") + q.lastQuery() + QLatin1Char(']'));
+}
+
+QSqlQuery prepare(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(statement))
+        fail(q);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q;
+}
+
+void exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        fail(query);
+}
+
+QSqlQuery run(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values)
+{
+    QSqlQuery q = prepare(db, statement, values);
+    exec(q);
+    return q;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values)
+{
+    QSqlQuery q = run(db, statement, values);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+static void requireIdentifier(const QString &name)
+{
+    static const QRegularExpression id(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!id.match(name).hasMatch())
+        throw DbError(failureMessage(), QStringLiteral("not an identifier: ") + name);
+}
+
+qint64 nextNumber(const QSqlDatabase &db, const QString &table, const QString &column, const QString &whereColumn,
+                  const QVariant &whereValue)
+{
+    requireIdentifier(table);
+    requireIdentifier(column);
+    QVariant max;
+    if (whereColumn.isEmpty()) {
+        max = scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table));
+    } else {
+        requireIdentifier(whereColumn);
+        max = scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?").arg(column, table, whereColumn),
+                     {whereValue});
+    }
+    if (!max.isValid() || max.isNull())
+        return 1;
+    return static_cast<qint64>(std::floor(max.toDouble())) + 1;
+}
+
+QString text(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(static_cast<qint64>(d));
+        return QString::number(d, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    }
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value.toString();
+}
+
+QString text(const QSqlQuery &query, const QString &column) { return text(query.record().value(column)); }
+
+} // namespace Sql

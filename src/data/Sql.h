@@ -1,0 +1,41 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+
+// Thin helpers over QSqlQuery: statements are always prepared and values bound;
+// every failure becomes a DbError with a Persian message.
+namespace Sql {
+
+// Prepares the statement and binds the values to its positional placeholders (?), in order.
+QSqlQuery prepare(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values = {});
+// Prepares, binds and runs; throws DbError on failure.
+QSqlQuery run(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values = {});
+// Runs an already prepared query; throws DbError on failure.
+void exec(QSqlQuery &query);
+
+// The first column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values = {});
+
+// Largest stored whole number in table.column (optionally among the rows matching a bound
+// condition) plus one; 1 for no row. Reads one value, never the whole table.
+qint64 nextNumber(const QSqlDatabase &db, const QString &table, const QString &column,
+                  const QString &whereColumn = QString(), const QVariant &whereValue = QVariant());
+
+// A column read as text: empty for NULL; whole numbers without ".0".
+QString text(const QSqlQuery &query, const QString &column);
+QString text(const QVariant &value);
+
+// Flags are stored as the texts "TRUE" and "FALSE".
+inline QString flag(bool on) { return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+inline bool isTrue(const QVariant &v) { return v.toString() == QLatin1String("TRUE"); }
+
+// Texts are stored trimmed; an empty text is stored as an empty string.
+inline QVariant trimmed(const QString &s) { return s.trimmed(); }
+
+// Message shown when a statement fails.
+QString failureMessage();
+
+} // namespace Sql

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// The program's contact addresses, shown by the welcome dialog and the about screen.
+namespace ContactLinks {
+inline const QString Site = QStringLiteral("https://vantor.example.ir");
+inline const QString Email = QStringLiteral("support@vantor.example.ir");
+inline const QString Channel = QStringLiteral("https://t.me/vantor_updates");
+// A clickable rich-text link.
+inline QString anchor(const QString &href, const QString &text)
+{
+    return QStringLiteral("<a style=\"color:#E2001A; text-decoration:none;\" href=\"%1\">%2</a>").arg(href, text.toHtmlEscaped());
+}
+} // namespace ContactLinks

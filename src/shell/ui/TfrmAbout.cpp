@@ -1,0 +1,106 @@
+#include "TfrmAbout.h"
+#include "ContactLinks.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/AppPictures.h"
+#include "common/ui/ScreenRegistry.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+REGISTER_SCREEN(TfrmAbout, "frmAbout");
+
+namespace {
+QFrame *box(QWidget *parent, const QString &heading, QVBoxLayout **inner)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("aboutBox"));
+    frame->setStyleSheet(QStringLiteral("#aboutBox { background: white; border: 1px solid #DADBDC; }"));
+    auto *layout = new QVBoxLayout(frame);
+    auto *title = new QLabel(heading, frame);
+    title->setFont(AppLook::font(15, true));
+    title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #EFEFEF; padding-bottom: 4px;"));
+    layout->addWidget(title);
+    *inner = layout;
+    return frame;
+}
+
+QLabel *paragraph(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    l->setFont(AppLook::font(13));
+    return l;
+}
+
+void addLinks(QVBoxLayout *layout, QWidget *parent, const QList<QPair<QString, QString>> &rows)
+{
+    auto *grid = new QGridLayout;
+    int r = 0;
+    for (const auto &[label, value] : rows) {
+        grid->addWidget(new QLabel(label, parent), r, 0);
+        auto *v = new QLabel(value, parent);
+        v->setOpenExternalLinks(true);
+        v->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        grid->addWidget(v, r++, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
+}
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget *parent) : ScreenFrame(QStringLiteral("ℹ درباره ما ..."), parent)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    auto *grid = new QGridLayout(content());
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setSpacing(8);
+
+    QVBoxLayout *l;
+    QFrame *software = box(content(), QStringLiteral("درباره نرم افزار"), &l);
+    l->addWidget(paragraph(software,
+        QStringLiteral("نرم افزار فروش اقساطی وانتور برای فروشگاه هایی ساخته شده است که کالا را به صورت اقساط ماهانه می فروشند. "
+                       "مشتریان با ضامنین و مدارک، کالاها و موجودی انبار، فاکتورها با چک های ضمانت، جدول اقساط با سررسید شمسی، "
+                       "دریافت اقساط با جریمه دیرکرد بر اساس فرمول های خود فروشگاه، یادآوری پیامکی، چاپ فاکتور، دفترچه اقساط "
+                       "و صورتحساب مشتری، کاربران با سطح دسترسی و پشتیبان گیری همه در یک برنامه جمع شده اند.")));
+    l->addStretch(1);
+
+    QFrame *company = box(content(), QStringLiteral("ما را بیشتر بشناسید..."), &l);
+    l->addWidget(paragraph(company,
+        QStringLiteral("گروه نرم افزاری وانتور سال هاست برای کسب و کارهای کوچک و متوسط نرم افزارهای ساده، دقیق و قابل اعتماد "
+                       "می سازد. هدف ما این است که صاحب فروشگاه بدون دغدغه، سال ها سوابق فروش و وصول اقساط خود را نگهداری کند.")));
+    l->addStretch(1);
+
+    QFrame *logoBox = box(content(), QStringLiteral("نشان ما"), &l);
+    auto *logo = new QLabel(logoBox);
+    logo->setPixmap(AppPictures::logo(220, 56));
+    logo->setAlignment(Qt::AlignCenter);
+    l->addWidget(logo, 1);
+
+    QFrame *team = box(content(), QStringLiteral("تیم همکاری"), &l);
+    l->addWidget(paragraph(team, QStringLiteral("طراحی و برنامه نویسی: گروه نرم افزاری وانتور")));
+    addLinks(l, team,
+             {{QStringLiteral("آدرس سایت :"), ContactLinks::anchor(ContactLinks::Site, ContactLinks::Site)},
+              {QStringLiteral("ایمیل :"), ContactLinks::anchor(QStringLiteral("mailto:") + ContactLinks::Email, ContactLinks::Email)},
+              {QStringLiteral("کانال آپدیت های جدید نرم افزار :"), ContactLinks::anchor(ContactLinks::Channel, ContactLinks::Channel)}});
+    l->addStretch(1);
+
+    QFrame *contact = box(content(), QStringLiteral("تماس باما"), &l);
+    addLinks(l, contact,
+             {{QStringLiteral("آدرس :"), QStringLiteral("تهران، خیابان ولیعصر، کوچه نگار، پلاک ۱۲")},
+              {QStringLiteral("تلفن :"), QStringLiteral("021-88001234")},
+              {QStringLiteral("تلفن همراه :"), QStringLiteral("0912-0001234")}});
+    l->addStretch(1);
+
+    grid->addWidget(software, 0, 0);
+    grid->addWidget(company, 0, 1);
+    grid->addWidget(logoBox, 0, 2);
+    grid->addWidget(team, 1, 0, 1, 2);
+    grid->addWidget(contact, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+}

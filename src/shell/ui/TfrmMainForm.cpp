@@ -1,0 +1,320 @@
+#include "TfrmMainForm.h"
+#include "TfrmLogin.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/AppPictures.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "sms/SmsQueueStore.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const int kScreenMargin = 5;
+
+QString markStyle(const QColor &c) { return QStringLiteral("color: %1; font-weight: bold; padding: 0 5px;").arg(c.name()); }
+} // namespace
+
+TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMainForm"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("نرم افزار فروش اقساطی"));
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(AppLook::font(15));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, AppLook::WindowBack);
+    setPalette(pal);
+    resize(1280, 760);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Title bar with the three marks at the right edge.
+    FTitleBar = new QFrame(this);
+    FTitleBar->setObjectName(QStringLiteral("FTitleBar"));
+    FTitleBar->setFixedHeight(28);
+    FTitleBar->setStyleSheet(QStringLiteral("#FTitleBar { background: #E2001A; }"));
+    auto *bar = new QHBoxLayout(FTitleBar);
+    bar->setContentsMargins(6, 0, 6, 0);
+    auto mark = [&](const char *name, const QString &text, const QString &hint) {
+        auto *l = new QLabel(text, FTitleBar);
+        l->setObjectName(QLatin1String(name));
+        l->setToolTip(hint);
+        l->setFont(AppLook::font(16, true));
+        l->setStyleSheet(markStyle(AppLook::CloseMark));
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        bar->addWidget(l);
+        return l;
+    };
+    FClose = mark("FClose", QStringLiteral(" X "), QStringLiteral("خروج"));
+    FMinimize = mark("FMinimize", QStringLiteral(" ͷ "), QStringLiteral("کمینه"));
+    FMaximize = mark("FMaximize", QStringLiteral(" Ͷ "), QStringLiteral("بیشینه"));
+    FFormCaption = new QLabel(QStringLiteral("نرم افزار فروش اقساطی"), FTitleBar);
+    FFormCaption->setObjectName(QStringLiteral("FFormCaption"));
+    FFormCaption->setStyleSheet(QStringLiteral("color: white;"));
+    FFormCaption->setFont(AppLook::font(13, true));
+    FFormCaption->setAlignment(Qt::AlignCenter);
+    bar->addWidget(FFormCaption, 1);
+    layout->addWidget(FTitleBar);
+
+    // Header: photo and menu at the right, logo at the left.
+    pnlHeader = new QFrame(this);
+    pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
+    pnlHeader->setFixedHeight(70);
+    pnlHeader->setStyleSheet(QStringLiteral("#pnlHeader { background: white; border-bottom: 1px solid #DADBDC; }"));
+    auto *header = new QHBoxLayout(pnlHeader);
+    header->setContentsMargins(10, 8, 10, 8);
+    imgUserImage = new QLabel(pnlHeader);
+    imgUserImage->setObjectName(QStringLiteral("imgUserImage"));
+    imgUserImage->setFixedSize(46, 46);
+    imgUserImage->setScaledContents(true);
+    header->addWidget(imgUserImage);
+    pnlTopMenu = new QWidget(pnlHeader);
+    pnlTopMenu->setObjectName(QStringLiteral("pnlTopMenu"));
+    auto *menu = new QHBoxLayout(pnlTopMenu);
+    menu->setContentsMargins(6, 0, 0, 0);
+    menu->setSpacing(0);
+    btnHome = menuButton("btnHome", QStringLiteral("خانه"), QStringLiteral("⌂"));
+    btnSales = menuButton("btnSales", QStringLiteral("فروش ها"), QStringLiteral("₪"));
+    btnStock = menuButton("btnStock", QStringLiteral("انبار کالا"), QStringLiteral("▤"));
+    btnReports = menuButton("btnReports", QStringLiteral("گزارشات"), QStringLiteral("▦"));
+    btnBaseData = menuButton("btnBaseData", QStringLiteral("اطلاعات پایه"), QStringLiteral("▣"));
+    btnUsers = menuButton("btnUsers", QStringLiteral("کاربرها"), QStringLiteral("☺"));
+    btnSetting = menuButton("btnSetting", QStringLiteral("تنظیمات"), QStringLiteral("⚙"));
+    btnAbout = menuButton("btnAbout", QStringLiteral("درباره ما ..."), QStringLiteral("ℹ"));
+    btnClose = menuButton("btnClose", QStringLiteral("خــروج"), QStringLiteral("⏻"));
+    for (TvxButton *b : {btnHome, btnSales, btnStock, btnReports, btnBaseData, btnUsers, btnSetting, btnAbout, btnClose})
+        menu->addWidget(b);
+    header->addWidget(pnlTopMenu);
+    header->addStretch(1);
+    auto *logo = new QLabel(pnlHeader);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setPixmap(AppPictures::logo(200, 50));
+    header->addWidget(logo);
+    layout->addWidget(pnlHeader);
+
+    pnlParent = new QWidget(this);
+    pnlParent->setObjectName(QStringLiteral("pnlParent"));
+    pnlParent->installEventFilter(this);
+    layout->addWidget(pnlParent, 1);
+
+    pnlMessageBox = new QFrame(this);
+    pnlMessageBox->setObjectName(QStringLiteral("pnlMessageBox"));
+    pnlMessageBox->setFixedHeight(55);
+    pnlMessageBox->setStyleSheet(QStringLiteral("#pnlMessageBox { background: #E2001A; }"));
+    auto *prompt = new QHBoxLayout(pnlMessageBox);
+    prompt->setContentsMargins(14, 6, 14, 6);
+    lblMessageText = new QLabel(pnlMessageBox);
+    lblMessageText->setObjectName(QStringLiteral("lblMessageText"));
+    lblMessageText->setStyleSheet(QStringLiteral("color: white;"));
+    lblMessageText->setFont(AppLook::font(14, true));
+    btnSendSMS = new QPushButton(QStringLiteral("ارسال ˛"), pnlMessageBox);
+    btnSendSMS->setObjectName(QStringLiteral("btnSendSMS"));
+    btnSendSMS->setFixedSize(120, 34);
+    btnSendSMS->setCursor(Qt::PointingHandCursor);
+    btnSendSMS->setStyleSheet(QStringLiteral("QPushButton { background: #5CB85C; color: white; border: none; }"
+                                             "QPushButton:hover { background: #4CA84C; }"));
+    prompt->addWidget(lblMessageText, 1);
+    prompt->addWidget(btnSendSMS);
+    pnlMessageBox->hide();
+    layout->addWidget(pnlMessageBox);
+
+    pnlFooter = new QFrame(this);
+    pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
+    pnlFooter->setFixedHeight(55);
+    pnlFooter->setStyleSheet(QStringLiteral("#pnlFooter { background: white; border-top: 1px solid #DADBDC; } QLabel { color: #7A7A7A; }"));
+    auto *footer = new QHBoxLayout(pnlFooter);
+    footer->setContentsMargins(14, 0, 14, 0);
+    auto *footerText = new QLabel(QStringLiteral("نرم افزار فروش اقساطی وانتور"), pnlFooter);
+    footerText->setObjectName(QStringLiteral("lblFooter"));
+    footer->addWidget(footerText);
+    footer->addStretch(1);
+    layout->addWidget(pnlFooter);
+
+    connect(btnHome, &TvxButton::clicked, this, [this] { ShowFrame(QStringLiteral("frmHome")); });
+    auto open = [this](TvxButton *b, const QString &name) {
+        connect(b, &TvxButton::clicked, this, [this, name] {
+            Shared::BaseEditMode = emNew;
+            ShowFrame(name);
+        });
+    };
+    open(btnSales, QStringLiteral("frmInvoices"));
+    open(btnStock, QStringLiteral("frmStocks"));
+    open(btnReports, QStringLiteral("frmReports"));
+    open(btnBaseData, QStringLiteral("frmBaseData"));
+    connect(btnUsers, &TvxButton::clicked, this, [this] {
+        if (Shared::CurrentUserRole != RoleAdmin) {
+            TvxMessageBox::warn(this, QStringLiteral("گزینه کاربرها فقط برای مدیران سیستم قابل دسترسی می باشد."));
+            return;
+        }
+        Shared::BaseEditMode = emNew;
+        ShowFrame(QStringLiteral("frmUser"));
+    });
+    connect(btnSetting, &TvxButton::clicked, this, [this] {
+        if (Shared::CurrentUserRole != RoleAdmin) {
+            TvxMessageBox::warn(this, QStringLiteral("گزینه تنظیمات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+            return;
+        }
+        ShowFrame(QStringLiteral("frmSetting"));
+    });
+    connect(btnAbout, &TvxButton::clicked, this, [this] { ShowFrame(QStringLiteral("frmAbout")); });
+    connect(btnClose, &TvxButton::clicked, this, &TfrmMainForm::logOut);
+    connect(btnSendSMS, &QPushButton::clicked, this, &TfrmMainForm::sendSmsClick);
+
+    if (Shared::CurrentUserRole > RoleAdmin) {
+        btnUsers->hide();
+        btnSetting->hide();
+    }
+
+    tmrStart.setSingleShot(true);
+    connect(&tmrStart, &QTimer::timeout, this, [this] { ShowFrame(QStringLiteral("frmHome")); });
+    tmrStart.start(10);
+
+    connect(&tmrSMSCheck, &QTimer::timeout, this, &TfrmMainForm::checkSmsQueue);
+    tmrSMSCheck.start(1000);
+}
+
+TvxButton *TfrmMainForm::menuButton(const char *name, const QString &caption, const QString &glyph)
+{
+    auto *b = new TvxButton(caption, pnlTopMenu);
+    b->setObjectName(QLatin1String(name));
+    b->Flat = true;
+    b->Color = Qt::white;
+    b->TextColor = AppLook::TextGrey;
+    b->HotColor = AppLook::TitleRed;
+    b->HotTextColor = Qt::white;
+    b->setFont(AppLook::font(13));
+    b->LeftLabelAppearance = {QStringLiteral("|"), AppLook::TextGrey, AppLook::TitleRed, AppLook::TextGrey, true, -1};
+    b->RightLabelAppearance = {glyph, AppLook::TitleRed, Qt::white, AppLook::TitleRed, true, -1};
+    b->setFixedHeight(46);
+    return b;
+}
+
+TfrmMainForm *TfrmMainForm::of(QWidget *w)
+{
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (auto *main = qobject_cast<TfrmMainForm *>(p))
+            return main;
+    return nullptr;
+}
+
+QWidget *TfrmMainForm::frame(const QString &frameName) const
+{
+    return pnlParent->findChild<QWidget *>(frameName + QLatin1Char('1'), Qt::FindDirectChildrenOnly);
+}
+
+QWidget *TfrmMainForm::ShowFrame(const QString &frameName)
+{
+    QWidget *screen = frame(frameName);
+    if (!screen) {
+        screen = ScreenRegistry::create(frameName, pnlParent);
+        if (!screen)
+            return nullptr;
+        screen->setObjectName(frameName + QLatin1Char('1'));
+        screen->setGeometry(kScreenMargin, kScreenMargin, pnlParent->width() - 2 * kScreenMargin,
+                            pnlParent->height() - 2 * kScreenMargin);
+        screen->show();
+    }
+    screen->raise();
+    return screen;
+}
+
+void TfrmMainForm::layoutScreens()
+{
+    for (QWidget *screen : pnlParent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        screen->setGeometry(kScreenMargin, kScreenMargin, pnlParent->width() - 2 * kScreenMargin,
+                            pnlParent->height() - 2 * kScreenMargin);
+}
+
+QString TfrmMainForm::roleChangeRefusedMessage()
+{
+    return QStringLiteral("با توجه به ماهیت کاربری شما، قادر به تغییر اطلاعات نمی باشید.");
+}
+
+void TfrmMainForm::ShowError(QWidget *owner) { TvxMessageBox::warn(owner, roleChangeRefusedMessage()); }
+
+void TfrmMainForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    imgUserImage->setPixmap(Shared::SessionPhoto.isNull() ? AppPictures::defaultUserPhoto(46)
+                                                          : QPixmap::fromImage(Shared::SessionPhoto));
+}
+
+void TfrmMainForm::logOut()
+{
+    if (!TfrmLogin::Execute(this))
+        close();
+}
+
+void TfrmMainForm::checkSmsQueue()
+{
+    tmrSMSCheck.setInterval(300000);
+    if (!TDM::instance().isOpen())
+        return;
+    qint64 count = 0;
+    try {
+        count = SmsQueueStore(TDM::instance().db()).countUnsent();
+    } catch (const DbError &e) {
+        qWarning("SMS queue check failed: %s", e.what());
+        return;
+    }
+    if (count == 0)
+        return;
+    pnlFooter->hide();
+    pnlMessageBox->show();
+    lblMessageText->setText(
+        QStringLiteral("شما تعداد %1 پیامک جهت ارسال به سامانه پیامکی دارید. آیا ارسال شود؟").arg(count));
+}
+
+void TfrmMainForm::sendSmsClick()
+{
+    QWidget *w = ScreenRegistry::create(QStringLiteral("frmSendSMS"), this);
+    if (auto *dialog = qobject_cast<QDialog *>(w)) {
+        dialog->exec();
+        delete dialog;
+    } else {
+        delete w;
+        TvxMessageBox::warn(this, QStringLiteral("ارسال پیامک در این نسخه هنوز در دسترس نیست."));
+    }
+    pnlMessageBox->hide();
+    pnlFooter->show();
+}
+
+bool TfrmMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnlParent && event->type() == QEvent::Resize) {
+        layoutScreens();
+        return false;
+    }
+    auto *label = qobject_cast<QLabel *>(watched);
+    if (label && (label == FClose || label == FMinimize || label == FMaximize)) {
+        if (event->type() == QEvent::Enter)
+            label->setStyleSheet(markStyle(Qt::white));
+        else if (event->type() == QEvent::Leave)
+            label->setStyleSheet(markStyle(AppLook::CloseMark));
+        else if (event->type() == QEvent::MouseButtonRelease) {
+            if (label == FClose)
+                logOut();
+            else if (label == FMinimize)
+                showMinimized();
+            else
+                showMaximized();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <QTimer>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class TvxButton;
+
+// The main window: title bar, header with the menu of screens, the screen area, the SMS prompt
+// and the footer. Screens are shown by name and created on first use.
+class TfrmMainForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmMainForm(QWidget *parent = nullptr);
+
+    // Shows the screen of that name, creating it on first use; a name not registered does nothing.
+    QWidget *ShowFrame(const QString &frameName);
+    // The screen of that name if it exists.
+    QWidget *frame(const QString &frameName) const;
+    // The role warning shown when a user may not change data.
+    static void ShowError(QWidget *owner);
+    static QString roleChangeRefusedMessage();
+
+    // The main window that holds a widget (null when there is none).
+    static TfrmMainForm *of(QWidget *w);
+
+    QFrame *FTitleBar;
+    QLabel *FFormCaption, *FClose, *FMinimize, *FMaximize;
+    QFrame *pnlHeader;
+    QLabel *imgUserImage;
+    QWidget *pnlTopMenu;
+    TvxButton *btnHome, *btnSales, *btnStock, *btnReports, *btnBaseData, *btnUsers, *btnSetting, *btnAbout, *btnClose;
+    QWidget *pnlParent;
+    QFrame *pnlMessageBox;
+    QLabel *lblMessageText;
+    QPushButton *btnSendSMS;
+    QFrame *pnlFooter;
+    QTimer tmrSMSCheck;
+    QTimer tmrStart;
+
+public slots:
+    void logOut();
+    void checkSmsQueue();
+    void sendSmsClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TvxButton *menuButton(const char *name, const QString &caption, const QString &glyph);
+    void layoutScreens();
+};

@@ -1,0 +1,61 @@
+#include "TestEnvironment.h"
+#include "data/AppFolders.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+
+TestEnvironment::TestEnvironment(bool open)
+{
+    resetSharedValues();
+    AppFolders::setBase(m_dir.path());
+    if (open && !TDM::instance().open())
+        qFatal("test database could not be opened: %s", qPrintable(TDM::instance().lastError()));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    TDM::instance().close();
+    AppFolders::clearBase();
+    resetSharedValues();
+}
+
+QSqlDatabase TestEnvironment::db() const { return TDM::instance().db(); }
+
+void TestEnvironment::setSession(const QString &userId, const QString &name, int role)
+{
+    Shared::CurrentUserID = userId;
+    Shared::CurrentUserName = name;
+    Shared::CurrentUserRole = role;
+    Shared::SessionPhoto = QImage();
+}
+
+void TestEnvironment::resetSharedValues()
+{
+    using namespace Shared;
+    CurrentUserID.clear();
+    CurrentUserName.clear();
+    CurrentUserRole = RoleSalesManager;
+    SessionPhoto = QImage();
+    NewDatabaseCreated = false;
+    BaseEditMode = CustomerEditMode = InvoiceEditMode = DeliveryEditMode = StockEditMode = emNew;
+    StockDocKind = PickerListKind = 0;
+    CustomerPicked = ArticlePicked = StockPicked = false;
+    SelectedCustomerCode.clear();
+    SelectedArticleCode.clear();
+    SelectedStockArticleCode.clear();
+    SelectedInvoiceNo.clear();
+    SelectedStockDocNo.clear();
+    CustomersChanged = InvoicesChanged = StocksChanged = false;
+    SelectedInvoiceInstallmented = false;
+    InvoiceSummary.clear();
+    InvoiceDetailsConfirmed = false;
+    CalculatorMode = 0;
+    PrepaymentFormulaText.clear();
+    InstallmentFormulaText.clear();
+    ChequeFormulaText.clear();
+    DelayFormulaText.clear();
+    FormulasApplied = false;
+    InstallmentPaid = false;
+    SMSUserName.clear();
+    SMSPassword.clear();
+    SMSSenderNumber.clear();
+}

@@ -1,0 +1,70 @@
+// Previews of the start-up dialogs, the message box in each mode and the main window.
+#include "PreviewRegistry.h"
+#include "common/ui/TFvxMessageForm.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/SharedValues.h"
+#include "shell/ui/TfrmLogin.h"
+#include "shell/ui/TfrmMainForm.h"
+#include "shell/ui/TfrmWellcome.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+QWidget *messageForm(TMessageMode mode, const QString &message, const QString &ok, const QString &abort)
+{
+    auto *form = new TFvxMessageForm;
+    form->setup(TvxMessageBox::modeTitle(mode), mode, message, ok, abort);
+    return form;
+}
+} // namespace
+
+REGISTER_PREVIEW("dialog_login_remembered", [] {
+    RememberedUser user;
+    user.UserID = QStringLiteral("admin");
+    user.UserName = QStringLiteral("مدیریت فروشگاه");
+    user.UserEmail = QStringLiteral("admin@shop.ir");
+    user.save();
+    auto *login = new TfrmLogin;
+    login->resize(1366, 768);
+    QFile::remove(RememberedUser::iniPath());
+    return static_cast<QWidget *>(login);
+});
+REGISTER_PREVIEW("dialog_login_new_user", [] {
+    auto *login = new TfrmLogin;
+    login->resize(1366, 768);
+    login->newUserClick();
+    return static_cast<QWidget *>(login);
+});
+REGISTER_PREVIEW("dialog_wellcome", [] { return static_cast<QWidget *>(new TfrmWellcome); });
+REGISTER_PREVIEW("message_confirm", [] {
+    return messageForm(maConfirm, QStringLiteral("پشتیانگیری به صورت کامل انجام شد."), QStringLiteral("ممنون"), QString());
+});
+REGISTER_PREVIEW("message_help", [] {
+    return messageForm(maHelp, QStringLiteral("برای ثبت فاکتور ابتدا مشتری و کالاها را انتخاب کنید."), QStringLiteral("تایید"),
+                       QStringLiteral("خروج"));
+});
+REGISTER_PREVIEW("message_info", [] {
+    return messageForm(maInfo, QStringLiteral("کاربر گرامی: از اینکه این نرم افزار را انتخاب نموده اید، متشکریم. نام کاربری و رمز عبور درج "
+                                              "شده به عنوان اطلاعات مدیریت ثبت گردید. لطفاً در قسمت کاربرها اطلاعات کامل خود را ثبت نمایید."),
+                       QStringLiteral("متشکرم"), QString());
+});
+REGISTER_PREVIEW("message_warning", [] {
+    return messageForm(maWarning, QStringLiteral("مشخصات کاربری یا رمز عبور اشتباه است. لطفا با مدیریت نرم افزار تماس بگیرید."),
+                       QStringLiteral("متوجه شدم"), QString());
+});
+REGISTER_PREVIEW("message_question", [] {
+    return messageForm(maWarning, QStringLiteral("با حذف کاربر کلیه دست یابی های کاربر از بین خواهد رفت. آیا مطمئن هستید؟"),
+                       QStringLiteral("بله"), QStringLiteral("خیر"));
+});
+REGISTER_PREVIEW("message_none", [] {
+    return messageForm(maNone, QStringLiteral("پیامی بدون تصویر"), QStringLiteral("تایید"), QString());
+});
+REGISTER_PREVIEW("main_window_sms_prompt", [] {
+    auto *main = new TfrmMainForm;
+    main->tmrStart.stop();
+    main->resize(1366, 768);
+    main->checkSmsQueue();
+    return static_cast<QWidget *>(main);
+});

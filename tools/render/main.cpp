@@ -1,0 +1,85 @@
+// Renders every screen shown by name and every registered preview to PNG files, headless,
+// on a temporary database filled with sample data.
+// Usage: render_screens [output folder] [name filter]
+#include "PreviewRegistry.h"
+#include "SampleData.h"
+#include "TestEnvironment.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ScreenRegistry.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+    }
+}
+
+bool save(QWidget *w, const QString &path)
+{
+    settle();
+    const bool ok = w->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppLook::install(app);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
+    const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QDir().mkpath(out);
+
+    TestEnvironment env;
+    SampleData::fill(env.db());
+    TestEnvironment::setSession(QStringLiteral("admin"), QStringLiteral("مدیریت فروشگاه"), RoleAdmin);
+    Shared::SessionPhoto = QImage(46, 46, QImage::Format_RGB32);
+    Shared::SessionPhoto.fill(QColor(0xE2, 0x00, 0x1A));
+
+    int failures = 0;
+    for (const QString &name : ScreenRegistry::names()) {
+        if (name == QLatin1String("frmSendSMS") || (!filter.isEmpty() && !name.contains(filter)))
+            continue;
+        TfrmMainForm main;
+        main.tmrSMSCheck.stop();
+        main.tmrStart.stop();
+        main.resize(1366, 768);
+        main.show();
+        settle();
+        QWidget *screen = main.ShowFrame(name);
+        if (!screen) {
+            ++failures;
+            continue;
+        }
+        failures += save(&main, out + QStringLiteral("/screen_") + name + QStringLiteral(".png")) ? 0 : 1;
+    }
+    for (const Preview &p : PreviewRegistry::all()) {
+        if (!filter.isEmpty() && !p.name.contains(filter))
+            continue;
+        QWidget *w = p.build();
+        if (!w) {
+            ++failures;
+            continue;
+        }
+        if (!w->isWindow() || w->size().width() < 50)
+            w->adjustSize();
+        w->show();
+        failures += save(w->window(), out + QLatin1Char('/') + p.name + QStringLiteral(".png")) ? 0 : 1;
+        delete w->window();
+    }
+    return failures == 0 ? 0 : 1;
+}
