@@ -65,6 +65,11 @@ int main(int argc, char *argv[])
             ++failures;
             continue;
         }
+        if (qobject_cast<QDialog *>(screen)) {
+            // Dialogs registered by name are drawn by their own previews.
+            delete screen;
+            continue;
+        }
         failures += save(&main, out + QStringLiteral("/screen_") + name + QStringLiteral(".png")) ? 0 : 1;
     }
     for (const Preview &p : PreviewRegistry::all()) {
