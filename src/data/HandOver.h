@@ -16,6 +16,8 @@ signals:
     void stocksChanged();
     void installmentPaid();
     void formulasApplied();
+    // The calculator handed its figures to the invoice editor (Shared::Calculator...).
+    void calculatorApplied();
     // The database was replaced (restore): every screen reads again when it next shows.
     void databaseReplaced();
 

@@ -61,6 +61,12 @@ inline bool InvoiceDetailsConfirmed = false;
 
 // How the calculator opens (3: stand-alone from the home screen).
 inline int CalculatorMode = 0;
+// The invoice total the calculator starts from (invoice mode), and what it hands back.
+inline double CalculatorInvoiceTotal = 0;
+inline bool CalculatorApplied = false;
+inline double CalculatorPrepayment = 0;
+inline int CalculatorInstallmentCount = 0;
+inline double CalculatorInstallmentFee = 0;
 
 // Formulas handed between the settings screen and the formula designer.
 inline QString PrepaymentFormulaText;
