@@ -1,0 +1,145 @@
+#include "TfrmHome.h"
+#include "TfrmMainForm.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/AppPictures.h"
+#include "common/ui/GridLook.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/SharedValues.h"
+#include "sales/ui/TfrmFormulaCalculate.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+REGISTER_SCREEN(TfrmHome, "frmHome");
+
+namespace {
+const int kButtonSide = 80;
+const int kBackgroundHeight = 360;
+} // namespace
+
+QString TfrmHome::insertRefusedMessage()
+{
+    return QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید.");
+}
+
+TfrmHome::TfrmHome(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmHome"));
+    setAutoFillBackground(true);
+
+    imgBackground = new QLabel(this);
+    imgBackground->setObjectName(QStringLiteral("imgBackground"));
+    imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setPixmap(AppPictures::logo(320, 80));
+    imgLogo->adjustSize();
+
+    pnlShortcuts = new QWidget(this);
+    pnlShortcuts->setObjectName(QStringLiteral("pnlShortcuts"));
+    auto *column = new QVBoxLayout(pnlShortcuts);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    btnFormulaCalculate = shortcut("btnFormulaCalculate", QStringLiteral("🖩"), QStringLiteral("محاسبه اقساط"));
+    btnCustomers_Add = shortcut("btnCustomers_Add", QStringLiteral("✚"), QStringLiteral("افزودن مشتری"));
+    btnInvoice_Add = shortcut("btnInvoice_Add", QStringLiteral("✎"), QStringLiteral("صدور فاکتور"));
+    btnDelivery = shortcut("btnDelivery", QStringLiteral("⛟"), QStringLiteral("تحویل کالا"));
+    for (TvxButton *b : {btnFormulaCalculate, btnCustomers_Add, btnInvoice_Add, btnDelivery})
+        column->addWidget(b);
+    column->addStretch(1);
+
+    connect(btnFormulaCalculate, &TvxButton::clicked, this, &TfrmHome::btnFormulaCalculateClick);
+    connect(btnCustomers_Add, &TvxButton::clicked, this, &TfrmHome::btnCustomers_AddClick);
+    connect(btnInvoice_Add, &TvxButton::clicked, this, &TfrmHome::btnInvoice_AddClick);
+    connect(btnDelivery, &TvxButton::clicked, this, &TfrmHome::btnDeliveryClick);
+
+    ApplyGridLook(this);
+    placeParts();
+}
+
+TvxButton *TfrmHome::shortcut(const char *name, const QString &glyph, const QString &hint)
+{
+    auto *b = new TvxButton(glyph, pnlShortcuts);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
+    b->Flat = true;
+    b->Animate = false;
+    b->Color = AppLook::SoftRed;
+    b->HotColor = AppLook::TitleRed;
+    b->DownColor = AppLook::TitleRed.darker(115);
+    b->TextColor = b->HotTextColor = b->DownTextColor = Qt::white;
+    b->LeftLabelAppearance.Visible = false;
+    b->RightLabelAppearance.Visible = false;
+    b->setFont(AppLook::font(39));
+    b->setFixedSize(kButtonSide, kButtonSide);
+    return b;
+}
+
+void TfrmHome::placeParts()
+{
+    const int h = height(), w = width();
+    const int b = qMin(kBackgroundHeight, h);
+    imgBackground->setPixmap(AppPictures::loginBackground(w, b));
+    imgBackground->setGeometry(0, h / 2 - b / 2, w, b);
+    imgBackground->lower();
+    // The logo sits just above the background picture; on a very low screen it stays inside.
+    const int top = h / 2 - b / 2 - imgLogo->height() / 2 - 20;
+    imgLogo->move(w / 2 - imgLogo->width() / 2, qMax(0, top));
+    pnlShortcuts->setGeometry(w - kButtonSide, 0, kButtonSide, h);
+    pnlShortcuts->raise();
+}
+
+void TfrmHome::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeParts();
+}
+
+void TfrmHome::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeParts();
+}
+
+void TfrmHome::btnFormulaCalculateClick()
+{
+    Shared::CalculatorMode = 3;
+    TfrmFormulaCalculate calculator(this);
+    calculator.exec();
+}
+
+void TfrmHome::openEditor(const QString &frameName)
+{
+    if (TfrmMainForm *main = TfrmMainForm::of(this))
+        main->ShowFrame(frameName);
+}
+
+void TfrmHome::btnCustomers_AddClick()
+{
+    if (Shared::CurrentUserRole == RoleViewer) {
+        Shared::CustomerEditMode = emView;
+        TvxMessageBox::warn(this, insertRefusedMessage());
+        return;
+    }
+    Shared::CustomerEditMode = emNew;
+    openEditor(QStringLiteral("frmCustomers"));
+}
+
+void TfrmHome::btnInvoice_AddClick()
+{
+    if (Shared::CurrentUserRole == RoleViewer) {
+        Shared::InvoiceEditMode = emView;
+        TvxMessageBox::warn(this, insertRefusedMessage());
+        return;
+    }
+    Shared::InvoiceEditMode = emNew;
+    openEditor(QStringLiteral("frmInvoice"));
+}
+
+void TfrmHome::btnDeliveryClick()
+{
+    Shared::DeliveryEditMode = emNew;
+    openEditor(QStringLiteral("frmDelivery"));
+}

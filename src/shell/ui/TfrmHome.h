@@ -1,0 +1,39 @@
+#pragma once
+#include <QWidget>
+
+class QLabel;
+class TvxButton;
+
+// The first screen after login: the logo over a background picture and, at the right edge,
+// four shortcut buttons for the most frequent tasks. It holds no data of its own.
+class TfrmHome : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmHome(QWidget *parent = nullptr);
+
+    static QString insertRefusedMessage();
+
+    QLabel *imgBackground;
+    QLabel *imgLogo;
+    QWidget *pnlShortcuts;
+    TvxButton *btnFormulaCalculate;
+    TvxButton *btnCustomers_Add;
+    TvxButton *btnInvoice_Add;
+    TvxButton *btnDelivery;
+
+public slots:
+    void btnFormulaCalculateClick();
+    void btnCustomers_AddClick();
+    void btnInvoice_AddClick();
+    void btnDeliveryClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    TvxButton *shortcut(const char *name, const QString &glyph, const QString &hint);
+    void placeParts();
+    void openEditor(const QString &frameName);
+};

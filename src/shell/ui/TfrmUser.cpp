@@ -1,0 +1,537 @@
+#include "TfrmUser.h"
+#include "TfrmMainForm.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/AppPictures.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridLook.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/HandOver.h"
+#include "data/TDM.h"
+#include "shell/UserPhotoFile.h"
+#include "shell/UserStore.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+REGISTER_SCREEN(TfrmUser, "frmUser");
+
+namespace {
+const int kPhotoSide = 128;
+const int kListPhotoSide = 84;
+const QString kGrey = QStringLiteral("#7A7A7A");
+const QString kMaroon = QStringLiteral("#800000");
+
+QString addCaption() { return QStringLiteral("ذخیره کاربر جدید"); }
+QString editCaption() { return QStringLiteral("بروزرسانی کاربر"); }
+
+QString keepPasswordHint() { return QStringLiteral("خالی بماند تا رمز فعلی حفظ شود"); }
+
+// Draws the photo of the first column in the middle of its cell.
+class PhotoDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.decorationAlignment = Qt::AlignCenter;
+        opt.decorationPosition = QStyleOptionViewItem::Top;
+        opt.decorationSize = QSize(kListPhotoSide, kListPhotoSide);
+        opt.displayAlignment = Qt::AlignCenter;
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+};
+
+QLineEdit *lineEdit(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedHeight(30);
+    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8C8C8; padding: 0 6px; background: white; }"
+                                    "QLineEdit:focus { border: 1px solid #E2001A; }"));
+    return e;
+}
+
+QLabel *fieldLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey));
+    return l;
+}
+
+TvxButton *actionButton(QWidget *parent, const char *name, const QString &caption, const QColor &colour)
+{
+    auto *b = new TvxButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->Flat = true;
+    b->Color = colour;
+    b->TextColor = Qt::white;
+    b->HotColor = colour.darker(115);
+    b->HotTextColor = Qt::white;
+    b->DownColor = colour.darker(130);
+    b->DownTextColor = Qt::white;
+    b->LeftLabelAppearance.Visible = false;
+    b->RightLabelAppearance.Visible = false;
+    b->setFixedHeight(34);
+    b->setMinimumWidth(b->sizeHint().width());
+    return b;
+}
+
+QPixmap scaledPhoto(const QPixmap &pm, int side)
+{
+    if (pm.isNull())
+        return AppPictures::defaultUserPhoto(side);
+    if (pm.width() <= side && pm.height() <= side)
+        return pm;
+    return pm.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The role list's position for a stored USER_Roll. The session reads an empty role as 1; an
+// unknown one gets the entry with the fewest rights, so that saving never raises it.
+int rollIndex(const QString &roll)
+{
+    const QString r = roll.trimmed();
+    if (r.isEmpty())
+        return RoleSalesManager;
+    if (r == QLatin1String("0") || r == QLatin1String("1") || r == QLatin1String("2"))
+        return r.toInt();
+    return RoleViewer;
+}
+} // namespace
+
+QString TfrmUser::rollListName(const QString &roll)
+{
+    const QString r = roll.trimmed();
+    if (r == QLatin1String("0"))
+        return QStringLiteral("مدیر");
+    if (r == QLatin1String("1"))
+        return QStringLiteral("کاربر");
+    if (r == QLatin1String("2"))
+        return QStringLiteral("بیننده");
+    return QString();
+}
+
+TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزودن کاربر جدید"), parent)
+{
+    setObjectName(QStringLiteral("frmUser"));
+    auto *row = new QHBoxLayout(content());
+    row->setContentsMargins(6, 0, 6, 6);
+    row->setSpacing(10);
+
+    // Entry panel at the leading (right) edge.
+    pnlScroll = new QScrollArea(content());
+    pnlScroll->setObjectName(QStringLiteral("pnlScroll"));
+    pnlScroll->setWidgetResizable(true);
+    pnlScroll->setFrameShape(QFrame::NoFrame);
+    pnlScroll->setFixedWidth(360);
+    pnlScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pnlUserData = new QFrame;
+    pnlUserData->setObjectName(QStringLiteral("pnlUserData"));
+    pnlUserData->setStyleSheet(QStringLiteral("#pnlUserData { background: white; border: 1px solid #DADBDC; }"));
+    auto *panel = new QVBoxLayout(pnlUserData);
+    panel->setContentsMargins(14, 10, 14, 14);
+    panel->setSpacing(4);
+    auto *heading = new QLabel(QStringLiteral("مشخصات کاربرها"), pnlUserData);
+    heading->setObjectName(QStringLiteral("lblUserData"));
+    heading->setFont(AppLook::font(15, true));
+    heading->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #EFEFEF; padding-bottom: 4px;"));
+    panel->addWidget(heading);
+
+    auto addField = [&](QLabel *label, QWidget *field) {
+        panel->addSpacing(4);
+        panel->addWidget(label);
+        panel->addWidget(field);
+    };
+    lblUSER_ID = fieldLabel(pnlUserData, "lblUSER_ID", QStringLiteral("شناسه (لازم)"));
+    edtUSER_ID = lineEdit(pnlUserData, "edtUSER_ID");
+    edtUSER_ID->setPlaceholderText(QStringLiteral("شناسه ..."));
+    addField(lblUSER_ID, edtUSER_ID);
+    lblUSER_Email = fieldLabel(pnlUserData, "lblUSER_Email", QStringLiteral("ایمیل (لازم)"));
+    edtUSER_Email = lineEdit(pnlUserData, "edtUSER_Email");
+    addField(lblUSER_Email, edtUSER_Email);
+    lblUSER_Password = fieldLabel(pnlUserData, "lblUSER_Password", QStringLiteral("رمز (لازم)"));
+    edtUSER_Password = lineEdit(pnlUserData, "edtUSER_Password");
+    edtUSER_Password->setEchoMode(QLineEdit::Password);
+    addField(lblUSER_Password, edtUSER_Password);
+    lblUSER_RePassword = fieldLabel(pnlUserData, "lblUSER_RePassword", QStringLiteral("تکرار رمز (لازم)"));
+    edtUSER_RePassword = lineEdit(pnlUserData, "edtUSER_RePassword");
+    edtUSER_RePassword->setEchoMode(QLineEdit::Password);
+    addField(lblUSER_RePassword, edtUSER_RePassword);
+    lblPasswordHint = new QLabel(QStringLiteral("اگر رمز و تکرار آن خالی بمانند، رمز فعلی کاربر حفظ می شود."), pnlUserData);
+    lblPasswordHint->setObjectName(QStringLiteral("lblPasswordHint"));
+    lblPasswordHint->setWordWrap(true);
+    lblPasswordHint->setFont(AppLook::font(12));
+    lblPasswordHint->setStyleSheet(QStringLiteral("color: #1F497C;"));
+    lblPasswordHint->hide();
+    panel->addWidget(lblPasswordHint);
+    lblUSER_Name = fieldLabel(pnlUserData, "lblUSER_Name", QStringLiteral("نام"));
+    edtUSER_Name = lineEdit(pnlUserData, "edtUSER_Name");
+    addField(lblUSER_Name, edtUSER_Name);
+    lblUSER_Family = fieldLabel(pnlUserData, "lblUSER_Family", QStringLiteral("نام خانوادگی"));
+    edtUSER_Family = lineEdit(pnlUserData, "edtUSER_Family");
+    addField(lblUSER_Family, edtUSER_Family);
+    lblUSER_Roll = fieldLabel(pnlUserData, "lblUSER_Roll", QStringLiteral("نقش"));
+    cmbUSER_Roll = new QComboBox(pnlUserData);
+    cmbUSER_Roll->setObjectName(QStringLiteral("cmbUSER_Roll"));
+    cmbUSER_Roll->addItems({QStringLiteral("مدیرکل"), QStringLiteral("مدیر فروش"), QStringLiteral("کاربر")});
+    cmbUSER_Roll->setFixedHeight(30);
+    addField(lblUSER_Roll, cmbUSER_Roll);
+
+    lblUSER_Photo = fieldLabel(pnlUserData, "lblUSER_Photo", QStringLiteral("تصویر کاربر"));
+    panel->addSpacing(4);
+    panel->addWidget(lblUSER_Photo);
+    auto *photoRow = new QHBoxLayout;
+    photoRow->setSpacing(10);
+    imgUSER_Photo = new QLabel(pnlUserData);
+    imgUSER_Photo->setObjectName(QStringLiteral("imgUSER_Photo"));
+    imgUSER_Photo->setFixedSize(kPhotoSide + 2, kPhotoSide + 2);
+    imgUSER_Photo->setAlignment(Qt::AlignCenter);
+    imgUSER_Photo->setStyleSheet(QStringLiteral("border: 1px solid #DADBDC; background: #F5F6F7;"));
+    photoRow->addWidget(imgUSER_Photo);
+    auto *photoSide = new QVBoxLayout;
+    btnInsertImage = actionButton(pnlUserData, "btnInsertImage", QStringLiteral("افزودن تصویر Է"), QColor(0x1F, 0x49, 0x7C));
+    photoSide->addWidget(btnInsertImage);
+    lblPhotoNote = new QLabel(QStringLiteral("اندازه تصویر حداکثر 128×128 باشد.") + QLatin1Char('\n') +
+                                  QStringLiteral("حجم فایل نباید بیشتر از 100 کیلوبایت باشد."),
+                              pnlUserData);
+    lblPhotoNote->setObjectName(QStringLiteral("lblPhotoNote"));
+    lblPhotoNote->setFont(AppLook::font(12));
+    lblPhotoNote->setWordWrap(true);
+    lblPhotoNote->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey));
+    photoSide->addWidget(lblPhotoNote);
+    photoSide->addStretch(1);
+    photoRow->addLayout(photoSide, 1);
+    panel->addLayout(photoRow);
+
+    btnSave = actionButton(pnlUserData, "btnSave", addCaption(), AppLook::Green);
+    btnSave->LeftLabelAppearance = {QStringLiteral("✔"), Qt::white, Qt::white, Qt::white, true, -1};
+    btnSave->setMinimumWidth(btnSave->sizeHint().width() + 20);
+    panel->addSpacing(10);
+    panel->addWidget(btnSave);
+    panel->addStretch(1);
+    pnlScroll->setWidget(pnlUserData);
+    row->addWidget(pnlScroll);
+
+    // The list.
+    auto *listColumn = new QVBoxLayout;
+    listColumn->setSpacing(6);
+    sgUsers = new QTableWidget(0, ColumnCount, content());
+    sgUsers->setObjectName(QStringLiteral("sgUsers"));
+    sgUsers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgUsers->setSelectionMode(QAbstractItemView::SingleSelection);
+    ApplyGridLook(this);
+    sgUsers->setSortingEnabled(false); // kept in the order of the login names
+    sgUsers->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgUsers->setHorizontalHeaderLabels({QString(), QStringLiteral("شناسه کاربر"), QStringLiteral("ایمیل کاربر"),
+                                        QStringLiteral("نام"), QStringLiteral("نام خانوادگی"), QStringLiteral("رمز"),
+                                        QStringLiteral("فرستادن رمز"), QStringLiteral("نقش کاربر"),
+                                        QStringLiteral("نقش کاربر"), QStringLiteral("نام فایل تصویر"),
+                                        QStringLiteral("شماره کاربر")});
+    sgUsers->verticalHeader()->hide();
+    sgUsers->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sgUsers->verticalHeader()->setDefaultSectionSize(90);
+    sgUsers->horizontalHeader()->setFixedHeight(25);
+    sgUsers->horizontalHeader()->setStretchLastSection(false);
+    const int widths[ColumnCount] = {95, 150, 200, 180, 180, 0, 0, 0, 100, 0, 0};
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (widths[c] == 0)
+            sgUsers->setColumnHidden(c, true);
+        else
+            sgUsers->setColumnWidth(c, widths[c]);
+    }
+    sgUsers->setItemDelegateForColumn(colPhoto, new PhotoDelegate(sgUsers));
+    listColumn->addWidget(sgUsers, 1);
+
+    auto *buttons = new QHBoxLayout;
+    btnEdit = actionButton(content(), "btnEdit", QStringLiteral("ویرایش ԫ"), QColor(0x1F, 0x49, 0x7C));
+    btnDelete = actionButton(content(), "btnDelete", QStringLiteral("پاک کردن Β"), AppLook::TitleRed);
+    buttons->addWidget(btnEdit);
+    buttons->addWidget(btnDelete);
+    buttons->addStretch(1);
+    listColumn->addLayout(buttons);
+    row->addLayout(listColumn, 1);
+
+    pickImageFile = [](QWidget *owner) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("انتخاب تصویر کاربر"), QString(),
+                                            QStringLiteral("تصویرها (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    };
+
+    connect(btnSave, &TvxButton::clicked, this, &TfrmUser::btnSaveClick);
+    connect(btnEdit, &TvxButton::clicked, this, &TfrmUser::btnEditClick);
+    connect(btnDelete, &TvxButton::clicked, this, &TfrmUser::btnDeleteClick);
+    connect(btnInsertImage, &TvxButton::clicked, this, &TfrmUser::btnInsertImageClick);
+    connect(sgUsers, &QTableWidget::cellDoubleClicked, this, &TfrmUser::btnEditClick);
+    connect(&HandOver::instance(), &HandOver::databaseReplaced, this, &TfrmUser::resetPanel);
+
+    resetPanel();
+    pnlScroll->verticalScrollBar()->setValue(0);
+}
+
+void TfrmUser::setMode(TEditMode mode)
+{
+    // The panel keeps its own mode: other screens set the shared value for their own editors
+    // while this screen stays open.
+    m_mode = mode;
+    Shared::BaseEditMode = mode;
+    btnSave->setText(mode == emEdit ? editCaption() : addCaption());
+    btnSave->setMinimumWidth(btnSave->sizeHint().width() + 20);
+    lblPasswordHint->setVisible(mode == emEdit);
+    const QString hint = mode == emEdit ? keepPasswordHint() : QString();
+    edtUSER_Password->setPlaceholderText(hint);
+    edtUSER_RePassword->setPlaceholderText(hint);
+}
+
+void TfrmUser::showPhoto(const QPixmap &photo) { imgUSER_Photo->setPixmap(scaledPhoto(photo, kPhotoSide)); }
+
+void TfrmUser::markLabel(QLabel *label, bool required)
+{
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(required ? kMaroon : kGrey));
+}
+
+void TfrmUser::resetPanel()
+{
+    for (QLineEdit *e : {edtUSER_ID, edtUSER_Email, edtUSER_Password, edtUSER_RePassword, edtUSER_Name, edtUSER_Family})
+        e->clear();
+    cmbUSER_Roll->setCurrentIndex(0);
+    USERID.clear();
+    USERNo = 0;
+    ImageFilePath.clear();
+    m_photoBytes.clear();
+    m_photoFileName.clear();
+    m_keptPhoto = QPixmap();
+    showPhoto(QPixmap());
+    for (QLabel *l : {lblUSER_ID, lblUSER_Password, lblUSER_RePassword})
+        markLabel(l, false);
+    setMode(emNew);
+    edtUSER_ID->setFocus();
+    loadList();
+}
+
+void TfrmUser::loadList()
+{
+    sgUsers->setRowCount(0);
+    QList<UserRecord> users;
+    try {
+        users = UserStore(TDM::instance().db()).all();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    sgUsers->setRowCount(users.size());
+    int r = 0;
+    for (const UserRecord &u : users) {
+        QPixmap photo;
+        if (!u.photoFileName.trimmed().isEmpty() && !u.photo.isEmpty())
+            photo.loadFromData(u.photo);
+        auto *photoItem = new QTableWidgetItem;
+        photoItem->setData(Qt::DecorationRole, scaledPhoto(photo, kListPhotoSide));
+        // The full photo stays with the row for the entry panel.
+        photoItem->setData(Qt::UserRole, photo);
+        sgUsers->setItem(r, colPhoto, photoItem);
+        const QString texts[ColumnCount] = {QString(),  u.id,  u.email, u.name, u.family, QString(), QString(),
+                                            u.roll,     rollListName(u.roll), u.photoFileName, QString::number(u.no)};
+        for (int c = colID; c < ColumnCount; ++c) {
+            auto *item = new QTableWidgetItem(texts[c]);
+            item->setTextAlignment(Qt::AlignCenter);
+            sgUsers->setItem(r, c, item);
+        }
+        ++r;
+    }
+}
+
+bool TfrmUser::userExistsElsewhere(const QString &loginName) const
+{
+    // Another user with this login name: when editing, the user's own row does not count.
+    if (m_mode == emEdit && loginName == USERID.trimmed())
+        return false;
+    return UserStore(TDM::instance().db()).loginNameTaken(loginName);
+}
+
+void TfrmUser::btnSaveClick()
+{
+    try {
+        const QString loginName = edtUSER_ID->text().trimmed();
+        if (loginName.isEmpty()) {
+            if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                                   QStringLiteral("نام کاربری درج نشده است. نام کاربری را درج خواهید کرد؟"),
+                                   QStringLiteral("بله"), QStringLiteral("خیر"))) {
+                markLabel(lblUSER_ID, true);
+                edtUSER_ID->clear();
+                edtUSER_ID->setFocus();
+            }
+            return;
+        }
+        if (userExistsElsewhere(loginName)) {
+            markLabel(lblUSER_ID, true);
+            if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                                   QStringLiteral("کاربری با همین نام وجود دارد. آیا مایل به تغییر نام کاربردی هستید؟"),
+                                   QStringLiteral("بله"), QStringLiteral("خیر"))) {
+                edtUSER_ID->clear();
+                edtUSER_ID->setFocus();
+            }
+            return;
+        }
+        const QString password = edtUSER_Password->text();
+        const QString repeated = edtUSER_RePassword->text();
+        // An edit with both fields empty keeps the stored password.
+        const bool passwordWrong = m_mode == emEdit ? password != repeated
+                                                    : (password.isEmpty() || repeated.isEmpty() || password != repeated);
+        if (passwordWrong) {
+            if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                                   QStringLiteral("رمز عبور و تکرار آن باید برابر باشد. آیا رمز عبور را اصلاح می کنید؟"),
+                                   QStringLiteral("بله"), QStringLiteral("خیر"))) {
+                markLabel(lblUSER_Password, true);
+                markLabel(lblUSER_RePassword, true);
+                edtUSER_Password->clear();
+                edtUSER_RePassword->clear();
+                edtUSER_Password->setFocus();
+            }
+            return;
+        }
+        if (Shared::CurrentUserRole == RoleViewer) {
+            TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
+            return;
+        }
+
+        UserStore::Entry entry;
+        entry.id = loginName;
+        entry.email = edtUSER_Email->text();
+        entry.name = edtUSER_Name->text();
+        entry.family = edtUSER_Family->text();
+        entry.password = password;
+        entry.roll = QString::number(qMax(0, cmbUSER_Roll->currentIndex()));
+        entry.newPhoto = !m_photoBytes.isEmpty();
+        entry.photo = m_photoBytes;
+        entry.photoFileName = m_photoFileName;
+
+        UserStore store(TDM::instance().db());
+        const QString editedId = USERID;
+        const UserStore::Refusal refusal = m_mode == emEdit ? store.update(USERNo, USERID, entry) : store.add(entry, &USERNo);
+        if (refusal != UserStore::Refusal::None) {
+            TvxMessageBox::warn(this, UserStore::refusalMessage(refusal));
+            if (refusal == UserStore::Refusal::NotFound)
+                resetPanel();
+            return;
+        }
+        // The logged-in user renamed himself: the session follows.
+        if (m_mode == emEdit && !editedId.isEmpty() && editedId.trimmed() == Shared::CurrentUserID.trimmed()) {
+            Shared::CurrentUserID = loginName;
+            Shared::CurrentUserName = entry.name + QLatin1Char(' ') + entry.family;
+        }
+        ImageFilePath.clear();
+        resetPanel();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+}
+
+void TfrmUser::btnEditClick()
+{
+    if (Shared::CurrentUserRole < RoleAdmin || Shared::CurrentUserRole > RoleSalesManager) {
+        TfrmMainForm::ShowError(this);
+        return;
+    }
+    const int r = sgUsers->currentRow();
+    if (r < 0 || !sgUsers->item(r, colID))
+        return;
+    auto text = [&](int c) { return sgUsers->item(r, c) ? sgUsers->item(r, c)->text() : QString(); };
+    ImageFilePath.clear();
+    m_photoBytes.clear();
+    m_photoFileName.clear();
+    for (QLabel *l : {lblUSER_ID, lblUSER_Password, lblUSER_RePassword})
+        markLabel(l, false);
+    setMode(emEdit);
+    USERID = text(colID);
+    edtUSER_ID->setText(USERID);
+    edtUSER_Email->setText(text(colEmail));
+    edtUSER_Name->setText(text(colName));
+    edtUSER_Family->setText(text(colFamily));
+    // The stored password is never shown: empty fields keep it.
+    edtUSER_Password->clear();
+    edtUSER_RePassword->clear();
+    cmbUSER_Roll->setCurrentIndex(rollIndex(text(colRoll)));
+    m_keptPhoto = text(colPhotoFileName).trimmed().isEmpty() ? QPixmap()
+                                                              : sgUsers->item(r, colPhoto)->data(Qt::UserRole).value<QPixmap>();
+    showPhoto(m_keptPhoto);
+    USERNo = text(colNo).toLongLong();
+    edtUSER_ID->setFocus();
+}
+
+void TfrmUser::btnDeleteClick()
+{
+    if (Shared::CurrentUserRole != RoleAdmin) {
+        TvxMessageBox::warn(this, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+        return;
+    }
+    const int r = sgUsers->currentRow();
+    if (r < 0 || !sgUsers->item(r, colID))
+        return;
+    const QString loginName = sgUsers->item(r, colID)->text();
+    const qint64 no = sgUsers->item(r, colNo)->text().toLongLong();
+    if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("با حذف کاربر کلیه دست یابی های کاربر از بین خواهد رفت. آیا مطمئن هستید؟"),
+                            QStringLiteral("بله"), QStringLiteral("خیر")))
+        return;
+    try {
+        const UserStore::Refusal refusal = UserStore(TDM::instance().db()).remove(no, loginName, Shared::CurrentUserID);
+        if (refusal != UserStore::Refusal::None) {
+            TvxMessageBox::warn(this, UserStore::refusalMessage(refusal));
+            if (refusal == UserStore::Refusal::NotFound)
+                loadList();
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    sgUsers->removeRow(r);
+    // The deleted user can no longer be the one in the entry panel.
+    if (m_mode == emEdit && USERID == loginName && USERNo == no)
+        resetPanel();
+}
+
+void TfrmUser::btnInsertImageClick()
+{
+    if (Shared::CurrentUserRole < RoleAdmin || Shared::CurrentUserRole > RoleSalesManager) {
+        TfrmMainForm::ShowError(this);
+        return;
+    }
+    const QString path = pickImageFile ? pickImageFile(this) : QString();
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QString fileName;
+    const UserPhotoFile::Check check = UserPhotoFile::read(path, &bytes, &fileName);
+    if (check == UserPhotoFile::Check::Accepted && !fileName.isEmpty()) {
+        QPixmap pm;
+        pm.loadFromData(bytes);
+        ImageFilePath = path;
+        m_photoBytes = bytes;
+        m_photoFileName = fileName;
+        showPhoto(pm);
+        return;
+    }
+    // A refused picture leaves no new photo: a new user gets none, an edited one keeps his own.
+    ImageFilePath.clear();
+    m_photoBytes.clear();
+    m_photoFileName.clear();
+    showPhoto(m_keptPhoto);
+    TvxMessageBox::warn(this, check == UserPhotoFile::Check::TooLarge ? UserPhotoFile::tooLargeMessage()
+                                                                      : UserPhotoFile::notAPictureMessage());
+}
