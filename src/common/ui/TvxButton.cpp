@@ -19,7 +19,8 @@ TvxButton::TvxButton(const QString &caption, QWidget *parent) : QAbstractButton(
     setAttribute(Qt::WA_Hover);
     m_animation.setSingleShot(false);
     connect(&m_animation, &QTimer::timeout, this, &TvxButton::step);
-    connect(this, &QAbstractButton::clicked, this, [this] { emit buttonClick(ButtonIndex); });
+    // OnButtonClick follows every OnClick handler, so it is raised once those have run.
+    connect(this, &QAbstractButton::clicked, this, [this] { emit buttonClick(ButtonIndex); }, Qt::QueuedConnection);
 }
 
 void TvxButton::setDown(bool down)

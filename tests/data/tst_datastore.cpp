@@ -1,0 +1,200 @@
+#include "TestEnvironment.h"
+#include "data/AppConstants.h"
+#include "data/AppFolders.h"
+#include "data/DatabaseSchema.h"
+#include "data/DbError.h"
+#include "data/Sql.h"
+#include "data/SqlTransaction.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+#include <unistd.h>
+
+class DataStoreTest : public QObject
+{
+    Q_OBJECT
+
+    static QStringList folderNames() { return {"DataBase", "Images", "Export", "DWN", "Temp", "UserInfo", "FileData"}; }
+
+private slots:
+    void firstStartCreatesFoldersAndEmptyTables()
+    {
+        TestEnvironment env(false);
+        QVERIFY(TDM::instance().open());
+        QVERIFY(Shared::NewDatabaseCreated);
+        for (const QString &f : folderNames())
+            QVERIFY2(QDir(env.folder() + f).exists(), qPrintable(f));
+        QVERIFY(QFileInfo::exists(env.folder() + "DataBase/VantorInstallment.accdb"));
+
+        // Twelve tables, each with its columns in order, all empty.
+        QSqlDatabase db = env.db();
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 12);
+        for (const DatabaseSchema::Table &t : DatabaseSchema::tables()) {
+            QSqlQuery q = Sql::run(db, QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
+            int i = 0;
+            while (q.next()) {
+                QVERIFY(i < t.columns.size());
+                QCOMPARE(q.value("name").toString(), t.columns[i].name);
+                QCOMPARE(q.value("type").toString(), t.columns[i].type);
+                ++i;
+            }
+            QCOMPARE(i, t.columns.size());
+            QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name)).toInt(), 0);
+        }
+        QCOMPARE(Sql::scalar(db, "PRAGMA application_id").toInt(), AppConstants::ApplicationId);
+        QCOMPARE(Sql::scalar(db, "PRAGMA user_version").toInt(), AppConstants::SchemaVersion);
+        QCOMPARE(Sql::scalar(db, "PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+        QCOMPARE(Sql::scalar(db, "PRAGMA synchronous").toInt(), 2); // FULL
+        QVERIFY(!QFileInfo::exists(AppFolders::DatabaseFile() + ".creating"));
+    }
+
+    void secondStartCreatesNothingAndKeepsData()
+    {
+        TestEnvironment env(false);
+        QVERIFY(TDM::instance().open());
+        Sql::run(env.db(), "INSERT INTO ArticleGroups (ARTG_Code, ARTG_Name) VALUES (?, ?)", {1, QStringLiteral("گوشی")});
+        TDM::instance().close();
+        Shared::NewDatabaseCreated = false;
+        QDir(env.folder() + "Temp").removeRecursively();
+
+        QVERIFY(TDM::instance().open());
+        QVERIFY(!Shared::NewDatabaseCreated);
+        QVERIFY(QDir(env.folder() + "Temp").exists()); // a deleted folder comes back
+        QCOMPARE(Sql::scalar(env.db(), "SELECT ARTG_Name FROM ArticleGroups").toString(), QStringLiteral("گوشی"));
+    }
+
+    void fileThatIsNotADatabaseIsRefusedAndKept()
+    {
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        const QByteArray junk = "this is a text file, not a database\n";
+        {
+            QFile f(AppFolders::DatabaseFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(junk);
+        }
+        QVERIFY(!TDM::instance().open());
+        QVERIFY(TDM::instance().lastError().contains(QStringLiteral("معتبر نیست")));
+        QVERIFY(!Shared::NewDatabaseCreated);
+        QFile f(AppFolders::DatabaseFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), junk); // never overwritten
+    }
+
+    void unwritableFolderGivesPersianError()
+    {
+        if (geteuid() == 0)
+            QSKIP("root ignores folder permissions");
+        TestEnvironment env(false);
+        QFile::setPermissions(env.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QVERIFY(!TDM::instance().open());
+        QVERIFY(!TDM::instance().lastError().isEmpty());
+        QFile::setPermissions(env.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void failedCreationLeavesNoFile()
+    {
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        // A folder in the way of the file being built makes creation fail.
+        QVERIFY(QDir().mkpath(AppFolders::DatabaseFile() + ".creating/blocker"));
+        QString why;
+        QVERIFY(!TDM::CreateDatabase(AppFolders::DatabaseFile(), &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!QFileInfo::exists(AppFolders::DatabaseFile()));
+        QVERIFY(!Shared::NewDatabaseCreated);
+    }
+
+    void recognisesItsOwnDatabases()
+    {
+        TestEnvironment env;
+        QVERIFY(TDM::IsProgramDatabase(AppFolders::DatabaseFile()));
+
+        const QString text = env.folder() + "text.bak";
+        QFile t(text);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("hello");
+        t.close();
+        QVERIFY(!TDM::IsProgramDatabase(text));
+
+        const QString other = env.folder() + "other.db";
+        {
+            QSqlDatabase o = QSqlDatabase::addDatabase("QSQLITE", "other");
+            o.setDatabaseName(other);
+            QVERIFY(o.open());
+            QSqlQuery(o).exec("CREATE TABLE Notes (id INTEGER)");
+            o.close();
+        }
+        QSqlDatabase::removeDatabase("other");
+        QString why;
+        QVERIFY(!TDM::IsProgramDatabase(other, &why));
+        QVERIFY(!why.isEmpty());
+    }
+
+    void nextNumberFollowsTheLargestValue()
+    {
+        TestEnvironment env;
+        QSqlDatabase db = env.db();
+        QCOMPARE(Sql::nextNumber(db, "InvoiceList", "INVL_No"), 1);
+        for (int no : {1, 2, 7})
+            Sql::run(db, "INSERT INTO InvoiceList (INVL_No) VALUES (?)", {no});
+        QCOMPARE(Sql::nextNumber(db, "InvoiceList", "INVL_No"), 8);
+        Sql::run(db, "DELETE FROM InvoiceList WHERE INVL_No = ?", {7});
+        QCOMPARE(Sql::nextNumber(db, "InvoiceList", "INVL_No"), 3); // a deleted last number is handed out again
+        Sql::run(db, "INSERT INTO Stocks (STOK_DOC_No, STOK_DOC_Type) VALUES (5, 'BUY'), (2, 'FIRST')");
+        QCOMPARE(Sql::nextNumber(db, "Stocks", "STOK_DOC_No", "STOK_DOC_Type", QStringLiteral("FIRST")), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError, Sql::nextNumber(db, "Stocks; DROP TABLE Users", "STOK_ID"));
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TestEnvironment env;
+        QSqlDatabase db = env.db();
+        Sql::run(db, "INSERT INTO ArticleGroups (ARTG_Code, ARTG_Name) VALUES (1, 'old')");
+        try {
+            SqlTransaction tx(db);
+            Sql::run(db, "DELETE FROM ArticleGroups");
+            Sql::run(db, "INSERT INTO NoSuchTable VALUES (1)");
+            tx.commit();
+            QFAIL("the failing statement should have thrown");
+        } catch (const DbError &e) {
+            QVERIFY(!e.userMessage().isEmpty());
+        }
+        QCOMPARE(Sql::scalar(db, "SELECT ARTG_Name FROM ArticleGroups").toString(), QStringLiteral("old"));
+    }
+
+    void valuesAreBoundNotSpliced()
+    {
+        TestEnvironment env;
+        const QString evil = QStringLiteral("x'); DROP TABLE Users; --");
+        Sql::run(env.db(), "INSERT INTO ArticleGroups (ARTG_Code, ARTG_Name) VALUES (?, ?)", {1, evil});
+        QCOMPARE(Sql::scalar(env.db(), "SELECT ARTG_Name FROM ArticleGroups WHERE ARTG_Name = ?", {evil}).toString(), evil);
+        QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Users'").toInt(), 1);
+    }
+
+    void textOfStoredValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("whole double") << QVariant(1250000.0) << "1250000";
+        QTest::newRow("fraction") << QVariant(12.5) << "12.5";
+        QTest::newRow("text") << QVariant(QStringLiteral("آقا")) << QStringLiteral("آقا");
+        QTest::newRow("bytes") << QVariant(QByteArray("pic.png")) << "pic.png";
+    }
+    void textOfStoredValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(Sql::text(value), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(DataStoreTest)
+#include "tst_datastore.moc"

@@ -1,0 +1,255 @@
+#include "LoginDriver.h"
+#include "ModalAnswerer.h"
+#include "SampleData.h"
+#include "TestEnvironment.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/TFvxMessageForm.h"
+#include "data/AppFolders.h"
+#include "data/Sql.h"
+#include "data/SharedValues.h"
+#include "shell/PasswordHasher.h"
+#include "shell/RememberedUser.h"
+#include "shell/ui/TfrmWellcome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+#include <QtTest>
+
+class LoginTest : public QObject
+{
+    Q_OBJECT
+
+    static void addUser(const QSqlDatabase &db, int no, const QString &id, const QString &password, const QVariant &roll)
+    {
+        Sql::run(db,
+                 "INSERT INTO Users (USER_No, USER_ID, USER_Email, USER_Name, USER_Family, USER_Password, USER_Roll) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {no, id, id + "@shop.ir", QStringLiteral("علی"), QStringLiteral("رضایی"), PasswordHasher::hash(password), roll});
+    }
+
+private slots:
+    void initTestCase() { AppLook::fontFamily(); }
+
+    void firstRunMakesTheAdministrator()
+    {
+        TestEnvironment env(false);
+        ModalAnswerer answerer;
+        bool welcomeShown = false;
+        answerer.onNext([&](QDialog *d) {
+            welcomeShown = qobject_cast<TfrmWellcome *>(d) != nullptr;
+            d->accept();
+        });
+        TfrmLogin login; // creates the database: the welcome dialog follows
+        QVERIFY(login.databaseReady());
+        login.show();
+        QTRY_VERIFY(welcomeShown);
+        QVERIFY(!Shared::NewDatabaseCreated);
+        QVERIFY(login.edtUSER_ID->isVisible()); // nobody remembered: both fields asked
+
+        answerer.answerMessage(true);
+        typeLogin(&login, QStringLiteral("boss"), QStringLiteral("رمز ' عبور"));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(answerer.messages.size(), 1);
+        QVERIFY(answerer.messages[0].startsWith(QStringLiteral("خوش آمدید!|کاربر گرامی")));
+
+        QSqlQuery q = Sql::run(env.db(), "SELECT USER_No, USER_ID, USER_Name, USER_Roll, USER_Password FROM Users");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("boss"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("مدیریت"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("0"));
+        QVERIFY(q.value(4).toString() != QStringLiteral("رمز ' عبور")); // never stored as typed
+        QVERIFY(PasswordHasher::verify(QStringLiteral("رمز ' عبور"), q.value(4).toString()));
+        QVERIFY(!q.next());
+        QCOMPARE(Shared::CurrentUserName, QStringLiteral("مدیریت"));
+        QCOMPARE(Shared::CurrentUserRole, 0);
+        QVERIFY(!QFileInfo::exists(RememberedUser::iniPath()));
+    }
+
+    void firstRunWithAnEmptyFieldDoesNothing_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("no name") << "" << "secret";
+        QTest::newRow("no password") << "boss" << "";
+    }
+    void firstRunWithAnEmptyFieldDoesNothing()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        TestEnvironment env;
+        Shared::NewDatabaseCreated = false;
+        ModalAnswerer answerer;
+        TfrmLogin login;
+        login.show();
+        typeLogin(&login, user, password);
+        QTest::qWait(50);
+        QVERIFY(login.isVisible());
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+        QVERIFY(answerer.messages.isEmpty());
+        QCOMPARE(answerer.unexpected, 0);
+        QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Users").toInt(), 0);
+    }
+
+    void wrongCredentialsWarnAndClearThePassword_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << "admin" << "4321";
+        QTest::newRow("unknown user") << "nobody" << "1234";
+        QTest::newRow("injection attempt") << "admin' OR '1'='1" << "x' OR '1'='1";
+    }
+    void wrongCredentialsWarnAndClearThePassword()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        Shared::NewDatabaseCreated = false;
+        ModalAnswerer answerer;
+        answerer.answerMessage(true);
+        TfrmLogin login;
+        login.show();
+        typeLogin(&login, user, password);
+        QCOMPARE(answerer.messageTexts(),
+                 QStringList{QStringLiteral("مشخصات کاربری یا رمز عبور اشتباه است. لطفا با مدیریت نرم افزار تماس بگیرید.")});
+        QVERIFY(login.isVisible());
+        QVERIFY(login.edtUSER_Password->text().isEmpty());
+        QVERIFY(Shared::CurrentUserID.isEmpty());
+    }
+
+    void rememberedUserOnlyTypesThePassword()
+    {
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        Shared::NewDatabaseCreated = false;
+        {
+            TfrmLogin login;
+            login.show();
+            typeLogin(&login, QStringLiteral("admin"), SampleData::password());
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(Shared::CurrentUserID, QStringLiteral("admin"));
+        QCOMPARE(Shared::CurrentUserName, QStringLiteral("مدیریت فروشگاه"));
+        QCOMPARE(Shared::CurrentUserRole, 0);
+        QVERIFY(!Shared::SessionPhoto.isNull());
+        QSettings ini(RememberedUser::iniPath(), QSettings::IniFormat);
+        QCOMPARE(ini.value("vxUserInfo/UserID").toString(), QStringLiteral("admin"));
+        QCOMPARE(ini.value("vxUserInfo/UserName").toString(), QStringLiteral("مدیریت فروشگاه"));
+        QCOMPARE(ini.value("vxUserInfo/UserEmail").toString(), QStringLiteral("admin@shop.ir"));
+        QCOMPARE(ini.value("vxUserInfo/UserPhoto").toString(), QStringLiteral("admin.png"));
+        QVERIFY(QFileInfo::exists(AppFolders::UserInfoFolder() + "admin.png"));
+
+        Shared::CurrentUserID.clear();
+        TfrmLogin again;
+        again.show();
+        QVERIFY(!again.edtUSER_ID->isVisible());
+        QCOMPARE(again.lblUSER_Name->text(), QStringLiteral("مدیریت فروشگاه"));
+        QVERIFY(again.imgUSER_Photo->isVisible());
+        typeLogin(&again, QString(), SampleData::password());
+        QCOMPARE(again.result(), int(QDialog::Accepted));
+        QCOMPARE(Shared::CurrentUserID, QStringLiteral("admin"));
+    }
+
+    void anotherUserReplacesTheRememberedOne()
+    {
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        Shared::NewDatabaseCreated = false;
+        {
+            TfrmLogin first;
+            typeLogin(&first, QStringLiteral("admin"), SampleData::password());
+        }
+        QVERIFY(QFileInfo::exists(AppFolders::UserInfoFolder() + "admin.png"));
+        TfrmLogin second;
+        second.show();
+        second.newUserClick();
+        QVERIFY(second.edtUSER_ID->isVisible() && second.edtUSER_ID->text().isEmpty());
+        QVERIFY(!second.lblUSER_Name->isVisible());
+        typeLogin(&second, QStringLiteral("viewer"), SampleData::password());
+        QCOMPARE(second.result(), int(QDialog::Accepted));
+        QVERIFY(!QFileInfo::exists(AppFolders::UserInfoFolder() + "admin.png"));
+        QVERIFY(QFileInfo::exists(AppFolders::UserInfoFolder() + "viewer.png"));
+        QCOMPARE(Shared::CurrentUserRole, 2);
+        RememberedUser r;
+        r.load();
+        QCOMPARE(r.UserID, QStringLiteral("viewer"));
+    }
+
+    void unusualNamesAndRoles_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QVariant>("roll");
+        QTest::addColumn<int>("role");
+        QTest::newRow("quote in name") << "o'brien" << "pa'ss" << QVariant("2") << 2;
+        QTest::newRow("Persian name and password") << QStringLiteral("مدیر") << QStringLiteral("رمز") << QVariant("0") << 0;
+        QTest::newRow("empty role means 1") << "clerk" << "1" << QVariant() << 1;
+    }
+    void unusualNamesAndRoles()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QVariant, roll);
+        QFETCH(int, role);
+        TestEnvironment env;
+        addUser(env.db(), 1, user, password, roll);
+        Shared::NewDatabaseCreated = false;
+        TfrmLogin login;
+        typeLogin(&login, user, password);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(Shared::CurrentUserID, user);
+        QCOMPARE(Shared::CurrentUserRole, role);
+        QVERIFY(Shared::SessionPhoto.isNull()); // a user without a photo has none
+    }
+
+    void passwordKeptInClearByAnOlderFileIsReplacedByItsHash()
+    {
+        TestEnvironment env;
+        Sql::run(env.db(), "INSERT INTO Users (USER_No, USER_ID, USER_Password, USER_Roll) VALUES (1, 'old', 'plain', '0')");
+        Shared::NewDatabaseCreated = false;
+        TfrmLogin login;
+        typeLogin(&login, QStringLiteral("old"), QStringLiteral("plain"));
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        const QString stored = Sql::scalar(env.db(), "SELECT USER_Password FROM Users").toString();
+        QVERIFY(PasswordHasher::isHash(stored));
+        QVERIFY(PasswordHasher::verify(QStringLiteral("plain"), stored));
+    }
+
+    void closeMarkAbandonsAndExecuteAnswers()
+    {
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        Shared::NewDatabaseCreated = false;
+        ModalAnswerer answerer;
+        answerer.onNext([](QDialog *d) { QTest::mouseClick(static_cast<TfrmLogin *>(d)->lblClose, Qt::LeftButton); });
+        QVERIFY(!TfrmLogin::Execute());
+        answerer.onNext([](QDialog *d) { typeLogin(static_cast<TfrmLogin *>(d), "sales", SampleData::password()); });
+        QVERIFY(TfrmLogin::Execute());
+        QCOMPARE(Shared::CurrentUserRole, 1);
+    }
+
+    void enterKeysMoveAndLogIn()
+    {
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        Shared::NewDatabaseCreated = false;
+        TfrmLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&login));
+        login.activateWindow();
+        login.edtUSER_ID->setFocus();
+        QTest::keyClicks(login.edtUSER_ID, "sales");
+        QTest::keyClick(login.edtUSER_ID, Qt::Key_Return);
+        QTRY_VERIFY(login.edtUSER_Password->hasFocus());
+        QTest::keyClicks(login.edtUSER_Password, SampleData::password());
+        QTest::keyClick(login.edtUSER_Password, Qt::Key_Return);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(Shared::CurrentUserID, QStringLiteral("sales"));
+    }
+};
+
+QTEST_MAIN(LoginTest)
+#include "tst_login.moc"

@@ -1,0 +1,156 @@
+#include "LoginDriver.h"
+#include "ModalAnswerer.h"
+#include "SampleData.h"
+#include "TestEnvironment.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ScreenFrame.h"
+#include "data/Sql.h"
+#include "data/SharedValues.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QPointer>
+#include <QtTest>
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppLook::fontFamily(); }
+
+    void menuEntriesFollowTheRole_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("adminEntries");
+        QTest::newRow("administrator") << 0 << true;
+        QTest::newRow("sales manager") << 1 << false;
+        QTest::newRow("viewer") << 2 << false;
+    }
+    void menuEntriesFollowTheRole()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, adminEntries);
+        TestEnvironment env;
+        TestEnvironment::setSession("u", "u", role);
+        TfrmMainForm main;
+        main.show();
+        QCOMPARE(main.btnUsers->isVisible(), adminEntries);
+        QCOMPARE(main.btnSetting->isVisible(), adminEntries);
+        QVERIFY(main.btnHome->isVisible() && main.btnAbout->isVisible() && main.btnClose->isVisible());
+    }
+
+    void adminScreensRefusedAfterLoggingInAsAnotherRole()
+    {
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        TestEnvironment::setSession("admin", "admin", 0);
+        TfrmMainForm main;
+        main.tmrSMSCheck.stop();
+        main.show();
+        ModalAnswerer answerer;
+        answerer.onNext([](QDialog *d) { typeLogin(static_cast<TfrmLogin *>(d), "viewer", SampleData::password()); });
+        main.btnClose->click();
+        QVERIFY(main.isVisible()); // a successful login keeps the window
+        QCOMPARE(Shared::CurrentUserRole, 2);
+        QVERIFY(main.btnUsers->isVisible()); // set at creation, still checked when clicked
+
+        answerer.answerMessages(2);
+        main.btnUsers->click();
+        main.btnSetting->click();
+        QCOMPARE(answerer.messageTexts(),
+                 (QStringList{QStringLiteral("گزینه کاربرها فقط برای مدیران سیستم قابل دسترسی می باشد."),
+                              QStringLiteral("گزینه تنظیمات فقط برای مدیران سیستم قابل دسترسی می باشد.")}));
+        QVERIFY(!main.frame("frmUser") && !main.frame("frmSetting"));
+    }
+
+    void abandoningTheLoginEndsTheProgram()
+    {
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        TestEnvironment::setSession("admin", "admin", 0);
+        TfrmMainForm main;
+        main.tmrSMSCheck.stop();
+        main.show();
+        ModalAnswerer answerer;
+        answerer.onNext([](QDialog *d) { QTest::mouseClick(static_cast<TfrmLogin *>(d)->lblClose, Qt::LeftButton); });
+        QTest::mouseClick(main.FClose, Qt::LeftButton);
+        QVERIFY(!main.isVisible());
+    }
+
+    void screensAreCreatedOnceAndRecreatedAfterClosing()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", 0);
+        TfrmMainForm main;
+        main.tmrSMSCheck.stop();
+        main.resize(1200, 700);
+        main.show();
+        main.btnAbout->click();
+        QPointer<QWidget> about = main.frame("frmAbout");
+        QVERIFY(about);
+        QCOMPARE(about->objectName(), QStringLiteral("frmAbout1"));
+        QCOMPARE(about->geometry(), QRect(5, 5, main.pnlParent->width() - 10, main.pnlParent->height() - 10));
+        main.btnAbout->click();
+        QCOMPARE(main.pnlParent->findChildren<QWidget *>("frmAbout1", Qt::FindDirectChildrenOnly).size(), 1);
+        QCOMPARE(main.frame("frmAbout"), about.data());
+
+        QCOMPARE(main.ShowFrame("frmNoSuchScreen"), nullptr); // nothing visible happens
+        QVERIFY(!main.frame("frmNoSuchScreen"));
+
+        static_cast<ScreenFrame *>(about.data())->backButton()->click();
+        QTRY_VERIFY(about.isNull()); // destroyed after the click has finished
+        QVERIFY(main.ShowFrame("frmAbout"));
+    }
+
+    void smsPromptCountsUnsentRows()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", 0);
+        QSqlDatabase db = env.db();
+        for (int i = 1; i <= 3; ++i)
+            Sql::run(db, "INSERT INTO SMSList (SMS_ID, SMS_To, SMS_Sended) VALUES (?, '0912', 'FALSE')", {i});
+        Sql::run(db, "INSERT INTO SMSList (SMS_ID, SMS_To, SMS_Sended) VALUES (4, '0912', 'TRUE')");
+        Sql::run(db, "INSERT INTO SMSList (SMS_ID, SMS_To) VALUES (5, '0912')"); // empty flag: not counted
+        TfrmMainForm main;
+        main.show();
+        QVERIFY(!main.pnlMessageBox->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(main.pnlMessageBox->isVisible(), 2500); // first tick after one second
+        QVERIFY(!main.pnlFooter->isVisible());
+        QCOMPARE(main.lblMessageText->text(),
+                 QStringLiteral("شما تعداد 3 پیامک جهت ارسال به سامانه پیامکی دارید. آیا ارسال شود؟"));
+        QCOMPARE(main.tmrSMSCheck.interval(), 300000);
+
+        ModalAnswerer answerer;
+        answerer.answerMessage(true); // sending arrives with the SMS screens; the prompt closes either way
+        main.btnSendSMS->click();
+        QVERIFY(!main.pnlMessageBox->isVisible());
+        QVERIFY(main.pnlFooter->isVisible());
+    }
+
+    void noPromptWithoutUnsentRows()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", 0);
+        TfrmMainForm main;
+        main.show();
+        main.checkSmsQueue();
+        QVERIFY(!main.pnlMessageBox->isVisible());
+        QVERIFY(main.pnlFooter->isVisible());
+    }
+
+    void headerShowsTheSessionPhoto()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", 0);
+        QImage photo(20, 20, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        Shared::SessionPhoto = photo;
+        TfrmMainForm main;
+        main.show();
+        QCOMPARE(main.imgUserImage->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
