@@ -201,6 +201,7 @@ TvxButton *TfrmMainForm::menuButton(const char *name, const QString &caption, co
     b->LeftLabelAppearance = {QStringLiteral("|"), AppLook::TextGrey, AppLook::TitleRed, AppLook::TextGrey, true, -1};
     b->RightLabelAppearance = {glyph, AppLook::TitleRed, Qt::white, AppLook::TitleRed, true, -1};
     b->setFixedHeight(46);
+    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
