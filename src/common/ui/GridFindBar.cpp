@@ -1,0 +1,215 @@
+#include "GridFindBar.h"
+#include "AppLook.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+#include <algorithm>
+
+GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("findBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#findBar { background: #F5F6F7; border: 1px solid #DADBDC; }"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 3, 6, 3);
+    row->setSpacing(6);
+
+    auto *label = new QLabel(QStringLiteral("جستجو :"), this);
+    edtFind = new QLineEdit(this);
+    edtFind->setObjectName(QStringLiteral("edtFind"));
+    edtFind->setPlaceholderText(QStringLiteral("متن مورد جستجو"));
+    edtFind->setClearButtonEnabled(true);
+    edtFind->setMinimumWidth(220);
+    auto tool = [this](const char *name, const QString &text, const QString &tip) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    btnFindNext = tool("btnFindNext", QStringLiteral("بعدی"), QStringLiteral("یافتن مورد بعدی (Enter)"));
+    btnFindPrevious = tool("btnFindPrevious", QStringLiteral("قبلی"), QStringLiteral("یافتن مورد قبلی (Shift+Enter)"));
+    chkMatchCase = new QCheckBox(QStringLiteral("تطابق حروف کوچک و بزرگ"), this);
+    chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
+    lblFindStatus = new QLabel(this);
+    lblFindStatus->setObjectName(QStringLiteral("lblFindStatus"));
+    lblFindStatus->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    btnFindClose = tool("btnFindClose", QStringLiteral("✕"), QStringLiteral("بستن (Esc)"));
+
+    row->addWidget(label);
+    row->addWidget(edtFind);
+    row->addWidget(btnFindNext);
+    row->addWidget(btnFindPrevious);
+    row->addWidget(chkMatchCase);
+    row->addWidget(lblFindStatus, 1);
+    row->addWidget(btnFindClose);
+    setFont(AppLook::font(13));
+
+    connect(edtFind, &QLineEdit::textChanged, this, [this] { findNext(true); });
+    connect(chkMatchCase, &QCheckBox::toggled, this, [this] { findNext(true); });
+    connect(btnFindNext, &QToolButton::clicked, this, [this] { findNext(); });
+    connect(btnFindPrevious, &QToolButton::clicked, this, [this] { findPrevious(); });
+    connect(btnFindClose, &QToolButton::clicked, this, &GridFindBar::close);
+    edtFind->installEventFilter(this);
+    attachModel();
+}
+
+void GridFindBar::setMatcher(Matcher matcher)
+{
+    m_matcher = std::move(matcher);
+    invalidate();
+}
+
+void GridFindBar::attachModel()
+{
+    for (const auto &c : m_modelConnections)
+        disconnect(c);
+    m_modelConnections.clear();
+    invalidate();
+    m_model = m_grid ? m_grid->model() : nullptr;
+    if (!m_model)
+        return;
+    QAbstractItemModel *model = m_model;
+    auto drop = [this] { invalidate(); };
+    m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, drop)
+                       << connect(model, &QAbstractItemModel::rowsInserted, this, drop)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, drop)
+                       << connect(model, &QAbstractItemModel::dataChanged, this, drop)
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, drop);
+}
+
+void GridFindBar::invalidate() { m_valid = false; }
+
+QList<int> GridFindBar::scanModel(const QString &text, bool matchCase) const
+{
+    QList<int> rows;
+    if (!m_grid || !m_grid->model())
+        return rows;
+    QAbstractItemModel *model = m_grid->model();
+    auto *table = qobject_cast<QTableView *>(m_grid.data());
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (table && table->isColumnHidden(c))
+                continue;
+            if (model->index(r, c).data(Qt::DisplayRole).toString().contains(text, cs)) {
+                rows << r;
+                break;
+            }
+        }
+    return rows;
+}
+
+QList<int> GridFindBar::matches()
+{
+    const QString text = edtFind->text();
+    const bool cs = chkMatchCase->isChecked();
+    if (m_grid && m_grid->model() != m_model)
+        attachModel();
+    if (!m_valid || text != m_matchedText || cs != m_matchedCase) {
+        m_matches = text.isEmpty() ? QList<int>() : (m_matcher ? m_matcher(text, cs) : scanModel(text, cs));
+        std::sort(m_matches.begin(), m_matches.end());
+        m_matchedText = text;
+        m_matchedCase = cs;
+        m_valid = true;
+    }
+    return m_matches;
+}
+
+bool GridFindBar::goTo(int row)
+{
+    if (!m_grid || !m_grid->model())
+        return false;
+    const QModelIndex current = m_grid->currentIndex();
+    int column = current.isValid() ? current.column() : 0;
+    if (auto *table = qobject_cast<QTableView *>(m_grid.data()); table && table->isColumnHidden(column)) {
+        column = 0;
+        while (column < m_grid->model()->columnCount() && table->isColumnHidden(column))
+            ++column;
+    }
+    const QModelIndex target = m_grid->model()->index(row, column);
+    m_grid->setCurrentIndex(target);
+    m_grid->scrollTo(target, QAbstractItemView::PositionAtCenter);
+    return true;
+}
+
+bool GridFindBar::findNext(bool includeCurrent)
+{
+    const QList<int> rows = matches();
+    if (rows.isEmpty()) {
+        lblFindStatus->setText(edtFind->text().isEmpty() ? QString() : QStringLiteral("یافت نشد"));
+        return false;
+    }
+    const int current = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    auto it = includeCurrent ? std::lower_bound(rows.cbegin(), rows.cend(), current)
+                             : std::upper_bound(rows.cbegin(), rows.cend(), current);
+    const int found = it == rows.cend() ? rows.first() : *it; // wraps around
+    lblFindStatus->setText(QStringLiteral("%1 از %2").arg(rows.indexOf(found) + 1).arg(rows.size()));
+    return goTo(found);
+}
+
+bool GridFindBar::findPrevious()
+{
+    const QList<int> rows = matches();
+    if (rows.isEmpty()) {
+        lblFindStatus->setText(edtFind->text().isEmpty() ? QString() : QStringLiteral("یافت نشد"));
+        return false;
+    }
+    const int current = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : rows.last() + 1;
+    auto it = std::lower_bound(rows.cbegin(), rows.cend(), current);
+    const int found = it == rows.cbegin() ? rows.last() : *(it - 1);
+    lblFindStatus->setText(QStringLiteral("%1 از %2").arg(rows.indexOf(found) + 1).arg(rows.size()));
+    return goTo(found);
+}
+
+void GridFindBar::toggle()
+{
+    if (isVisible())
+        close();
+    else
+        open();
+}
+
+void GridFindBar::open()
+{
+    attachModel();
+    invalidate();
+    show();
+    edtFind->setFocus();
+    edtFind->selectAll();
+}
+
+void GridFindBar::close()
+{
+    hide();
+    if (m_grid)
+        m_grid->setFocus();
+}
+
+bool GridFindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtFind && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                findPrevious();
+            else
+                findNext();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "KeyedTableModel.h"
+#include "SaveOutcome.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+struct ArticleGroupRecord {
+    QString code; // ARTG_Code as text
+    QString name;
+};
+
+// Reads and writes table ArticleGroups on the connection it is given. Throws DbError on failure.
+class ArticleGroupStore
+{
+public:
+    explicit ArticleGroupStore(const QSqlDatabase &db) : m_db(db) {}
+
+    QList<ArticleGroupRecord> all() const; // ordered by ARTG_Code
+    std::optional<ArticleGroupRecord> find(const QString &code) const;
+    bool exists(const QString &code) const;
+    qint64 nextCode() const;
+
+    // A new group. Refuses a code that is not a whole number or that another group has.
+    SaveOutcome add(const ArticleGroupRecord &group);
+    // Replaces the group stored under oldCode (one transaction: delete, then insert).
+    // A changed code that another group has is refused.
+    SaveOutcome update(const QString &oldCode, const ArticleGroupRecord &group);
+
+    // True when an article refers to the group.
+    bool isUsed(const QString &code) const;
+    void remove(const QString &code);
+
+    // The list: texts are (ARTG_Code, ARTG_Name), rows in ARTG_Code order.
+    enum Field { Code, Name, FieldCount };
+    QList<qint64> listKeys() const;
+    QHash<qint64, QStringList> listRows(const QList<qint64> &keys) const;
+    KeyedTableModel *createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const;
+
+private:
+    void insert(qint64 code, const ArticleGroupRecord &group);
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,57 @@
+#pragma once
+#include "KeyedTableModel.h"
+#include "SaveOutcome.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+struct ArticleRecord {
+    QString code;        // ART_Code as text
+    QString name;
+    QString description;
+    QString scale;
+    double fee = 0;      // rials
+    QByteArray image;    // bytes of the picture file; empty with no picture
+    QString imageFileName; // the picture file's name without folder; empty with no picture
+    QString groupCode;   // ART_ARTG_Code as text; empty when no group was chosen
+};
+
+// Reads and writes table Articles on the connection it is given. Throws DbError on failure.
+class ArticleStore
+{
+public:
+    explicit ArticleStore(const QSqlDatabase &db) : m_db(db) {}
+
+    std::optional<ArticleRecord> find(const QString &code) const;
+    bool exists(const QString &code) const;
+    qint64 nextCode() const;
+
+    // A new article. Refuses a code that is not a whole number or that another article has.
+    SaveOutcome add(const ArticleRecord &article);
+    // Replaces the article stored under oldCode wholly (one transaction: delete, then insert).
+    // A changed code that another article has is refused.
+    SaveOutcome update(const QString &oldCode, const ArticleRecord &article);
+
+    // True when an invoice line sells the article (stock documents do not count).
+    bool isUsedInInvoices(const QString &code) const;
+    void remove(const QString &code);
+
+    // The texts of a list row, by these indexes.
+    enum Field { Code, Name, Description, Scale, Fee, ImageFileName, GroupCode, GroupName, FieldCount };
+    // Keys of every article in ART_Code order.
+    QList<qint64> listKeys() const;
+    QHash<qint64, QStringList> listRows(const QList<qint64> &keys) const;
+    // The article's picture, decoded and scaled to fit `size`; null without one.
+    QImage thumbnail(qint64 key, const QSize &size) const;
+    // Keys of the articles stored under that code, in list order.
+    QList<qint64> keysWithCode(const QString &code) const;
+    QList<qint64> search(const QString &text, bool matchCase, const QList<int> &fields) const;
+    // A list model over every article with these columns (fields of Field).
+    KeyedTableModel *createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const;
+
+private:
+    void insert(qint64 code, const ArticleRecord &article);
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// What a store answers when asked to save a record that carries a typed code.
+enum class SaveOutcome {
+    Saved,
+    InvalidCode,   // the code is not a whole number; nothing was written
+    DuplicateCode, // another record already has the code; nothing was written
+};

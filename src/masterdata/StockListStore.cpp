@@ -1,0 +1,72 @@
+#include "StockListStore.h"
+#include "data/DbError.h"
+#include "data/Sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+// In SQLite the other columns of a group that has exactly one MIN() are taken from the row
+// holding that minimum: the comment is that of the group's first stored row.
+const QString kOnHand = QStringLiteral(
+    "SELECT s.STOK_ART_Code AS STOK_ART_Code, a.ART_Name AS ART_Name, s.STOK_Serial AS STOK_Serial, "
+    "s.STOK_Comment AS FSTOK_Comment, SUM(s.STOK_QTY) AS STOKQTY, a.ART_Scale AS ART_Scale, MIN(s.STOK_ID) AS FirstID "
+    "FROM Stocks s INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
+    "GROUP BY s.STOK_Serial, s.STOK_ART_Code, a.ART_Name, a.ART_Scale HAVING SUM(s.STOK_QTY) > 0");
+
+QVariant codeValue(const QString &code)
+{
+    bool ok = false;
+    const qint64 n = code.trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant(code.trimmed());
+}
+
+QSqlQuery scrollable(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(statement))
+        throw DbError(Sql::failureMessage(), q.lastError().text());
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw DbError(Sql::failureMessage(), q.lastError().text());
+    return q;
+}
+} // namespace
+
+SqlListModel *StockListStore::onHandModel(const QStringList &headers, QObject *parent) const
+{
+    auto *model = new SqlListModel(headers, {OnHandQuantity}, parent);
+    model->load(scrollable(m_db,
+                           QStringLiteral("SELECT STOK_ART_Code, ART_Name, STOK_Serial, FSTOK_Comment, STOKQTY, ART_Scale "
+                                          "FROM (%1) ORDER BY STOK_ART_Code, STOK_Serial")
+                               .arg(kOnHand),
+                           {}));
+    return model;
+}
+
+int StockListStore::onHandLastRowOf(const QString &articleCode) const
+{
+    if (articleCode.trimmed().isEmpty())
+        return -1;
+    const QVariant code = codeValue(articleCode);
+    QSqlQuery q = Sql::run(m_db,
+                           QStringLiteral("SELECT COUNT(*), SUM(STOK_ART_Code = ?) FROM (%1) WHERE STOK_ART_Code <= ?")
+                               .arg(kOnHand),
+                           {code, code});
+    if (!q.next() || q.value(1).toLongLong() <= 0)
+        return -1;
+    return int(q.value(0).toLongLong()) - 1;
+}
+
+SqlListModel *StockListStore::deliveriesModel(const QString &customerCode, const QStringList &headers, QObject *parent) const
+{
+    auto *model = new SqlListModel(headers, {DelQuantity}, parent);
+    model->load(scrollable(
+        m_db,
+        QStringLiteral("SELECT s.STOK_DOC_No, s.STOK_DOC_Date, s.STOK_ART_Code, a.ART_Name, s.STOK_Serial, s.STOK_Comment, "
+                       "-s.STOK_QTY, a.ART_Scale FROM Stocks s INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
+                       "WHERE s.STOK_CUST_Code = ? AND s.STOK_DOC_Type = ? ORDER BY s.STOK_DOC_No, s.STOK_ART_Code, s.STOK_ID"),
+        {codeValue(customerCode), QStringLiteral("DELIVERY")}));
+    return model;
+}

@@ -1,0 +1,295 @@
+#include "TList.h"
+#include "ImageCellDelegate.h"
+#include "MasterGrid.h"
+#include "TabCustomers.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridFindBar.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "masterdata/ArticleStore.h"
+#include "masterdata/CustomerListStore.h"
+#include "masterdata/KeyedTableModel.h"
+#include "masterdata/StockListStore.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+REGISTER_SCREEN(TList, "List");
+
+TList::TList(QWidget *parent) : ScreenFrame(QString(), parent)
+{
+    setObjectName(QStringLiteral("List"));
+    m_kind = Shared::PickerListKind;
+    lblListCaption = titleLabel();
+    lblListCaption->setObjectName(QStringLiteral("lblListCaption"));
+
+    auto *layout = new QVBoxLayout(content());
+    layout->setContentsMargins(6, 0, 6, 6);
+    auto *tools = new QHBoxLayout;
+    btnSelect = MasterGrid::button(content(), "btnSelect", QStringLiteral("انتخاب Ҍ"));
+    btnSearch = MasterGrid::button(content(), "btnSearch", QStringLiteral("جستجو ф"));
+    btnCustomerDeliveryListPrint =
+        MasterGrid::button(content(), "btnCustomerDeliveryListPrint", QStringLiteral("چاپ برگ تحویل Կ"));
+    tools->addWidget(btnSelect);
+    tools->addWidget(btnSearch);
+    tools->addWidget(btnCustomerDeliveryListPrint);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+    sgList = new QTableView(content());
+    sgList->setObjectName(QStringLiteral("sgList"));
+    findBar = new GridFindBar(sgList, content());
+    findBar->hide();
+    layout->addWidget(findBar);
+    layout->addWidget(sgList, 1);
+
+    Shared::BaseEditMode = emView;
+    btnCustomerDeliveryListPrint->hide();
+    fill();
+
+    sgList->installEventFilter(this);
+    connect(sgList, &QTableView::doubleClicked, this, &TList::selectClick);
+    connect(btnSelect, &TvxButton::clicked, this, &TList::selectClick);
+    connect(btnSearch, &TvxButton::clicked, findBar, &GridFindBar::toggle);
+    connect(btnCustomerDeliveryListPrint, &TvxButton::clicked, this, &TList::printClick);
+    QTimer::singleShot(10, this, [this] { sgList->setFocus(); });
+}
+
+void TList::fill()
+{
+    const QSqlDatabase db = TDM::instance().db();
+    int row = -1;
+    try {
+        switch (m_kind) {
+        case Customers: {
+            lblListCaption->setText(QStringLiteral("Ѻ لیست مشتری ها"));
+            QList<KeyedTableModel::Column> cols;
+            QList<int> widths;
+            int field = 0;
+            for (const auto &[header, width] : TabCustomers::columns()) {
+                cols.append({header, field++, width == 0});
+                widths << width;
+            }
+            const CustomerListStore store(db);
+            auto *model = store.createListModel(cols, this);
+            model->reload();
+            m_model = model;
+            MasterGrid::setup(sgList, model, widths, 28);
+            findBar->setMatcher([model](const QString &t, bool cs) { return model->findRows(t, cs); });
+            const QList<qint64> matching = store.keysMatching(Shared::SelectedCustomerCode);
+            for (qint64 key : matching)
+                row = qMax(row, model->rowOfKey(key));
+            break;
+        }
+        case Articles: {
+            lblListCaption->setText(QStringLiteral("Ѻ لیست محصولات"));
+            using Column = KeyedTableModel::Column;
+            const ArticleStore store(db);
+            auto *model = store.createListModel({Column{QStringLiteral("تصویر"), KeyedTableModel::PictureField},
+                                                 Column{QStringLiteral("کد کالا"), ArticleStore::Code},
+                                                 Column{QStringLiteral("نام کالا"), ArticleStore::Name},
+                                                 Column{QStringLiteral("مشخصات فنی"), ArticleStore::Description},
+                                                 Column{QStringLiteral("مقیاس"), ArticleStore::Scale},
+                                                 Column{QStringLiteral("قیمت مصرف کننده"), ArticleStore::Fee},
+                                                 Column{QStringLiteral("نام فایل تصویر"), ArticleStore::ImageFileName, true}},
+                                                this);
+            model->setPictureSize(QSize(94, 84));
+            model->reload();
+            m_model = model;
+            MasterGrid::setup(sgList, model, {100, 100, 150, 250, 80, 100, 0}, 90, 40);
+            sgList->setItemDelegateForColumn(0, new ImageCellDelegate(sgList));
+            findBar->setMatcher([model](const QString &t, bool cs) { return model->findRows(t, cs); });
+            for (qint64 key : store.keysWithCode(Shared::SelectedArticleCode))
+                row = qMax(row, model->rowOfKey(key));
+            break;
+        }
+        case StockOnHand: {
+            lblListCaption->setText(QStringLiteral("Ѻ لیست موجودی انبار"));
+            const StockListStore store(db);
+            auto *model = store.onHandModel({QStringLiteral("کد کالا"), QStringLiteral("نام کالا"), QStringLiteral("سریال کالا"),
+                                             QStringLiteral("شرح کالا"), QStringLiteral("موجودی"), QStringLiteral("مقیاس")},
+                                            this);
+            m_model = model;
+            MasterGrid::setup(sgList, model, {100, 120, 150, 250, 80, 90}, 28);
+            row = store.onHandLastRowOf(Shared::SelectedStockArticleCode);
+            if (row >= 0)
+                model->fetchUpTo(row);
+            break;
+        }
+        case CustomerDeliveries: {
+            lblListCaption->setText(QStringLiteral("Ѻ کالاهای تحویلی به مشتری"));
+            const StockListStore store(db);
+            auto *model = store.deliveriesModel(Shared::SelectedCustomerCode,
+                                                {QStringLiteral("شماره سند"), QStringLiteral("تاریخ"), QStringLiteral("کد کالا"),
+                                                 QStringLiteral("نام کالا"), QStringLiteral("سریال کالا"), QStringLiteral("شرح کالا"),
+                                                 QStringLiteral("مقدار"), QStringLiteral("مقیاس")},
+                                                this);
+            m_model = model;
+            MasterGrid::setup(sgList, model, {90, 80, 100, 120, 150, 250, 100, 100}, 28);
+            btnSelect->hide();
+            btnCustomerDeliveryListPrint->show();
+            break;
+        }
+        default:
+            btnSelect->hide();
+            break;
+        }
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+    if (!m_model) {
+        // An unknown kind or a failed query: an empty list that picks nothing.
+        auto *empty = new KeyedTableModel({}, {}, this);
+        m_model = empty;
+        MasterGrid::setup(sgList, empty, {}, 28);
+        btnSelect->hide();
+    }
+    preselect(row);
+}
+
+void TList::preselect(int row)
+{
+    // Without a preselection the first row is current, as in any list.
+    MasterGrid::selectRow(sgList, row >= 0 ? row : 0);
+}
+
+QString TList::cellText(int row, int column) const
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return QString();
+    return m_model->index(row, column).data(Qt::DisplayRole).toString().trimmed();
+}
+
+TList *TList::open(QWidget *opener, int kind, const QString &preselection, Callback onPick)
+{
+    Shared::PickerListKind = kind;
+    switch (kind) {
+    case Customers:
+    case CustomerDeliveries: Shared::SelectedCustomerCode = preselection; break;
+    case Articles: Shared::SelectedArticleCode = preselection; break;
+    case StockOnHand: Shared::SelectedStockArticleCode = preselection; break;
+    default: break;
+    }
+    TList *list = nullptr;
+    if (TfrmMainForm *main = TfrmMainForm::of(opener)) {
+        // A picker left open by someone else is dropped: each opening reads its kind anew.
+        if (QWidget *old = main->frame(QStringLiteral("List"))) {
+            old->setObjectName(QString());
+            old->hide();
+            old->deleteLater();
+        }
+        list = qobject_cast<TList *>(main->ShowFrame(QStringLiteral("List")));
+    } else {
+        list = new TList;
+        list->resize(1100, 650);
+        list->show();
+    }
+    if (list && onPick && opener) {
+        // Bound to the opener: when it is destroyed the connection goes with it.
+        QPointer<TList> guard(list);
+        connect(list, &TList::picked, opener, [guard, onPick](const TListPick &pick) {
+            if (guard)
+                guard->m_deliveredToOpener = true;
+            onPick(pick);
+        });
+    }
+    return list;
+}
+
+void TList::selectClick()
+{
+    const int row = MasterGrid::currentRow(sgList);
+    TListPick pick;
+    pick.kind = m_kind;
+    bool chosen = false;
+    switch (m_kind) {
+    case Customers:
+        pick.code = cellText(row, 0);
+        if (!pick.code.isEmpty()) {
+            Shared::CustomerPicked = true;
+            Shared::SelectedCustomerCode = pick.code;
+            chosen = true;
+        }
+        break;
+    case Articles:
+        pick.code = cellText(row, 1);
+        if (!pick.code.isEmpty()) {
+            Shared::ArticlePicked = true;
+            Shared::SelectedArticleCode = pick.code;
+            chosen = true;
+        }
+        break;
+    case StockOnHand:
+        if (!cellText(row, StockListStore::OnHandArticleName).isEmpty() ||
+            !cellText(row, StockListStore::OnHandArticleCode).isEmpty()) {
+            pick.code = cellText(row, StockListStore::OnHandArticleCode);
+            pick.serial = cellText(row, StockListStore::OnHandSerial);
+            Shared::StockPicked = true;
+            Shared::SelectedStockArticleCode = pick.code;
+            chosen = true;
+        }
+        break;
+    default: break;
+    }
+    if (chosen) {
+        Shared::PickerListKind = m_kind;
+        emit picked(pick);
+        // The opener has taken the pick; no other screen waiting on the shared flag sees it.
+        if (m_deliveredToOpener) {
+            Shared::CustomerPicked = Shared::ArticlePicked = Shared::StockPicked = false;
+        }
+    }
+    closeScreen();
+}
+
+void TList::printClick()
+{
+    if (m_kind != CustomerDeliveries)
+        return;
+    const QString docNo = cellText(MasterGrid::currentRow(sgList), StockListStore::DelDocNo);
+    if (docNo.isEmpty())
+        return;
+    Shared::SelectedStockDocNo = docNo;
+    bool hasSettings = false;
+    try {
+        hasSettings = CustomerListStore(TDM::instance().db()).hasSettings();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    if (!hasSettings) {
+        if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                               QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
+                               QStringLiteral("متوجه شدم"), QString()))
+            if (TfrmMainForm *main = TfrmMainForm::of(this))
+                main->ShowFrame(QStringLiteral("frmSetting"));
+        return;
+    }
+    TvxMessageBox::warn(this, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
+}
+
+bool TList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sgList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            selectClick();
+            return true;
+        }
+    }
+    return ScreenFrame::eventFilter(watched, event);
+}
+
+void TList::showEvent(QShowEvent *event)
+{
+    ScreenFrame::showEvent(event);
+    sgList->setFocus();
+}

@@ -1,0 +1,269 @@
+#include "TabArticleGroups.h"
+#include "EnterKeyNavigator.h"
+#include "MasterGrid.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridFindBar.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "masterdata/ArticleGroupStore.h"
+#include "masterdata/MasterCodes.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAddCaption = QStringLiteral("افزودن Է");
+const QString kUpdateCaption = QStringLiteral("بروز رسانی Ӓ");
+} // namespace
+
+TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabArticleGroups"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    auto *tools = new QHBoxLayout;
+    btnArticleGroups_Add = MasterGrid::button(this, "btnArticleGroups_Add", QStringLiteral("افزودن گروه Է"));
+    btnArticleGroups_Edit = MasterGrid::button(this, "btnArticleGroups_Edit", QStringLiteral("ویرایش ԫ"));
+    btnArticleGroups_Delete = MasterGrid::button(this, "btnArticleGroups_Delete", QStringLiteral("پاک کردن Β"));
+    btnArticleGroups_Search = MasterGrid::button(this, "btnArticleGroups_Search", QStringLiteral("جستجو Ֆ"));
+    for (TvxButton *b : {btnArticleGroups_Add, btnArticleGroups_Edit, btnArticleGroups_Delete, btnArticleGroups_Search})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+
+    sgArticleGroups = new QTableView(this);
+    sgArticleGroups->setObjectName(QStringLiteral("sgArticleGroups"));
+    findBar = new GridFindBar(sgArticleGroups, this);
+    findBar->hide();
+    layout->addWidget(findBar);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(sgArticleGroups, 1);
+
+    scrlbxArticleGroups = new QScrollArea(this);
+    scrlbxArticleGroups->setObjectName(QStringLiteral("scrlbxArticleGroups"));
+    scrlbxArticleGroups->setWidgetResizable(true);
+    scrlbxArticleGroups->setFixedWidth(400);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlArticleGroups"));
+    auto *panelLayout = new QVBoxLayout(panel);
+    auto *title = new QLabel(QStringLiteral("مشخصات گروه کالا / خدمات"), panel);
+    title->setFont(AppLook::font(15, true));
+    title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #DADBDC; padding-bottom: 4px;"));
+    panelLayout->addWidget(title);
+    auto *form = new QFormLayout;
+    edtARTG_Code = new QLineEdit(panel);
+    edtARTG_Code->setObjectName(QStringLiteral("edtARTG_Code"));
+    edtARTG_Name = new QLineEdit(panel);
+    edtARTG_Name->setObjectName(QStringLiteral("edtARTG_Name"));
+    form->addRow(MasterGrid::caption(panel, QStringLiteral("کد گروه کالا / خدمات :")), edtARTG_Code);
+    form->addRow(MasterGrid::caption(panel, QStringLiteral("نام گروه کالا / خدمات :")), edtARTG_Name);
+    panelLayout->addLayout(form);
+    auto *panelButtons = new QHBoxLayout;
+    btnArticleGroups_Save = MasterGrid::button(panel, "btnArticleGroups_Save", kAddCaption);
+    btnArticleGroups_Abort = MasterGrid::button(panel, "btnArticleGroups_Abort", QStringLiteral("انصراف ѕ"));
+    panelButtons->addWidget(btnArticleGroups_Save);
+    panelButtons->addWidget(btnArticleGroups_Abort);
+    panelButtons->addStretch(1);
+    panelLayout->addLayout(panelButtons);
+    panelLayout->addStretch(1);
+    scrlbxArticleGroups->setWidget(panel);
+    scrlbxArticleGroups->hide();
+    body->addWidget(scrlbxArticleGroups);
+    layout->addLayout(body, 1);
+
+    auto *enter = new EnterKeyNavigator(this);
+    enter->watch(edtARTG_Code);
+    enter->watch(edtARTG_Name);
+
+    m_model = ArticleGroupStore(TDM::instance().db())
+                  .createListModel({{QStringLiteral("کد گروه کالا"), ArticleGroupStore::Code},
+                                    {QStringLiteral("نام گروه کالا"), ArticleGroupStore::Name}},
+                                   this);
+    MasterGrid::setup(sgArticleGroups, m_model, {100, 150}, 28);
+    findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
+
+    connect(btnArticleGroups_Add, &TvxButton::clicked, this, &TabArticleGroups::addClick);
+    connect(btnArticleGroups_Edit, &TvxButton::clicked, this, &TabArticleGroups::editClick);
+    connect(btnArticleGroups_Delete, &TvxButton::clicked, this, &TabArticleGroups::deleteClick);
+    connect(btnArticleGroups_Search, &TvxButton::clicked, findBar, &GridFindBar::toggle);
+    connect(btnArticleGroups_Save, &TvxButton::clicked, this, &TabArticleGroups::saveClick);
+    connect(btnArticleGroups_Abort, &TvxButton::clicked, this, &TabArticleGroups::abortClick);
+}
+
+void TabArticleGroups::reload()
+{
+    clearPanel();
+    scrlbxArticleGroups->hide();
+    try {
+        m_model->reload();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+    MasterGrid::selectRow(sgArticleGroups, 0);
+}
+
+void TabArticleGroups::clearPanel()
+{
+    edtARTG_Code->clear();
+    edtARTG_Name->clear();
+    FARTG_Code.clear();
+    setPanelReadOnly(false);
+}
+
+void TabArticleGroups::setPanelReadOnly(bool readOnly)
+{
+    edtARTG_Code->setReadOnly(readOnly);
+    edtARTG_Name->setReadOnly(readOnly);
+    btnArticleGroups_Save->setVisible(!readOnly);
+}
+
+QString TabArticleGroups::currentCode() const
+{
+    return m_model->text(MasterGrid::currentRow(sgArticleGroups), 0).trimmed();
+}
+
+void TabArticleGroups::addClick()
+{
+    if (scrlbxArticleGroups->isVisible()) {
+        TvxMessageBox::warn(this, Shared::BaseEditMode == emEdit
+            ? QStringLiteral("شما در حال ویرایش گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید بروزرسانی گروه کالا را کلیک کنید.")
+            : QStringLiteral("شما در حال درج گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن گروه کالا را کلیک کنید."));
+        return;
+    }
+    if (Shared::CurrentUserRole == RoleViewer) {
+        TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
+        return;
+    }
+    try {
+        const qint64 next = ArticleGroupStore(TDM::instance().db()).nextCode();
+        Shared::BaseEditMode = emNew;
+        clearPanel();
+        edtARTG_Code->setText(QString::number(next));
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    btnArticleGroups_Save->setText(kAddCaption);
+    scrlbxArticleGroups->show();
+    edtARTG_Name->setFocus();
+}
+
+void TabArticleGroups::editClick()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    std::optional<ArticleGroupRecord> group;
+    try {
+        group = ArticleGroupStore(TDM::instance().db()).find(code);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    if (!group) {
+        // Removed meanwhile: show the list as it is now.
+        reload();
+        return;
+    }
+    clearPanel();
+    FARTG_Code = code;
+    Shared::BaseEditMode = emEdit;
+    edtARTG_Code->setText(group->code);
+    edtARTG_Name->setText(group->name);
+    btnArticleGroups_Save->setText(kUpdateCaption);
+    // Users who may only look see the group without being able to store it.
+    setPanelReadOnly(Shared::CurrentUserRole == RoleViewer);
+    scrlbxArticleGroups->show();
+    edtARTG_Name->setFocus();
+}
+
+void TabArticleGroups::saveClick()
+{
+    if (Shared::CurrentUserRole == RoleViewer) {
+        TfrmMainForm::ShowError(this);
+        return;
+    }
+    const ArticleGroupRecord group{edtARTG_Code->text().trimmed(), edtARTG_Name->text().trimmed()};
+    SaveOutcome outcome;
+    try {
+        ArticleGroupStore store(TDM::instance().db());
+        if (Shared::BaseEditMode == emNew)
+            outcome = store.add(group);
+        else if (Shared::BaseEditMode == emEdit && !FARTG_Code.isEmpty())
+            outcome = store.update(FARTG_Code, group);
+        else
+            return;
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    if (outcome == SaveOutcome::InvalidCode) {
+        TvxMessageBox::warn(this, MasterCodes::groupCodeInvalidMessage());
+        return;
+    }
+    if (outcome == SaveOutcome::DuplicateCode) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, QStringLiteral("کد گروه کالا تکراری می باشد."),
+                            QStringLiteral("فهمیدم"));
+        return;
+    }
+    const QString saved = QString::number(*MasterCodes::parse(group.code));
+    Shared::BaseEditMode = emNew;
+    btnArticleGroups_Save->setText(kAddCaption);
+    reload();
+    // Keep the stored group in view.
+    for (int r = 0; r < m_model->recordCount(); ++r)
+        if (m_model->text(r, 0) == saved) {
+            MasterGrid::selectRow(sgArticleGroups, r);
+            break;
+        }
+}
+
+void TabArticleGroups::abortClick()
+{
+    clearPanel();
+    scrlbxArticleGroups->hide();
+    Shared::BaseEditMode = emNew;
+    btnArticleGroups_Save->setText(kAddCaption);
+}
+
+void TabArticleGroups::deleteClick()
+{
+    if (Shared::CurrentUserRole != RoleAdmin) {
+        TvxMessageBox::warn(this, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+        return;
+    }
+    const int row = MasterGrid::currentRow(sgArticleGroups);
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    try {
+        ArticleGroupStore store(TDM::instance().db());
+        if (store.isUsed(code)) {
+            TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                                QStringLiteral("گروه انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست."), QStringLiteral("خروج"));
+            return;
+        }
+        if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                                QStringLiteral("در صورت حذف گروه کالا، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"),
+                                QStringLiteral("حذف کن!"), QStringLiteral("خروج")))
+            return;
+        store.remove(code);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    m_model->removeRowAt(row);
+    MasterGrid::selectRow(sgArticleGroups, qMin(row, m_model->rowCount() - 1));
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QWidget>
+
+class GridFindBar;
+class KeyedTableModel;
+class QLineEdit;
+class QScrollArea;
+class QTableView;
+class TvxButton;
+
+// The groups tab of the base-data screen: the list of article groups and its edit panel.
+class TabArticleGroups : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TabArticleGroups(QWidget *parent = nullptr);
+
+    // Reads the list again and clears (and hides) the edit panel.
+    void reload();
+
+    QTableView *sgArticleGroups;
+    GridFindBar *findBar;
+    TvxButton *btnArticleGroups_Add, *btnArticleGroups_Edit, *btnArticleGroups_Delete, *btnArticleGroups_Search;
+    QScrollArea *scrlbxArticleGroups;
+    QLineEdit *edtARTG_Code, *edtARTG_Name;
+    TvxButton *btnArticleGroups_Save, *btnArticleGroups_Abort;
+    // Code of the group loaded by the edit action; the record an update replaces.
+    QString FARTG_Code;
+
+    KeyedTableModel *model() const { return m_model; }
+
+public slots:
+    void addClick();
+    void editClick();
+    void deleteClick();
+    void saveClick();
+    void abortClick();
+
+private:
+    void clearPanel();
+    void setPanelReadOnly(bool readOnly);
+    QString currentCode() const;
+    KeyedTableModel *m_model;
+};

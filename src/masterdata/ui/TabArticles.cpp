@@ -1,0 +1,475 @@
+#include "TabArticles.h"
+#include "EnterKeyNavigator.h"
+#include "ImageCellDelegate.h"
+#include "MasterGrid.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridFindBar.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "masterdata/ArticleGroupStore.h"
+#include "masterdata/ArticleStore.h"
+#include "masterdata/CustomerListStore.h"
+#include "masterdata/MasterCodes.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAddCaption = QStringLiteral("افزودن Է");
+const QString kUpdateCaption = QStringLiteral("بروز رسانی Ӓ");
+const QSize kPanelImage(180, 140);
+
+QImage decodeScaled(const QByteArray &bytes, const QSize &box)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > box.width() || full.height() > box.height()))
+        reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio));
+    return reader.read();
+}
+} // namespace
+
+TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabArticles"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    auto *tools = new QHBoxLayout;
+    btnArticles_Insert = MasterGrid::button(this, "btnArticles_Insert", QStringLiteral("افزودن کالا Է"));
+    btnArticles_Edit = MasterGrid::button(this, "btnArticles_Edit", QStringLiteral("ویرایش ԫ"));
+    btnArticles_Delete = MasterGrid::button(this, "btnArticles_Delete", QStringLiteral("پاک کردن Β"));
+    btnArticles_Search = MasterGrid::button(this, "btnArticles_Search", QStringLiteral("جستجو Ֆ"));
+    btnArticles_Print = MasterGrid::button(this, "btnArticles_Print", QStringLiteral("چاپ لیست Կ"));
+    for (TvxButton *b : {btnArticles_Insert, btnArticles_Edit, btnArticles_Delete, btnArticles_Search, btnArticles_Print})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+
+    sgArticles = new QTableView(this);
+    sgArticles->setObjectName(QStringLiteral("sgArticles"));
+    findBar = new GridFindBar(sgArticles, this);
+    findBar->hide();
+    layout->addWidget(findBar);
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(sgArticles, 1);
+
+    scrlbxArticles = new QScrollArea(this);
+    scrlbxArticles->setObjectName(QStringLiteral("scrlbxArticles"));
+    scrlbxArticles->setWidgetResizable(true);
+    scrlbxArticles->setFixedWidth(430);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlArticles"));
+    auto *panelLayout = new QVBoxLayout(panel);
+    auto *title = new QLabel(QStringLiteral("مشخصات کالا / خدمات"), panel);
+    title->setFont(AppLook::font(15, true));
+    title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #DADBDC; padding-bottom: 4px;"));
+    panelLayout->addWidget(title);
+
+    auto *form = new QFormLayout;
+    edtART_Code = new QLineEdit(panel);
+    edtART_Code->setObjectName(QStringLiteral("edtART_Code"));
+    edtART_Name = new QLineEdit(panel);
+    edtART_Name->setObjectName(QStringLiteral("edtART_Name"));
+    cbbART_ARTG_Name = new QComboBox(panel);
+    cbbART_ARTG_Name->setObjectName(QStringLiteral("cbbART_ARTG_Name"));
+    cbbART_ARTG_Code = new QComboBox(panel);
+    cbbART_ARTG_Code->setObjectName(QStringLiteral("cbbART_ARTG_Code"));
+    cbbART_ARTG_Code->hide();
+    mmoART_Description = new QPlainTextEdit(panel);
+    mmoART_Description->setObjectName(QStringLiteral("mmoART_Description"));
+    mmoART_Description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoART_Description->setFixedHeight(90);
+    mmoART_Description->setTabChangesFocus(true);
+    edtART_Scale = new QLineEdit(panel);
+    edtART_Scale->setObjectName(QStringLiteral("edtART_Scale"));
+    edtART_Fee = new QDoubleSpinBox(panel);
+    edtART_Fee->setObjectName(QStringLiteral("edtART_Fee"));
+    edtART_Fee->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    edtART_Fee->setDecimals(0);
+    edtART_Fee->setRange(0, 999999999999999.0);
+    edtART_Fee->setGroupSeparatorShown(true);
+    edtART_Fee->setSuffix(QStringLiteral(" ريال"));
+    edtART_Fee->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    form->addRow(MasterGrid::caption(panel, QStringLiteral("کد کالا / خدمات :")), edtART_Code);
+    form->addRow(MasterGrid::caption(panel, QStringLiteral("نام کالا / خدمات :")), edtART_Name);
+    form->addRow(MasterGrid::caption(panel, QStringLiteral("گروه کالا :")), cbbART_ARTG_Name);
+    form->addRow(MasterGrid::caption(panel, QStringLiteral("مشخصات فنی :")), mmoART_Description);
+    form->addRow(MasterGrid::caption(panel, QStringLiteral("مقیاس کالا / خدمات :")), edtART_Scale);
+    form->addRow(MasterGrid::caption(panel, QStringLiteral("قیمت مصرف کننده :")), edtART_Fee);
+    panelLayout->addLayout(form);
+
+    auto *imageBox = new QWidget(panel);
+    auto *imageLayout = new QVBoxLayout(imageBox);
+    imageLayout->setContentsMargins(0, 6, 0, 0);
+    imageLayout->addWidget(MasterGrid::caption(imageBox, QStringLiteral("تصویر کالا / خدمات")));
+    imgART_Image = new QLabel(imageBox);
+    imgART_Image->setObjectName(QStringLiteral("imgART_Image"));
+    imgART_Image->setFixedSize(kPanelImage + QSize(4, 4));
+    imgART_Image->setAlignment(Qt::AlignCenter);
+    imgART_Image->setStyleSheet(QStringLiteral("background: white; border: 1px solid #DADBDC;"));
+    auto *imageRow = new QHBoxLayout;
+    imageRow->addWidget(imgART_Image);
+    auto *imageSide = new QVBoxLayout;
+    btnART_Image_Add = MasterGrid::button(imageBox, "btnART_Image_Add", QStringLiteral("افزودن تصویر Է"));
+    auto *hint = new QLabel(QStringLiteral("حجم فایل تصویر نباید بیشتر از 200 کیلوبایت باشد."), imageBox);
+    hint->setObjectName(QStringLiteral("lblART_Image_Hint"));
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    imageSide->addWidget(btnART_Image_Add);
+    imageSide->addWidget(hint);
+    imageSide->addStretch(1);
+    imageRow->addLayout(imageSide, 1);
+    imageLayout->addLayout(imageRow);
+    panelLayout->addWidget(imageBox);
+
+    auto *panelButtons = new QHBoxLayout;
+    btnArticles_Add = MasterGrid::button(panel, "btnArticles_Add", kAddCaption);
+    btnArticles_Abort = MasterGrid::button(panel, "btnArticles_Abort", QStringLiteral("انصراف ѕ"));
+    panelButtons->addWidget(btnArticles_Add);
+    panelButtons->addWidget(btnArticles_Abort);
+    panelButtons->addStretch(1);
+    panelLayout->addLayout(panelButtons);
+    panelLayout->addStretch(1);
+    scrlbxArticles->setWidget(panel);
+    scrlbxArticles->hide();
+    body->addWidget(scrlbxArticles);
+    layout->addLayout(body, 1);
+
+    auto *enter = new EnterKeyNavigator(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{edtART_Code, edtART_Name, cbbART_ARTG_Name, edtART_Scale, edtART_Fee})
+        enter->watch(w);
+
+    using Column = KeyedTableModel::Column;
+    m_model = ArticleStore(TDM::instance().db())
+                  .createListModel({Column{QStringLiteral("تصویر"), KeyedTableModel::PictureField},
+                                    Column{QStringLiteral("گروه کالا"), ArticleStore::GroupName},
+                                    Column{QStringLiteral("کد کالا"), ArticleStore::Code},
+                                    Column{QStringLiteral("نام کالا"), ArticleStore::Name},
+                                    Column{QStringLiteral("مشخصات فنی"), ArticleStore::Description},
+                                    Column{QStringLiteral("مقیاس"), ArticleStore::Scale},
+                                    Column{QStringLiteral("قیمت مصرف کننده"), ArticleStore::Fee},
+                                    Column{QStringLiteral("نام فایل تصویر"), ArticleStore::ImageFileName, true},
+                                    Column{QStringLiteral("کد گروه کالا"), ArticleStore::GroupCode, true}},
+                                   this);
+    m_model->setPictureSize(QSize(94, 84));
+    MasterGrid::setup(sgArticles, m_model, {100, 100, 100, 150, 250, 80, 100, 0, 0}, 90, 40);
+    sgArticles->setItemDelegateForColumn(0, new ImageCellDelegate(sgArticles));
+    findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
+
+    chooseImageFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("انتخاب تصویر کالا / خدمات"), QString(),
+                                            QStringLiteral("تصاویر (*.png *.jpg *.jpeg *.bmp *.gif *.webp);;همه فایل ها (*)"));
+    };
+
+    connect(cbbART_ARTG_Name, &QComboBox::currentIndexChanged, cbbART_ARTG_Code, &QComboBox::setCurrentIndex);
+    connect(cbbART_ARTG_Code, &QComboBox::currentIndexChanged, cbbART_ARTG_Name, &QComboBox::setCurrentIndex);
+    connect(btnArticles_Insert, &TvxButton::clicked, this, &TabArticles::insertClick);
+    connect(btnArticles_Edit, &TvxButton::clicked, this, &TabArticles::editClick);
+    connect(btnArticles_Delete, &TvxButton::clicked, this, &TabArticles::deleteClick);
+    connect(btnArticles_Search, &TvxButton::clicked, findBar, &GridFindBar::toggle);
+    connect(btnArticles_Print, &TvxButton::clicked, this, &TabArticles::printClick);
+    connect(btnArticles_Add, &TvxButton::clicked, this, &TabArticles::saveClick);
+    connect(btnArticles_Abort, &TvxButton::clicked, this, &TabArticles::abortClick);
+    connect(btnART_Image_Add, &TvxButton::clicked, this, &TabArticles::imageAddClick);
+}
+
+void TabArticles::reload()
+{
+    clearPanel();
+    scrlbxArticles->hide();
+    try {
+        m_model->reload();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+    MasterGrid::selectRow(sgArticles, 0);
+}
+
+void TabArticles::loadGroupLists()
+{
+    cbbART_ARTG_Name->clear();
+    cbbART_ARTG_Code->clear();
+    try {
+        for (const ArticleGroupRecord &g : ArticleGroupStore(TDM::instance().db()).all()) {
+            cbbART_ARTG_Code->addItem(g.code);
+            cbbART_ARTG_Name->addItem(g.name);
+        }
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+    cbbART_ARTG_Name->setCurrentIndex(-1);
+    cbbART_ARTG_Code->setCurrentIndex(-1);
+}
+
+void TabArticles::clearPanel()
+{
+    edtART_Code->clear();
+    edtART_Name->clear();
+    mmoART_Description->clear();
+    edtART_Scale->clear();
+    edtART_Fee->setValue(0);
+    imgART_Image->clear();
+    loadGroupLists();
+    FImageFilePath.clear();
+    FART_Code.clear();
+    m_imageBytes.clear();
+    m_imageFileName.clear();
+    setPanelReadOnly(false);
+}
+
+void TabArticles::setPanelReadOnly(bool readOnly)
+{
+    for (QLineEdit *e : {edtART_Code, edtART_Name, edtART_Scale})
+        e->setReadOnly(readOnly);
+    mmoART_Description->setReadOnly(readOnly);
+    edtART_Fee->setReadOnly(readOnly);
+    cbbART_ARTG_Name->setEnabled(!readOnly);
+    btnART_Image_Add->setEnabled(!readOnly);
+    btnArticles_Add->setVisible(!readOnly);
+}
+
+void TabArticles::showImage(const QByteArray &bytes)
+{
+    const QImage image = decodeScaled(bytes, kPanelImage);
+    if (image.isNull())
+        imgART_Image->clear();
+    else
+        imgART_Image->setPixmap(QPixmap::fromImage(image));
+}
+
+QString TabArticles::currentCode() const { return m_model->text(MasterGrid::currentRow(sgArticles), 2).trimmed(); }
+
+void TabArticles::insertClick()
+{
+    if (scrlbxArticles->isVisible()) {
+        TvxMessageBox::warn(this, Shared::BaseEditMode == emEdit
+            ? QStringLiteral("شما در حال ویرایش کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید.")
+            : QStringLiteral("شما در حال درج کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید."));
+        return;
+    }
+    if (Shared::CurrentUserRole == RoleViewer) {
+        TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
+        return;
+    }
+    try {
+        const qint64 next = ArticleStore(TDM::instance().db()).nextCode();
+        Shared::BaseEditMode = emNew;
+        clearPanel();
+        edtART_Code->setText(QString::number(next));
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    btnArticles_Add->setText(kAddCaption);
+    scrlbxArticles->show();
+    edtART_Name->setFocus();
+}
+
+void TabArticles::editClick()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    std::optional<ArticleRecord> article;
+    try {
+        article = ArticleStore(TDM::instance().db()).find(code);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    if (!article) {
+        reload();
+        return;
+    }
+    clearPanel();
+    FART_Code = code;
+    Shared::BaseEditMode = emEdit;
+    edtART_Code->setText(article->code);
+    edtART_Name->setText(article->name);
+    mmoART_Description->setPlainText(article->description);
+    edtART_Scale->setText(article->scale);
+    edtART_Fee->setValue(article->fee);
+    const int group = article->groupCode.isEmpty() ? -1 : cbbART_ARTG_Code->findText(article->groupCode);
+    cbbART_ARTG_Code->setCurrentIndex(group);
+    cbbART_ARTG_Name->setCurrentIndex(group);
+    // The stored picture stays with the article unless another is chosen.
+    if (!article->imageFileName.isEmpty()) {
+        m_imageBytes = article->image;
+        m_imageFileName = article->imageFileName;
+        showImage(m_imageBytes);
+    }
+    btnArticles_Add->setText(kUpdateCaption);
+    setPanelReadOnly(Shared::CurrentUserRole == RoleViewer);
+    scrlbxArticles->show();
+    edtART_Name->setFocus();
+}
+
+void TabArticles::imageAddClick()
+{
+    if (Shared::CurrentUserRole != RoleAdmin && Shared::CurrentUserRole != RoleSalesManager) {
+        TfrmMainForm::ShowError(this);
+        return;
+    }
+    const QString path = chooseImageFile ? chooseImageFile() : QString();
+    if (path.isEmpty())
+        return;
+    // A refused file leaves the earlier choice (and the picture shown) as it was.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TvxMessageBox::warn(this, QStringLiteral("فایل تصویر قابل خواندن نیست."));
+        return;
+    }
+    if (file.size() > MaxImageBytes) {
+        TvxMessageBox::warn(this, QStringLiteral("حجم تصویر بیشتر از استاندارد می باشد."));
+        return;
+    }
+    const QByteArray bytes = file.read(MaxImageBytes + 1);
+    if (bytes.size() > MaxImageBytes) {
+        TvxMessageBox::warn(this, QStringLiteral("حجم تصویر بیشتر از استاندارد می باشد."));
+        return;
+    }
+    if (decodeScaled(bytes, kPanelImage).isNull()) {
+        TvxMessageBox::warn(this, QStringLiteral("فایل انتخاب شده یک تصویر قابل نمایش نیست."));
+        return;
+    }
+    FImageFilePath = path;
+    m_imageBytes = bytes;
+    m_imageFileName = QFileInfo(path).fileName();
+    showImage(m_imageBytes);
+}
+
+void TabArticles::saveClick()
+{
+    if (Shared::CurrentUserRole == RoleViewer) {
+        TfrmMainForm::ShowError(this);
+        return;
+    }
+    ArticleRecord a;
+    a.code = edtART_Code->text().trimmed();
+    a.name = edtART_Name->text().trimmed();
+    a.description = mmoART_Description->toPlainText().trimmed();
+    a.scale = edtART_Scale->text().trimmed();
+    edtART_Fee->interpretText();
+    a.fee = edtART_Fee->value();
+    a.groupCode = cbbART_ARTG_Code->currentIndex() >= 0 ? cbbART_ARTG_Code->currentText().trimmed() : QString();
+    if (!m_imageFileName.isEmpty()) {
+        a.image = m_imageBytes;
+        a.imageFileName = m_imageFileName;
+    }
+    SaveOutcome outcome;
+    try {
+        ArticleStore store(TDM::instance().db());
+        if (Shared::BaseEditMode == emNew)
+            outcome = store.add(a);
+        else if (Shared::BaseEditMode == emEdit && !FART_Code.isEmpty())
+            outcome = store.update(FART_Code, a);
+        else
+            return;
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    if (outcome == SaveOutcome::InvalidCode) {
+        TvxMessageBox::warn(this, MasterCodes::articleCodeInvalidMessage());
+        return;
+    }
+    if (outcome == SaveOutcome::DuplicateCode) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, QStringLiteral("کد کالا تکراری می باشد"),
+                            QStringLiteral("فهمیدم"));
+        return;
+    }
+    const QString saved = QString::number(*MasterCodes::parse(a.code));
+    FImageFilePath.clear();
+    Shared::BaseEditMode = emNew;
+    btnArticles_Add->setText(kAddCaption);
+    reload();
+    for (int r = 0; r < m_model->recordCount(); ++r)
+        if (m_model->text(r, 2) == saved) {
+            MasterGrid::selectRow(sgArticles, r);
+            break;
+        }
+}
+
+void TabArticles::abortClick()
+{
+    clearPanel();
+    scrlbxArticles->hide();
+    Shared::BaseEditMode = emNew;
+    btnArticles_Add->setText(kAddCaption);
+}
+
+void TabArticles::deleteClick()
+{
+    if (Shared::CurrentUserRole != RoleAdmin) {
+        TvxMessageBox::warn(this, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+        return;
+    }
+    const int row = MasterGrid::currentRow(sgArticles);
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    try {
+        ArticleStore store(TDM::instance().db());
+        if (store.isUsedInInvoices(code)) {
+            TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                                QStringLiteral("کالای انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست."), QStringLiteral("خروج"));
+            return;
+        }
+        if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                                QStringLiteral("در صورت حذف کالا، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"),
+                                QStringLiteral("حذف کن!"), QStringLiteral("خروج")))
+            return;
+        store.remove(code);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    m_model->removeRowAt(row);
+    MasterGrid::selectRow(sgArticles, qMin(row, m_model->rowCount() - 1));
+}
+
+void TabArticles::printClick()
+{
+    if (currentCode().isEmpty())
+        return;
+    bool hasSettings = false;
+    try {
+        hasSettings = CustomerListStore(TDM::instance().db()).hasSettings();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    if (!hasSettings) {
+        if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                               QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
+                               QStringLiteral("متوجه شدم"), QString()))
+            if (TfrmMainForm *main = TfrmMainForm::of(this))
+                main->ShowFrame(QStringLiteral("frmSetting"));
+        return;
+    }
+    TvxMessageBox::warn(this, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
+}

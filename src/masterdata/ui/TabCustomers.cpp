@@ -1,0 +1,218 @@
+#include "TabCustomers.h"
+#include "MasterGrid.h"
+#include "TList.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridFindBar.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/HandOver.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "masterdata/CustomerListStore.h"
+#include "masterdata/CustomerStore.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QHBoxLayout>
+#include <QTableView>
+#include <QVBoxLayout>
+
+QList<QPair<QString, int>> TabCustomers::columns()
+{
+    return {
+        {QStringLiteral("کدملی مشتری"), 100},   {QStringLiteral("جنسیت"), 90},         {QStringLiteral("نام"), 130},
+        {QStringLiteral("نام خانوادگی"), 130},  {QStringLiteral("نام پدر"), 130},      {QStringLiteral("تاریخ تولد"), 0},
+        {QStringLiteral("محل صدور"), 0},        {QStringLiteral("شماره شناسنامه"), 120}, {QStringLiteral("تلفن ثابت 1"), 120},
+        {QStringLiteral("تلفن ثابت 2"), 120},   {QStringLiteral("تلفن ثابت 3"), 120},  {QStringLiteral("تلفن همراه 1"), 120},
+        {QStringLiteral("تلفن همراه 2"), 120},  {QStringLiteral("تلفن همراه 3"), 120}, {QStringLiteral("کدپستی سکونت"), 0},
+        {QStringLiteral("آدرس سکونت"), 250},    {QStringLiteral("نام محل کار"), 120},  {QStringLiteral("تلفن محل کار"), 100},
+        {QStringLiteral("دورنگار"), 100},       {QStringLiteral("کدپستی محل کار"), 0}, {QStringLiteral("آدرس محل کار"), 250},
+        {QStringLiteral("درآمد ماهیانه"), 0},   {QStringLiteral("مدت اشتغال"), 0},     {QStringLiteral("شغل"), 0},
+        {QStringLiteral("نوع"), 0},             {QStringLiteral("کدملی مشتری ضامن"), 0},
+    };
+}
+
+TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tabCustomers"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+
+    auto *tools = new QHBoxLayout;
+    btnCustomers_Add = MasterGrid::button(this, "btnCustomers_Add", QStringLiteral("افزودن مشتری Է"));
+    btnCustomers_Edit = MasterGrid::button(this, "btnCustomers_Edit", QStringLiteral("ویرایش ԫ"));
+    btnCustomers_View = MasterGrid::button(this, "btnCustomers_View", QStringLiteral("مشاهده Ҍ"));
+    btnCustomers_Delete = MasterGrid::button(this, "btnCustomers_Delete", QStringLiteral("پاک کردن Β"));
+    btnCustomers_Search = MasterGrid::button(this, "btnCustomers_Search", QStringLiteral("جستجو Ֆ"));
+    btnCustomers_Print = MasterGrid::button(this, "btnCustomers_Print", QStringLiteral("چاپ مشخصات Կ"));
+    btnCustomers_Statements = MasterGrid::button(this, "btnCustomers_Statements", QStringLiteral("صورت وضعیت مشتری Ԑ"));
+    btnDelivery_View = MasterGrid::button(this, "btnDelivery_View", QStringLiteral("Ѻ کالاهای مشتری"));
+    for (TvxButton *b : {btnCustomers_Add, btnCustomers_Edit, btnCustomers_View, btnCustomers_Delete, btnCustomers_Search,
+                         btnCustomers_Print, btnCustomers_Statements, btnDelivery_View})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    layout->addLayout(tools);
+
+    sgCustomers = new QTableView(this);
+    sgCustomers->setObjectName(QStringLiteral("sgCustomers"));
+    findBar = new GridFindBar(sgCustomers, this);
+    layout->addWidget(findBar);
+    layout->addWidget(sgCustomers, 1);
+
+    QList<KeyedTableModel::Column> cols;
+    QList<int> widths;
+    int field = 0;
+    for (const auto &[header, width] : columns()) {
+        cols.append({header, field++, width == 0});
+        widths << width;
+    }
+    m_model = CustomerListStore(TDM::instance().db()).createListModel(cols, this);
+    MasterGrid::setup(sgCustomers, m_model, widths, 25);
+    findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
+
+    connect(btnCustomers_Add, &TvxButton::clicked, this, &TabCustomers::addClick);
+    connect(btnCustomers_Edit, &TvxButton::clicked, this, &TabCustomers::editClick);
+    connect(btnCustomers_View, &TvxButton::clicked, this, &TabCustomers::viewClick);
+    connect(btnCustomers_Delete, &TvxButton::clicked, this, &TabCustomers::deleteClick);
+    connect(btnCustomers_Search, &TvxButton::clicked, findBar, &GridFindBar::toggle);
+    connect(btnCustomers_Print, &TvxButton::clicked, this, &TabCustomers::printClick);
+    connect(btnCustomers_Statements, &TvxButton::clicked, this, &TabCustomers::statementsClick);
+    connect(btnDelivery_View, &TvxButton::clicked, this, &TabCustomers::deliveriesClick);
+    // The customer editor announces its saves; the list shows them at once.
+    connect(&HandOver::instance(), &HandOver::customersChanged, this, [this] {
+        Shared::CustomersChanged = false;
+        reload();
+    });
+}
+
+void TabCustomers::reload()
+{
+    const qint64 current = m_model->keyAt(MasterGrid::currentRow(sgCustomers));
+    try {
+        m_model->reload();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+    const int row = current >= 0 ? m_model->rowOfKey(current) : -1;
+    MasterGrid::selectRow(sgCustomers, row >= 0 ? row : 0);
+}
+
+QString TabCustomers::currentCode() const { return m_model->text(MasterGrid::currentRow(sgCustomers), 0).trimmed(); }
+
+void TabCustomers::openEditor(int mode)
+{
+    Shared::CustomerEditMode = static_cast<TEditMode>(mode);
+    if (TfrmMainForm *main = TfrmMainForm::of(this))
+        main->ShowFrame(QStringLiteral("frmCustomers"));
+}
+
+void TabCustomers::addClick()
+{
+    if (Shared::CurrentUserRole == RoleViewer) {
+        TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
+        return;
+    }
+    openEditor(emNew);
+}
+
+void TabCustomers::editClick()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    Shared::SelectedCustomerCode = code;
+    if (Shared::CurrentUserRole == RoleViewer) {
+        Shared::CustomerEditMode = emView;
+        TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید"));
+        openEditor(emView);
+        return;
+    }
+    openEditor(emEdit);
+}
+
+void TabCustomers::viewClick()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    Shared::SelectedCustomerCode = code;
+    openEditor(emView);
+}
+
+void TabCustomers::deleteClick()
+{
+    if (Shared::CurrentUserRole != RoleAdmin) {
+        TvxMessageBox::warn(this, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+        return;
+    }
+    const int row = MasterGrid::currentRow(sgCustomers);
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    Shared::SelectedCustomerCode = code;
+    try {
+        const QSqlDatabase db = TDM::instance().db();
+        switch (CustomerListStore(db).invoiceState(code)) {
+        case CustomerListStore::InvoiceState::Installmented:
+            TvxMessageBox::warn(this, QStringLiteral("مشتری انتخاب شده دارای فاکتور تقسیط شده می باشد. لذا قابل ویرایش یا حذف نمی باشد."));
+            return;
+        case CustomerListStore::InvoiceState::Issued:
+            TvxMessageBox::warn(this, QStringLiteral("مشتری انتخاب شده دارای فاکتور صادر شده می باشد. لذا قابل حذف نمی باشد."));
+            return;
+        case CustomerListStore::InvoiceState::None:
+            break;
+        }
+        if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                                QStringLiteral("در صورت حذف این مشتری، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن به حذف مشتری هستید؟"),
+                                QStringLiteral("بله"), QStringLiteral("خیر")))
+            return;
+        CustomerStore(db).removeCustomer(code);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    m_model->removeRowAt(row);
+    MasterGrid::selectRow(sgCustomers, qMin(row, m_model->rowCount() - 1));
+}
+
+void TabCustomers::printClick()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    Shared::SelectedCustomerCode = code;
+    bool hasSettings = false;
+    try {
+        hasSettings = CustomerListStore(TDM::instance().db()).hasSettings();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    if (!hasSettings) {
+        if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                               QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
+                               QStringLiteral("متوجه شدم"), QString()))
+            if (TfrmMainForm *main = TfrmMainForm::of(this))
+                main->ShowFrame(QStringLiteral("frmSetting"));
+        return;
+    }
+    TvxMessageBox::warn(this, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
+}
+
+void TabCustomers::statementsClick()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    Shared::SelectedCustomerCode = code;
+    if (TfrmMainForm *main = TfrmMainForm::of(this))
+        main->ShowFrame(QStringLiteral("frmCustomerStatement"));
+}
+
+void TabCustomers::deliveriesClick()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    TList::open(this, TList::CustomerDeliveries, code);
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QWidget>
+
+class GridFindBar;
+class KeyedTableModel;
+class QTableView;
+class TvxButton;
+
+// The customers tab of the base-data screen: every customer, the door to the customer editor,
+// the customer's statement and the goods delivered to the customer.
+class TabCustomers : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TabCustomers(QWidget *parent = nullptr);
+
+    // Reads the list again, keeping the current customer in view when it is still there.
+    void reload();
+
+    QTableView *sgCustomers;
+    GridFindBar *findBar;
+    TvxButton *btnCustomers_Add, *btnCustomers_Edit, *btnCustomers_View, *btnCustomers_Delete, *btnCustomers_Search,
+        *btnCustomers_Print, *btnCustomers_Statements, *btnDelivery_View;
+
+    KeyedTableModel *model() const { return m_model; }
+    // The 26 columns of a customers list (also the record picker's), with their widths.
+    static QList<QPair<QString, int>> columns();
+
+public slots:
+    void addClick();
+    void editClick();
+    void viewClick();
+    void deleteClick();
+    void printClick();
+    void statementsClick();
+    void deliveriesClick();
+
+private:
+    QString currentCode() const;
+    void openEditor(int mode);
+    KeyedTableModel *m_model;
+};
