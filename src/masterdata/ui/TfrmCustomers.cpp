@@ -1,0 +1,1130 @@
+#include "TfrmCustomers.h"
+#include "AcquaintanceGrid.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridLook.h"
+#include "common/ui/JalaliDateEdit.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/HandOver.h"
+#include "data/TDM.h"
+#include "masterdata/CustomerStore.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+REGISTER_SCREEN(TfrmCustomers, "frmCustomers");
+
+namespace {
+const QString kWarning = QStringLiteral("هشدار");
+const QString kGotIt = QStringLiteral("متوجه شدم");
+const QString kGotItBang = QStringLiteral("متوجه شدم!");
+const QString kYes = QStringLiteral("بله");
+const QString kNo = QStringLiteral("خیر");
+
+const QString kBadCode = QStringLiteral("کدملی درج شده اشتباه می باشد. لطفاً اصلاح نمایید.");
+const QString kDuplicateCustomer = QStringLiteral("کدملی درج شده برای مشتری تکراری می باشد. لطفاً بررسی نمایید.");
+const QString kDuplicateSponsor = QStringLiteral("کدملی ضامن برای این مشتری تکراری می باشد. لطفاً بررسی نمایید.");
+const QString kNoCustomerCode = QStringLiteral("درج کدملی مشتری الزامی می باشد. لطفاً آن را درج نمایید.");
+const QString kNoSponsorCode = QStringLiteral("درج کدملی ضامن الزامی می باشد. لطفاً آن را درج نمایید.");
+const QString kBadSalary =
+    QStringLiteral("درآمد ماهیانه باید به صورت عدد (با ارقام انگلیسی و بدون جداکننده) درج شود. لطفاً آن را اصلاح نمایید.");
+const QString kNoKind = QStringLiteral("انتخاب نوع مدرک اجباری می باشد.");
+const QString kFileMissing = QStringLiteral("فایل در محل اشاره شده موجود نمی باشد.");
+const QString kFileNotOpened = QStringLiteral("برنامه ای برای باز کردن این نوع فایل پیدا نشد.");
+const QString kFileIsProgram =
+    QStringLiteral("این فایل یک برنامه اجرایی است و برای حفظ امنیت از اینجا باز نمی شود.");
+
+// Columns of the guarantor list after the 25 person columns.
+const int kSponsorTypeColumn = 25;
+const int kSponsorCustomerColumn = 26;
+
+QString cellText(const QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *it = grid->item(row, column);
+    return it ? it->text() : QString();
+}
+
+void setCell(QTableWidget *grid, int row, int column, const QString &text)
+{
+    QTableWidgetItem *it = grid->item(row, column);
+    if (!it) {
+        it = new QTableWidgetItem;
+        it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+        grid->setItem(row, column, it);
+    }
+    it->setText(text);
+}
+
+void appendEmptyRow(QTableWidget *grid)
+{
+    const int row = grid->rowCount();
+    grid->insertRow(row);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        setCell(grid, row, c, QString());
+}
+
+QTableWidget *dataGrid(QWidget *parent, const char *name, const QStringList &headers, const QList<int> &widths)
+{
+    auto *grid = new QTableWidget(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setColumnCount(headers.size());
+    grid->setHorizontalHeaderLabels(headers);
+    for (int c = 0; c < widths.size(); ++c) {
+        if (widths[c] == 0)
+            grid->setColumnHidden(c, true);
+        else
+            grid->setColumnWidth(c, widths[c]);
+    }
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(25);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    ApplyGridLookTo(grid, false);
+    return grid;
+}
+
+TvxButton *button(QWidget *parent, const char *name, const QString &caption, const QString &glyph = QString())
+{
+    auto *b = new TvxButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->Flat = true;
+    b->Color = Qt::white;
+    b->TextColor = AppLook::TextGrey;
+    b->HotColor = AppLook::TitleRed;
+    b->HotTextColor = Qt::white;
+    b->setFont(AppLook::font(13));
+    b->LeftLabelAppearance.Visible = false;
+    if (!glyph.isEmpty())
+        b->RightLabelAppearance = {glyph, AppLook::TitleRed, Qt::white, AppLook::TitleRed, true, -1};
+    b->setMinimumHeight(32);
+    b->setMinimumWidth(b->sizeHint().width() + 16);
+    return b;
+}
+
+QGroupBox *group(QWidget *parent, const QString &title)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setFont(AppLook::font(13, true));
+    return box;
+}
+
+} // namespace
+
+QStringList TfrmCustomers::documentKinds()
+{
+    return {QStringLiteral("کارت ملی"),       QStringLiteral("شناسنامه"),
+            QStringLiteral("قبض آب"),         QStringLiteral("قبض برق"),
+            QStringLiteral("قبض گاز"),        QStringLiteral("قبض تلفن ثابت"),
+            QStringLiteral("قبض تلفن همراه"), QStringLiteral("چک"),
+            QStringLiteral("فیش حقوق"),       QStringLiteral("فرم درخواست"),
+            QStringLiteral("نامه معرفی سازمان/شرکت"), QStringLiteral("پرینت گردش حساب بانکی"),
+            QStringLiteral("سایر")};
+}
+
+TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مشخصات مشتری"), parent)
+{
+    setObjectName(QStringLiteral("frmCustomers"));
+    m_mode = Shared::CustomerEditMode;
+    m_openedCode = Shared::SelectedCustomerCode.trimmed();
+    Shared::CustomersChanged = false;
+    // Each page has its own back button.
+    backButton()->hide();
+
+    pgcCustomers = new QTabWidget(content());
+    pgcCustomers->setObjectName(QStringLiteral("pgcCustomers"));
+    pgcCustomers->tabBar()->hide();
+    pgcCustomers->setDocumentMode(true);
+    auto *layout = new QVBoxLayout(content());
+    layout->setContentsMargins(6, 0, 6, 6);
+    layout->addWidget(pgcCustomers);
+
+    tabCustomers = buildCustomerPage();
+    tabSponsors = buildSponsorPage();
+    tabFiles = buildFilesPage();
+    pgcCustomers->addTab(tabCustomers, QStringLiteral("حقوقی"));
+    pgcCustomers->addTab(tabSponsors, QStringLiteral("حقیقی"));
+    pgcCustomers->addTab(tabFiles, QString());
+
+    clearPerson(customer);
+    resetSponsorGrid(sgSponsors);
+    sgCustomerReagent->reset();
+    sgSponsorReagent->reset();
+    sgHiddenReagent->setRowCount(0);
+    resetFileGrid(sgFiles);
+    resetFileGrid(sgFiles1);
+
+    if (m_mode == emEdit || m_mode == emView) {
+        loadCustomer();
+        if (m_mode == emView)
+            makeReadOnly();
+    }
+    showPage(tabCustomers);
+}
+
+// ---------------------------------------------------------------- building
+
+QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool guarantor)
+{
+    const QString s = guarantor ? QStringLiteral("1") : QString();
+    auto *form = new QWidget(parent);
+    auto *grid = new QGridLayout(form);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(5);
+
+    auto edit = [&](const char *name) {
+        auto *le = new QLineEdit(form);
+        le->setObjectName(QLatin1String(name) + s);
+        le->installEventFilter(this);
+        return le;
+    };
+    auto memo = [&](const char *name) {
+        auto *m = new QPlainTextEdit(form);
+        m->setObjectName(QLatin1String(name) + s);
+        m->setFixedHeight(48);
+        m->setTabChangesFocus(true);
+        return m;
+    };
+    auto label = [&](const QString &text) {
+        auto *l = new QLabel(text, form);
+        l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        return l;
+    };
+
+    e.Code = edit("edtCUST_Code");
+    e.Code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), e.Code));
+    e.Code->setLayoutDirection(Qt::LeftToRight);
+    e.Sex = new QComboBox(form);
+    e.Sex->setObjectName(QStringLiteral("cbbCUST_Sex") + s);
+    e.Sex->addItems({QStringLiteral("آقا"), QStringLiteral("خانم")});
+    e.Sex->installEventFilter(this);
+    e.Name = edit("edtCUST_Name");
+    e.Family = edit("edtCUST_Family");
+    e.Father = edit("edtCUST_Father");
+    QWidget *birthday;
+    if (guarantor) {
+        e.BirthdayText = new QLineEdit(form);
+        e.BirthdayText->setObjectName(QStringLiteral("edtCUST_Birthday1"));
+        e.BirthdayText->installEventFilter(this);
+        birthday = e.BirthdayText;
+    } else {
+        e.BirthdayPicker = new JalaliDateEdit(form);
+        e.BirthdayPicker->setObjectName(QStringLiteral("dtpckrCUST_Birthday"));
+        e.BirthdayPicker->installEventFilter(this);
+        birthday = e.BirthdayPicker;
+    }
+    e.BirthCity = edit("edtCUST_BirthCity");
+    e.ID = edit("edtCUST_ID");
+    e.Tel1 = edit("edtCUST_Tel1");
+    e.Tel2 = edit("edtCUST_Tel2");
+    e.Tel3 = edit("edtCUST_Tel3");
+    e.Mobile1 = edit("edtCUST_Mobile1");
+    e.Mobile2 = edit("edtCUST_Mobile2");
+    e.Mobile3 = edit("edtCUST_Mobile3");
+    e.Email = edit("edtCUST_Email");
+    e.HomePost = edit("edtCUST_Home_Post");
+    e.HomeAddress = memo("mmoCUST_Home_Address");
+    e.WorkName = edit("edtCUST_Work_Name");
+    e.WorkTel = edit("edtCUST_Work_Tel");
+    e.WorkFax = edit("edtCUST_Work_Fax");
+    e.WorkPost = edit("edtCUST_Work_Post");
+    e.WorkAddress = memo("mmoCUST_Work_Address");
+    e.WorkSalary = edit("edtCUST_Work_Salary");
+    e.WorkTime = edit("edtCUST_Work_Time");
+    e.Work = edit("edtCUST_Work");
+
+    // Two label/field pairs per line; right to left, so the first pair is on the right.
+    const QList<QPair<QString, QWidget *>> fields = {
+        {guarantor ? QStringLiteral("کدملی ضامن :") : QStringLiteral("کد ملی مشتری :"), e.Code},
+        {QStringLiteral("جنسیت :"), e.Sex},
+        {QStringLiteral("نام  :"), e.Name},
+        {QStringLiteral("نام  خانوادگی:"), e.Family},
+        {QStringLiteral("نام پدر :"), e.Father},
+        {QStringLiteral("تاریخ تولد :"), birthday},
+        {QStringLiteral("محل صدور :"), e.BirthCity},
+        {QStringLiteral("شماره شناسنامه :"), e.ID},
+        {QStringLiteral("تلفن ثابت 1 :"), e.Tel1},
+        {QStringLiteral("تلفن همراه 1 :"), e.Mobile1},
+        {QStringLiteral("تلفن ثابت 2 :"), e.Tel2},
+        {QStringLiteral("تلفن همراه 2 :"), e.Mobile2},
+        {QStringLiteral("تلفن ثابت 3 :"), e.Tel3},
+        {QStringLiteral("تلفن همراه 3 :"), e.Mobile3},
+        {QStringLiteral("آدرس ایمیل :"), e.Email},
+        {QStringLiteral("کدپستی :"), e.HomePost},
+        {QStringLiteral("آدرس سکونت :"), e.HomeAddress},
+        {QStringLiteral("نام محل کار :"), e.WorkName},
+        {QStringLiteral("تلفن محل کار :"), e.WorkTel},
+        {QStringLiteral("دورنگار محل کار :"), e.WorkFax},
+        {QStringLiteral("کدپستی :"), e.WorkPost},
+        {QStringLiteral("آدرس محل کار :"), e.WorkAddress},
+        {QStringLiteral("شغل :"), e.Work},
+        {QStringLiteral("مدت اشتغال :"), e.WorkTime},
+        {QStringLiteral("درآمد ماهیانه :"), e.WorkSalary},
+    };
+    int row = 0, pair = 0;
+    for (const auto &[caption, widget] : fields) {
+        const bool wide = qobject_cast<QPlainTextEdit *>(widget) != nullptr;
+        if (wide && pair != 0) {
+            ++row;
+            pair = 0;
+        }
+        grid->addWidget(label(caption), row, pair * 2);
+        if (wide) {
+            grid->addWidget(widget, row, 1, 1, 3);
+            ++row;
+            continue;
+        }
+        grid->addWidget(widget, row, pair * 2 + 1);
+        if (++pair == 2) {
+            pair = 0;
+            ++row;
+        }
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row + 1, 1);
+    return form;
+}
+
+QWidget *TfrmCustomers::buildCustomerPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabCustomers"));
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+
+    auto *columns = new QHBoxLayout(inner);
+    columns->setContentsMargins(0, 0, 0, 0);
+
+    // Right: the customer's own data.
+    QGroupBox *fieldsBox = group(inner, QStringLiteral("مشخصات مشتری"));
+    auto *fieldsLayout = new QVBoxLayout(fieldsBox);
+    QWidget *form = buildPersonForm(fieldsBox, customer, false);
+    form->setFont(AppLook::font(13));
+    fieldsLayout->addWidget(form);
+    columns->addWidget(fieldsBox, 5);
+
+    // Left: guarantors, documents and acquaintances.
+    auto *lists = new QVBoxLayout;
+    columns->addLayout(lists, 6);
+
+    QGroupBox *sponsorsBox = group(inner, QStringLiteral("لیست ضامن ها"));
+    auto *sl = new QVBoxLayout(sponsorsBox);
+    auto *sb = new QHBoxLayout;
+    btnSponsors_Add = button(sponsorsBox, "btnSponsors_Add", QStringLiteral("افزودن ضامن Ϛ"));
+    btnSponsors_Edit = button(sponsorsBox, "btnSponsors_Edit", QStringLiteral("ویرایش ضامن Ϲ"));
+    btnSponsors_View = button(sponsorsBox, "btnSponsors_View", QStringLiteral("مشاهده ضامن ϼ"));
+    btnSponsors_Delete = button(sponsorsBox, "btnSponsors_Delete", QStringLiteral("حذف ضامن ϱ"));
+    for (TvxButton *b : {btnSponsors_Add, btnSponsors_Edit, btnSponsors_View, btnSponsors_Delete})
+        sb->addWidget(b);
+    sb->addStretch(1);
+    sl->addLayout(sb);
+    QStringList sponsorHeaders = {QStringLiteral("کدملی مشتری"), QStringLiteral("جنسیت"), QStringLiteral("نام"),
+                                  QStringLiteral("نام خانوادگی"), QStringLiteral("نام پدر"), QStringLiteral("تاریخ تولد"),
+                                  QStringLiteral("محل صدور"), QStringLiteral("شماره شناسنامه")};
+    for (int i = 1; i <= 3; ++i)
+        sponsorHeaders << QStringLiteral("تلفن ثابت %1").arg(i);
+    for (int i = 1; i <= 3; ++i)
+        sponsorHeaders << QStringLiteral("تلفن همراه %1").arg(i);
+    sponsorHeaders << QStringLiteral("آدرس ایمیل") << QStringLiteral("کدپستی سکونت") << QStringLiteral("آدرس سکونت")
+                   << QStringLiteral("نام محل کار") << QStringLiteral("تلفن محل کار") << QStringLiteral("دورنگار")
+                   << QStringLiteral("کدپستی محل کار") << QStringLiteral("آدرس محل کار") << QStringLiteral("درآمد ماهیانه")
+                   << QStringLiteral("مدت اشتغال") << QStringLiteral("شغل") << QStringLiteral("نوع")
+                   << QStringLiteral("کدملی مشتری ضامن");
+    sgSponsors = dataGrid(sponsorsBox, "sgSponsors", sponsorHeaders,
+                          {90, 60, 100, 100, 100, 0, 0, 90, 90, 90, 90, 90, 90, 90, 150, 0, 150, 100, 80, 80, 0, 150,
+                           0, 0, 0, 0, 0});
+    sgSponsors->horizontalHeader()->setFixedHeight(40);
+    sgSponsors->horizontalHeader()->setStretchLastSection(false);
+    sgSponsors->setMinimumHeight(130);
+    sl->addWidget(sgSponsors);
+    lists->addWidget(sponsorsBox, 4);
+
+    QGroupBox *filesBox = group(inner, QStringLiteral("الصاق مدارک مشتری و ضامن ها"));
+    auto *fl = new QVBoxLayout(filesBox);
+    auto *fb = new QHBoxLayout;
+    btnFiles_Add = button(filesBox, "btnFiles_Add", QStringLiteral("افزودن مدرک Ϛ"));
+    btnFiles_Delete = button(filesBox, "btnFiles_Delete", QStringLiteral("حذف مدرک ϱ"));
+    btnFiles_View = button(filesBox, "btnFiles_View", QStringLiteral("مشاهده مدرک ϼ"));
+    for (TvxButton *b : {btnFiles_Add, btnFiles_Delete, btnFiles_View})
+        fb->addWidget(b);
+    fb->addStretch(1);
+    fl->addLayout(fb);
+    const QStringList fileHeaders = {QStringLiteral("ردیف"), QStringLiteral("نوع مدرک"), QStringLiteral("نام فایل"),
+                                     QStringLiteral("محل ذخیره"), QStringLiteral("کدملی مشتری فایل")};
+    sgFiles = dataGrid(filesBox, "sgFiles", fileHeaders, {70, 150, 320, 0, 0});
+    sgFiles->setMinimumHeight(110);
+    fl->addWidget(sgFiles);
+    lists->addWidget(filesBox, 3);
+
+    QGroupBox *reagentBox = group(inner, QStringLiteral("مشخصات آشنایان"));
+    auto *rl = new QVBoxLayout(reagentBox);
+    sgCustomerReagent = new AcquaintanceGrid(reagentBox);
+    sgCustomerReagent->setObjectName(QStringLiteral("sgCustomerReagent"));
+    sgCustomerReagent->setMinimumHeight(110);
+    rl->addWidget(sgCustomerReagent);
+    lists->addWidget(reagentBox, 3);
+
+    // The acquaintances of all guarantors, kept out of sight until a guarantor is shown.
+    QGroupBox *hiddenBox = group(inner, QStringLiteral("مشخصات آشنایان ضامن ها"));
+    hiddenBox->setObjectName(QStringLiteral("pnlHiddenReagent"));
+    auto *hl = new QVBoxLayout(hiddenBox);
+    sgHiddenReagent = dataGrid(hiddenBox, "sgHiddenReagent",
+                               {QStringLiteral("کدملی ضامن"), QStringLiteral("نام"), QStringLiteral("نام خانوادگی"),
+                                QStringLiteral("نسبت"), QStringLiteral("تلفن ثابت"), QStringLiteral("تلفن همراه")},
+                               {90, 130, 160, 100, 100, 100});
+    hl->addWidget(sgHiddenReagent);
+    hiddenBox->hide();
+    lists->addWidget(hiddenBox);
+
+    auto *buttons = new QHBoxLayout;
+    btnCustomer_Save = button(page, "btnCustomer_Save", QStringLiteral("ذخیره مشخصات"), QStringLiteral("✔"));
+    btnCustomer_Close = button(page, "btnCustomer_Close", QStringLiteral("بازگشت"));
+    buttons->addWidget(btnCustomer_Save);
+    buttons->addWidget(btnCustomer_Close);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+
+    connect(btnCustomer_Save, &TvxButton::clicked, this, &TfrmCustomers::btnCustomer_SaveClick);
+    connect(btnCustomer_Close, &TvxButton::clicked, this, &ScreenFrame::closeScreen);
+    connect(btnSponsors_Add, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_AddClick);
+    connect(btnSponsors_Edit, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_EditClick);
+    connect(btnSponsors_View, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_ViewClick);
+    connect(btnSponsors_Delete, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_DeleteClick);
+    connect(btnFiles_Add, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_AddClick);
+    connect(btnFiles_Delete, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_DeleteClick);
+    connect(btnFiles_View, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_ViewClick);
+    return page;
+}
+
+QWidget *TfrmCustomers::buildSponsorPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabSponsors"));
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QWidget(scroll);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+    auto *columns = new QHBoxLayout(inner);
+    columns->setContentsMargins(0, 0, 0, 0);
+
+    QGroupBox *fieldsBox = group(inner, QStringLiteral("مشخصات ضامن"));
+    auto *fieldsLayout = new QVBoxLayout(fieldsBox);
+    QWidget *form = buildPersonForm(fieldsBox, sponsor, true);
+    form->setFont(AppLook::font(13));
+    fieldsLayout->addWidget(form);
+    columns->addWidget(fieldsBox, 5);
+
+    QGroupBox *reagentBox = group(inner, QStringLiteral("مشخصات آشنایان"));
+    auto *rl = new QVBoxLayout(reagentBox);
+    sgSponsorReagent = new AcquaintanceGrid(reagentBox);
+    sgSponsorReagent->setObjectName(QStringLiteral("sgSponsorReagent"));
+    rl->addWidget(sgSponsorReagent);
+    columns->addWidget(reagentBox, 6);
+
+    auto *buttons = new QHBoxLayout;
+    btnSponsors_Save = button(page, "btnSponsors_Save", QStringLiteral("ذخیره ضامن"), QStringLiteral("✔"));
+    btnSponsors_Close = button(page, "btnSponsors_Close", QStringLiteral("بازگشت"));
+    buttons->addWidget(btnSponsors_Save);
+    buttons->addWidget(btnSponsors_Close);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+
+    connect(btnSponsors_Save, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_SaveClick);
+    connect(btnSponsors_Close, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_CloseClick);
+    return page;
+}
+
+QWidget *TfrmCustomers::buildFilesPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabFiles"));
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    QGroupBox *pick = group(page, QStringLiteral("مشخصات مدارک الصاقی"));
+    auto *grid = new QGridLayout(pick);
+    cbbFILE_Type = new QComboBox(pick);
+    cbbFILE_Type->setObjectName(QStringLiteral("cbbFILE_Type"));
+    cbbFILE_Type->addItems(documentKinds());
+    cbbFILE_Type->installEventFilter(this);
+    edtFILE_Name = new QLineEdit(pick);
+    edtFILE_Name->setObjectName(QStringLiteral("edtFILE_Name"));
+    edtFILE_Name->setReadOnly(true);
+    edtFILE_Name->installEventFilter(this);
+    edtFILE_Path = new QLineEdit(pick);
+    edtFILE_Path->setObjectName(QStringLiteral("edtFILE_Path"));
+    edtFILE_Path->setReadOnly(true);
+    edtFILE_Path->setLayoutDirection(Qt::LeftToRight);
+    edtFILE_Path->installEventFilter(this);
+    btnFILE_Path = button(pick, "btnFILE_Path", QStringLiteral("انتخاب فایل Ά"));
+    btnFiles_Add1 = button(pick, "btnFiles_Add1", QStringLiteral("افزودن مدرک Է"));
+    grid->addWidget(new QLabel(QStringLiteral("نوع مدرک :"), pick), 0, 0);
+    grid->addWidget(cbbFILE_Type, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("نام فایل :"), pick), 1, 0);
+    grid->addWidget(edtFILE_Name, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("مسیر فایل :"), pick), 2, 0);
+    grid->addWidget(edtFILE_Path, 2, 1);
+    grid->addWidget(btnFILE_Path, 2, 2);
+    grid->addWidget(btnFiles_Add1, 3, 2);
+    grid->setColumnStretch(1, 1);
+    for (QWidget *w : pick->findChildren<QWidget *>())
+        w->setFont(AppLook::font(13));
+    outer->addWidget(pick);
+
+    QGroupBox *listBox = group(page, QStringLiteral("مدارک الصاق شده"));
+    auto *ll = new QVBoxLayout(listBox);
+    sgFiles1 = dataGrid(listBox, "sgFiles1",
+                        {QStringLiteral("ردیف"), QStringLiteral("نوع مدرک"), QStringLiteral("نام فایل"),
+                         QStringLiteral("محل ذخیره"), QStringLiteral("کدملی مشتری فایل")},
+                        {70, 150, 320, 0, 0});
+    ll->addWidget(sgFiles1);
+    outer->addWidget(listBox, 1);
+
+    auto *buttons = new QHBoxLayout;
+    btnFiles_Save = button(page, "btnFiles_Save", QStringLiteral("ذخیره فایل"), QStringLiteral("✔"));
+    btnFiles_Close = button(page, "btnFiles_Close", QStringLiteral("بازگشت"));
+    buttons->addWidget(btnFiles_Save);
+    buttons->addWidget(btnFiles_Close);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+
+    connect(btnFILE_Path, &TvxButton::clicked, this, &TfrmCustomers::btnFILE_PathClick);
+    connect(btnFiles_Add1, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_Add1Click);
+    connect(btnFiles_Save, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_SaveClick);
+    connect(btnFiles_Close, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_CloseClick);
+    return page;
+}
+
+void TfrmCustomers::showPage(QWidget *page)
+{
+    pgcCustomers->setCurrentWidget(page);
+    if (page == tabCustomers)
+        titleLabel()->setText(QStringLiteral("مشخصات مشتری"));
+    else if (page == tabSponsors)
+        titleLabel()->setText(QStringLiteral("مشخصات ضامن"));
+    else
+        titleLabel()->setText(QStringLiteral("مشخصات مدارک الصاقی"));
+}
+
+// ---------------------------------------------------------------- person fields
+
+PersonData TfrmCustomers::readPerson(const PersonEditors &e)
+{
+    PersonData p;
+    p.Code = e.Code->text().trimmed();
+    p.Sex = e.Sex->currentIndex() < 0 ? QString() : e.Sex->currentText().trimmed();
+    p.Name = e.Name->text().trimmed();
+    p.Family = e.Family->text().trimmed();
+    p.Father = e.Father->text().trimmed();
+    p.Birthday = e.BirthdayPicker ? e.BirthdayPicker->dateText() : e.BirthdayText->text().trimmed();
+    p.BirthCity = e.BirthCity->text().trimmed();
+    p.ID = e.ID->text().trimmed();
+    p.Tel1 = e.Tel1->text().trimmed();
+    p.Tel2 = e.Tel2->text().trimmed();
+    p.Tel3 = e.Tel3->text().trimmed();
+    p.Mobile1 = e.Mobile1->text().trimmed();
+    p.Mobile2 = e.Mobile2->text().trimmed();
+    p.Mobile3 = e.Mobile3->text().trimmed();
+    p.Email = e.Email->text().trimmed();
+    p.HomePost = e.HomePost->text().trimmed();
+    p.HomeAddress = e.HomeAddress->toPlainText().trimmed();
+    p.WorkName = e.WorkName->text().trimmed();
+    p.WorkTel = e.WorkTel->text().trimmed();
+    p.WorkFax = e.WorkFax->text().trimmed();
+    p.WorkPost = e.WorkPost->text().trimmed();
+    p.WorkAddress = e.WorkAddress->toPlainText().trimmed();
+    p.WorkSalary = e.WorkSalary->text().trimmed();
+    p.WorkTime = e.WorkTime->text().trimmed();
+    p.Work = e.Work->text().trimmed();
+    return p;
+}
+
+void TfrmCustomers::writePerson(PersonEditors &e, const PersonData &p)
+{
+    e.Code->setText(p.Code);
+    e.Sex->setCurrentIndex(e.Sex->findText(p.Sex));
+    e.Name->setText(p.Name);
+    e.Family->setText(p.Family);
+    e.Father->setText(p.Father);
+    if (e.BirthdayPicker)
+        e.BirthdayPicker->setDateText(p.Birthday);
+    else
+        e.BirthdayText->setText(p.Birthday);
+    e.BirthCity->setText(p.BirthCity);
+    e.ID->setText(p.ID);
+    e.Tel1->setText(p.Tel1);
+    e.Tel2->setText(p.Tel2);
+    e.Tel3->setText(p.Tel3);
+    e.Mobile1->setText(p.Mobile1);
+    e.Mobile2->setText(p.Mobile2);
+    e.Mobile3->setText(p.Mobile3);
+    e.Email->setText(p.Email);
+    e.HomePost->setText(p.HomePost);
+    e.HomeAddress->setPlainText(p.HomeAddress);
+    e.WorkName->setText(p.WorkName);
+    e.WorkTel->setText(p.WorkTel);
+    e.WorkFax->setText(p.WorkFax);
+    e.WorkPost->setText(p.WorkPost);
+    e.WorkAddress->setPlainText(p.WorkAddress);
+    e.WorkSalary->setText(p.WorkSalary);
+    e.WorkTime->setText(p.WorkTime);
+    e.Work->setText(p.Work);
+}
+
+void TfrmCustomers::clearPerson(PersonEditors &e)
+{
+    writePerson(e, PersonData{});
+    e.Sex->setCurrentIndex(-1);
+    if (e.BirthdayPicker)
+        e.BirthdayPicker->setToday();
+}
+
+void TfrmCustomers::setPersonReadOnly(PersonEditors &e, bool readOnly)
+{
+    for (QLineEdit *le : {e.Code, e.Name, e.Family, e.Father, e.BirthCity, e.ID, e.Tel1, e.Tel2, e.Tel3, e.Mobile1,
+                          e.Mobile2, e.Mobile3, e.Email, e.HomePost, e.WorkName, e.WorkTel, e.WorkFax, e.WorkPost,
+                          e.WorkSalary, e.WorkTime, e.Work, e.BirthdayText})
+        if (le)
+            le->setReadOnly(readOnly);
+    e.HomeAddress->setReadOnly(readOnly);
+    e.WorkAddress->setReadOnly(readOnly);
+    e.Sex->setEnabled(!readOnly);
+    if (e.BirthdayPicker)
+        e.BirthdayPicker->setEnabled(!readOnly);
+}
+
+// ---------------------------------------------------------------- opening
+
+void TfrmCustomers::loadCustomer()
+{
+    CustomerData data;
+    try {
+        data = CustomerStore(TDM::instance().db()).load(m_openedCode);
+    } catch (const DbError &e) {
+        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
+        return;
+    }
+    if (data.Found)
+        writePerson(customer, data.Customer);
+    for (const PersonData &g : data.Guarantors)
+        setSponsorRow(sgSponsors->rowCount() - 1, g);
+    setHiddenReagents(data.GuarantorAcquaintances);
+    sgCustomerReagent->setRows(data.Acquaintances);
+    for (const DocumentData &d : data.Documents)
+        appendDocument(sgFiles, d, data.Customer.Code.isEmpty() ? m_openedCode : data.Customer.Code);
+}
+
+void TfrmCustomers::makeReadOnly()
+{
+    setPersonReadOnly(customer, true);
+    btnCustomer_Save->hide();
+    for (TvxButton *b : {btnSponsors_Add, btnSponsors_Edit, btnSponsors_Delete, btnFiles_Add, btnFiles_Delete})
+        b->setEnabled(false);
+    sgCustomerReagent->setReadOnly(true);
+}
+
+// ---------------------------------------------------------------- grids
+
+void TfrmCustomers::resetSponsorGrid(QTableWidget *grid)
+{
+    grid->setRowCount(0);
+    appendEmptyRow(grid);
+}
+
+void TfrmCustomers::resetFileGrid(QTableWidget *grid)
+{
+    grid->setRowCount(0);
+    appendEmptyRow(grid);
+}
+
+PersonData TfrmCustomers::sponsorRow(int row) const
+{
+    PersonData p;
+    const auto &cols = PersonData::columns();
+    for (int c = 0; c < cols.size(); ++c)
+        p.*cols[c].field = cellText(sgSponsors, row, c);
+    return p;
+}
+
+// Writes a guarantor into a row; writing into the empty last row adds a new empty row after it.
+void TfrmCustomers::setSponsorRow(int row, const PersonData &p)
+{
+    const auto &cols = PersonData::columns();
+    for (int c = 0; c < cols.size(); ++c)
+        setCell(sgSponsors, row, c, p.*cols[c].field);
+    setCell(sgSponsors, row, kSponsorTypeColumn, QStringLiteral("SPONSOR"));
+    setCell(sgSponsors, row, kSponsorCustomerColumn, edtCUST_Code->text().trimmed());
+    if (row == sgSponsors->rowCount() - 1)
+        appendEmptyRow(sgSponsors);
+}
+
+QList<AcquaintanceData> TfrmCustomers::hiddenReagents() const
+{
+    QList<AcquaintanceData> rows;
+    for (int r = 0; r < sgHiddenReagent->rowCount(); ++r)
+        rows << AcquaintanceData{cellText(sgHiddenReagent, r, 0), cellText(sgHiddenReagent, r, 1),
+                                 cellText(sgHiddenReagent, r, 2), cellText(sgHiddenReagent, r, 3),
+                                 cellText(sgHiddenReagent, r, 4), cellText(sgHiddenReagent, r, 5)};
+    return rows;
+}
+
+void TfrmCustomers::setHiddenReagents(const QList<AcquaintanceData> &rows)
+{
+    sgHiddenReagent->setRowCount(0);
+    for (const AcquaintanceData &a : rows) {
+        const int r = sgHiddenReagent->rowCount();
+        sgHiddenReagent->insertRow(r);
+        const QString values[6] = {a.Owner, a.Name, a.Family, a.Relation, a.Tel, a.Mobile};
+        for (int c = 0; c < 6; ++c)
+            setCell(sgHiddenReagent, r, c, values[c]);
+    }
+}
+
+QList<DocumentData> TfrmCustomers::documents(const QTableWidget *grid) const
+{
+    QList<DocumentData> rows;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (!cellText(grid, r, 0).trimmed().isEmpty())
+            rows << DocumentData{cellText(grid, r, 0), cellText(grid, r, 1), cellText(grid, r, 2), cellText(grid, r, 3)};
+    return rows;
+}
+
+// Writes into the empty last row (numbered by its position unless the document has a number) and adds
+// a new empty row.
+void TfrmCustomers::appendDocument(QTableWidget *grid, const DocumentData &d, const QString &ownerCode)
+{
+    const int row = grid->rowCount() - 1;
+    setCell(grid, row, 0, d.Id.isEmpty() ? QString::number(row + 1) : d.Id);
+    setCell(grid, row, 1, d.Type);
+    setCell(grid, row, 2, d.FileName);
+    setCell(grid, row, 3, d.Path);
+    setCell(grid, row, 4, ownerCode);
+    appendEmptyRow(grid);
+}
+
+// ---------------------------------------------------------------- Enter key
+
+bool TfrmCustomers::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            bool moveOn = true;
+            if (watched == edtCUST_Code)
+                moveOn = checkCustomerCodeOnEnter();
+            else if (watched == edtCUST_Code1)
+                moveOn = checkSponsorCodeOnEnter();
+            if (moveOn)
+                focusNextPrevChild(!(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return ScreenFrame::eventFilter(watched, event);
+}
+
+bool TfrmCustomers::checkCustomerCodeOnEnter()
+{
+    if (edtCUST_Code->isReadOnly())
+        return true;
+    const QString code = edtCUST_Code->text().trimmed();
+    if (!CustomerStore::isNationalCode(code)) {
+        TvxMessageBox::tell(this, kWarning, maWarning, kBadCode, kGotIt);
+        edtCUST_Code->clear();
+        return false;
+    }
+    // The customer being edited does not count as its own duplicate.
+    if (m_mode == emEdit && CustomerStore::sameCode(code, m_openedCode))
+        return true;
+    try {
+        if (CustomerStore(TDM::instance().db()).customerExists(code)) {
+            TvxMessageBox::tell(this, kWarning, maWarning, kDuplicateCustomer, kGotIt);
+            edtCUST_Code->clear();
+            return false;
+        }
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return false;
+    }
+    return true;
+}
+
+int TfrmCustomers::sponsorRowOf(const QString &code, int skipRow) const
+{
+    for (int r = 0; r < sgSponsors->rowCount(); ++r) {
+        const QString other = cellText(sgSponsors, r, 0).trimmed();
+        if (r != skipRow && !other.isEmpty() && CustomerStore::sameCode(other, code))
+            return r;
+    }
+    return -1;
+}
+
+bool TfrmCustomers::checkSponsorCodeOnEnter()
+{
+    if (edtCUST_Code1->isReadOnly())
+        return true;
+    const QString code = edtCUST_Code1->text().trimmed();
+    if (!CustomerStore::isNationalCode(code)) {
+        TvxMessageBox::tell(this, kWarning, maWarning, kBadCode, kGotIt);
+        edtCUST_Code1->clear();
+        return false;
+    }
+    if (sponsorRowOf(code, Shared::BaseEditMode == emEdit ? m_sponsorRow : -1) >= 0) {
+        TvxMessageBox::tell(this, kWarning, maWarning, kDuplicateSponsor, kGotIt);
+        edtCUST_Code1->clear();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- saving the customer
+
+CustomerData TfrmCustomers::collect() const
+{
+    CustomerData data;
+    data.Customer = readPerson(customer);
+    for (int r = 0; r < sgSponsors->rowCount(); ++r) {
+        const PersonData p = sponsorRow(r);
+        if (!p.Code.trimmed().isEmpty())
+            data.Guarantors << p;
+    }
+    data.Acquaintances = sgCustomerReagent->rowsWithText();
+    data.GuarantorAcquaintances = hiddenReagents();
+    // A guarantor still open on its page keeps its acquaintances.
+    data.GuarantorAcquaintances << m_movedReagents;
+    data.Documents = documents(sgFiles);
+    return data;
+}
+
+void TfrmCustomers::btnCustomer_SaveClick()
+{
+    if (m_mode == emView)
+        return;
+    if (Shared::CurrentUserRole != RoleAdmin && Shared::CurrentUserRole != RoleSalesManager) {
+        TfrmMainForm::ShowError(this);
+        Shared::CustomersChanged = true;
+        emit HandOver::instance().customersChanged();
+        closeScreen();
+        return;
+    }
+    const QString code = edtCUST_Code->text().trimmed();
+    if (code.isEmpty()) {
+        TvxMessageBox::tell(this, kWarning, maWarning, kNoCustomerCode, kGotItBang);
+        edtCUST_Code->setFocus();
+        return;
+    }
+    if (!CustomerStore::isNationalCode(code)) {
+        TvxMessageBox::warn(this, kBadCode);
+        edtCUST_Code->setFocus();
+        return;
+    }
+    if (!CustomerStore::isSalary(customer.WorkSalary->text())) {
+        TvxMessageBox::warn(this, kBadSalary);
+        customer.WorkSalary->setFocus();
+        return;
+    }
+    const CustomerData data = collect();
+    if (const QString problem = CustomerStore::problem(data); !problem.isEmpty()) {
+        TvxMessageBox::warn(this, problem);
+        return;
+    }
+    try {
+        CustomerStore store(TDM::instance().db());
+        // A new customer, or an edited one whose code now names another customer, would replace that
+        // customer and its guarantors, acquaintances and documents.
+        const bool otherCustomer = m_mode == emNew || !CustomerStore::sameCode(code, m_openedCode);
+        if (otherCustomer && store.customerExists(code)) {
+            TvxMessageBox::warn(this, kDuplicateCustomer);
+            edtCUST_Code->setFocus();
+            return;
+        }
+        store.save(data);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    Shared::CustomersChanged = true;
+    emit HandOver::instance().customersChanged();
+    closeScreen();
+}
+
+// ---------------------------------------------------------------- guarantors
+
+void TfrmCustomers::btnSponsors_AddClick()
+{
+    if (m_mode == emView)
+        return;
+    showSponsorPage(emNew);
+}
+
+void TfrmCustomers::btnSponsors_EditClick()
+{
+    if (m_mode == emView)
+        return;
+    const int row = sgSponsors->currentRow();
+    if (row < 0 || cellText(sgSponsors, row, 0).trimmed().isEmpty())
+        return;
+    showSponsorPage(emEdit);
+}
+
+void TfrmCustomers::btnSponsors_ViewClick()
+{
+    const int row = sgSponsors->currentRow();
+    if (row < 0 || cellText(sgSponsors, row, 0).trimmed().isEmpty())
+        return;
+    showSponsorPage(emView);
+}
+
+void TfrmCustomers::showSponsorPage(TEditMode mode)
+{
+    Shared::BaseEditMode = mode;
+    clearPerson(sponsor);
+    sgSponsorReagent->reset();
+    m_movedReagents.clear();
+    m_sponsorRow = mode == emNew ? -1 : sgSponsors->currentRow();
+    if (mode != emNew) {
+        writePerson(sponsor, sponsorRow(m_sponsorRow));
+        const QString code = edtCUST_Code1->text().trimmed();
+        if (!code.isEmpty()) {
+            // This guarantor's acquaintances move from the store to the grid while it is shown.
+            QList<AcquaintanceData> kept;
+            for (const AcquaintanceData &a : hiddenReagents()) {
+                if (CustomerStore::sameCode(a.Owner, code))
+                    m_movedReagents << a;
+                else
+                    kept << a;
+            }
+            setHiddenReagents(kept);
+            sgSponsorReagent->setRows(m_movedReagents);
+        }
+    }
+    const bool readOnly = mode == emView;
+    setPersonReadOnly(sponsor, readOnly);
+    sgSponsorReagent->setReadOnly(readOnly);
+    btnSponsors_Save->setVisible(!readOnly);
+    showPage(tabSponsors);
+    edtCUST_Code1->setFocus();
+}
+
+void TfrmCustomers::returnMovedReagents()
+{
+    QList<AcquaintanceData> rows = hiddenReagents();
+    rows << m_movedReagents;
+    setHiddenReagents(rows);
+    m_movedReagents.clear();
+}
+
+// Checks the guarantor and puts it into the list; false (page and typing kept) when refused.
+bool TfrmCustomers::putSponsorIntoList()
+{
+    const QString code = edtCUST_Code1->text().trimmed();
+    if (code.isEmpty()) {
+        TvxMessageBox::tell(this, kWarning, maWarning, kNoSponsorCode, kGotItBang);
+        edtCUST_Code1->setFocus();
+        return false;
+    }
+    if (!CustomerStore::isNationalCode(code)) {
+        TvxMessageBox::warn(this, kBadCode);
+        edtCUST_Code1->setFocus();
+        return false;
+    }
+    const bool editing = Shared::BaseEditMode == emEdit && m_sponsorRow >= 0;
+    if (sponsorRowOf(code, editing ? m_sponsorRow : -1) >= 0) {
+        TvxMessageBox::warn(this, kDuplicateSponsor);
+        edtCUST_Code1->setFocus();
+        return false;
+    }
+    if (!CustomerStore::isSalary(sponsor.WorkSalary->text())) {
+        TvxMessageBox::warn(this, kBadSalary);
+        sponsor.WorkSalary->setFocus();
+        return false;
+    }
+    const int row = editing ? m_sponsorRow : sgSponsors->rowCount() - 1;
+    setSponsorRow(row, readPerson(sponsor));
+    QList<AcquaintanceData> store = hiddenReagents();
+    for (AcquaintanceData a : sgSponsorReagent->rowsWithText()) {
+        a.Owner = code;
+        store << a;
+    }
+    setHiddenReagents(store);
+    m_movedReagents.clear();
+    sgSponsors->setCurrentCell(row, 0);
+    showPage(tabCustomers);
+    return true;
+}
+
+void TfrmCustomers::btnSponsors_SaveClick()
+{
+    if (Shared::BaseEditMode == emView)
+        return;
+    putSponsorIntoList();
+}
+
+void TfrmCustomers::btnSponsors_CloseClick()
+{
+    if (Shared::BaseEditMode != emView &&
+        TvxMessageBox::ask(this, kWarning, maWarning, QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟"),
+                           kYes, kNo)) {
+        putSponsorIntoList();
+        return;
+    }
+    // Left without saving: the guarantor's acquaintances go back to the store as they were.
+    returnMovedReagents();
+    showPage(tabCustomers);
+}
+
+void TfrmCustomers::btnSponsors_DeleteClick()
+{
+    if (m_mode == emView)
+        return;
+    const int row = sgSponsors->currentRow();
+    if (row < 0 || cellText(sgSponsors, row, 0).trimmed().isEmpty())
+        return;
+    if (!TvxMessageBox::ask(this, kWarning, maWarning,
+                            QStringLiteral("در صورت حذف ضامن، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"), kYes,
+                            kNo))
+        return;
+    // The guarantor's acquaintances go with it.
+    const QString code = cellText(sgSponsors, row, 0).trimmed();
+    QList<AcquaintanceData> kept;
+    for (const AcquaintanceData &a : hiddenReagents())
+        if (!CustomerStore::sameCode(a.Owner, code))
+            kept << a;
+    setHiddenReagents(kept);
+    sgSponsors->removeRow(row);
+}
+
+// ---------------------------------------------------------------- documents
+
+void TfrmCustomers::btnFiles_AddClick()
+{
+    if (m_mode == emView)
+        return;
+    Shared::BaseEditMode = emNew;
+    cbbFILE_Type->setCurrentIndex(-1);
+    edtFILE_Name->clear();
+    edtFILE_Path->clear();
+    showPage(tabFiles);
+    cbbFILE_Type->setFocus();
+}
+
+void TfrmCustomers::btnFILE_PathClick()
+{
+    const QString start = m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("انتخاب فایل"), start,
+                                                      QStringLiteral("همه فایل ها (*)"));
+    if (!path.isEmpty())
+        pickFile(path);
+}
+
+void TfrmCustomers::pickFile(const QString &path)
+{
+    const QFileInfo info(path);
+    m_lastFolder = info.absolutePath();
+    edtFILE_Path->setText(QDir::toNativeSeparators(info.absoluteFilePath()));
+    edtFILE_Name->setText(info.fileName());
+}
+
+void TfrmCustomers::btnFiles_Add1Click()
+{
+    if (cbbFILE_Type->currentIndex() < 0) {
+        TvxMessageBox::tell(this, kWarning, maWarning, kNoKind, kGotItBang);
+        return;
+    }
+    const DocumentData d{QString(), cbbFILE_Type->currentText(), edtFILE_Name->text(), edtFILE_Path->text()};
+    appendDocument(sgFiles1, d, edtCUST_Code->text());
+    // Emptied at once, so one pick is added once.
+    cbbFILE_Type->setCurrentIndex(-1);
+    edtFILE_Name->clear();
+    edtFILE_Path->clear();
+    cbbFILE_Type->setFocus();
+}
+
+void TfrmCustomers::btnFiles_SaveClick()
+{
+    for (int r = 0; r < sgFiles1->rowCount(); ++r) {
+        if (cellText(sgFiles1, r, 1).trimmed().isEmpty())
+            continue;
+        appendDocument(sgFiles, {QString(), cellText(sgFiles1, r, 1), cellText(sgFiles1, r, 2), cellText(sgFiles1, r, 3)},
+                       cellText(sgFiles1, r, 4));
+    }
+    // Rows once put into the customer's list leave the page's list, so they are never copied twice.
+    resetFileGrid(sgFiles1);
+    showPage(tabCustomers);
+}
+
+void TfrmCustomers::btnFiles_CloseClick() { showPage(tabCustomers); }
+
+void TfrmCustomers::btnFiles_DeleteClick()
+{
+    if (m_mode == emView)
+        return;
+    const int row = sgFiles->currentRow();
+    if (row < 0 || cellText(sgFiles, row, 0).trimmed().isEmpty())
+        return;
+    if (!TvxMessageBox::ask(this, kWarning, maWarning,
+                            QStringLiteral("در صورت حذف فایل، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"), kYes,
+                            kNo))
+        return;
+    sgFiles->removeRow(row);
+}
+
+void TfrmCustomers::btnFiles_ViewClick()
+{
+    const int row = sgFiles->currentRow();
+    if (row < 0)
+        return;
+    const QString path = cellText(sgFiles, row, 3).trimmed();
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        TvxMessageBox::tell(this, kWarning, maInfo, kFileMissing, kGotIt);
+        return;
+    }
+    // A document is opened with the program of its type; a program among the documents is not run.
+    static const QStringList programs = {QStringLiteral("desktop"), QStringLiteral("sh"), QStringLiteral("exe"),
+                                         QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("com"),
+                                         QStringLiteral("msi"), QStringLiteral("ps1"), QStringLiteral("appimage")};
+    if (info.isExecutable() || programs.contains(info.suffix().toLower())) {
+        TvxMessageBox::tell(this, kWarning, maWarning, kFileIsProgram, kGotIt);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+        TvxMessageBox::tell(this, kWarning, maWarning, kFileNotOpened, kGotIt);
+}

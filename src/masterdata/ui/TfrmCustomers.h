@@ -1,0 +1,128 @@
+#pragma once
+#include "common/ui/ScreenFrame.h"
+#include "data/SharedValues.h"
+#include "masterdata/CustomerRecord.h"
+
+#include <QList>
+
+class AcquaintanceGrid;
+class JalaliDateEdit;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QTableWidget;
+class TvxButton;
+
+// The customer editor: one customer with its guarantors, acquaintances and documents on three
+// pages whose tab strip is hidden. Everything stays in the screen until the customer is saved;
+// the save writes it all at once and closes the editor.
+class TfrmCustomers : public ScreenFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmCustomers(QWidget *parent = nullptr);
+
+    // The controls of a person's data (the customer's, or the guarantor's with a trailing 1).
+    struct PersonEditors {
+        QLineEdit *Code = nullptr, *Name = nullptr, *Family = nullptr, *Father = nullptr, *BirthCity = nullptr,
+                  *ID = nullptr, *Tel1 = nullptr, *Tel2 = nullptr, *Tel3 = nullptr, *Mobile1 = nullptr,
+                  *Mobile2 = nullptr, *Mobile3 = nullptr, *Email = nullptr, *HomePost = nullptr, *WorkName = nullptr,
+                  *WorkTel = nullptr, *WorkFax = nullptr, *WorkPost = nullptr, *WorkSalary = nullptr,
+                  *WorkTime = nullptr, *Work = nullptr;
+        QComboBox *Sex = nullptr;
+        JalaliDateEdit *BirthdayPicker = nullptr; // customer
+        QLineEdit *BirthdayText = nullptr;        // guarantor: plain text, stored as typed
+        QPlainTextEdit *HomeAddress = nullptr, *WorkAddress = nullptr;
+    };
+
+    TEditMode mode() const { return m_mode; }
+
+    QTabWidget *pgcCustomers;
+    QWidget *tabCustomers, *tabSponsors, *tabFiles;
+
+    // Customer page.
+    PersonEditors customer;
+    QLineEdit *&edtCUST_Code = customer.Code;
+    QComboBox *&cbbCUST_Sex = customer.Sex;
+    JalaliDateEdit *&dtpckrCUST_Birthday = customer.BirthdayPicker;
+    QTableWidget *sgSponsors, *sgFiles, *sgHiddenReagent;
+    AcquaintanceGrid *sgCustomerReagent;
+    TvxButton *btnCustomer_Save, *btnCustomer_Close;
+    TvxButton *btnSponsors_Add, *btnSponsors_Edit, *btnSponsors_View, *btnSponsors_Delete;
+    TvxButton *btnFiles_Add, *btnFiles_Delete, *btnFiles_View;
+
+    // Guarantor page.
+    PersonEditors sponsor;
+    QLineEdit *&edtCUST_Code1 = sponsor.Code;
+    AcquaintanceGrid *sgSponsorReagent;
+    TvxButton *btnSponsors_Save, *btnSponsors_Close;
+
+    // Documents page.
+    QComboBox *cbbFILE_Type;
+    QLineEdit *edtFILE_Name, *edtFILE_Path;
+    QTableWidget *sgFiles1;
+    TvxButton *btnFILE_Path, *btnFiles_Add1, *btnFiles_Save, *btnFiles_Close;
+
+    static QStringList documentKinds();
+
+public slots:
+    void btnCustomer_SaveClick();
+    void btnSponsors_AddClick();
+    void btnSponsors_EditClick();
+    void btnSponsors_ViewClick();
+    void btnSponsors_DeleteClick();
+    void btnSponsors_SaveClick();
+    void btnSponsors_CloseClick();
+    void btnFiles_AddClick();
+    void btnFiles_DeleteClick();
+    void btnFiles_ViewClick();
+    void btnFILE_PathClick();
+    void btnFiles_Add1Click();
+    void btnFiles_SaveClick();
+    void btnFiles_CloseClick();
+    // Fills the file fields as the file picker does.
+    void pickFile(const QString &path);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildCustomerPage();
+    QWidget *buildSponsorPage();
+    QWidget *buildFilesPage();
+    QWidget *buildPersonForm(QWidget *parent, PersonEditors &e, bool guarantor);
+    void showPage(QWidget *page);
+    void loadCustomer();
+    void makeReadOnly();
+
+    static PersonData readPerson(const PersonEditors &e);
+    static void writePerson(PersonEditors &e, const PersonData &p);
+    static void clearPerson(PersonEditors &e);
+    static void setPersonReadOnly(PersonEditors &e, bool readOnly);
+
+    // Enter in the code fields.
+    bool checkCustomerCodeOnEnter();
+    bool checkSponsorCodeOnEnter();
+    // The guarantor list row holding this code (-1 for none), skipping one row.
+    int sponsorRowOf(const QString &code, int skipRow) const;
+    bool putSponsorIntoList();
+    void showSponsorPage(TEditMode mode);
+    void returnMovedReagents();
+
+    PersonData sponsorRow(int row) const;
+    void setSponsorRow(int row, const PersonData &p);
+    QList<AcquaintanceData> hiddenReagents() const;
+    void setHiddenReagents(const QList<AcquaintanceData> &rows);
+    QList<DocumentData> documents(const QTableWidget *grid) const;
+    void appendDocument(QTableWidget *grid, const DocumentData &d, const QString &ownerCode);
+    static void resetFileGrid(QTableWidget *grid);
+    static void resetSponsorGrid(QTableWidget *grid);
+    CustomerData collect() const;
+
+    TEditMode m_mode = emNew;
+    QString m_openedCode;
+    int m_sponsorRow = -1;                    // the list row being edited on the guarantor page
+    QList<AcquaintanceData> m_movedReagents;  // taken out of the store while that guarantor is shown
+    QString m_lastFolder;
+};
