@@ -61,7 +61,7 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setFixedHeight(30);
+    e->setFixedHeight(28);
     e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8C8C8; padding: 0 6px; background: white; }"
                                     "QLineEdit:focus { border: 1px solid #E2001A; }"));
     return e;
@@ -139,7 +139,7 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     pnlScroll->setObjectName(QStringLiteral("pnlScroll"));
     pnlScroll->setWidgetResizable(true);
     pnlScroll->setFrameShape(QFrame::NoFrame);
-    pnlScroll->setFixedWidth(360);
+    pnlScroll->setFixedWidth(420);
     pnlScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pnlUserData = new QFrame;
     pnlUserData->setObjectName(QStringLiteral("pnlUserData"));
@@ -153,10 +153,15 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     heading->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #EFEFEF; padding-bottom: 4px;"));
     panel->addWidget(heading);
 
+    // Labels at the leading edge, fields beside them.
+    auto *form = new QGridLayout;
+    form->setHorizontalSpacing(10);
+    form->setVerticalSpacing(5);
+    form->setColumnStretch(1, 1);
+    int formRow = 0;
     auto addField = [&](QLabel *label, QWidget *field) {
-        panel->addSpacing(4);
-        panel->addWidget(label);
-        panel->addWidget(field);
+        form->addWidget(label, formRow, 0);
+        form->addWidget(field, formRow++, 1);
     };
     lblUSER_ID = fieldLabel(pnlUserData, "lblUSER_ID", QStringLiteral("شناسه (لازم)"));
     edtUSER_ID = lineEdit(pnlUserData, "edtUSER_ID");
@@ -179,7 +184,7 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     lblPasswordHint->setFont(AppLook::font(12));
     lblPasswordHint->setStyleSheet(QStringLiteral("color: #1F497C;"));
     lblPasswordHint->hide();
-    panel->addWidget(lblPasswordHint);
+    form->addWidget(lblPasswordHint, formRow++, 0, 1, 2);
     lblUSER_Name = fieldLabel(pnlUserData, "lblUSER_Name", QStringLiteral("نام"));
     edtUSER_Name = lineEdit(pnlUserData, "edtUSER_Name");
     addField(lblUSER_Name, edtUSER_Name);
@@ -190,12 +195,11 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     cmbUSER_Roll = new QComboBox(pnlUserData);
     cmbUSER_Roll->setObjectName(QStringLiteral("cmbUSER_Roll"));
     cmbUSER_Roll->addItems({QStringLiteral("مدیرکل"), QStringLiteral("مدیر فروش"), QStringLiteral("کاربر")});
-    cmbUSER_Roll->setFixedHeight(30);
+    cmbUSER_Roll->setFixedHeight(28);
     addField(lblUSER_Roll, cmbUSER_Roll);
 
     lblUSER_Photo = fieldLabel(pnlUserData, "lblUSER_Photo", QStringLiteral("تصویر کاربر"));
-    panel->addSpacing(4);
-    panel->addWidget(lblUSER_Photo);
+    form->addWidget(lblUSER_Photo, formRow, 0, Qt::AlignTop);
     auto *photoRow = new QHBoxLayout;
     photoRow->setSpacing(10);
     imgUSER_Photo = new QLabel(pnlUserData);
@@ -212,17 +216,19 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
                               pnlUserData);
     lblPhotoNote->setObjectName(QStringLiteral("lblPhotoNote"));
     lblPhotoNote->setFont(AppLook::font(12));
-    lblPhotoNote->setWordWrap(true);
     lblPhotoNote->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey));
+    lblPhotoNote->setWordWrap(true);
     photoSide->addWidget(lblPhotoNote);
     photoSide->addStretch(1);
     photoRow->addLayout(photoSide, 1);
-    panel->addLayout(photoRow);
+    form->addLayout(photoRow, formRow++, 1);
+    panel->addSpacing(6);
+    panel->addLayout(form);
 
     btnSave = actionButton(pnlUserData, "btnSave", addCaption(), AppLook::Green);
     btnSave->LeftLabelAppearance = {QStringLiteral("✔"), Qt::white, Qt::white, Qt::white, true, -1};
     btnSave->setMinimumWidth(btnSave->sizeHint().width() + 20);
-    panel->addSpacing(10);
+    panel->addSpacing(8);
     panel->addWidget(btnSave);
     panel->addStretch(1);
     pnlScroll->setWidget(pnlUserData);
