@@ -1,0 +1,172 @@
+#include "DatabaseBackup.h"
+#include "AppConstants.h"
+#include "AppFolders.h"
+#include "HandOver.h"
+#include "TDM.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Forces a file's bytes to the disk before it is renamed into place.
+bool syncFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_UNIX
+    return ::fsync(f.handle()) == 0;
+#else
+    return f.flush();
+#endif
+}
+
+// Makes a rename inside the folder durable.
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+// Replaces `to` by `from` in one step (also over an existing file).
+bool replaceFile(const QString &from, const QString &to, QString *why)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    if (ec && why)
+        *why = QString::fromStdString(ec.message());
+    return !ec;
+}
+
+// Removes a database file that was never put in place, with the side files SQLite may have made.
+void removeWithSideFiles(const QString &file)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+QString stagingName(const QString &folder, const QString &base)
+{
+    return QDir(folder).filePath(base + QStringLiteral(".part-") +
+                                 QUuid::createUuid().toString(QUuid::WithoutBraces).left(8));
+}
+
+} // namespace
+
+QString DatabaseBackup::BackupFileName() { return QString::fromLatin1(AppConstants::DatabaseBaseName) + QStringLiteral(".bak"); }
+
+QString DatabaseBackup::BackupFile(const QString &folder) { return QDir(folder).filePath(BackupFileName()); }
+
+bool DatabaseBackup::Backup(const QSqlDatabase &db, const QString &folder, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return fail(QStringLiteral("پوشه پشتیبان پیدا نشد."));
+    if (!db.isOpen())
+        return fail(QStringLiteral("پایگاه داده باز نیست."));
+
+    // A plain copy of the file could miss transactions still in the write-ahead log;
+    // VACUUM INTO writes a consistent snapshot of the live database.
+    const QString staging = stagingName(folder, BackupFileName());
+    {
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+            removeWithSideFiles(staging);
+            return fail(q.lastError().text());
+        }
+        q.addBindValue(QDir::toNativeSeparators(staging));
+        if (!q.exec()) {
+            const QString why = q.lastError().text();
+            removeWithSideFiles(staging);
+            return fail(why);
+        }
+    }
+    QString why;
+    if (!syncFile(staging) || !replaceFile(staging, BackupFile(folder), &why)) {
+        removeWithSideFiles(staging);
+        return fail(why.isEmpty() ? QStringLiteral("نوشتن فایل پشتیبان انجام نشد.") : why);
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool DatabaseBackup::Restore(const QString &folder, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString source = BackupFile(folder);
+    QString why;
+    if (!TDM::IsProgramDatabase(source, &why))
+        return fail(why);
+
+    // The copy is made beside the database, checked again (the source could have changed
+    // meanwhile) and only then put in place.
+    const QString dbFile = AppFolders::DatabaseFile();
+    const QString dbFolder = QFileInfo(dbFile).absolutePath();
+    const QString staging = stagingName(dbFolder, QFileInfo(dbFile).fileName());
+    removeWithSideFiles(staging);
+    if (!QFile::copy(source, staging) || !syncFile(staging)) {
+        removeWithSideFiles(staging);
+        return fail(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
+    }
+    const bool sound = TDM::IsProgramDatabase(staging, &why);
+    // Checking may leave SQLite's side files of the copy; they belong to no database in place.
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(staging + QLatin1String(suffix));
+    if (!sound) {
+        removeWithSideFiles(staging);
+        return fail(why);
+    }
+
+    // Bring every committed transaction into the old file and let go of it.
+    if (TDM::instance().isOpen()) {
+        QSqlQuery checkpoint(TDM::instance().db());
+        checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    TDM::instance().close();
+
+    // A log of the old file must not survive next to the new one: SQLite would replay it into
+    // the new file. Removed before the swap, so that at any moment the file in place is whole.
+    QFile::remove(dbFile + QStringLiteral("-wal"));
+    QFile::remove(dbFile + QStringLiteral("-shm"));
+    QFile::remove(dbFile + QStringLiteral("-journal"));
+    if (!replaceFile(staging, dbFile, &why)) {
+        removeWithSideFiles(staging);
+        TDM::instance().open();
+        return fail(why);
+    }
+    syncFolder(dbFolder);
+
+    if (!TDM::instance().open())
+        return fail(TDM::instance().lastError());
+    emit HandOver::instance().databaseReplaced();
+    return true;
+}
