@@ -206,7 +206,7 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
     auto memo = [&](const char *name) {
         auto *m = new QPlainTextEdit(form);
         m->setObjectName(QLatin1String(name) + s);
-        m->setFixedHeight(48);
+        m->setFixedHeight(44);
         m->setTabChangesFocus(true);
         return m;
     };
@@ -236,6 +236,9 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
         e.BirthdayPicker = new JalaliDateEdit(form);
         e.BirthdayPicker->setObjectName(QStringLiteral("dtpckrCUST_Birthday"));
         e.BirthdayPicker->installEventFilter(this);
+        // The sections are laid out by the direction in force when the format is set: set it again
+        // now that the field is left to right, so the year stays on the left.
+        e.BirthdayPicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         birthday = e.BirthdayPicker;
     }
     e.BirthCity = edit("edtCUST_BirthCity");
@@ -258,56 +261,48 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
     e.WorkTime = edit("edtCUST_Work_Time");
     e.Work = edit("edtCUST_Work");
 
-    // Two label/field pairs per line; right to left, so the first pair is on the right.
-    const QList<QPair<QString, QWidget *>> fields = {
-        {guarantor ? QStringLiteral("کدملی ضامن :") : QStringLiteral("کد ملی مشتری :"), e.Code},
-        {QStringLiteral("جنسیت :"), e.Sex},
-        {QStringLiteral("نام  :"), e.Name},
-        {QStringLiteral("نام  خانوادگی:"), e.Family},
-        {QStringLiteral("نام پدر :"), e.Father},
-        {QStringLiteral("تاریخ تولد :"), birthday},
-        {QStringLiteral("محل صدور :"), e.BirthCity},
-        {QStringLiteral("شماره شناسنامه :"), e.ID},
-        {QStringLiteral("تلفن ثابت 1 :"), e.Tel1},
-        {QStringLiteral("تلفن همراه 1 :"), e.Mobile1},
-        {QStringLiteral("تلفن ثابت 2 :"), e.Tel2},
-        {QStringLiteral("تلفن همراه 2 :"), e.Mobile2},
-        {QStringLiteral("تلفن ثابت 3 :"), e.Tel3},
-        {QStringLiteral("تلفن همراه 3 :"), e.Mobile3},
-        {QStringLiteral("آدرس ایمیل :"), e.Email},
-        {QStringLiteral("کدپستی :"), e.HomePost},
-        {QStringLiteral("آدرس سکونت :"), e.HomeAddress},
-        {QStringLiteral("نام محل کار :"), e.WorkName},
-        {QStringLiteral("تلفن محل کار :"), e.WorkTel},
-        {QStringLiteral("دورنگار محل کار :"), e.WorkFax},
-        {QStringLiteral("کدپستی :"), e.WorkPost},
-        {QStringLiteral("آدرس محل کار :"), e.WorkAddress},
-        {QStringLiteral("شغل :"), e.Work},
-        {QStringLiteral("مدت اشتغال :"), e.WorkTime},
-        {QStringLiteral("درآمد ماهیانه :"), e.WorkSalary},
+    // Three label/field pairs per line, right to left; each address memo shares its line with its post code.
+    struct Place {
+        QString caption;
+        QWidget *widget;
+        int row, pair, span;
     };
-    int row = 0, pair = 0;
-    for (const auto &[caption, widget] : fields) {
-        const bool wide = qobject_cast<QPlainTextEdit *>(widget) != nullptr;
-        if (wide && pair != 0) {
-            ++row;
-            pair = 0;
-        }
-        grid->addWidget(label(caption), row, pair * 2);
-        if (wide) {
-            grid->addWidget(widget, row, 1, 1, 3);
-            ++row;
-            continue;
-        }
-        grid->addWidget(widget, row, pair * 2 + 1);
-        if (++pair == 2) {
-            pair = 0;
-            ++row;
-        }
+    const QList<Place> places = {
+        {guarantor ? QStringLiteral("کدملی ضامن :") : QStringLiteral("کد ملی مشتری :"), e.Code, 0, 0, 1},
+        {QStringLiteral("جنسیت :"), e.Sex, 0, 1, 1},
+        {QStringLiteral("نام  :"), e.Name, 0, 2, 1},
+        {QStringLiteral("نام  خانوادگی:"), e.Family, 1, 0, 1},
+        {QStringLiteral("نام پدر :"), e.Father, 1, 1, 1},
+        {QStringLiteral("تاریخ تولد :"), birthday, 1, 2, 1},
+        {QStringLiteral("محل صدور :"), e.BirthCity, 2, 0, 1},
+        {QStringLiteral("شماره شناسنامه :"), e.ID, 2, 1, 1},
+        {QStringLiteral("آدرس ایمیل :"), e.Email, 2, 2, 1},
+        {QStringLiteral("تلفن ثابت 1 :"), e.Tel1, 3, 0, 1},
+        {QStringLiteral("تلفن ثابت 2 :"), e.Tel2, 3, 1, 1},
+        {QStringLiteral("تلفن ثابت 3 :"), e.Tel3, 3, 2, 1},
+        {QStringLiteral("تلفن همراه 1 :"), e.Mobile1, 4, 0, 1},
+        {QStringLiteral("تلفن همراه 2 :"), e.Mobile2, 4, 1, 1},
+        {QStringLiteral("تلفن همراه 3 :"), e.Mobile3, 4, 2, 1},
+        {QStringLiteral("آدرس سکونت :"), e.HomeAddress, 5, 0, 2},
+        {QStringLiteral("کدپستی :"), e.HomePost, 5, 2, 1},
+        {QStringLiteral("نام محل کار :"), e.WorkName, 6, 0, 1},
+        {QStringLiteral("تلفن محل کار :"), e.WorkTel, 6, 1, 1},
+        {QStringLiteral("دورنگار محل کار :"), e.WorkFax, 6, 2, 1},
+        {QStringLiteral("آدرس محل کار :"), e.WorkAddress, 7, 0, 2},
+        {QStringLiteral("کدپستی :"), e.WorkPost, 7, 2, 1},
+        {QStringLiteral("شغل :"), e.Work, 8, 0, 1},
+        {QStringLiteral("مدت اشتغال :"), e.WorkTime, 8, 1, 1},
+        {QStringLiteral("درآمد ماهیانه :"), e.WorkSalary, 8, 2, 1},
+    };
+    for (const Place &p : places) {
+        QLabel *l = label(p.caption);
+        l->setBuddy(p.widget);
+        grid->addWidget(l, p.row, p.pair * 2, p.span > 1 ? Qt::AlignTop : Qt::Alignment());
+        grid->addWidget(p.widget, p.row, p.pair * 2 + 1, 1, p.span * 2 - 1);
     }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(row + 1, 1);
+    for (int c : {1, 3, 5})
+        grid->setColumnStretch(c, 1);
+    grid->setRowStretch(9, 1);
     return form;
 }
 
@@ -328,18 +323,21 @@ QWidget *TfrmCustomers::buildCustomerPage()
     columns->setContentsMargins(0, 0, 0, 0);
 
     // Right: the customer's own data.
-    QGroupBox *fieldsBox = group(inner, QStringLiteral("مشخصات مشتری"));
+    QGroupBox *fieldsBox = group(inner, QString());
     auto *fieldsLayout = new QVBoxLayout(fieldsBox);
     QWidget *form = buildPersonForm(fieldsBox, customer, false);
     form->setFont(AppLook::font(13));
     fieldsLayout->addWidget(form);
-    columns->addWidget(fieldsBox, 5);
+    columns->addWidget(fieldsBox, 7);
 
-    // Left: guarantors, documents and acquaintances.
-    auto *lists = new QVBoxLayout;
-    columns->addLayout(lists, 6);
+    // Left: guarantors, documents and acquaintances, one list at a time.
+    auto *lists = new QTabWidget(inner);
+    lists->setObjectName(QStringLiteral("pgcCustomerLists"));
+    lists->setFont(AppLook::font(13, true));
+    columns->addWidget(lists, 5);
 
-    QGroupBox *sponsorsBox = group(inner, QStringLiteral("لیست ضامن ها"));
+    auto *sponsorsBox = new QWidget;
+    lists->addTab(sponsorsBox, QStringLiteral("لیست ضامن ها"));
     auto *sl = new QVBoxLayout(sponsorsBox);
     auto *sb = new QHBoxLayout;
     btnSponsors_Add = button(sponsorsBox, "btnSponsors_Add", QStringLiteral("افزودن ضامن Ϛ"));
@@ -363,15 +361,15 @@ QWidget *TfrmCustomers::buildCustomerPage()
                    << QStringLiteral("مدت اشتغال") << QStringLiteral("شغل") << QStringLiteral("نوع")
                    << QStringLiteral("کدملی مشتری ضامن");
     sgSponsors = dataGrid(sponsorsBox, "sgSponsors", sponsorHeaders,
-                          {90, 60, 100, 100, 100, 0, 0, 90, 90, 90, 90, 90, 90, 90, 150, 0, 150, 100, 80, 80, 0, 150,
+                          {110, 60, 100, 100, 100, 0, 0, 110, 110, 110, 110, 110, 110, 110, 150, 0, 150, 100, 110, 110, 0, 150,
                            0, 0, 0, 0, 0});
     sgSponsors->horizontalHeader()->setFixedHeight(40);
     sgSponsors->horizontalHeader()->setStretchLastSection(false);
     sgSponsors->setMinimumHeight(130);
     sl->addWidget(sgSponsors);
-    lists->addWidget(sponsorsBox, 4);
 
-    QGroupBox *filesBox = group(inner, QStringLiteral("الصاق مدارک مشتری و ضامن ها"));
+    auto *filesBox = new QWidget;
+    lists->addTab(filesBox, QStringLiteral("الصاق مدارک مشتری و ضامن ها"));
     auto *fl = new QVBoxLayout(filesBox);
     auto *fb = new QHBoxLayout;
     btnFiles_Add = button(filesBox, "btnFiles_Add", QStringLiteral("افزودن مدرک Ϛ"));
@@ -386,15 +384,14 @@ QWidget *TfrmCustomers::buildCustomerPage()
     sgFiles = dataGrid(filesBox, "sgFiles", fileHeaders, {70, 150, 320, 0, 0});
     sgFiles->setMinimumHeight(110);
     fl->addWidget(sgFiles);
-    lists->addWidget(filesBox, 3);
 
-    QGroupBox *reagentBox = group(inner, QStringLiteral("مشخصات آشنایان"));
+    auto *reagentBox = new QWidget;
+    lists->addTab(reagentBox, QStringLiteral("مشخصات آشنایان"));
     auto *rl = new QVBoxLayout(reagentBox);
     sgCustomerReagent = new AcquaintanceGrid(reagentBox);
     sgCustomerReagent->setObjectName(QStringLiteral("sgCustomerReagent"));
     sgCustomerReagent->setMinimumHeight(110);
     rl->addWidget(sgCustomerReagent);
-    lists->addWidget(reagentBox, 3);
 
     // The acquaintances of all guarantors, kept out of sight until a guarantor is shown.
     QGroupBox *hiddenBox = group(inner, QStringLiteral("مشخصات آشنایان ضامن ها"));
@@ -406,7 +403,7 @@ QWidget *TfrmCustomers::buildCustomerPage()
                                {90, 130, 160, 100, 100, 100});
     hl->addWidget(sgHiddenReagent);
     hiddenBox->hide();
-    lists->addWidget(hiddenBox);
+    outer->addWidget(hiddenBox);
 
     auto *buttons = new QHBoxLayout;
     btnCustomer_Save = button(page, "btnCustomer_Save", QStringLiteral("ذخیره مشخصات"), QStringLiteral("✔"));
@@ -443,19 +440,19 @@ QWidget *TfrmCustomers::buildSponsorPage()
     auto *columns = new QHBoxLayout(inner);
     columns->setContentsMargins(0, 0, 0, 0);
 
-    QGroupBox *fieldsBox = group(inner, QStringLiteral("مشخصات ضامن"));
+    QGroupBox *fieldsBox = group(inner, QString());
     auto *fieldsLayout = new QVBoxLayout(fieldsBox);
     QWidget *form = buildPersonForm(fieldsBox, sponsor, true);
     form->setFont(AppLook::font(13));
     fieldsLayout->addWidget(form);
-    columns->addWidget(fieldsBox, 5);
+    columns->addWidget(fieldsBox, 7);
 
     QGroupBox *reagentBox = group(inner, QStringLiteral("مشخصات آشنایان"));
     auto *rl = new QVBoxLayout(reagentBox);
     sgSponsorReagent = new AcquaintanceGrid(reagentBox);
     sgSponsorReagent->setObjectName(QStringLiteral("sgSponsorReagent"));
     rl->addWidget(sgSponsorReagent);
-    columns->addWidget(reagentBox, 6);
+    columns->addWidget(reagentBox, 5);
 
     auto *buttons = new QHBoxLayout;
     btnSponsors_Save = button(page, "btnSponsors_Save", QStringLiteral("ذخیره ضامن"), QStringLiteral("✔"));
@@ -477,7 +474,7 @@ QWidget *TfrmCustomers::buildFilesPage()
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    QGroupBox *pick = group(page, QStringLiteral("مشخصات مدارک الصاقی"));
+    QGroupBox *pick = group(page, QString());
     auto *grid = new QGridLayout(pick);
     cbbFILE_Type = new QComboBox(pick);
     cbbFILE_Type->setObjectName(QStringLiteral("cbbFILE_Type"));
@@ -654,8 +651,11 @@ void TfrmCustomers::makeReadOnly()
 {
     setPersonReadOnly(customer, true);
     btnCustomer_Save->hide();
-    for (TvxButton *b : {btnSponsors_Add, btnSponsors_Edit, btnSponsors_Delete, btnFiles_Add, btnFiles_Delete})
+    for (TvxButton *b : {btnSponsors_Add, btnSponsors_Edit, btnSponsors_Delete, btnFiles_Add, btnFiles_Delete}) {
         b->setEnabled(false);
+        b->TextColor = QColor(0xB0, 0xB0, 0xB0); // greyed, so the user sees why nothing happens
+        b->update();
+    }
     sgCustomerReagent->setReadOnly(true);
 }
 
