@@ -1,9 +1,155 @@
 #include "TfrmFormulaCalculate.h"
+#include "FormulaAmountEdit.h"
+#include "FormulaFigures.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/HandOver.h"
 #include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "settings/SettingsStore.h"
 
-TfrmFormulaCalculate::TfrmFormulaCalculate(QWidget *parent)
-    : TvxDialog(parent)
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+TvxButton *dialogButton(QWidget *parent, const char *name, const QString &caption, const QColor &colour)
+{
+    auto *b = new TvxButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->Flat = true;
+    b->Color = colour;
+    b->TextColor = Qt::white;
+    b->HotColor = colour.darker(115);
+    b->HotTextColor = Qt::white;
+    b->DownColor = colour.darker(130);
+    b->DownTextColor = Qt::white;
+    b->LeftLabelAppearance.Visible = false;
+    b->RightLabelAppearance.Visible = false;
+    b->setFixedHeight(34);
+    b->setMinimumWidth(110);
+    return b;
+}
+} // namespace
+
+QString TfrmFormulaCalculate::missingFormulasMessage()
+{
+    return QStringLiteral("فرمول محاسبه اقساط و چک تضمین در قسمت تنظیمات درج نشده است. لطفاً فرمول ها را در تنظیمات تعریف نمایید.");
+}
+
+TfrmFormulaCalculate::TfrmFormulaCalculate(QWidget *parent) : TvxDialog(parent)
 {
     setObjectName(QStringLiteral("frmFormulaCalculate"));
     setTitle(QStringLiteral("محاسبه اقساط"));
+    setModal(true);
+    m_invoiceMode = Shared::CalculatorMode == 0;
+    Shared::CalculatorApplied = false;
+
+    figures = new FormulaFigures(body());
+    auto *outer = new QVBoxLayout(body());
+    outer->setContentsMargins(16, 12, 16, 12);
+    outer->setSpacing(10);
+
+    auto *panel = new QFrame(body());
+    panel->setObjectName(QStringLiteral("pnlCalculate"));
+    panel->setStyleSheet(QStringLiteral("#pnlCalculate { background: white; border: 1px solid #DADBDC; }"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(14, 12, 14, 12);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    auto add = [&](QLabel *label, QWidget *field) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row++, 1);
+    };
+    add(figures->lblKalaFee, figures->edtKalaFee);
+    add(figures->lblPish, figures->edtPish);
+    add(figures->lblGestQty, figures->edtGestQty);
+    add(figures->lblTashilat, figures->edtTashilat);
+    auto *line = new QFrame(panel);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: #EFEFEF;"));
+    grid->addWidget(line, row++, 0, 1, 2);
+    add(figures->lblInsmFee, figures->edtInsmFee);
+    grid->addWidget(figures->edtInsmFeeWords, row++, 1);
+    add(figures->lblChequeFee, figures->edtChequeFee);
+    grid->addWidget(figures->edtChequeFeeWords, row++, 1);
+    for (QLabel *l : {figures->lblKalaFee, figures->lblPish, figures->lblGestQty, figures->lblTashilat,
+                      figures->lblInsmFee, figures->lblChequeFee})
+        l->setMinimumWidth(95);
+    outer->addWidget(panel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    btnCalculate = dialogButton(body(), "btnCalculate", QStringLiteral("محاسبه شود"), AppLook::Green);
+    btnApply = dialogButton(body(), "btnApply", QStringLiteral("اعمال شود"), QColor(0x1F, 0x49, 0x7C));
+    btnExit = dialogButton(body(), "btnExit", QStringLiteral("خروج"), AppLook::TitleRed);
+    buttons->addWidget(btnCalculate);
+    buttons->addWidget(btnApply);
+    buttons->addStretch(1);
+    buttons->addWidget(btnExit);
+    outer->addLayout(buttons);
+    figures->afterLastInput = btnCalculate;
+    btnCalculate->setFocusPolicy(Qt::StrongFocus);
+
+    connect(btnCalculate, &TvxButton::clicked, this, [this] { figures->calculate(); });
+    connect(btnApply, &TvxButton::clicked, this, &TfrmFormulaCalculate::applyClick);
+    connect(btnExit, &TvxButton::clicked, this, &QDialog::reject);
+
+    if (m_invoiceMode)
+        figures->edtKalaFee->setValue(Shared::CalculatorInvoiceTotal);
+    else
+        btnApply->hide();
+
+    try {
+        const std::optional<SettingsRecord> settings = SettingsStore(TDM::instance().db()).load();
+        if (settings) {
+            m_prepayment = settings->prepaymentFormula.trimmed();
+            m_installment = settings->installmentFormula.trimmed();
+            m_cheque = settings->chequeFormula.trimmed();
+        }
+    } catch (const DbError &e) {
+        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
+    }
+    m_formulasReady = !m_prepayment.isEmpty() && !m_installment.isEmpty() && !m_cheque.isEmpty();
+    figures->prepaymentFormula = [this] { return m_prepayment; };
+    figures->installmentFormula = [this] { return m_installment; };
+    figures->chequeFormula = [this] { return m_cheque; };
+    if (!m_formulasReady)
+        btnCalculate->hide();
+    setFixedWidth(460);
+}
+
+void TfrmFormulaCalculate::showEvent(QShowEvent *event)
+{
+    TvxDialog::showEvent(event);
+    if (!m_invoiceMode)
+        figures->edtKalaFee->setFocus();
+    if (!m_formulasReady && !m_warned) {
+        m_warned = true;
+        // Shown over the calculator once it is on screen.
+        QTimer::singleShot(0, this, [this] { TvxMessageBox::warn(this, missingFormulasMessage()); });
+    }
+}
+
+void TfrmFormulaCalculate::applyClick()
+{
+    if (!m_invoiceMode)
+        return;
+    figures->edtGestQty->interpretText();
+    Shared::CalculatorApplied = true;
+    Shared::CalculatorInstallmentCount = figures->edtGestQty->value();
+    Shared::CalculatorPrepayment = figures->edtPish->value();
+    Shared::CalculatorInstallmentFee = figures->edtInsmFee->value();
+    emit HandOver::instance().calculatorApplied();
+    accept();
 }
