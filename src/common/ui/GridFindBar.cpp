@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -137,7 +138,10 @@ bool GridFindBar::goTo(int row)
             ++column;
     }
     const QModelIndex target = m_grid->model()->index(row, column);
-    m_grid->setCurrentIndex(target);
+    if (m_grid->selectionModel())
+        m_grid->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        m_grid->setCurrentIndex(target);
     m_grid->scrollTo(target, QAbstractItemView::PositionAtCenter);
     return true;
 }

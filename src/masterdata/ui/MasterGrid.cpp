@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
 
@@ -52,8 +53,9 @@ void MasterGrid::selectRow(QTableView *grid, int row)
     while (column < grid->model()->columnCount() - 1 && grid->isColumnHidden(column))
         ++column;
     const QModelIndex target = grid->model()->index(row, column);
-    grid->setCurrentIndex(target);
-    grid->selectRow(row);
+    // QTableView::selectRow picks its column from the header's layout and loses the row while the
+    // grid is hidden; the selection model keeps it.
+    grid->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     grid->scrollTo(target);
 }
 

@@ -47,6 +47,7 @@ TList::TList(QWidget *parent) : ScreenFrame(QString(), parent)
     sgList = new QTableView(content());
     sgList->setObjectName(QStringLiteral("sgList"));
     findBar = new GridFindBar(sgList, content());
+    findBar->setObjectName(QStringLiteral("fndList"));
     findBar->hide();
     layout->addWidget(findBar);
     layout->addWidget(sgList, 1);

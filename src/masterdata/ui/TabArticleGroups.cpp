@@ -45,6 +45,7 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     sgArticleGroups = new QTableView(this);
     sgArticleGroups->setObjectName(QStringLiteral("sgArticleGroups"));
     findBar = new GridFindBar(sgArticleGroups, this);
+    findBar->setObjectName(QStringLiteral("fndArticleGroups"));
     findBar->hide();
     layout->addWidget(findBar);
 

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -71,6 +72,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     sgArticles = new QTableView(this);
     sgArticles->setObjectName(QStringLiteral("sgArticles"));
     findBar = new GridFindBar(sgArticles, this);
+    findBar->setObjectName(QStringLiteral("fndArticles"));
     findBar->hide();
     layout->addWidget(findBar);
 
@@ -185,8 +187,17 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
                                             QStringLiteral("تصاویر (*.png *.jpg *.jpeg *.bmp *.gif *.webp);;همه فایل ها (*)"));
     };
 
-    connect(cbbART_ARTG_Name, &QComboBox::currentIndexChanged, cbbART_ARTG_Code, &QComboBox::setCurrentIndex);
-    connect(cbbART_ARTG_Code, &QComboBox::currentIndexChanged, cbbART_ARTG_Name, &QComboBox::setCurrentIndex);
+    // The names and the codes of the groups are two lists kept at the same index.
+    auto follow = [](QComboBox *from, QComboBox *to) {
+        connect(from, &QComboBox::currentIndexChanged, to, [to](int index) {
+            if (to->currentIndex() != index && index < to->count()) {
+                const QSignalBlocker block(to);
+                to->setCurrentIndex(index);
+            }
+        });
+    };
+    follow(cbbART_ARTG_Name, cbbART_ARTG_Code);
+    follow(cbbART_ARTG_Code, cbbART_ARTG_Name);
     connect(btnArticles_Insert, &TvxButton::clicked, this, &TabArticles::insertClick);
     connect(btnArticles_Edit, &TvxButton::clicked, this, &TabArticles::editClick);
     connect(btnArticles_Delete, &TvxButton::clicked, this, &TabArticles::deleteClick);
@@ -211,6 +222,8 @@ void TabArticles::reload()
 
 void TabArticles::loadGroupLists()
 {
+    const QSignalBlocker blockNames(cbbART_ARTG_Name);
+    const QSignalBlocker blockCodes(cbbART_ARTG_Code);
     cbbART_ARTG_Name->clear();
     cbbART_ARTG_Code->clear();
     try {

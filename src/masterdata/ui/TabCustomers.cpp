@@ -56,6 +56,7 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     sgCustomers = new QTableView(this);
     sgCustomers->setObjectName(QStringLiteral("sgCustomers"));
     findBar = new GridFindBar(sgCustomers, this);
+    findBar->setObjectName(QStringLiteral("fndCustomers"));
     layout->addWidget(findBar);
     layout->addWidget(sgCustomers, 1);
 

@@ -1,0 +1,566 @@
+// The goods and groups tabs of the base-data screen, driven through their controls.
+#include "ModalAnswerer.h"
+#include "TestEnvironment.h"
+#include "common/ui/GridFindBar.h"
+#include "common/ui/TvxButton.h"
+#include "data/AppFolders.h"
+#include "data/Sql.h"
+#include "data/SharedValues.h"
+#include "masterdata/ArticleStore.h"
+#include "masterdata/KeyedTableModel.h"
+#include "masterdata/ui/TabArticleGroups.h"
+#include "masterdata/ui/TabArticles.h"
+#include "masterdata/ui/TfrmBaseData.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kInvalidGroup = QStringLiteral("کد گروه کالا باید یک عدد صحیح باشد. لطفاً آن را اصلاح نمایید.");
+const QString kInvalidArticle = QStringLiteral("کد کالا باید یک عدد صحیح باشد. لطفاً آن را اصلاح نمایید.");
+const QString kDeleteAdminsOnly = QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد.");
+const QString kNoInsert = QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید.");
+
+// The main window with the base-data screen on the requested tab.
+struct BaseDataScreen {
+    TfrmMainForm main;
+    TfrmBaseData *screen = nullptr;
+    explicit BaseDataScreen(const char *tab)
+    {
+        main.tmrSMSCheck.stop();
+        main.tmrStart.stop();
+        main.resize(1366, 768);
+        main.show();
+        screen = qobject_cast<TfrmBaseData *>(main.ShowFrame(QStringLiteral("frmBaseData")));
+        QWidget *page = screen->findChild<QWidget *>(QString::fromLatin1(tab));
+        screen->tbpBaseData->setCurrentWidget(page);
+    }
+    template <typename T> T *get(const char *name) const
+    {
+        T *w = screen->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void click(const char *button) const { get<TvxButton>(button)->click(); }
+    void type(const char *edit, const QString &text) const { get<QLineEdit>(edit)->setText(text); }
+    QTableView *grid(const char *name) const { return get<QTableView>(name); }
+    void selectRow(const char *gridName, int row) const
+    {
+        QTableView *g = grid(gridName);
+        g->setCurrentIndex(g->model()->index(row, 1));
+    }
+};
+
+QStringList rows(const QSqlDatabase &db, const QString &statement)
+{
+    QStringList out;
+    QSqlQuery q = Sql::run(db, statement);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << Sql::text(q.value(i));
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void addGroup(const QSqlDatabase &db, int code, const QString &name)
+{
+    Sql::run(db, QStringLiteral("INSERT INTO ArticleGroups (ARTG_Code, ARTG_Name) VALUES (?, ?)"), {code, name});
+}
+
+void addArticle(const QSqlDatabase &db, int code, const QString &name, const QVariant &group = QString(),
+                const QByteArray &image = {}, const QString &imageName = {})
+{
+    Sql::run(db,
+             QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name, ART_Description, ART_Scale, ART_Fee, ART_Image, "
+                            "ART_Image_FileName, ART_ARTG_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {code, name, QStringLiteral("شرح"), QStringLiteral("عدد"), 1500000, image, imageName, group});
+}
+
+// A picture file of exactly `size` bytes (a PNG followed by padding that readers ignore).
+QString pictureFile(const QString &folder, const QString &name, qint64 size, const QColor &colour = Qt::red)
+{
+    QImage img(160, 120, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    if (bytes.size() < size)
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    const QString path = folder + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QByteArray pngBytes(const QColor &colour)
+{
+    QImage img(300, 200, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+class ArticlesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void groupAddEditDelete()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        BaseDataScreen s("tabArticleGroups");
+        ModalAnswerer answers;
+
+        // Empty table: the first code is 1; the panel opens in add mode.
+        s.click("btnArticleGroups_Add");
+        QVERIFY(s.get<QScrollArea>("scrlbxArticleGroups")->isVisible());
+        QCOMPARE(s.get<QLineEdit>("edtARTG_Code")->text(), QStringLiteral("1"));
+        QCOMPARE(s.get<TvxButton>("btnArticleGroups_Save")->text(), QStringLiteral("افزودن Է"));
+        s.type("edtARTG_Name", QStringLiteral("  لوازم خانگی  "));
+        s.click("btnArticleGroups_Save");
+        QVERIFY(!s.get<QScrollArea>("scrlbxArticleGroups")->isVisible());
+        QCOMPARE(rows(env.db(), "SELECT ARTG_Code, ARTG_Name FROM ArticleGroups"), QStringList{QStringLiteral("1|لوازم خانگی")});
+        QCOMPARE(s.grid("sgArticleGroups")->model()->index(0, 1).data().toString(), QStringLiteral("لوازم خانگی"));
+
+        // Edit: the code may change; the old record is replaced, articles keep the old code.
+        addArticle(env.db(), 1, QStringLiteral("یخچال"), 1);
+        s.selectRow("sgArticleGroups", 0);
+        s.click("btnArticleGroups_Edit");
+        QCOMPARE(Shared::BaseEditMode, emEdit);
+        QCOMPARE(s.get<TvxButton>("btnArticleGroups_Save")->text(), QStringLiteral("بروز رسانی Ӓ"));
+        s.type("edtARTG_Code", QStringLiteral("7"));
+        s.type("edtARTG_Name", QStringLiteral("برقی"));
+        s.click("btnArticleGroups_Save");
+        QCOMPARE(rows(env.db(), "SELECT ARTG_Code, ARTG_Name FROM ArticleGroups"), QStringList{QStringLiteral("7|برقی")});
+        QCOMPARE(rows(env.db(), "SELECT ART_ARTG_Code FROM Articles"), QStringList{QStringLiteral("1")});
+        QCOMPARE(Shared::BaseEditMode, emNew);
+
+        // Delete the only group: one empty row stays.
+        s.selectRow("sgArticleGroups", 0);
+        answers.answerMessage(true);
+        s.click("btnArticleGroups_Delete");
+        QCOMPARE(answers.messageTexts(),
+                 QStringList{QStringLiteral("در صورت حذف گروه کالا، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟")});
+        QVERIFY(rows(env.db(), "SELECT * FROM ArticleGroups").isEmpty());
+        QCOMPARE(s.grid("sgArticleGroups")->model()->rowCount(), 1);
+        QVERIFY(s.grid("sgArticleGroups")->model()->index(0, 0).data().toString().isEmpty());
+        // Actions on the empty row do nothing.
+        s.click("btnArticleGroups_Edit");
+        QVERIFY(!s.get<QScrollArea>("scrlbxArticleGroups")->isVisible());
+        QCOMPARE(answers.unexpected, 0);
+    }
+
+    void groupRefusals_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("action"); // add, edit, delete
+        QTest::addColumn<QString>("code");   // typed code (add/edit)
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("panelOpen");
+        QTest::newRow("code not a number") << 0 << "add" << "12a" << kInvalidGroup << true;
+        QTest::newRow("empty code") << 0 << "add" << "" << kInvalidGroup << true;
+        QTest::newRow("duplicate on add") << 0 << "add" << "2" << QStringLiteral("کد گروه کالا تکراری می باشد.") << true;
+        QTest::newRow("changed code taken") << 1 << "edit" << "2" << QStringLiteral("کد گروه کالا تکراری می باشد.") << true;
+        QTest::newRow("viewer adds") << 2 << "add" << "" << kNoInsert << false;
+        QTest::newRow("sales manager deletes") << 1 << "delete" << "" << kDeleteAdminsOnly << false;
+        QTest::newRow("group in use") << 0 << "delete" << "" << QStringLiteral("گروه انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست.") << false;
+    }
+    void groupRefusals()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, action);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(bool, panelOpen);
+        TestEnvironment env;
+        TestEnvironment::setSession("u", "u", role);
+        addGroup(env.db(), 1, QStringLiteral("صوتی"));
+        addGroup(env.db(), 2, QStringLiteral("تصویری"));
+        addArticle(env.db(), 1, QStringLiteral("رادیو"), 1);
+        const QStringList before = rows(env.db(), "SELECT * FROM ArticleGroups ORDER BY rowid");
+        BaseDataScreen s("tabArticleGroups");
+        ModalAnswerer answers;
+        answers.answerMessage(true);
+        s.selectRow("sgArticleGroups", 0);
+        if (action == "add") {
+            s.click("btnArticleGroups_Add");
+            if (panelOpen) {
+                s.type("edtARTG_Code", code);
+                s.type("edtARTG_Name", QStringLiteral("نو"));
+                s.click("btnArticleGroups_Save");
+            }
+        } else if (action == "edit") {
+            s.click("btnArticleGroups_Edit");
+            s.type("edtARTG_Code", code);
+            s.click("btnArticleGroups_Save");
+        } else {
+            s.click("btnArticleGroups_Delete");
+        }
+        QCOMPARE(answers.messageTexts(), QStringList{message});
+        QCOMPARE(s.get<QScrollArea>("scrlbxArticleGroups")->isVisible(), panelOpen);
+        if (panelOpen)
+            QCOMPARE(s.get<QLineEdit>("edtARTG_Code")->text(), code); // the input stays
+        QCOMPARE(rows(env.db(), "SELECT * FROM ArticleGroups ORDER BY rowid"), before);
+    }
+
+    void addWhilePanelOpenTellsWhichMode_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("articles");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("group editing") << true << false << QStringLiteral("شما در حال ویرایش گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید بروزرسانی گروه کالا را کلیک کنید.");
+        QTest::newRow("group adding") << false << false << QStringLiteral("شما در حال درج گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن گروه کالا را کلیک کنید.");
+        QTest::newRow("article editing") << true << true << QStringLiteral("شما در حال ویرایش کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید.");
+        QTest::newRow("article adding") << false << true << QStringLiteral("شما در حال درج کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید.");
+    }
+    void addWhilePanelOpenTellsWhichMode()
+    {
+        QFETCH(bool, editing);
+        QFETCH(bool, articles);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addGroup(env.db(), 1, QStringLiteral("صوتی"));
+        addArticle(env.db(), 1, QStringLiteral("رادیو"), 1);
+        BaseDataScreen s(articles ? "tabArticles" : "tabArticleGroups");
+        ModalAnswerer answers;
+        const char *add = articles ? "btnArticles_Insert" : "btnArticleGroups_Add";
+        s.selectRow(articles ? "sgArticles" : "sgArticleGroups", 0);
+        s.click(editing ? (articles ? "btnArticles_Edit" : "btnArticleGroups_Edit") : add);
+        answers.answerMessage(true);
+        s.click(add);
+        QCOMPARE(answers.messageTexts(), QStringList{message});
+        // The open panel keeps what it was doing.
+        QCOMPARE(Shared::BaseEditMode, editing ? emEdit : emNew);
+    }
+
+    void articleAddWithGroupPriceAndPicture()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("sales", "sales", RoleSalesManager);
+        addGroup(env.db(), 1, QStringLiteral("صوتی"));
+        addGroup(env.db(), 2, QStringLiteral("تصویری"));
+        QTemporaryDir files;
+        const QString picture = pictureFile(files.path() + '/', QStringLiteral("tv.png"), TabArticles::MaxImageBytes);
+        BaseDataScreen s("tabArticles");
+        ModalAnswerer answers;
+        s.get<TabArticles>("tabArticles")->chooseImageFile = [picture] { return picture; };
+
+        s.click("btnArticles_Insert");
+        QCOMPARE(s.get<QLineEdit>("edtART_Code")->text(), QStringLiteral("1"));
+        QCOMPARE(s.get<QComboBox>("cbbART_ARTG_Name")->currentIndex(), -1);
+        s.type("edtART_Name", QStringLiteral("تلویزیون"));
+        s.get<QComboBox>("cbbART_ARTG_Name")->setCurrentIndex(1);
+        QCOMPARE(s.get<QComboBox>("cbbART_ARTG_Code")->currentText(), QStringLiteral("2"));
+        s.get<QPlainTextEdit>("mmoART_Description")->setPlainText(QStringLiteral("۵۵ اینچ"));
+        s.type("edtART_Scale", QStringLiteral("دستگاه"));
+        s.get<QDoubleSpinBox>("edtART_Fee")->setValue(398000000);
+        s.click("btnART_Image_Add"); // exactly 200 KiB: taken
+        QVERIFY(!s.get<QLabel>("imgART_Image")->pixmap().isNull());
+        s.click("btnArticles_Add");
+        QCOMPARE(answers.messages.size(), 0);
+        QCOMPARE(rows(env.db(), "SELECT ART_Code, ART_Name, ART_Description, ART_Scale, ART_Fee, ART_Image_FileName, ART_ARTG_Code FROM Articles"),
+                 QStringList{QStringLiteral("1|تلویزیون|۵۵ اینچ|دستگاه|398000000|tv.png|2")});
+        QFile original(picture);
+        original.open(QIODevice::ReadOnly);
+        QCOMPARE(Sql::scalar(env.db(), "SELECT ART_Image FROM Articles").toByteArray(), original.readAll());
+
+        // The list shows the group's name, the price with separators and a thumbnail decoded in memory.
+        QAbstractItemModel *m = s.grid("sgArticles")->model();
+        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("تصویری"));
+        QCOMPARE(m->index(0, 6).data().toString(), QStringLiteral("398,000,000"));
+        const QImage thumb = m->index(0, 0).data(Qt::DecorationRole).value<QImage>();
+        QVERIFY(!thumb.isNull());
+        QVERIFY(thumb.width() <= 100 && thumb.height() <= 90);
+        QVERIFY(QDir(AppFolders::TempFolder()).entryList(QDir::Files).isEmpty());
+
+        // Next code follows the largest; a saved article without a group keeps the group empty.
+        s.click("btnArticles_Insert");
+        QCOMPARE(s.get<QLineEdit>("edtART_Code")->text(), QStringLiteral("2"));
+        s.type("edtART_Name", QStringLiteral("نصب"));
+        s.click("btnArticles_Add");
+        QCOMPARE(rows(env.db(), "SELECT ART_Code, ART_ARTG_Code, ART_Image_FileName FROM Articles ORDER BY ART_Code"),
+                 (QStringList{QStringLiteral("1|2|tv.png"), QStringLiteral("2||")}));
+        QVERIFY(m->index(1, 1).data().toString().isEmpty());
+        QCOMPARE(answers.unexpected, 0);
+    }
+
+    void pictureRefusalsKeepTheEarlierChoice_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("validPicture");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one byte too large") << 0 << qint64(204801) << true << QStringLiteral("حجم تصویر بیشتر از استاندارد می باشد.");
+        QTest::newRow("not a picture") << 1 << qint64(5000) << false << QStringLiteral("فایل انتخاب شده یک تصویر قابل نمایش نیست.");
+        QTest::newRow("viewer") << 2 << qint64(5000) << true << QStringLiteral("با توجه به ماهیت کاربری شما، قادر به تغییر اطلاعات نمی باشید.");
+    }
+    void pictureRefusalsKeepTheEarlierChoice()
+    {
+        QFETCH(int, role);
+        QFETCH(qint64, size);
+        QFETCH(bool, validPicture);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        const QByteArray stored = pngBytes(Qt::blue);
+        addArticle(env.db(), 5, QStringLiteral("مبل"), QString(), stored, QStringLiteral("sofa.png"));
+        QTemporaryDir files;
+        QString refused = pictureFile(files.path() + '/', QStringLiteral("big.png"), size);
+        if (!validPicture) {
+            QFile f(refused);
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(size, 'x'));
+        }
+        BaseDataScreen s("tabArticles");
+        auto *tab = s.get<TabArticles>("tabArticles");
+        tab->chooseImageFile = [refused] { return refused; };
+        ModalAnswerer answers;
+        s.selectRow("sgArticles", 0);
+        s.click("btnArticles_Edit");
+        Shared::CurrentUserRole = role;
+        answers.answerMessage(true);
+        s.click("btnART_Image_Add");
+        QCOMPARE(answers.messageTexts(), QStringList{message});
+        QCOMPARE(tab->imageFileName(), QStringLiteral("sofa.png"));
+        QVERIFY(!s.get<QLabel>("imgART_Image")->pixmap().isNull());
+        // Saving the edit keeps the stored picture.
+        if (role != RoleViewer) {
+            s.type("edtART_Name", QStringLiteral("مبل راحتی"));
+            s.click("btnArticles_Add");
+            QCOMPARE(rows(env.db(), "SELECT ART_Code, ART_Name, ART_Image_FileName FROM Articles"),
+                     QStringList{QStringLiteral("5|مبل راحتی|sofa.png")});
+            QCOMPARE(Sql::scalar(env.db(), "SELECT ART_Image FROM Articles").toByteArray(), stored);
+        }
+    }
+
+    void articleEditReplacesAndRefusesTakenCodes()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addGroup(env.db(), 3, QStringLiteral("مبلمان"));
+        addArticle(env.db(), 1, QStringLiteral("میز"), 3);
+        addArticle(env.db(), 2, QStringLiteral("صندلی"), 3);
+        Sql::run(env.db(), "INSERT INTO InvoiceData (INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee, INVD_INVL_No) VALUES (1, 1, 1, 10, 1)");
+        BaseDataScreen s("tabArticles");
+        ModalAnswerer answers;
+        s.selectRow("sgArticles", 0);
+        s.click("btnArticles_Edit");
+        QCOMPARE(s.get<QLineEdit>("edtART_Code")->text(), QStringLiteral("1"));
+        QCOMPARE(s.get<QComboBox>("cbbART_ARTG_Name")->currentText(), QStringLiteral("مبلمان"));
+        QCOMPARE(s.get<QDoubleSpinBox>("edtART_Fee")->value(), 1500000.0);
+
+        answers.answerMessage(true);
+        s.type("edtART_Code", QStringLiteral("2"));
+        s.click("btnArticles_Add");
+        QCOMPARE(answers.messageTexts(), QStringList{QStringLiteral("کد کالا تکراری می باشد")});
+        QVERIFY(s.get<QScrollArea>("scrlbxArticles")->isVisible());
+
+        answers.answerMessage(true);
+        s.type("edtART_Code", QStringLiteral("x1"));
+        s.click("btnArticles_Add");
+        QCOMPARE(answers.messageTexts().last(), kInvalidArticle);
+
+        s.type("edtART_Code", QStringLiteral("9"));
+        s.click("btnArticles_Add");
+        QCOMPARE(rows(env.db(), "SELECT ART_Code, ART_Name, ART_ARTG_Code FROM Articles ORDER BY ART_Code"),
+                 (QStringList{QStringLiteral("2|صندلی|3"), QStringLiteral("9|میز|3")}));
+        // Invoice lines keep the old code.
+        QCOMPARE(rows(env.db(), "SELECT INVD_ART_Code FROM InvoiceData"), QStringList{QStringLiteral("1")});
+        QCOMPARE(answers.messages.size(), 2);
+    }
+
+    void failedSaveLeavesTheArticleAsItWas()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addArticle(env.db(), 4, QStringLiteral("اتو"));
+        const QStringList before = rows(env.db(), "SELECT * FROM Articles");
+        // The insert after the delete fails.
+        Sql::run(env.db(), "CREATE TRIGGER refuseArticles BEFORE INSERT ON Articles BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        BaseDataScreen s("tabArticles");
+        ModalAnswerer answers;
+        s.selectRow("sgArticles", 0);
+        s.click("btnArticles_Edit");
+        s.type("edtART_Name", QStringLiteral("اتو بخار"));
+        answers.answerMessage(true);
+        s.click("btnArticles_Add");
+        QCOMPARE(answers.messageTexts(), QStringList{Sql::failureMessage()});
+        QCOMPARE(rows(env.db(), "SELECT * FROM Articles"), before);
+        QVERIFY(s.get<QScrollArea>("scrlbxArticles")->isVisible()); // the panel stays as it was
+        QCOMPARE(s.get<QLineEdit>("edtART_Name")->text(), QStringLiteral("اتو بخار"));
+    }
+
+    void failedGroupSaveLeavesTheGroupAsItWas()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addGroup(env.db(), 1, QStringLiteral("صوتی"));
+        BaseDataScreen s("tabArticleGroups");
+        Sql::run(env.db(), "CREATE TRIGGER refuseGroups BEFORE INSERT ON ArticleGroups BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        ModalAnswerer answers;
+        s.selectRow("sgArticleGroups", 0);
+        s.click("btnArticleGroups_Edit");
+        s.type("edtARTG_Code", QStringLiteral("8"));
+        answers.answerMessage(true);
+        s.click("btnArticleGroups_Save");
+        QCOMPARE(answers.messageTexts(), QStringList{Sql::failureMessage()});
+        QCOMPARE(rows(env.db(), "SELECT ARTG_Code, ARTG_Name FROM ArticleGroups"), QStringList{QStringLiteral("1|صوتی")});
+    }
+
+    void articleDelete_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("usedIn"); // "", "invoice", "stock"
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("deleted");
+        const QString ask = QStringLiteral("در صورت حذف کالا، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟");
+        QTest::newRow("confirmed") << 0 << "" << true << ask << true;
+        QTest::newRow("declined") << 0 << "" << false << ask << false;
+        QTest::newRow("only in stock documents") << 0 << "stock" << true << ask << true;
+        QTest::newRow("sold on an invoice") << 0 << "invoice" << true << QStringLiteral("کالای انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست.") << false;
+        QTest::newRow("sales manager") << 1 << "" << true << kDeleteAdminsOnly << false;
+        QTest::newRow("viewer") << 2 << "" << true << kDeleteAdminsOnly << false;
+    }
+    void articleDelete()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, usedIn);
+        QFETCH(bool, confirm);
+        QFETCH(QString, message);
+        QFETCH(bool, deleted);
+        TestEnvironment env;
+        TestEnvironment::setSession("u", "u", role);
+        addArticle(env.db(), 1, QStringLiteral("میز"));
+        addArticle(env.db(), 2, QStringLiteral("صندلی"));
+        if (usedIn == "invoice")
+            Sql::run(env.db(), "INSERT INTO InvoiceData (INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee, INVD_INVL_No) VALUES (1, 2, 1, 10, 1)");
+        if (usedIn == "stock")
+            Sql::run(env.db(), "INSERT INTO Stocks (STOK_ID, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Type) VALUES (1, 3, 2, 1, 'BUY')");
+        BaseDataScreen s("tabArticles");
+        ModalAnswerer answers;
+        answers.answerMessage(confirm);
+        s.selectRow("sgArticles", 1);
+        s.click("btnArticles_Delete");
+        QCOMPARE(answers.messageTexts(), QStringList{message});
+        QCOMPARE(rows(env.db(), "SELECT ART_Code FROM Articles ORDER BY ART_Code"),
+                 deleted ? QStringList{QStringLiteral("1")} : (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        QCOMPARE(s.grid("sgArticles")->model()->rowCount(), deleted ? 1 : 2);
+        if (deleted && role == RoleAdmin) {
+            // The code of the deleted last article is handed out again.
+            s.click("btnArticles_Insert");
+            QCOMPARE(s.get<QLineEdit>("edtART_Code")->text(), QStringLiteral("2"));
+        }
+    }
+
+    void viewerSeesArticlesReadOnly()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("viewer", "viewer", RoleViewer);
+        addArticle(env.db(), 1, QStringLiteral("میز"));
+        BaseDataScreen s("tabArticles");
+        ModalAnswerer answers;
+        answers.answerMessage(true);
+        s.click("btnArticles_Insert");
+        QCOMPARE(answers.messageTexts(), QStringList{kNoInsert});
+        QVERIFY(!s.get<QScrollArea>("scrlbxArticles")->isVisible());
+        s.selectRow("sgArticles", 0);
+        s.click("btnArticles_Edit");
+        QVERIFY(s.get<QScrollArea>("scrlbxArticles")->isVisible());
+        QVERIFY(s.get<QLineEdit>("edtART_Name")->isReadOnly());
+        QVERIFY(!s.get<TvxButton>("btnArticles_Add")->isVisible());
+    }
+
+    void abortAndTabSwitchClearThePanel()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addArticle(env.db(), 1, QStringLiteral("میز"));
+        BaseDataScreen s("tabArticles");
+        s.click("btnArticles_Insert");
+        s.type("edtART_Name", QStringLiteral("موقت"));
+        s.click("btnArticles_Abort");
+        QVERIFY(!s.get<QScrollArea>("scrlbxArticles")->isVisible());
+        QVERIFY(s.get<QLineEdit>("edtART_Name")->text().isEmpty());
+        QCOMPARE(rows(env.db(), "SELECT COUNT(*) FROM Articles"), QStringList{QStringLiteral("1")});
+
+        // Another tab shows fresh data of its own.
+        addGroup(env.db(), 4, QStringLiteral("تازه"));
+        s.screen->tbpBaseData->setCurrentWidget(s.get<QWidget>("tabArticleGroups"));
+        QCOMPARE(s.grid("sgArticleGroups")->model()->index(0, 1).data().toString(), QStringLiteral("تازه"));
+        QCOMPARE(Shared::BaseEditMode, emNew);
+    }
+
+    void printingTheListIsNotAvailableYet()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        BaseDataScreen s("tabArticles");
+        ModalAnswerer answers;
+        s.click("btnArticles_Print"); // empty list: nothing
+        QCOMPARE(answers.messages.size(), 0);
+        addArticle(env.db(), 1, QStringLiteral("میز"));
+        s.screen->tbpBaseData->setCurrentWidget(s.get<QWidget>("tabCustomers"));
+        s.screen->tbpBaseData->setCurrentWidget(s.get<QWidget>("tabArticles"));
+        answers.answerMessage(false);
+        s.click("btnArticles_Print");
+        Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
+        answers.answerMessage(true);
+        s.click("btnArticles_Print");
+        QCOMPARE(answers.messageTexts(),
+                 (QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
+                              QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست.")}));
+    }
+
+    void findBarSearchesTheArticles()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addArticle(env.db(), 1, QStringLiteral("میز ناهارخوری"));
+        addArticle(env.db(), 2, QStringLiteral("صندلی"));
+        addArticle(env.db(), 3, QStringLiteral("میز تحریر"));
+        BaseDataScreen s("tabArticles");
+        auto *bar = s.get<GridFindBar>("fndArticles");
+        QVERIFY(!bar->isVisible());
+        s.click("btnArticles_Search");
+        QVERIFY(bar->isVisible());
+        s.selectRow("sgArticles", 1);
+        bar->findChild<QLineEdit *>("edtFind")->setText(QStringLiteral("میز"));
+        QCOMPARE(s.grid("sgArticles")->currentIndex().row(), 2);
+        bar->findChild<QAbstractButton *>("btnFindNext")->click();
+        QCOMPARE(s.grid("sgArticles")->currentIndex().row(), 0); // wraps around
+        bar->findChild<QAbstractButton *>("btnFindPrevious")->click();
+        QCOMPARE(s.grid("sgArticles")->currentIndex().row(), 2);
+        bar->findChild<QLineEdit *>("edtFind")->setText(QStringLiteral("کمد"));
+        QCOMPARE(bar->findChild<QLabel *>("lblFindStatus")->text(), QStringLiteral("یافت نشد"));
+        s.click("btnArticles_Search");
+        QVERIFY(!bar->isVisible());
+    }
+};
+
+QTEST_MAIN(ArticlesTest)
+#include "tst_articles.moc"
