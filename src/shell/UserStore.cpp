@@ -211,9 +211,8 @@ UserStore::Refusal UserStore::update(qint64 userNo, const QString &originalId, c
     return Refusal::None;
 }
 
-UserStore::Refusal UserStore::remove(qint64 userNo, const QString &loginName, const QString &currentUserId)
+UserStore::Refusal UserStore::checkRemove(qint64 userNo, const QString &loginName, const QString &currentUserId) const
 {
-    SqlTransaction transaction(m_db);
     const std::optional<UserRecord> old = row(userNo, loginName);
     if (!old)
         return Refusal::NotFound;
@@ -221,6 +220,15 @@ UserStore::Refusal UserStore::remove(qint64 userNo, const QString &loginName, co
         return Refusal::CurrentUserDelete;
     if (old->roll.trimmed() == QLatin1String("0") && otherAdmins(userNo, loginName) == 0)
         return Refusal::LastAdminDelete;
+    return Refusal::None;
+}
+
+UserStore::Refusal UserStore::remove(qint64 userNo, const QString &loginName, const QString &currentUserId)
+{
+    SqlTransaction transaction(m_db);
+    const Refusal refusal = checkRemove(userNo, loginName, currentUserId);
+    if (refusal != Refusal::None)
+        return refusal;
     Sql::run(m_db, QStringLiteral("DELETE FROM Users WHERE USER_No = ? AND USER_ID = ?"), {userNo, loginName});
     transaction.commit();
     return Refusal::None;

@@ -60,7 +60,9 @@ public:
     // new one appended with the same USER_No; an empty password keeps the old hash and, without
     // a new photo, the old photo stays.
     Refusal update(qint64 userNo, const QString &originalId, const Entry &entry);
-    // Deletes the user (userNo, loginName) unless it is the logged-in user or the last administrator.
+    // Whether the user (userNo, loginName) may be deleted: not the logged-in user, not the last administrator.
+    Refusal checkRemove(qint64 userNo, const QString &loginName, const QString &currentUserId) const;
+    // Deletes the user (userNo, loginName) when checkRemove allows it.
     Refusal remove(qint64 userNo, const QString &loginName, const QString &currentUserId);
 
 private:

@@ -175,6 +175,10 @@ private slots:
         QCOMPARE(s.edit("edtUSER_ID")->placeholderText(), QStringLiteral("شناسه ..."));
         QCOMPARE(s.edit("edtUSER_Password")->echoMode(), QLineEdit::Password);
         QCOMPARE(s.edit("edtUSER_RePassword")->echoMode(), QLineEdit::Password);
+        for (const char *name : {"edtUSER_Password", "edtUSER_RePassword"}) {
+            QLineEdit *e = s.edit(name);
+            QCOMPARE(e->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, e), int('*'));
+        }
         auto *roll = child<QComboBox>(s.w, "cmbUSER_Roll");
         QCOMPARE(roll->count(), 3);
         QCOMPARE(roll->itemText(0), QStringLiteral("مدیرکل"));
@@ -428,10 +432,10 @@ private slots:
         QTest::newRow("administrator says yes") << 0 << "admin" << "viewer" << true << QStringList{kDeleteQuestion} << true;
         QTest::newRow("the logged-in user")
             << 0 << "admin" << "admin" << true
-            << QStringList{kDeleteQuestion, UserStore::refusalMessage(UserStore::Refusal::CurrentUserDelete)} << false;
+            << QStringList{UserStore::refusalMessage(UserStore::Refusal::CurrentUserDelete)} << false;
         QTest::newRow("the last administrator")
             << 0 << "sales" << "admin" << true
-            << QStringList{kDeleteQuestion, UserStore::refusalMessage(UserStore::Refusal::LastAdminDelete)} << false;
+            << QStringList{UserStore::refusalMessage(UserStore::Refusal::LastAdminDelete)} << false;
     }
     void deleteRules()
     {

@@ -62,7 +62,9 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setFixedHeight(28);
-    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8C8C8; padding: 0 6px; background: white; }"
+    // Hidden characters are shown as "*".
+    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8C8C8; padding: 0 6px; background: white; "
+                                    "lineedit-password-character: 42; }"
                                     "QLineEdit:focus { border: 1px solid #E2001A; }"));
     return e;
 }
@@ -282,7 +284,6 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     connect(btnEdit, &TvxButton::clicked, this, &TfrmUser::btnEditClick);
     connect(btnDelete, &TvxButton::clicked, this, &TfrmUser::btnDeleteClick);
     connect(btnInsertImage, &TvxButton::clicked, this, &TfrmUser::btnInsertImageClick);
-    connect(sgUsers, &QTableWidget::cellDoubleClicked, this, &TfrmUser::btnEditClick);
     connect(&HandOver::instance(), &HandOver::databaseReplaced, this, &TfrmUser::resetPanel);
 
     resetPanel();
@@ -490,12 +491,17 @@ void TfrmUser::btnDeleteClick()
         return;
     const QString loginName = sgUsers->item(r, colID)->text();
     const qint64 no = sgUsers->item(r, colNo)->text().toLongLong();
-    if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
-                            QStringLiteral("با حذف کاربر کلیه دست یابی های کاربر از بین خواهد رفت. آیا مطمئن هستید؟"),
-                            QStringLiteral("بله"), QStringLiteral("خیر")))
-        return;
     try {
-        const UserStore::Refusal refusal = UserStore(TDM::instance().db()).remove(no, loginName, Shared::CurrentUserID);
+        UserStore store(TDM::instance().db());
+        // Refuse before asking: the answer would not change anything.
+        UserStore::Refusal refusal = store.checkRemove(no, loginName, Shared::CurrentUserID);
+        if (refusal == UserStore::Refusal::None) {
+            if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                                    QStringLiteral("با حذف کاربر کلیه دست یابی های کاربر از بین خواهد رفت. آیا مطمئن هستید؟"),
+                                    QStringLiteral("بله"), QStringLiteral("خیر")))
+                return;
+            refusal = store.remove(no, loginName, Shared::CurrentUserID);
+        }
         if (refusal != UserStore::Refusal::None) {
             TvxMessageBox::warn(this, UserStore::refusalMessage(refusal));
             if (refusal == UserStore::Refusal::NotFound)
