@@ -1,0 +1,346 @@
+// The customers tab of the base-data screen: the list, its doors to the editor and the picker,
+// deleting customers, and a long list that must open at once.
+#include "ModalAnswerer.h"
+#include "TestEnvironment.h"
+#include "common/ui/GridFindBar.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "data/HandOver.h"
+#include "data/Sql.h"
+#include "data/SqlTransaction.h"
+#include "data/SharedValues.h"
+#include "masterdata/KeyedTableModel.h"
+#include "masterdata/ui/TList.h"
+#include "masterdata/ui/TabCustomers.h"
+#include "masterdata/ui/TfrmBaseData.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+const QString kDeleteAdminsOnly = QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد.");
+const QString kAskDelete = QStringLiteral("در صورت حذف این مشتری، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن به حذف مشتری هستید؟");
+const QString kInstallmented = QStringLiteral("مشتری انتخاب شده دارای فاکتور تقسیط شده می باشد. لذا قابل ویرایش یا حذف نمی باشد.");
+const QString kIssued = QStringLiteral("مشتری انتخاب شده دارای فاکتور صادر شده می باشد. لذا قابل حذف نمی باشد.");
+
+struct CustomersScreen {
+    TfrmMainForm main;
+    TfrmBaseData *screen = nullptr;
+    CustomersScreen()
+    {
+        main.tmrSMSCheck.stop();
+        main.tmrStart.stop();
+        main.resize(1366, 768);
+        main.show();
+        screen = qobject_cast<TfrmBaseData *>(main.ShowFrame(QStringLiteral("frmBaseData")));
+    }
+    void click(const char *name) const
+    {
+        auto *b = screen->findChild<TvxButton *>(QString::fromLatin1(name));
+        if (!b)
+            qFatal("no button %s", name);
+        b->click();
+    }
+    QTableView *grid() const { return screen->findChild<QTableView *>(QStringLiteral("sgCustomers")); }
+    QString cell(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
+    void selectRow(int row) const { grid()->setCurrentIndex(grid()->model()->index(row, 2)); }
+};
+
+void addCustomer(const QSqlDatabase &db, qint64 code, const QString &name, const QString &family,
+                 const QString &type = QStringLiteral("CUSTOMER"), const QVariant &sponsor = QString())
+{
+    Sql::run(db,
+             QStringLiteral("INSERT INTO Customers (CUST_Code, CUST_Sex, CUST_Name, CUST_Family, CUST_Father, CUST_Mobile1, "
+                            "CUST_Home_Address, CUST_Type, CUST_CUST_Sponser_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {code, QStringLiteral("آقا"), name, family, QStringLiteral("حسن"), QStringLiteral("09121234567"),
+              QStringLiteral("تهران"), type, sponsor});
+}
+
+void addInvoice(const QSqlDatabase &db, int no, qint64 customer, const QString &installmented)
+{
+    Sql::run(db, QStringLiteral("INSERT INTO InvoiceList (INVL_No, INVL_Date, INVL_CUST_Code, INVL_Installmented) VALUES (?, ?, ?, ?)"),
+             {no, QStringLiteral("1405/01/01"), customer, installmented});
+}
+
+QStringList customerRows(const QSqlDatabase &db)
+{
+    QStringList out;
+    QSqlQuery q = Sql::run(db, QStringLiteral("SELECT CUST_Code, CUST_Type, CUST_CUST_Sponser_Code FROM Customers ORDER BY rowid"));
+    while (q.next())
+        out << Sql::text(q.value(0)) + '|' + Sql::text(q.value(1)) + '|' + Sql::text(q.value(2));
+    return out;
+}
+} // namespace
+
+class BaseListTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void listShowsCustomersOnlyInCodeOrder()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addCustomer(env.db(), 2222222222, QStringLiteral("زهرا"), QStringLiteral("محمدی"));
+        addCustomer(env.db(), 12345679, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        addCustomer(env.db(), 3333333333, QStringLiteral("ضامن"), QStringLiteral("یک"), QStringLiteral("SPONSOR"), qint64(12345679));
+        CustomersScreen s;
+        QCOMPARE(s.screen->tbpBaseData->currentWidget()->objectName(), QStringLiteral("tabCustomers"));
+        QCOMPARE(s.grid()->model()->rowCount(), 2);
+        QCOMPARE(s.grid()->model()->columnCount(), 26);
+        // A national code comes back with its leading zeros.
+        QCOMPARE(s.cell(0, 0), QStringLiteral("0012345679"));
+        QCOMPARE(s.cell(1, 3), QStringLiteral("محمدی"));
+        QCOMPARE(s.cell(0, 24), QStringLiteral("CUSTOMER"));
+        QCOMPARE(s.grid()->model()->headerData(11, Qt::Horizontal).toString(), QStringLiteral("تلفن همراه 1"));
+        QVERIFY(s.grid()->isColumnHidden(5) && s.grid()->isColumnHidden(25) && !s.grid()->isColumnHidden(15));
+        // The find bar is shown when the screen opens.
+        QVERIFY(s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"))->isVisible());
+    }
+
+    void fiftyThousandCustomersOpenAtOnce()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        {
+            SqlTransaction tx(env.db());
+            QSqlQuery q(env.db());
+            q.prepare(QStringLiteral("INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Home_Address, CUST_Type) "
+                                     "VALUES (?, ?, ?, ?, 'CUSTOMER')"));
+            for (int i = 0; i < 50000; ++i) {
+                q.addBindValue(qint64(1000000000) + (qint64(i) * 7919) % 50000 * 100); // stored out of order
+                q.addBindValue(QStringLiteral("نام %1").arg(i));
+                q.addBindValue(QStringLiteral("خانواده %1").arg(i));
+                q.addBindValue(QStringLiteral("تهران، خیابان آزادی، پلاک %1").arg(i));
+                QVERIFY(q.exec());
+            }
+            tx.commit();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        CustomersScreen s;
+        QApplication::processEvents();
+        const qint64 opened = clock.elapsed();
+        qInfo("50000 customers: screen opened in %lld ms", opened);
+        QVERIFY2(opened < 2000, qPrintable(QStringLiteral("opening took %1 ms").arg(opened)));
+        auto *model = s.screen->tabCustomers->model();
+        QCOMPARE(model->rowCount(), 50000);
+        QCOMPARE(s.cell(0, 0), QStringLiteral("1000000000"));
+        QCOMPARE(s.cell(49999, 0), QStringLiteral("1004999900"));
+        // Scrolling through the whole list keeps only a bounded part of it in memory.
+        for (int row = 0; row < 50000; row += 997)
+            QVERIFY(!s.cell(row, 2).isEmpty());
+        QVERIFY(model->cachedRows() <= 40 * KeyedTableModel::BlockSize);
+
+        // Reloading (as after a save in the editor) is quick as well.
+        clock.restart();
+        emit HandOver::instance().customersChanged();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+
+        // The find bar answers from the database.
+        auto *bar = s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"));
+        s.selectRow(0);
+        clock.restart();
+        bar->edtFind->setText(QStringLiteral("خانواده 49998"));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(s.cell(s.grid()->currentIndex().row(), 3), QStringLiteral("خانواده 49998"));
+    }
+
+    void deleteRules_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QStringList>("invoices"); // INVL_Installmented of the customer's invoices, in stored order
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("no invoice, confirmed") << 0 << QStringList() << true << kAskDelete << true;
+        QTest::newRow("no invoice, declined") << 0 << QStringList() << false << kAskDelete << false;
+        QTest::newRow("installmented") << 0 << QStringList{"TRUE"} << true << kInstallmented << false;
+        QTest::newRow("issued") << 0 << QStringList{"FALSE"} << true << kIssued << false;
+        QTest::newRow("first invoice decides: issued") << 0 << QStringList{"FALSE", "TRUE"} << true << kIssued << false;
+        QTest::newRow("first invoice decides: installmented") << 0 << QStringList{"TRUE", "FALSE"} << true << kInstallmented << false;
+        QTest::newRow("odd flag counts as issued") << 0 << QStringList{"بله"} << true << kIssued << false;
+        QTest::newRow("sales manager") << 1 << QStringList() << true << kDeleteAdminsOnly << false;
+        QTest::newRow("viewer") << 2 << QStringList() << true << kDeleteAdminsOnly << false;
+    }
+    void deleteRules()
+    {
+        QFETCH(int, role);
+        QFETCH(QStringList, invoices);
+        QFETCH(bool, confirm);
+        QFETCH(QString, message);
+        QFETCH(bool, deleted);
+        TestEnvironment env;
+        TestEnvironment::setSession("u", "u", role);
+        addCustomer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        addCustomer(env.db(), 2222222222, QStringLiteral("زهرا"), QStringLiteral("محمدی"));
+        // Zahra's own guarantor, and Zahra as the guarantor of Ali.
+        addCustomer(env.db(), 3333333333, QStringLiteral("ضامن"), QStringLiteral("زهرا"), QStringLiteral("SPONSOR"), qint64(2222222222));
+        addCustomer(env.db(), 2222222222, QStringLiteral("زهرا"), QStringLiteral("محمدی"), QStringLiteral("SPONSOR"), qint64(1111111111));
+        int no = 1;
+        for (const QString &flag : invoices)
+            addInvoice(env.db(), no++, 2222222222, flag);
+        addInvoice(env.db(), no++, 1111111111, QStringLiteral("TRUE")); // someone else's invoice does not count
+        const QStringList before = customerRows(env.db());
+        CustomersScreen s;
+        ModalAnswerer answers;
+        answers.answerMessage(confirm);
+        s.selectRow(1);
+        s.click("btnCustomers_Delete");
+        QCOMPARE(answers.messageTexts(), QStringList{message});
+        if (deleted) {
+            QCOMPARE(customerRows(env.db()), (QStringList{QStringLiteral("1111111111|CUSTOMER|"),
+                                                         QStringLiteral("2222222222|SPONSOR|1111111111")}));
+            QCOMPARE(s.grid()->model()->rowCount(), 1);
+            QCOMPARE(s.cell(0, 0), QStringLiteral("1111111111"));
+        } else {
+            QCOMPARE(customerRows(env.db()), before);
+            QCOMPARE(s.grid()->model()->rowCount(), 2);
+        }
+        if (role == RoleAdmin)
+            QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("2222222222"));
+    }
+
+    void deletingTheLastCustomerLeavesAnEmptyRow()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addCustomer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        CustomersScreen s;
+        ModalAnswerer answers;
+        answers.answerMessage(true);
+        s.selectRow(0);
+        s.click("btnCustomers_Delete");
+        QCOMPARE(s.grid()->model()->rowCount(), 1);
+        QVERIFY(s.cell(0, 0).isEmpty());
+        // Every action on the empty row does nothing.
+        Shared::SelectedCustomerCode = QStringLiteral("x");
+        Shared::CustomerEditMode = emNew;
+        for (const char *b : {"btnCustomers_Edit", "btnCustomers_View", "btnCustomers_Delete", "btnCustomers_Print",
+                              "btnCustomers_Statements", "btnDelivery_View"})
+            s.click(b);
+        QCOMPARE(answers.messages.size(), 1);
+        QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("x"));
+        QCOMPARE(Shared::CustomerEditMode, emNew);
+        QVERIFY(!s.main.frame(QStringLiteral("List")));
+    }
+
+    void editorDoors_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("mode"); // -1: the editor is not opened
+        QTest::addColumn<QString>("message");
+        QTest::newRow("add") << 1 << "btnCustomers_Add" << int(emNew) << QString();
+        QTest::newRow("add by viewer") << 2 << "btnCustomers_Add" << -1 << QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید.");
+        QTest::newRow("edit") << 1 << "btnCustomers_Edit" << int(emEdit) << QString();
+        QTest::newRow("edit by viewer opens read-only") << 2 << "btnCustomers_Edit" << int(emView) << QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید");
+        QTest::newRow("view") << 0 << "btnCustomers_View" << int(emView) << QString();
+        QTest::newRow("view by viewer") << 2 << "btnCustomers_View" << int(emView) << QString();
+    }
+    void editorDoors()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, button);
+        QFETCH(int, mode);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        TestEnvironment::setSession("u", "u", role);
+        addCustomer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        addCustomer(env.db(), 2222222222, QStringLiteral("زهرا"), QStringLiteral("محمدی"));
+        CustomersScreen s;
+        ModalAnswerer answers;
+        answers.answerMessage(true);
+        s.selectRow(1);
+        Shared::CustomerEditMode = static_cast<TEditMode>(99);
+        s.click(button.toLatin1().constData());
+        QCOMPARE(answers.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (mode < 0) {
+            QCOMPARE(int(Shared::CustomerEditMode), 99);
+            QVERIFY(!s.main.frame(QStringLiteral("frmCustomers")));
+            return;
+        }
+        QCOMPARE(int(Shared::CustomerEditMode), mode);
+        if (mode != emNew)
+            QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("2222222222"));
+        if (ScreenRegistry::contains(QStringLiteral("frmCustomers")))
+            QVERIFY(s.main.frame(QStringLiteral("frmCustomers")));
+    }
+
+    void listFollowsTheEditorsSaves()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addCustomer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        CustomersScreen s;
+        addCustomer(env.db(), 1000000001, QStringLiteral("مریم"), QStringLiteral("نوری"));
+        QCOMPARE(s.grid()->model()->rowCount(), 1);
+        Shared::CustomersChanged = true;
+        emit HandOver::instance().customersChanged();
+        QCOMPARE(s.grid()->model()->rowCount(), 2);
+        QCOMPARE(s.cell(0, 3), QStringLiteral("نوری"));
+        QVERIFY(!Shared::CustomersChanged);
+        // The customer that was current stays current.
+        QCOMPARE(s.cell(s.grid()->currentIndex().row(), 0), QStringLiteral("1111111111"));
+    }
+
+    void deliveriesAndStatementDoors()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("viewer", "viewer", RoleViewer);
+        addCustomer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        CustomersScreen s;
+        s.selectRow(0);
+        s.click("btnDelivery_View");
+        auto *picker = qobject_cast<TList *>(s.main.frame(QStringLiteral("List")));
+        QVERIFY(picker);
+        QCOMPARE(picker->kind(), int(TList::CustomerDeliveries));
+        QCOMPARE(Shared::PickerListKind, 4);
+        QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("1111111111"));
+        QCOMPARE(picker->lblListCaption->text(), QStringLiteral("Ѻ کالاهای تحویلی به مشتری"));
+
+        Shared::SelectedCustomerCode.clear();
+        s.click("btnCustomers_Statements");
+        QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("1111111111"));
+    }
+
+    void printingTheDataSheetIsNotAvailableYet()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addCustomer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        CustomersScreen s;
+        ModalAnswerer answers;
+        s.selectRow(0);
+        answers.answerMessage(false);
+        s.click("btnCustomers_Print");
+        QVERIFY(!s.main.frame(QStringLiteral("frmSetting")));
+        Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
+        answers.answerMessage(true);
+        s.click("btnCustomers_Print");
+        QCOMPARE(answers.messageTexts(),
+                 (QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
+                              QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست.")}));
+    }
+
+    void closeButtonClosesTheScreen()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        CustomersScreen s;
+        QPointer<TfrmBaseData> screen = s.screen;
+        auto *close = screen->findChild<TvxButton *>(QStringLiteral("btnClose"));
+        QCOMPARE(close->text(), QStringLiteral("بازگشت"));
+        close->click();
+        QTRY_VERIFY(!screen);
+        QVERIFY(s.main.ShowFrame(QStringLiteral("frmBaseData")));
+    }
+};
+
+QTEST_MAIN(BaseListTest)
+#include "tst_baselist.moc"
