@@ -219,18 +219,17 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     lblPhotoNote->setObjectName(QStringLiteral("lblPhotoNote"));
     lblPhotoNote->setFont(AppLook::font(12));
     lblPhotoNote->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey));
-    lblPhotoNote->setWordWrap(true);
-    photoSide->addWidget(lblPhotoNote);
     photoSide->addStretch(1);
     photoRow->addLayout(photoSide, 1);
     form->addLayout(photoRow, formRow++, 1);
+    form->addWidget(lblPhotoNote, formRow++, 1);
     panel->addSpacing(6);
     panel->addLayout(form);
 
     btnSave = actionButton(pnlUserData, "btnSave", addCaption(), AppLook::Green);
     btnSave->LeftLabelAppearance = {QStringLiteral("✔"), Qt::white, Qt::white, Qt::white, true, -1};
     btnSave->setMinimumWidth(btnSave->sizeHint().width() + 20);
-    panel->addSpacing(8);
+    panel->addSpacing(6);
     panel->addWidget(btnSave);
     panel->addStretch(1);
     pnlScroll->setWidget(pnlUserData);
