@@ -418,6 +418,25 @@ private slots:
         QCOMPARE(s.w->editMode(), emEdit); // still editing: the user may correct and save again
     }
 
+    void renamingYourselfKeepsTheSession()
+    {
+        Screen s;
+        s.choose(QStringLiteral("admin"));
+        s.button("btnEdit")->click();
+        s.edit("edtUSER_ID")->setText(QStringLiteral("boss"));
+        ModalAnswerer answerer;
+        s.button("btnSave")->click();
+        QCOMPARE(answerer.messages, QStringList());
+        QCOMPARE(Shared::CurrentUserID, QStringLiteral("boss"));
+        QCOMPARE(stored(s.env.db(), QStringLiteral("boss")).no, 1);
+        // Still the logged-in user: not deletable.
+        s.choose(QStringLiteral("boss"));
+        answerer.answerMessage(true);
+        s.button("btnDelete")->click();
+        QCOMPARE(answerer.messageTexts(), QStringList{UserStore::refusalMessage(UserStore::Refusal::CurrentUserDelete)});
+        QVERIFY(stored(s.env.db(), QStringLiteral("boss")).exists());
+    }
+
     void deleteRules_data()
     {
         QTest::addColumn<int>("role");
