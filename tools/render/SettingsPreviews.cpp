@@ -7,6 +7,12 @@
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/TfrmSetting.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTabWidget>
 
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -26,7 +32,95 @@ void seedFormulas()
         store.save(r);
     }
 }
+
+// A shop's complete settings, logo included.
+void seedShop()
+{
+    seedFormulas();
+    SettingsStore store(TDM::instance().db());
+    SettingsRecord r = store.loadOrDefaults();
+    r.coName = QStringLiteral("فروشگاه لوازم خانگی آریا");
+    r.agencyCode = QStringLiteral("1024");
+    r.managName = QStringLiteral("رضا آریا");
+    r.ecoCode = QStringLiteral("411122223333");
+    r.coNo = QStringLiteral("58214");
+    r.state = QStringLiteral("اصفهان");
+    r.city = QStringLiteral("کاشان");
+    r.post = QStringLiteral("8713945678");
+    r.address = QStringLiteral("خیابان امیرکبیر، نبش کوچه ۱۴، پلاک ۲۲");
+    r.tel = QStringLiteral("031-55440000");
+    r.fax = QStringLiteral("031-55440001");
+    r.mobile = QStringLiteral("09131234567");
+    r.telegram = QStringLiteral("@aria_kashan");
+    r.email = QStringLiteral("info@aria-shop.ir");
+    r.web = QStringLiteral("www.aria-shop.ir");
+    r.comment = QStringLiteral("کالای فروخته شده با فاکتور و تا هفت روز قابل تعویض است.");
+    r.rules = QStringLiteral("۱. اقساط در روز تعیین شده پرداخت شود.\n۲. برای هر روز تاخیر، جریمه دیرکرد طبق فرمول فروشگاه محاسبه می شود.\n"
+                             "۳. چک تضمین پس از تسویه کامل اقساط عودت داده می شود.");
+    QImage logo(220, 120, QImage::Format_ARGB32);
+    logo.fill(Qt::white);
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xE2, 0x00, 0x1A));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPoint(60, 60), 45, 45);
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(40);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(QRect(15, 15, 90, 90), Qt::AlignCenter, QStringLiteral("A"));
+        p.setPen(QColor(0x4B, 0x4B, 0x4B));
+        f.setPixelSize(26);
+        p.setFont(f);
+        p.drawText(QRect(110, 30, 110, 60), Qt::AlignCenter, QStringLiteral("ARIA"));
+    }
+    QBuffer buffer(&r.logo);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    r.logoFileName = QStringLiteral("aria-logo.png");
+    r.smsUser = QStringLiteral("aria_shop");
+    r.smsPassword = QStringLiteral("secret-1403");
+    r.smsNo = QStringLiteral("30005006007");
+    r.useSms = true;
+    r.scheduleSms = true;
+    r.scheduleDay = 2;
+    r.happyBirthdaySms = false;
+    r.happyBirthdayCount = 3;
+    r.bankName = QStringLiteral("بانک ملت");
+    r.bankAccName = QStringLiteral("رضا آریا");
+    r.bankAccNo = QStringLiteral("4455667788");
+    r.bankAccCard = QStringLiteral("6104-3377-1122-3344");
+    r.bankAccShaba = QStringLiteral("IR120120000000004455667788");
+    store.save(r);
+}
+
+QWidget *settingsTab(int index)
+{
+    seedShop();
+    auto *screen = new TfrmSetting;
+    screen->resize(1366, 700);
+    screen->pgcSetting->setCurrentIndex(index);
+    if (index == 4) {
+        screen->edtBackupDir->setText(QStringLiteral("/home/aria/backup/"));
+        screen->edtRestoreDir->setText(QStringLiteral("/home/aria/backup/"));
+    }
+    return screen;
+}
 } // namespace
+
+REGISTER_PREVIEW("settings_tab_company", [] { return settingsTab(0); });
+REGISTER_PREVIEW("settings_tab_formulas", [] { return settingsTab(1); });
+REGISTER_PREVIEW("settings_tab_sms", [] { return settingsTab(2); });
+REGISTER_PREVIEW("settings_tab_sms_test", [] {
+    auto *screen = static_cast<TfrmSetting *>(settingsTab(2));
+    screen->edtYourMobile->setText(QStringLiteral("09121112233"));
+    screen->testSmsPanelClick();
+    return static_cast<QWidget *>(screen);
+});
+REGISTER_PREVIEW("settings_tab_bank", [] { return settingsTab(3); });
+REGISTER_PREVIEW("settings_tab_storage", [] { return settingsTab(4); });
 
 REGISTER_PREVIEW("dialog_formula_calculate_invoice", [] {
     seedFormulas();

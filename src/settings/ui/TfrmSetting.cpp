@@ -1,0 +1,842 @@
+#include "TfrmSetting.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/AppFolders.h"
+#include "data/DatabaseBackup.h"
+#include "data/DbError.h"
+#include "data/HandOver.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "sales/ui/TfrmFormulaCreator.h"
+#include "settings/SettingsStore.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+REGISTER_SCREEN(TfrmSetting, "frmSetting");
+
+namespace {
+const int kLogoSide = 512;
+const qint64 kLogoBytes = 204800;
+const QColor kBlue(0x1F, 0x49, 0x7C);
+const QColor kGreyButton(0x7A, 0x7A, 0x7A);
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength = 0)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedHeight(28);
+    // Numbers typed into a right-to-left form stay at its leading edge too.
+    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength); // the width of its column
+    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8C8C8; padding: 0 6px; background: white; }"
+                                    "QLineEdit:focus { border: 1px solid #E2001A; }"
+                                    "QLineEdit:disabled, QLineEdit:read-only { background: #F0F0F0; }"));
+    return e;
+}
+
+QLabel *fieldLabel(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #7A7A7A;"));
+    return l;
+}
+
+QPlainTextEdit *memo(QWidget *parent, const char *name, int height)
+{
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(QLatin1String(name));
+    m->setFixedHeight(height);
+    m->setTabChangesFocus(true);
+    QTextOption rtl(Qt::AlignRight | Qt::AlignAbsolute);
+    rtl.setTextDirection(Qt::RightToLeft);
+    m->document()->setDefaultTextOption(rtl);
+    m->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #C8C8C8; background: white; }"
+                                    "QPlainTextEdit:focus { border: 1px solid #E2001A; }"
+                                    "QPlainTextEdit:disabled { background: #F0F0F0; }"));
+    return m;
+}
+
+TvxButton *button(QWidget *parent, const char *name, const QString &caption, const QColor &colour, int height = 32)
+{
+    auto *b = new TvxButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->Flat = true;
+    b->Color = colour;
+    b->TextColor = Qt::white;
+    b->HotColor = colour.darker(115);
+    b->HotTextColor = Qt::white;
+    b->DownColor = colour.darker(130);
+    b->DownTextColor = Qt::white;
+    b->LeftLabelAppearance.Visible = false;
+    b->RightLabelAppearance.Visible = false;
+    b->setFixedHeight(height);
+    b->setMinimumWidth(b->sizeHint().width() + 10);
+    return b;
+}
+
+QLabel *sectionTitle(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(AppLook::font(15, true));
+    l->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #EFEFEF; padding-bottom: 4px;"));
+    return l;
+}
+
+// A white panel inside a scroll area, as every tab shows its boxes.
+QScrollArea *scrollingPage(QWidget **panel, const char *name)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *inner = new QFrame;
+    inner->setObjectName(QLatin1String(name));
+    inner->setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(QLatin1String(name)));
+    scroll->setWidget(inner);
+    *panel = inner;
+    return scroll;
+}
+
+void appendToken(QPlainTextEdit *box, const QString &token)
+{
+    QTextCursor c(box->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(token);
+}
+
+QString folderWithSeparator(const QString &folder)
+{
+    QString shown = QDir::toNativeSeparators(folder);
+    if (!shown.endsWith(QDir::separator()))
+        shown += QDir::separator();
+    return shown;
+}
+} // namespace
+
+QString TfrmSetting::logoRefusedMessage() { return QStringLiteral("اندازه یا حجم تصویر بیشتر از استاندارد می باشد."); }
+
+QString TfrmSetting::notAPictureMessage()
+{
+    return QStringLiteral("فایل انتخاب شده تصویر نیست یا خوانده نمی شود. لطفاً یک تصویر (PNG، JPG یا BMP) انتخاب نمایید.");
+}
+
+QString TfrmSetting::smsTestUnavailableMessage()
+{
+    return QStringLiteral("آزمایش سامانه پیامک در این نسخه از نرم افزار هنوز در دسترس نیست.");
+}
+
+TfrmSetting::TfrmSetting(QWidget *parent) : ScreenFrame(QStringLiteral("⚙ تنظیمات"), parent)
+{
+    setObjectName(QStringLiteral("frmSetting"));
+    btnClose = backButton();
+
+    auto *layout = new QVBoxLayout(content());
+    layout->setContentsMargins(6, 0, 6, 6);
+    layout->setSpacing(6);
+    pgcSetting = new QTabWidget(content());
+    pgcSetting->setObjectName(QStringLiteral("pgcSetting"));
+    pgcSetting->setDocumentMode(true);
+    pgcSetting->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { background: #DADBDC; color: #4B4B4B; padding: 7px 18px; margin-left: 2px; }"
+        "QTabBar::tab:selected { background: #E2001A; color: white; }"));
+    tabCompany = buildCompanyTab();
+    tabFormulas = buildFormulasTab();
+    tabSMS = buildSmsTab();
+    tabBank = buildBankTab();
+    tabStorage = buildStorageTab();
+    pgcSetting->addTab(tabCompany, QStringLiteral("مشخصات شرکت"));
+    pgcSetting->addTab(tabFormulas, QStringLiteral("فرمول ها"));
+    pgcSetting->addTab(tabSMS, QStringLiteral("پیامک"));
+    pgcSetting->addTab(tabBank, QStringLiteral("مشخصات بانکی"));
+    pgcSetting->addTab(tabStorage, QStringLiteral("ذخیره اطلاعات"));
+    layout->addWidget(pgcSetting, 1);
+
+    auto *bottom = new QHBoxLayout;
+    btnSave = button(content(), "btnSave", QStringLiteral("ذخیره تنظیمات"), AppLook::Green, 36);
+    btnSave->LeftLabelAppearance.Caption = QStringLiteral("✔");
+    btnSave->LeftLabelAppearance.TextColor = Qt::white;
+    btnSave->LeftLabelAppearance.HotTextColor = Qt::white;
+    btnSave->LeftLabelAppearance.DownTextColor = Qt::white;
+    btnSave->LeftLabelAppearance.Visible = true;
+    btnSave->setMinimumWidth(170);
+    bottom->addWidget(btnSave);
+    bottom->addStretch(1);
+    layout->addLayout(bottom);
+
+    connect(btnSave, &TvxButton::clicked, this, &TfrmSetting::saveClick);
+    connect(btnSET_Logo_Add, &TvxButton::clicked, this, &TfrmSetting::logoAddClick);
+    connect(btnFormulaCreate, &TvxButton::clicked, this, &TfrmSetting::formulaCreateClick);
+    connect(btnTestSMSPanel, &TvxButton::clicked, this, &TfrmSetting::testSmsPanelClick);
+    connect(btnBackup, &TvxButton::clicked, this, &TfrmSetting::backupClick);
+    connect(btnRestore, &TvxButton::clicked, this, &TfrmSetting::restoreClick);
+    for (QCheckBox *c : {chkUseSMS, chkScheduleSMS, chkHappyBirthday})
+        connect(c, &QCheckBox::toggled, this, &TfrmSetting::applyDependencies);
+    connect(&HandOver::instance(), &HandOver::formulasApplied, this, &TfrmSetting::takeAppliedFormulas);
+    // A restored database brings its own settings; unsaved values on screen must not overwrite them.
+    connect(&HandOver::instance(), &HandOver::databaseReplaced, this, &TfrmSetting::loadSettings);
+
+    pgcSetting->setCurrentWidget(tabCompany);
+    Shared::FormulasApplied = false;
+    for (QScrollArea *s : pgcSetting->findChildren<QScrollArea *>())
+        s->verticalScrollBar()->setValue(0);
+    pnlFileSavePath->hide();
+    loadSettings();
+}
+
+QWidget *TfrmSetting::buildCompanyTab()
+{
+    QWidget *panel;
+    QScrollArea *page = scrollingPage(&panel, "pnlCompany");
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(16, 12, 16, 16);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(3);
+    grid->addWidget(sectionTitle(panel, QStringLiteral("مشخصات شرکت / فروشگاه")), 0, 0, 1, 3);
+
+    // Three fields a row, each with its label above it; related fields share a row.
+    struct Field {
+        QLineEdit **edit;
+        const char *name;
+        QString label;
+        int maxLength;
+        int row, col, span;
+    };
+    const Field fields[] = {
+        {&edtSET_Co_Name, "edtSET_Co_Name", QStringLiteral("عنوان شرکت / فروشگاه"), 255, 0, 0, 1},
+        {&edtCUST_Manag_Name, "edtCUST_Manag_Name", QStringLiteral("نام مدیرعامل"), 150, 0, 1, 1},
+        {&edtCUST_Agency_Code, "edtCUST_Agency_Code", QStringLiteral("کدنمایندگی"), 25, 0, 2, 1},
+        {&edtSET_Eco_Code, "edtSET_Eco_Code", QStringLiteral("کد اقتصادی"), 25, 1, 0, 1},
+        {&edtSET_Co_No, "edtSET_Co_No", QStringLiteral("شمار ثبت / شناسه ملی / پروانه"), 25, 1, 1, 1},
+        {&edtSET_Mobile, "edtSET_Mobile", QStringLiteral("تلفن همراه"), 25, 1, 2, 1},
+        {&edtSET_State, "edtSET_State", QStringLiteral("استان"), 60, 2, 0, 1},
+        {&edtSET_City, "edtSET_City", QStringLiteral("شهر"), 60, 2, 1, 1},
+        {&edtSET_Post, "edtSET_Post", QStringLiteral("کدپستی"), 25, 2, 2, 1},
+        {&edtSET_Address, "edtSET_Address", QStringLiteral("آدرس شرکت / فروشگاه"), 0, 3, 0, 3},
+        {&edtSET_Tel, "edtSET_Tel", QStringLiteral("تلفن تماس"), 60, 4, 0, 1},
+        {&edtSET_Fax, "edtSET_Fax", QStringLiteral("فکس"), 60, 4, 1, 1},
+        {&edtSET_Telegram, "edtSET_Telegram", QStringLiteral("آدرس کانال تلگرام"), 60, 4, 2, 1},
+        {&edtSET_Email, "edtSET_Email", QStringLiteral("آدرس ایمیل"), 150, 5, 0, 1},
+        {&edtSET_Web, "edtSET_Web", QStringLiteral("آدرس سایت"), 150, 5, 1, 1},
+        {&edtSET_Comment, "edtSET_Comment", QStringLiteral("توضیحات (برای چاپ زیر فاکتورها)"), 0, 6, 0, 3},
+    };
+    int row = 1;
+    for (const Field &f : fields) {
+        *f.edit = lineEdit(panel, f.name, f.maxLength);
+        row = 1 + 2 * f.row;
+        grid->addWidget(fieldLabel(panel, f.label), row, f.col, 1, f.span);
+        grid->addWidget(*f.edit, row + 1, f.col, 1, f.span);
+    }
+    for (QLineEdit *ltr : {edtSET_Email, edtSET_Web, edtSET_Telegram}) {
+        ltr->setLayoutDirection(Qt::LeftToRight);
+        ltr->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    }
+    row += 2;
+
+    auto *logoBox = new QVBoxLayout;
+    logoBox->addWidget(fieldLabel(panel, QStringLiteral("نشان شرکت")));
+    imgSET_Logo = new QLabel(panel);
+    imgSET_Logo->setObjectName(QStringLiteral("imgSET_Logo"));
+    imgSET_Logo->setFixedSize(180, 140);
+    imgSET_Logo->setAlignment(Qt::AlignCenter);
+    imgSET_Logo->setStyleSheet(QStringLiteral("QLabel { border: 1px dashed #C8C8C8; background: #FAFAFA; color: #AAAAAA; }"));
+    logoBox->addWidget(imgSET_Logo);
+    btnSET_Logo_Add = button(panel, "btnSET_Logo_Add", QStringLiteral("افزودن تصویر Է"), kBlue, 30);
+    btnSET_Logo_Add->setFixedWidth(180);
+    logoBox->addWidget(btnSET_Logo_Add);
+    logoBox->addStretch(1);
+    grid->addLayout(logoBox, row, 0, 2, 1);
+
+    auto *rulesBox = new QVBoxLayout;
+    rulesBox->addWidget(fieldLabel(panel, QStringLiteral("شرایط و قوانین شرکت")));
+    mmoSET_Rules = memo(panel, "mmoSET_Rules", 170);
+    rulesBox->addWidget(mmoSET_Rules);
+    grid->addLayout(rulesBox, row, 1, 2, 2);
+    grid->setRowStretch(row + 2, 1);
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnStretch(c, 1);
+    return page;
+}
+
+QWidget *TfrmSetting::buildFormulasTab()
+{
+    QWidget *panel;
+    QScrollArea *page = scrollingPage(&panel, "pnlFormulas");
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(16, 12, 16, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(sectionTitle(panel, QStringLiteral("فرمول های محاسبه اقساط")), 0, 0, 1, 2);
+    struct Field {
+        QLineEdit **edit;
+        const char *name;
+        QString label;
+    };
+    const Field fields[] = {
+        {&edtPishPardakht, "edtPishPardakht", QStringLiteral("فرمول محاسبه پیش پرداخت")},
+        {&edtFormula, "edtFormula", QStringLiteral("فرمول محاسبه اقساط")},
+        {&edtCheque_Guarantee, "edtCheque_Guarantee", QStringLiteral("فرمول محاسبه چک تضمین")},
+        {&edtDelay, "edtDelay", QStringLiteral("فرمول محاسبه دیرکرد")},
+    };
+    int row = 1;
+    for (const Field &f : fields) {
+        *f.edit = lineEdit(panel, f.name);
+        (*f.edit)->setReadOnly(true);
+        // Formulas read left to right, like the numbers and tokens they are made of.
+        (*f.edit)->setLayoutDirection(Qt::LeftToRight);
+        (*f.edit)->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        grid->addWidget(fieldLabel(panel, f.label), row, 0);
+        grid->addWidget(*f.edit, row++, 1);
+    }
+    btnFormulaCreate = button(panel, "btnFormulaCreate", QStringLiteral("درج فرمول ԫ"), kBlue, 34);
+    btnFormulaCreate->setMinimumWidth(160);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(btnFormulaCreate);
+    buttonRow->addStretch(1);
+    grid->addLayout(buttonRow, row++, 1);
+    auto *hint = new QLabel(QStringLiteral("فرمول ها در طراحی فرمول نوشته می شوند و با ذخیره تنظیمات ثبت می گردند. "
+                                           "نتیجه هر فرمول به هزار ریال بالاتر گرد می شود."),
+                            panel);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #1F497C;"));
+    grid->addWidget(hint, row++, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+    return page;
+}
+
+QWidget *TfrmSetting::buildSmsTab()
+{
+    QWidget *panel;
+    QScrollArea *page = scrollingPage(&panel, "pnlSMS");
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(16, 12, 16, 16);
+    outer->setSpacing(8);
+    outer->addWidget(sectionTitle(panel, QStringLiteral("وب سرویس پیامک")));
+
+    chkUseSMS = new QCheckBox(QStringLiteral(" فعالسازی استفاده از وب سرویس پیامک"), panel);
+    chkUseSMS->setObjectName(QStringLiteral("chkUseSMS"));
+    outer->addWidget(chkUseSMS);
+
+    auto *account = new QHBoxLayout;
+    account->setSpacing(14);
+    auto *accountFields = new QGridLayout;
+    accountFields->setVerticalSpacing(3);
+    pnlSMSAccount = new QWidget(panel);
+    edtSET_SMS_User = lineEdit(panel, "edtSET_SMS_User", 25);
+    edtSET_SMS_Password = lineEdit(panel, "edtSET_SMS_Password", 25);
+    // Kept as typed because the panel needs it, but never shown.
+    edtSET_SMS_Password->setEchoMode(QLineEdit::Password);
+    edtSET_SMS_No = lineEdit(panel, "edtSET_SMS_No", 25);
+    accountFields->addWidget(fieldLabel(panel, QStringLiteral("نام کاربری وب سرویس پیامک")), 0, 0);
+    accountFields->addWidget(edtSET_SMS_User, 1, 0);
+    accountFields->addWidget(fieldLabel(panel, QStringLiteral("رمز عبور وب سرویس پیامک")), 0, 1);
+    accountFields->addWidget(edtSET_SMS_Password, 1, 1);
+    accountFields->addWidget(fieldLabel(panel, QStringLiteral("شماره پیامک")), 0, 2);
+    accountFields->addWidget(edtSET_SMS_No, 1, 2);
+    accountFields->setRowStretch(2, 1);
+    account->addLayout(accountFields, 3);
+
+    pnlSMSTest = new QFrame(panel);
+    pnlSMSTest->setObjectName(QStringLiteral("pnlSMSTest"));
+    pnlSMSTest->setStyleSheet(QStringLiteral("#pnlSMSTest { background: #F7F7F7; border: 1px solid #DADBDC; }"));
+    auto *test = new QGridLayout(pnlSMSTest);
+    test->setContentsMargins(10, 6, 10, 6);
+    test->setVerticalSpacing(3);
+    test->addWidget(fieldLabel(pnlSMSTest, QStringLiteral("شماره موبایل شما برای دریافت پیامک آزمایشی")), 0, 0, 1, 2);
+    edtYourMobile = lineEdit(pnlSMSTest, "edtYourMobile", 25);
+    edtYourMobile->setPlaceholderText(QStringLiteral("09xxxxxxxxx"));
+    test->addWidget(edtYourMobile, 1, 0);
+    btnTestSMSPanel = button(pnlSMSTest, "btnTestSMSPanel", QStringLiteral("تست سامانه з"), kBlue, 28);
+    test->addWidget(btnTestSMSPanel, 1, 1);
+    lblResult = new QLabel(pnlSMSTest);
+    lblResult->setObjectName(QStringLiteral("lblResult"));
+    lblResult->setWordWrap(true);
+    lblResult->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    test->addWidget(lblResult, 2, 0, 1, 2);
+    lblYourCredit = new QLabel(pnlSMSTest);
+    lblYourCredit->setObjectName(QStringLiteral("lblYourCredit"));
+    test->addWidget(lblYourCredit, 3, 0, 1, 2);
+    account->addWidget(pnlSMSTest, 2);
+    outer->addLayout(account);
+
+    // Reminders of due installments.
+    outer->addSpacing(6);
+    outer->addWidget(sectionTitle(panel, QStringLiteral("پیامک سررسید اقساط")));
+    chkScheduleSMS = new QCheckBox(QStringLiteral(" ارسال پیامک سررسید بعد از صدور دفترچه اقساط"), panel);
+    chkScheduleSMS->setObjectName(QStringLiteral("chkScheduleSMS"));
+    outer->addWidget(chkScheduleSMS);
+    auto *dayRow = new QHBoxLayout;
+    dayRow->addWidget(fieldLabel(panel, QStringLiteral("تعیین زمان ارسال پیامک سررسید اقساط")));
+    cbbScheduleSMS_Day = new QComboBox(panel);
+    cbbScheduleSMS_Day->setObjectName(QStringLiteral("cbbScheduleSMS_Day"));
+    cbbScheduleSMS_Day->addItem(QStringLiteral("همان روز"));
+    for (int d = 1; d <= 7; ++d)
+        cbbScheduleSMS_Day->addItem(QStringLiteral("%1 روز قبل").arg(d));
+    cbbScheduleSMS_Day->setFixedHeight(28);
+    cbbScheduleSMS_Day->setMinimumWidth(140);
+    dayRow->addWidget(cbbScheduleSMS_Day);
+    dayRow->addStretch(1);
+    outer->addLayout(dayRow);
+
+    auto *reminder = new QHBoxLayout;
+    mmoScheduleText = memo(panel, "mmoScheduleText", 165);
+    reminder->addWidget(mmoScheduleText, 3);
+    auto *reminderKeys = new QGridLayout;
+    reminderKeys->setSpacing(4);
+    const QList<QPair<QString, QString>> reminderTokens{
+        {QStringLiteral("نام و نام خانوادگی"), QStringLiteral("[NAME]")},
+        {QStringLiteral("جنسیت"), QStringLiteral("[SEX]")},
+        {QStringLiteral("کدملی"), QStringLiteral("[MELI]")},
+        {QStringLiteral("فاکتور"), QStringLiteral("[INVOICE]")},
+        {QStringLiteral("شماره قسط"), QStringLiteral("[INSMNO]")},
+        {QStringLiteral("تعداد اقساط"), QStringLiteral("[INSMQTY]")},
+        {QStringLiteral("تاریخ سررسید"), QStringLiteral("[INSMDATE]")},
+        {QStringLiteral("مبلغ قسط"), QStringLiteral("[INSMFEE]")},
+    };
+    int k = 0;
+    for (const auto &[caption, token] : reminderTokens) {
+        TvxButton *b = button(panel, "btnScheduleToken", caption, kGreyButton, 28);
+        b->setObjectName(QStringLiteral("btnSchedule_") + QString(token).remove('[').remove(']'));
+        b->setToolTip(token);
+        connect(b, &TvxButton::clicked, this, [this, token = token] { appendToken(mmoScheduleText, token); });
+        reminderKeys->addWidget(b, k / 2, k % 2);
+        scheduleButtons << b;
+        ++k;
+    }
+    reminder->addLayout(reminderKeys, 2);
+    outer->addLayout(reminder);
+
+    // Birthday greetings.
+    outer->addSpacing(6);
+    outer->addWidget(sectionTitle(panel, QStringLiteral("پیامک تبریک تولد")));
+    chkHappyBirthday = new QCheckBox(QStringLiteral(" ارسال پیامک تبریک تولد"), panel);
+    chkHappyBirthday->setObjectName(QStringLiteral("chkHappyBirthday"));
+    outer->addWidget(chkHappyBirthday);
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(fieldLabel(panel, QStringLiteral("ارسال پیامک تبریک تولد به مدت")));
+    edtHappyBirthday_Count = new QSpinBox(panel);
+    edtHappyBirthday_Count->setObjectName(QStringLiteral("edtHappyBirthday_Count"));
+    edtHappyBirthday_Count->setRange(1, 100);
+    edtHappyBirthday_Count->setValue(1);
+    edtHappyBirthday_Count->setFixedSize(70, 28);
+    countRow->addWidget(edtHappyBirthday_Count);
+    countRow->addWidget(fieldLabel(panel, QStringLiteral("سال")));
+    countRow->addStretch(1);
+    outer->addLayout(countRow);
+    auto *birthday = new QHBoxLayout;
+    mmoHappyBirthday = memo(panel, "mmoHappyBirthday", 70);
+    birthday->addWidget(mmoHappyBirthday, 3);
+    auto *birthdayKeys = new QGridLayout;
+    birthdayKeys->setSpacing(4);
+    const QList<QPair<QString, QString>> birthdayTokens{{QStringLiteral("نام و نام خانوادگی"), QStringLiteral("[NAME]")},
+                                                        {QStringLiteral("جنسیت"), QStringLiteral("[SEX]")}};
+    k = 0;
+    for (const auto &[caption, token] : birthdayTokens) {
+        TvxButton *b = button(panel, "btnBirthdayToken", caption, kGreyButton, 28);
+        b->setObjectName(QStringLiteral("btnBirthday_") + QString(token).remove('[').remove(']'));
+        b->setToolTip(token);
+        connect(b, &TvxButton::clicked, this, [this, token = token] { appendToken(mmoHappyBirthday, token); });
+        birthdayKeys->addWidget(b, 0, k++);
+        birthdayButtons << b;
+    }
+    birthdayKeys->setRowStretch(1, 1);
+    birthday->addLayout(birthdayKeys, 2);
+    outer->addLayout(birthday);
+    outer->addStretch(1);
+    return page;
+}
+
+QWidget *TfrmSetting::buildBankTab()
+{
+    QWidget *panel;
+    QScrollArea *page = scrollingPage(&panel, "pnlBank");
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(16, 12, 16, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(sectionTitle(panel, QStringLiteral("مشخصات حساب بانکی فروشگاه")), 0, 0, 1, 2);
+    struct Field {
+        QLineEdit **edit;
+        const char *name;
+        QString label;
+        int maxLength;
+    };
+    const Field fields[] = {
+        {&edtSET_Bank_Name, "edtSET_Bank_Name", QStringLiteral("نام بانک"), 50},
+        {&edtSET_Bank_ACC_Name, "edtSET_Bank_ACC_Name", QStringLiteral("صاحب حساب"), 60},
+        {&edtSET_Bank_ACC_No, "edtSET_Bank_ACC_No", QStringLiteral("شماره حساب"), 50},
+        {&edtSET_Bank_ACC_Card, "edtSET_Bank_ACC_Card", QStringLiteral("شماره کارت"), 50},
+        {&edtSET_Bank_ACC_Shaba, "edtSET_Bank_ACC_Shaba", QStringLiteral("شماره شبا"), 50},
+    };
+    int row = 1;
+    for (const Field &f : fields) {
+        *f.edit = lineEdit(panel, f.name, f.maxLength);
+        (*f.edit)->setMaximumWidth(420);
+        grid->addWidget(fieldLabel(panel, f.label), row, 0);
+        grid->addWidget(*f.edit, row++, 1);
+    }
+    for (QLineEdit *ltr : {edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba})
+        ltr->setLayoutDirection(Qt::LeftToRight);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(row, 1);
+    return page;
+}
+
+QWidget *TfrmSetting::buildStorageTab()
+{
+    QWidget *panel;
+    QScrollArea *page = scrollingPage(&panel, "pnlStorage");
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(16, 12, 16, 16);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(4);
+    grid->addWidget(sectionTitle(panel, QStringLiteral("پشتیبان گیری و بازیابی اطلاعات")), 0, 0, 1, 2);
+
+    grid->addWidget(fieldLabel(panel, QStringLiteral("برای پشتیبان گیری مسیر ذخیره فایل پشتیبان را مشخص نمایید.")), 1, 0, 1, 2);
+    edtBackupDir = lineEdit(panel, "edtBackupDir");
+    edtBackupDir->setReadOnly(true);
+    edtBackupDir->setLayoutDirection(Qt::LeftToRight); // a path reads left to right
+    edtBackupDir->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    grid->addWidget(edtBackupDir, 2, 0);
+    btnBackup = button(panel, "btnBackup", QStringLiteral("مسیر پشتیبان Ά"), kBlue, 30);
+    btnBackup->setMinimumWidth(150);
+    grid->addWidget(btnBackup, 2, 1);
+
+    grid->addItem(new QSpacerItem(1, 14), 3, 0);
+    grid->addWidget(fieldLabel(panel, QStringLiteral("برای بازیابی اطلاعات مسیر ذخیره فایل پشتیبان را مشخص نمایید.")), 4, 0, 1, 2);
+    edtRestoreDir = lineEdit(panel, "edtRestoreDir");
+    edtRestoreDir->setReadOnly(true);
+    edtRestoreDir->setLayoutDirection(Qt::LeftToRight); // a path reads left to right
+    edtRestoreDir->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    grid->addWidget(edtRestoreDir, 5, 0);
+    btnRestore = button(panel, "btnRestore", QStringLiteral("مسیر بازیابی Ά"), AppLook::TitleRed, 30);
+    btnRestore->setMinimumWidth(150);
+    grid->addWidget(btnRestore, 5, 1);
+
+    auto *note = new QLabel(QStringLiteral("فایل پشتیبان با نام %1 در مسیر انتخاب شده ذخیره می شود. بازیابی، اطلاعات فعلی "
+                                           "نرم افزار را با اطلاعات فایل پشتیبان جایگزین می کند.")
+                                .arg(DatabaseBackup::BackupFileName()),
+                            panel);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #1F497C;"));
+    grid->addWidget(note, 6, 0, 1, 2);
+
+    // Kept and written back unchanged; nothing on this screen chooses it.
+    pnlFileSavePath = new QWidget(panel);
+    pnlFileSavePath->setObjectName(QStringLiteral("pnlFileSavePath"));
+    auto *pathRow = new QHBoxLayout(pnlFileSavePath);
+    pathRow->setContentsMargins(0, 10, 0, 0);
+    pathRow->addWidget(fieldLabel(pnlFileSavePath, QStringLiteral("محل ذخیره مدارک")));
+    edtSET_File_Save_Path = lineEdit(pnlFileSavePath, "edtSET_File_Save_Path", 255);
+    pathRow->addWidget(edtSET_File_Save_Path, 1);
+    grid->addWidget(pnlFileSavePath, 7, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(8, 1);
+    return page;
+}
+
+void TfrmSetting::applyDependencies()
+{
+    const bool sms = chkUseSMS->isChecked();
+    for (QLineEdit *e : {edtSET_SMS_User, edtSET_SMS_Password, edtSET_SMS_No})
+        e->setEnabled(sms);
+    pnlSMSTest->setVisible(sms);
+
+    const bool schedule = chkScheduleSMS->isChecked();
+    cbbScheduleSMS_Day->setEnabled(schedule);
+    mmoScheduleText->setEnabled(schedule);
+    for (TvxButton *b : scheduleButtons)
+        b->setEnabled(schedule);
+
+    const bool birthday = chkHappyBirthday->isChecked();
+    edtHappyBirthday_Count->setEnabled(birthday);
+    mmoHappyBirthday->setEnabled(birthday);
+    for (TvxButton *b : birthdayButtons)
+        b->setEnabled(birthday);
+}
+
+void TfrmSetting::showLogo()
+{
+    QPixmap pm;
+    if (!m_logo.isEmpty())
+        pm.loadFromData(m_logo);
+    if (pm.isNull()) {
+        imgSET_Logo->setPixmap(QPixmap());
+        imgSET_Logo->setText(QStringLiteral("بدون تصویر"));
+        return;
+    }
+    imgSET_Logo->setPixmap(pm.scaled(imgSET_Logo->size() - QSize(6, 6), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TfrmSetting::loadSettings()
+{
+    SettingsRecord r;
+    try {
+        r = SettingsStore(TDM::instance().db()).loadOrDefaults();
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        r = SettingsStore::defaults();
+    }
+    const QList<QPair<QLineEdit *, QString>> texts{
+        {edtSET_Co_Name, r.coName},         {edtCUST_Agency_Code, r.agencyCode}, {edtCUST_Manag_Name, r.managName},
+        {edtSET_Eco_Code, r.ecoCode},       {edtSET_Co_No, r.coNo},              {edtSET_State, r.state},
+        {edtSET_City, r.city},              {edtSET_Post, r.post},               {edtSET_Address, r.address},
+        {edtSET_Tel, r.tel},                {edtSET_Fax, r.fax},                 {edtSET_Mobile, r.mobile},
+        {edtSET_Telegram, r.telegram},      {edtSET_Email, r.email},             {edtSET_Web, r.web},
+        {edtSET_Comment, r.comment},        {edtSET_SMS_User, r.smsUser},        {edtSET_SMS_Password, r.smsPassword},
+        {edtSET_SMS_No, r.smsNo},           {edtSET_Bank_Name, r.bankName},      {edtSET_Bank_ACC_Name, r.bankAccName},
+        {edtSET_Bank_ACC_No, r.bankAccNo},  {edtSET_Bank_ACC_Card, r.bankAccCard}, {edtSET_Bank_ACC_Shaba, r.bankAccShaba},
+        {edtSET_File_Save_Path, r.fileSavePath},
+        {edtPishPardakht, r.prepaymentFormula}, {edtFormula, r.installmentFormula},
+        {edtCheque_Guarantee, r.chequeFormula}, {edtDelay, r.delayFormula},
+    };
+    for (const auto &[edit, text] : texts) {
+        edit->setText(text);
+        edit->setCursorPosition(0);
+    }
+
+    // The logo, with a copy in the temporary folder as the file it came from.
+    ImageFilePath.clear();
+    m_logo.clear();
+    m_logoFileName.clear();
+    const QString safeName = QFileInfo(r.logoFileName.trimmed()).fileName();
+    if (!safeName.isEmpty() && safeName != QLatin1String("..") && !r.logo.isEmpty()) {
+        m_logo = r.logo;
+        m_logoFileName = safeName;
+        const QString copy = QDir(AppFolders::TempFolder()).filePath(safeName);
+        QFile f(copy);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(r.logo) == r.logo.size())
+            ImageFilePath = copy;
+    }
+    showLogo();
+
+    mmoSET_Rules->clear();
+    mmoSET_Rules->setPlainText(r.rules);
+    chkUseSMS->setChecked(r.useSms);
+    chkScheduleSMS->setChecked(r.scheduleSms);
+    chkHappyBirthday->setChecked(r.happyBirthdaySms);
+    cbbScheduleSMS_Day->setCurrentIndex(r.scheduleDay);
+    edtHappyBirthday_Count->setValue(r.happyBirthdayCount);
+    mmoScheduleText->setPlainText(r.scheduleText);
+    mmoHappyBirthday->setPlainText(r.happyBirthdayText);
+    applyDependencies();
+}
+
+SettingsRecord TfrmSetting::fromControls() const
+{
+    SettingsRecord r;
+    r.coName = edtSET_Co_Name->text();
+    r.agencyCode = edtCUST_Agency_Code->text();
+    r.managName = edtCUST_Manag_Name->text();
+    r.ecoCode = edtSET_Eco_Code->text();
+    r.coNo = edtSET_Co_No->text();
+    r.state = edtSET_State->text();
+    r.city = edtSET_City->text();
+    r.post = edtSET_Post->text();
+    r.address = edtSET_Address->text();
+    r.tel = edtSET_Tel->text();
+    r.fax = edtSET_Fax->text();
+    r.mobile = edtSET_Mobile->text();
+    r.telegram = edtSET_Telegram->text();
+    r.email = edtSET_Email->text();
+    r.web = edtSET_Web->text();
+    r.comment = edtSET_Comment->text();
+    if (!m_logoFileName.isEmpty()) {
+        r.logo = m_logo;
+        r.logoFileName = m_logoFileName;
+    }
+    r.rules = mmoSET_Rules->toPlainText();
+    r.prepaymentFormula = edtPishPardakht->text();
+    r.installmentFormula = edtFormula->text();
+    r.chequeFormula = edtCheque_Guarantee->text();
+    r.delayFormula = edtDelay->text();
+    r.smsUser = edtSET_SMS_User->text();
+    r.smsPassword = edtSET_SMS_Password->text();
+    r.smsNo = edtSET_SMS_No->text();
+    r.useSms = chkUseSMS->isChecked();
+    r.scheduleSms = chkScheduleSMS->isChecked();
+    r.scheduleDay = cbbScheduleSMS_Day->currentIndex();
+    r.scheduleText = mmoScheduleText->toPlainText();
+    r.happyBirthdaySms = chkHappyBirthday->isChecked();
+    r.happyBirthdayCount = edtHappyBirthday_Count->value();
+    r.happyBirthdayText = mmoHappyBirthday->toPlainText();
+    r.bankName = edtSET_Bank_Name->text();
+    r.bankAccName = edtSET_Bank_ACC_Name->text();
+    r.bankAccNo = edtSET_Bank_ACC_No->text();
+    r.bankAccCard = edtSET_Bank_ACC_Card->text();
+    r.bankAccShaba = edtSET_Bank_ACC_Shaba->text();
+    r.fileSavePath = edtSET_File_Save_Path->text();
+    return r;
+}
+
+void TfrmSetting::saveClick()
+{
+    if (Shared::CurrentUserRole < RoleAdmin || Shared::CurrentUserRole > RoleSalesManager) {
+        TfrmMainForm::ShowError(this);
+        closeScreen();
+        return;
+    }
+    edtHappyBirthday_Count->interpretText();
+    try {
+        SettingsStore(TDM::instance().db()).save(fromControls());
+    } catch (const DbError &e) {
+        ShowDbError(this, e); // the screen stays open with what was typed
+        return;
+    }
+    closeScreen();
+}
+
+bool TfrmSetting::takeLogo(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        TvxMessageBox::warn(this, notAPictureMessage());
+        return false;
+    }
+    if (f.size() > kLogoBytes) {
+        TvxMessageBox::warn(this, logoRefusedMessage());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    QImage picture;
+    if (!picture.loadFromData(bytes)) {
+        TvxMessageBox::warn(this, notAPictureMessage());
+        return false;
+    }
+    if (picture.width() > kLogoSide || picture.height() > kLogoSide) {
+        TvxMessageBox::warn(this, logoRefusedMessage());
+        return false;
+    }
+    m_logo = bytes;
+    m_logoFileName = QFileInfo(file).fileName();
+    ImageFilePath = QFileInfo(file).absoluteFilePath();
+    showLogo();
+    return true;
+}
+
+void TfrmSetting::logoAddClick()
+{
+    if (Shared::CurrentUserRole < RoleAdmin || Shared::CurrentUserRole > RoleSalesManager) {
+        TfrmMainForm::ShowError(this);
+        return;
+    }
+    QFileDialog dialog(this, QStringLiteral("انتخاب نشان شرکت"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("تصویر (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    if (!m_lastFolder.isEmpty())
+        dialog.setDirectory(m_lastFolder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // A refused file leaves the logo shown (and stored by the next save) as it was.
+    takeLogo(dialog.selectedFiles().constFirst());
+}
+
+void TfrmSetting::formulaCreateClick()
+{
+    Shared::InstallmentFormulaText = edtFormula->text().trimmed();
+    Shared::ChequeFormulaText = edtCheque_Guarantee->text().trimmed();
+    Shared::PrepaymentFormulaText = edtPishPardakht->text().trimmed();
+    Shared::DelayFormulaText = edtDelay->text().trimmed();
+    TfrmFormulaCreator designer(this);
+    designer.exec();
+    takeAppliedFormulas();
+}
+
+void TfrmSetting::takeAppliedFormulas()
+{
+    if (!Shared::FormulasApplied)
+        return;
+    Shared::FormulasApplied = false;
+    edtFormula->setText(Shared::InstallmentFormulaText);
+    edtCheque_Guarantee->setText(Shared::ChequeFormulaText);
+    edtPishPardakht->setText(Shared::PrepaymentFormulaText);
+    edtDelay->setText(Shared::DelayFormulaText);
+    for (QLineEdit *e : {edtFormula, edtCheque_Guarantee, edtPishPardakht, edtDelay})
+        e->setCursorPosition(0);
+}
+
+void TfrmSetting::testSmsPanelClick()
+{
+    lblYourCredit->clear();
+    if (edtYourMobile->text().trimmed().isEmpty()) {
+        lblResult->setText(QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
+        return;
+    }
+    lblResult->setText(smsTestUnavailableMessage());
+}
+
+QString TfrmSetting::chooseFolder(const QString &start)
+{
+    QFileDialog dialog(this, QStringLiteral("مسیر ذخیره فایل ها"));
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("مسیری را که در آن فایل های شما ذخیره خواهد شد را انتخاب کنید:"));
+    if (!start.isEmpty())
+        dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void TfrmSetting::backupClick()
+{
+    const QString folder = chooseFolder(m_lastFolder);
+    if (folder.isEmpty())
+        return;
+    edtBackupDir->setText(folderWithSeparator(folder));
+    if (!QFileInfo(folder).isDir())
+        return;
+    m_lastFolder = folder;
+    if (DatabaseBackup::Backup(TDM::instance().db(), folder))
+        TvxMessageBox::tell(this, QStringLiteral("پیام"), maConfirm, QStringLiteral("پشتیانگیری به صورت کامل انجام شد."),
+                            QStringLiteral("ممنون"));
+    else
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید."),
+                            QStringLiteral("متوجه شدم"));
+}
+
+void TfrmSetting::restoreClick()
+{
+    const QString folder = chooseFolder(m_lastFolder);
+    if (folder.isEmpty())
+        return;
+    edtRestoreDir->setText(folderWithSeparator(folder));
+    if (!QFileInfo(folder).isDir())
+        return;
+    m_lastFolder = folder;
+    if (DatabaseBackup::Restore(folder))
+        TvxMessageBox::tell(this, QStringLiteral("پیام"), maConfirm, QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت."),
+                            QStringLiteral("ممنون"));
+    else
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید."),
+                            QStringLiteral("متوجه شدم"));
+}

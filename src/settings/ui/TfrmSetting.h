@@ -1,0 +1,101 @@
+#pragma once
+#include "common/ui/ScreenFrame.h"
+#include "settings/SettingsRecord.h"
+
+#include <QByteArray>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+class TvxButton;
+
+// The settings screen: the one settings row (company, formulas, SMS, bank) and the backup and
+// restore of the database. Shown by name ("frmSetting").
+class TfrmSetting : public ScreenFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmSetting(QWidget *parent = nullptr);
+
+    QTabWidget *pgcSetting;
+    QWidget *tabCompany, *tabFormulas, *tabSMS, *tabBank, *tabStorage;
+
+    // Company
+    QLineEdit *edtSET_Co_Name, *edtCUST_Agency_Code, *edtCUST_Manag_Name, *edtSET_Eco_Code, *edtSET_Co_No;
+    QLineEdit *edtSET_State, *edtSET_City, *edtSET_Post, *edtSET_Address;
+    QLineEdit *edtSET_Tel, *edtSET_Fax, *edtSET_Mobile, *edtSET_Telegram, *edtSET_Email, *edtSET_Web, *edtSET_Comment;
+    QLabel *imgSET_Logo;
+    TvxButton *btnSET_Logo_Add;
+    QPlainTextEdit *mmoSET_Rules;
+    // Formulas
+    QLineEdit *edtPishPardakht, *edtFormula, *edtCheque_Guarantee, *edtDelay;
+    TvxButton *btnFormulaCreate;
+    // SMS
+    QCheckBox *chkUseSMS;
+    QLineEdit *edtSET_SMS_User, *edtSET_SMS_Password, *edtSET_SMS_No;
+    QWidget *pnlSMSTest;
+    QLineEdit *edtYourMobile;
+    TvxButton *btnTestSMSPanel;
+    QLabel *lblResult, *lblYourCredit;
+    QCheckBox *chkScheduleSMS;
+    QComboBox *cbbScheduleSMS_Day;
+    QPlainTextEdit *mmoScheduleText;
+    QList<TvxButton *> scheduleButtons;
+    QCheckBox *chkHappyBirthday;
+    QSpinBox *edtHappyBirthday_Count;
+    QPlainTextEdit *mmoHappyBirthday;
+    QList<TvxButton *> birthdayButtons;
+    // Bank
+    QLineEdit *edtSET_Bank_Name, *edtSET_Bank_ACC_Name, *edtSET_Bank_ACC_No, *edtSET_Bank_ACC_Card, *edtSET_Bank_ACC_Shaba;
+    // Storage
+    QLineEdit *edtBackupDir, *edtRestoreDir;
+    TvxButton *btnBackup, *btnRestore;
+    QWidget *pnlFileSavePath;
+    QLineEdit *edtSET_File_Save_Path;
+
+    TvxButton *btnSave;
+    TvxButton *btnClose; // the screen's back button
+
+    // Full path of the logo file shown (empty: none).
+    QString ImageFilePath;
+
+    static QString logoRefusedMessage();
+    static QString notAPictureMessage();
+    static QString smsTestUnavailableMessage();
+
+public slots:
+    void loadSettings();
+    void saveClick();
+    void logoAddClick();
+    void formulaCreateClick();
+    void testSmsPanelClick();
+    void backupClick();
+    void restoreClick();
+    void applyDependencies();
+
+private:
+    SettingsRecord fromControls() const;
+    void takeAppliedFormulas();
+    QString chooseFolder(const QString &start);
+    // Accepts a logo file: a picture of at most 512 x 512 pixels and 204800 bytes.
+    bool takeLogo(const QString &file);
+    void showLogo();
+
+    QWidget *buildCompanyTab();
+    QWidget *buildFormulasTab();
+    QWidget *buildSmsTab();
+    QWidget *buildBankTab();
+    QWidget *buildStorageTab();
+    QWidget *pnlSMSAccount = nullptr;
+
+    // The logo that the next save stores (read when it was chosen or loaded).
+    QByteArray m_logo;
+    QString m_logoFileName;
+    QString m_lastFolder;
+};
