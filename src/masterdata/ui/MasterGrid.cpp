@@ -4,6 +4,7 @@
 #include "common/ui/TvxButton.h"
 
 #include <QAbstractItemModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -29,11 +30,17 @@ void MasterGrid::setup(QTableView *grid, QAbstractItemModel *model, const QList<
     grid->horizontalHeader()->setStretchLastSection(false);
     if (headerHeight > 0)
         grid->horizontalHeader()->setFixedHeight(headerHeight);
+    // The grid's font is larger than the widths were made for: a column is at least as wide as its heading.
+    QFont headingFont = grid->font();
+    headingFont.setBold(true);
+    const QFontMetrics heading(headingFont);
     for (int c = 0; c < widths.size(); ++c) {
-        if (widths.at(c) <= 0)
+        if (widths.at(c) <= 0) {
             grid->setColumnHidden(c, true);
-        else
-            grid->setColumnWidth(c, widths.at(c));
+            continue;
+        }
+        const QString text = model->headerData(c, Qt::Horizontal).toString();
+        grid->setColumnWidth(c, qMax(widths.at(c), heading.horizontalAdvance(text) + 22));
     }
     if (model->rowCount() > 0)
         selectRow(grid, 0);

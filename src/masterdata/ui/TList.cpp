@@ -134,7 +134,7 @@ void TList::fill()
                                                  QStringLiteral("مقدار"), QStringLiteral("مقیاس")},
                                                 this);
             m_model = model;
-            MasterGrid::setup(sgList, model, {90, 80, 100, 120, 150, 250, 100, 100}, 28);
+            MasterGrid::setup(sgList, model, {90, 96, 100, 120, 150, 250, 100, 100}, 28);
             btnSelect->hide();
             btnCustomerDeliveryListPrint->show();
             break;

@@ -36,7 +36,7 @@
 namespace {
 const QString kAddCaption = QStringLiteral("افزودن Է");
 const QString kUpdateCaption = QStringLiteral("بروز رسانی Ӓ");
-const QSize kPanelImage(180, 140);
+const QSize kPanelImage(160, 120);
 
 QImage decodeScaled(const QByteArray &bytes, const QSize &box)
 {
@@ -90,6 +90,14 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     title->setFont(AppLook::font(15, true));
     title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #DADBDC; padding-bottom: 4px;"));
     panelLayout->addWidget(title);
+    // The store and abort buttons stay in sight above the fields.
+    auto *panelButtons = new QHBoxLayout;
+    btnArticles_Add = MasterGrid::button(panel, "btnArticles_Add", kAddCaption);
+    btnArticles_Abort = MasterGrid::button(panel, "btnArticles_Abort", QStringLiteral("انصراف ѕ"));
+    panelButtons->addWidget(btnArticles_Add);
+    panelButtons->addWidget(btnArticles_Abort);
+    panelButtons->addStretch(1);
+    panelLayout->addLayout(panelButtons);
 
     auto *form = new QFormLayout;
     edtART_Code = new QLineEdit(panel);
@@ -104,7 +112,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     mmoART_Description = new QPlainTextEdit(panel);
     mmoART_Description->setObjectName(QStringLiteral("mmoART_Description"));
     mmoART_Description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmoART_Description->setFixedHeight(90);
+    mmoART_Description->setFixedHeight(72);
     mmoART_Description->setTabChangesFocus(true);
     edtART_Scale = new QLineEdit(panel);
     edtART_Scale->setObjectName(QStringLiteral("edtART_Scale"));
@@ -147,14 +155,6 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     imageRow->addLayout(imageSide, 1);
     imageLayout->addLayout(imageRow);
     panelLayout->addWidget(imageBox);
-
-    auto *panelButtons = new QHBoxLayout;
-    btnArticles_Add = MasterGrid::button(panel, "btnArticles_Add", kAddCaption);
-    btnArticles_Abort = MasterGrid::button(panel, "btnArticles_Abort", QStringLiteral("انصراف ѕ"));
-    panelButtons->addWidget(btnArticles_Add);
-    panelButtons->addWidget(btnArticles_Abort);
-    panelButtons->addStretch(1);
-    panelLayout->addLayout(panelButtons);
     panelLayout->addStretch(1);
     scrlbxArticles->setWidget(panel);
     scrlbxArticles->hide();
