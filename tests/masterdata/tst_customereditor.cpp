@@ -3,6 +3,7 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
+#include "data/DbError.h"
 #include "data/HandOver.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
@@ -158,6 +159,7 @@ private slots:
     void documents();
     void databaseFailureKeepsEverything();
     void acquaintanceGridEnter();
+    void birthdayGreetingsRunInsideTheSave();
 };
 
 void TestCustomerEditor::newCustomerWithEverything()
@@ -712,6 +714,46 @@ void TestCustomerEditor::acquaintanceGridEnter()
     QVERIFY(cell(f, QStringLiteral("sgCustomerReagent"), 1, 0).isEmpty());
     QVERIFY(grid->rowsWithText().isEmpty());
     delete f;
+}
+
+void TestCustomerEditor::birthdayGreetingsRunInsideTheSave()
+{
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    auto reset = qScopeGuard([] { TfrmCustomers::BirthdayGreetings = {}; });
+    QStringList calls;
+    bool fail = true;
+    TfrmCustomers::BirthdayGreetings = [&](QWidget *, const PersonData &c, bool firstSex) {
+        // Called once the customer row is written, with what the editor shows.
+        const QString flag = Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Code = ? AND "
+                                                   "CUST_Type = 'CUSTOMER'", {c.Code.toLongLong()}).toString();
+        calls << c.Code + QLatin1Char('|') + c.Name + QLatin1Char('|') + c.Birthday + QLatin1Char('|') + c.Mobile1 +
+                     QLatin1Char('|') + (firstSex ? QStringLiteral("آقای") : QStringLiteral("خانم")) + QLatin1Char('|') + flag;
+        if (fail)
+            throw DbError(QStringLiteral("خطا"), QStringLiteral("queue full"));
+        Sql::run(env.db(), "UPDATE Customers SET CUST_BDSMS_Send = 'TRUE' WHERE CUST_Code = ? AND CUST_Type = 'CUSTOMER'",
+                 {c.Code.toLongLong()});
+    };
+    QPointer<TfrmCustomers> f = open(emNew);
+    type(f, QStringLiteral("edtCUST_Code"), QStringLiteral("0012345679"));
+    type(f, QStringLiteral("edtCUST_Name"), QStringLiteral("ناهید"));
+    type(f, QStringLiteral("edtCUST_Mobile1"), QStringLiteral(" 0912 "));
+    child<JalaliDateEdit>(f, QStringLiteral("dtpckrCUST_Birthday"))->setDateText(QStringLiteral("1369/11/30"));
+    child<QComboBox>(f, QStringLiteral("cbbCUST_Sex"))->setCurrentIndex(1);
+
+    // A failing greeting undoes the whole save; the editor stays with what was typed.
+    answerer.answerMessage(true);
+    click(f, QStringLiteral("btnCustomer_Save"));
+    QVERIFY(!closed(f));
+    QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Customers").toInt(), 0);
+
+    fail = false;
+    click(f, QStringLiteral("btnCustomer_Save"));
+    QVERIFY(closed(f));
+    const QString call = QStringLiteral("0012345679|ناهید|1369/11/30|0912|خانم|");
+    QCOMPARE(calls, (QStringList{call, call}));
+    QCOMPARE(Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Type = 'CUSTOMER'").toString(),
+             QStringLiteral("TRUE"));
 }
 
 QTEST_MAIN(TestCustomerEditor)

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace {
@@ -145,5 +146,17 @@ REGISTER_PREVIEW("customer_files_page", [] {
     f->btnFiles_Add1Click();
     f->cbbFILE_Type->setCurrentIndex(7);
     f->pickFile(QStringLiteral("/home/shop/مدارک/cheque-sayad-2231.png"));
+    return static_cast<QWidget *>(main);
+});
+REGISTER_PREVIEW("customer_edit_documents", [] {
+    TfrmMainForm *main;
+    TfrmCustomers *f = openEditor(&main, emEdit);
+    f->findChild<QTabWidget *>(QStringLiteral("pgcCustomerLists"))->setCurrentIndex(1);
+    return static_cast<QWidget *>(main);
+});
+REGISTER_PREVIEW("customer_edit_acquaintances", [] {
+    TfrmMainForm *main;
+    TfrmCustomers *f = openEditor(&main, emEdit);
+    f->findChild<QTabWidget *>(QStringLiteral("pgcCustomerLists"))->setCurrentIndex(2);
     return static_cast<QWidget *>(main);
 });

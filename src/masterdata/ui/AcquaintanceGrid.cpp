@@ -13,10 +13,15 @@ AcquaintanceGrid::AcquaintanceGrid(QWidget *parent) : QTableWidget(parent)
     setColumnCount(kColumns);
     setHorizontalHeaderLabels({QStringLiteral("ردیف"), QStringLiteral("نام"), QStringLiteral("نام خانوادگی"),
                                QStringLiteral("نسبت"), QStringLiteral("تلفن ثابت"), QStringLiteral("تلفن همراه")});
-    const int widths[kColumns] = {70, 130, 160, 100, 100, 100};
-    for (int c = 0; c < kColumns; ++c)
-        setColumnWidth(c, widths[c]);
-    horizontalHeader()->setStretchLastSection(true);
+    // The number column stays narrow and the phone columns wide enough for a whole number; the
+    // name columns share what is left, so the grid fits its panel without scrolling sideways.
+    QHeaderView *header = horizontalHeader();
+    header->setMinimumSectionSize(40);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    for (const auto &[column, width] : {std::pair{0, 50}, {4, 118}, {5, 118}}) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        setColumnWidth(column, width);
+    }
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(25);
     setSelectionMode(QAbstractItemView::SingleSelection);

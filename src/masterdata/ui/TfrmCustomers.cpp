@@ -328,13 +328,13 @@ QWidget *TfrmCustomers::buildCustomerPage()
     QWidget *form = buildPersonForm(fieldsBox, customer, false);
     form->setFont(AppLook::font(13));
     fieldsLayout->addWidget(form);
-    columns->addWidget(fieldsBox, 7);
+    columns->addWidget(fieldsBox, 1);
 
     // Left: guarantors, documents and acquaintances, one list at a time.
     auto *lists = new QTabWidget(inner);
     lists->setObjectName(QStringLiteral("pgcCustomerLists"));
     lists->setFont(AppLook::font(13, true));
-    columns->addWidget(lists, 5);
+    columns->addWidget(lists, 1);
 
     auto *sponsorsBox = new QWidget;
     lists->addTab(sponsorsBox, QStringLiteral("لیست ضامن ها"));
@@ -445,14 +445,14 @@ QWidget *TfrmCustomers::buildSponsorPage()
     QWidget *form = buildPersonForm(fieldsBox, sponsor, true);
     form->setFont(AppLook::font(13));
     fieldsLayout->addWidget(form);
-    columns->addWidget(fieldsBox, 7);
+    columns->addWidget(fieldsBox, 1);
 
     QGroupBox *reagentBox = group(inner, QStringLiteral("مشخصات آشنایان"));
     auto *rl = new QVBoxLayout(reagentBox);
     sgSponsorReagent = new AcquaintanceGrid(reagentBox);
     sgSponsorReagent->setObjectName(QStringLiteral("sgSponsorReagent"));
     rl->addWidget(sgSponsorReagent);
-    columns->addWidget(reagentBox, 5);
+    columns->addWidget(reagentBox, 1);
 
     auto *buttons = new QHBoxLayout;
     btnSponsors_Save = button(page, "btnSponsors_Save", QStringLiteral("ذخیره ضامن"), QStringLiteral("✔"));
@@ -873,7 +873,11 @@ void TfrmCustomers::btnCustomer_SaveClick()
             edtCUST_Code->setFocus();
             return;
         }
-        store.save(data);
+        const bool firstSex = cbbCUST_Sex->currentIndex() == 0;
+        store.save(data, [this, &data, firstSex] {
+            if (BirthdayGreetings)
+                BirthdayGreetings(this, data.Customer, firstSex);
+        });
     } catch (const DbError &e) {
         ShowDbError(this, e);
         return;

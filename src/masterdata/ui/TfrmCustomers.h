@@ -4,6 +4,7 @@
 #include "masterdata/CustomerRecord.h"
 
 #include <QList>
+#include <functional>
 
 class AcquaintanceGrid;
 class JalaliDateEdit;
@@ -65,6 +66,12 @@ public:
     TvxButton *btnFILE_Path, *btnFiles_Add1, *btnFiles_Save, *btnFiles_Close;
 
     static QStringList documentKinds();
+
+    // Offers and queues the birthday greetings of a customer just written (the SMS part of the program
+    // sets it). It runs inside the save's transaction, right after the customer row; when it throws
+    // DbError the whole save is undone. sexIsFirstChoice: "آقا" is selected.
+    using GreetingsHook = std::function<void(QWidget *owner, const PersonData &customer, bool sexIsFirstChoice)>;
+    static inline GreetingsHook BirthdayGreetings;
 
 public slots:
     void btnCustomer_SaveClick();
