@@ -536,6 +536,26 @@ private slots:
                               QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست.")}));
     }
 
+    void enterMovesBetweenTheFields()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        BaseDataScreen s("tabArticles");
+        QApplication::setActiveWindow(&s.main);
+        QVERIFY(QTest::qWaitForWindowActive(&s.main));
+        s.click("btnArticles_Insert");
+        auto *name = s.get<QLineEdit>("edtART_Name");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s.get<QComboBox>("cbbART_ARTG_Name"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QTest::keyClick(name, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), s.get<QLineEdit>("edtART_Code"));
+        QVERIFY(s.get<QScrollArea>("scrlbxArticles")->isVisible()); // Enter does not store anything
+        QVERIFY(rows(env.db(), "SELECT * FROM Articles").isEmpty());
+    }
+
     void findBarSearchesTheArticles()
     {
         TestEnvironment env;

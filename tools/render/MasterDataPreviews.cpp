@@ -181,7 +181,7 @@ REGISTER_PREVIEW("basedata_customers", [] {
 });
 REGISTER_PREVIEW("basedata_customers_find", [] {
     TfrmMainForm *main = mainWith(QStringLiteral("frmBaseData"));
-    baseData(main)->tabCustomers->findBar->edtFind->setText(QStringLiteral("احمدی"));
+    baseData(main)->tabCustomers->findBar->edtFind->setText(QStringLiteral("خانم"));
     return static_cast<QWidget *>(main);
 });
 REGISTER_PREVIEW("basedata_articles", [] {

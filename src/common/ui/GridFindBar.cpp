@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <algorithm>
@@ -41,6 +43,9 @@ GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(par
     btnFindPrevious = tool("btnFindPrevious", QStringLiteral("قبلی"), QStringLiteral("یافتن مورد قبلی (Shift+Enter)"));
     chkMatchCase = new QCheckBox(QStringLiteral("تطابق حروف کوچک و بزرگ"), this);
     chkMatchCase->setObjectName(QStringLiteral("chkMatchCase"));
+    chkHighlight = new QCheckBox(QStringLiteral("برجسته کردن همه"), this);
+    chkHighlight->setObjectName(QStringLiteral("chkHighlight"));
+    chkHighlight->setChecked(true);
     lblFindStatus = new QLabel(this);
     lblFindStatus->setObjectName(QStringLiteral("lblFindStatus"));
     lblFindStatus->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
@@ -51,6 +56,7 @@ GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(par
     row->addWidget(btnFindNext);
     row->addWidget(btnFindPrevious);
     row->addWidget(chkMatchCase);
+    row->addWidget(chkHighlight);
     row->addWidget(lblFindStatus, 1);
     row->addWidget(btnFindClose);
     setFont(AppLook::font(13));
@@ -62,6 +68,44 @@ GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(par
     connect(btnFindClose, &QToolButton::clicked, this, &GridFindBar::close);
     edtFind->installEventFilter(this);
     attachModel();
+
+    if (m_grid) {
+        QWidget *viewport = m_grid->viewport();
+        m_overlay = new QWidget(viewport);
+        m_overlay->setObjectName(QStringLiteral("findHighlights"));
+        m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_overlay->setAttribute(Qt::WA_NoSystemBackground);
+        m_overlay->setGeometry(viewport->rect());
+        m_overlay->installEventFilter(this);
+        m_overlay->show();
+        viewport->installEventFilter(this);
+        auto repaint = [this] {
+            if (m_overlay)
+                m_overlay->update();
+        };
+        connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+        connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+        connect(chkHighlight, &QCheckBox::toggled, this, repaint);
+        connect(edtFind, &QLineEdit::textChanged, this, repaint);
+    }
+}
+
+void GridFindBar::paintHighlights()
+{
+    auto *table = qobject_cast<QTableView *>(m_grid.data());
+    if (!table || !isVisible() || !chkHighlight->isChecked() || edtFind->text().isEmpty())
+        return;
+    const QList<int> rows = matches();
+    if (rows.isEmpty())
+        return;
+    const int first = qMax(0, table->rowAt(0));
+    int last = table->rowAt(m_overlay->height() - 1);
+    if (last < 0)
+        last = table->model()->rowCount() - 1;
+    QPainter painter(m_overlay);
+    const QColor fill(0xFF, 0xE0, 0x40, 90);
+    for (auto it = std::lower_bound(rows.cbegin(), rows.cend(), first); it != rows.cend() && *it <= last; ++it)
+        painter.fillRect(QRect(0, table->rowViewportPosition(*it), m_overlay->width(), table->rowHeight(*it)), fill);
 }
 
 void GridFindBar::setMatcher(Matcher matcher)
@@ -88,7 +132,12 @@ void GridFindBar::attachModel()
                        << connect(model, &QAbstractItemModel::layoutChanged, this, drop);
 }
 
-void GridFindBar::invalidate() { m_valid = false; }
+void GridFindBar::invalidate()
+{
+    m_valid = false;
+    if (m_overlay)
+        m_overlay->update();
+}
 
 QList<int> GridFindBar::scanModel(const QString &text, bool matchCase) const
 {
@@ -185,6 +234,8 @@ void GridFindBar::toggle()
 
 void GridFindBar::open()
 {
+    if (m_overlay)
+        m_overlay->raise();
     attachModel();
     invalidate();
     show();
@@ -195,12 +246,22 @@ void GridFindBar::open()
 void GridFindBar::close()
 {
     hide();
+    if (m_overlay)
+        m_overlay->update();
     if (m_grid)
         m_grid->setFocus();
 }
 
 bool GridFindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_overlay && watched == m_overlay && event->type() == QEvent::Paint) {
+        paintHighlights();
+        return true;
+    }
+    if (m_overlay && m_grid && watched == m_grid->viewport() && event->type() == QEvent::Resize) {
+        m_overlay->setGeometry(m_grid->viewport()->rect());
+        m_overlay->raise();
+    }
     if (watched == edtFind && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -13,7 +13,7 @@ class QLineEdit;
 class QToolButton;
 
 // The find bar of a grid: incremental text search over the rows, find next / previous
-// (wrapping around), match case, and a close button. The grid's search button only toggles it.
+// (wrapping around), match case, highlighting of every matching row, and a close button. The grid's search button only toggles it.
 // By default it scans the visible columns of the model; long lists hand it a matcher that
 // answers from the database instead.
 class GridFindBar : public QWidget
@@ -28,7 +28,7 @@ public:
 
     QLineEdit *edtFind;
     QToolButton *btnFindNext, *btnFindPrevious, *btnFindClose;
-    QCheckBox *chkMatchCase;
+    QCheckBox *chkMatchCase, *chkHighlight;
     QLabel *lblFindStatus;
 
     // Searches from the current row (the current row included when `includeCurrent`).
@@ -58,4 +58,7 @@ private:
     bool m_matchedCase = false;
     bool m_valid = false;
     QList<QMetaObject::Connection> m_modelConnections;
+    // Drawn over the grid's rows: the matches, while the bar is shown and highlighting is on.
+    QPointer<QWidget> m_overlay;
+    void paintHighlights();
 };
