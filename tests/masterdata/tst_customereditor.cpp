@@ -160,6 +160,7 @@ private slots:
     void databaseFailureKeepsEverything();
     void acquaintanceGridEnter();
     void birthdayGreetingsRunInsideTheSave();
+    void deletedGuarantorTakesItsAcquaintances();
 };
 
 void TestCustomerEditor::newCustomerWithEverything()
@@ -754,6 +755,34 @@ void TestCustomerEditor::birthdayGreetingsRunInsideTheSave()
     QCOMPARE(calls, (QStringList{call, call}));
     QCOMPARE(Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Type = 'CUSTOMER'").toString(),
              QStringLiteral("TRUE"));
+}
+
+void TestCustomerEditor::deletedGuarantorTakesItsAcquaintances()
+{
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    seed(env.db(), QStringLiteral("0012345679"));
+    // Another customer with the same guarantor keeps its rows.
+    seed(env.db(), QStringLiteral("2271930413"));
+    QPointer<TfrmCustomers> f = open(emEdit, QStringLiteral("0012345679"));
+    child<QTableWidget>(f, QStringLiteral("sgSponsors"))->setCurrentCell(0, 0);
+    answerer.answerMessage(true);
+    click(f, QStringLiteral("btnSponsors_Delete"));
+    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgHiddenReagent"))->rowCount(), 0);
+    // The empty last row is no guarantor: nothing is asked.
+    auto *sponsors = child<QTableWidget>(f, QStringLiteral("sgSponsors"));
+    sponsors->setCurrentCell(sponsors->rowCount() - 1, 0);
+    click(f, QStringLiteral("btnSponsors_Delete"));
+    QCOMPARE(answerer.messages.size(), 1);
+    click(f, QStringLiteral("btnCustomer_Save"));
+    QVERIFY(closed(f));
+    CustomerStore store(env.db());
+    const CustomerData got = store.load(QStringLiteral("0012345679"));
+    QCOMPARE(got.Guarantors.size(), 1);
+    QVERIFY(got.GuarantorAcquaintances.isEmpty());
+    const CustomerData other = store.load(QStringLiteral("2271930413"));
+    QCOMPARE(other.Guarantors.size(), 2);
+    QCOMPARE(other.GuarantorAcquaintances.size(), 2);
 }
 
 QTEST_MAIN(TestCustomerEditor)
