@@ -316,6 +316,13 @@ private slots:
         QCOMPARE(list->sgList->currentIndex().row(), 4);
         list->btnSearch->click();
         QVERIFY(!list->findBar->isVisible());
+
+        // Lists read from one query are searched by the bar itself.
+        list = TList::open(f.first, TList::StockOnHand, QString());
+        list->btnSearch->click();
+        list->findBar->edtFind->setText(QStringLiteral("D9"));
+        QCOMPARE(list->sgList->currentIndex().row(), 2);
+        QCOMPARE(list->findBar->matches(), QList<int>{2});
     }
 };
 

@@ -145,6 +145,9 @@ QList<int> GridFindBar::scanModel(const QString &text, bool matchCase) const
     if (!m_grid || !m_grid->model())
         return rows;
     QAbstractItemModel *model = m_grid->model();
+    // A list that reads its rows as the view scrolls is searched whole.
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
     auto *table = qobject_cast<QTableView *>(m_grid.data());
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int r = 0; r < model->rowCount(); ++r)
