@@ -1,0 +1,415 @@
+#include "ModalAnswerer.h"
+#include "TestEnvironment.h"
+#include "common/ui/TvxButton.h"
+#include "data/AppFolders.h"
+#include "data/DatabaseBackup.h"
+#include "data/Sql.h"
+#include "data/SharedValues.h"
+#include "sales/ui/TfrmFormulaCreator.h"
+#include "settings/SettingsStore.h"
+#include "settings/ui/TfrmSetting.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Answers the next file or folder dialog with `path` (empty: cancels it).
+void choose(ModalAnswerer &answerer, const QString &path)
+{
+    answerer.onNext([path](QDialog *d) {
+        auto *dialog = qobject_cast<QFileDialog *>(d);
+        if (!dialog || path.isEmpty()) {
+            d->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, which takes the selection
+    });
+}
+
+QString writePicture(const QString &folder, const QString &name, int w, int h, qint64 padTo = 0)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0x80, 0xC0));
+    const QString path = folder + "/" + name;
+    image.save(path, "PNG");
+    if (padTo > 0) {
+        QFile f(path);
+        f.open(QIODevice::Append);
+        f.write(QByteArray(padTo - f.size(), '\0')); // after the end of the picture: still readable
+    }
+    return path;
+}
+
+int settingsRows(const QSqlDatabase &db) { return Sql::scalar(db, "SELECT COUNT(*) FROM Settings").toInt(); }
+} // namespace
+
+class SettingScreenTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void freshDatabaseShowsTheDefaults()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        TfrmSetting screen;
+        screen.show();
+        QCOMPARE(screen.pgcSetting->currentWidget(), screen.tabCompany);
+        QCOMPARE(screen.pgcSetting->count(), 5);
+        const QStringList tabs{QStringLiteral("مشخصات شرکت"), QStringLiteral("فرمول ها"), QStringLiteral("پیامک"),
+                               QStringLiteral("مشخصات بانکی"), QStringLiteral("ذخیره اطلاعات")};
+        for (int i = 0; i < tabs.size(); ++i)
+            QCOMPARE(screen.pgcSetting->tabText(i), tabs[i]);
+        QCOMPARE(screen.mmoScheduleText->toPlainText(), SettingsStore::defaultScheduleText());
+        QCOMPARE(screen.mmoHappyBirthday->toPlainText(), QStringLiteral("جناب [SEX] [NAME] زادروزتان خجسته باد."));
+        QCOMPARE(screen.edtHappyBirthday_Count->value(), 1);
+        QCOMPARE(screen.cbbScheduleSMS_Day->currentIndex(), 0);
+        QCOMPARE(screen.cbbScheduleSMS_Day->count(), 8);
+        QCOMPARE(screen.cbbScheduleSMS_Day->itemText(7), QStringLiteral("7 روز قبل"));
+        QVERIFY(!screen.chkUseSMS->isChecked() && !screen.edtSET_SMS_User->isEnabled());
+        QVERIFY(!screen.mmoScheduleText->isEnabled() && !screen.edtHappyBirthday_Count->isEnabled());
+        QVERIFY(!screen.pnlFileSavePath->isVisible());
+        QVERIFY(screen.ImageFilePath.isEmpty());
+        QCOMPARE(screen.edtSET_SMS_Password->echoMode(), QLineEdit::Password);
+        QCOMPARE(settingsRows(env.db()), 0); // nothing is written by looking
+    }
+
+    void savingStoresOneRowAndReloadsIt()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+        QPointer<TfrmSetting> screen = new TfrmSetting;
+        screen->edtSET_Co_Name->setText(QStringLiteral("  فروشگاه آریا  "));
+        screen->edtSET_Tel->setText("021-1234");
+        screen->edtSET_Bank_ACC_Shaba->setText("IR01");
+        screen->mmoSET_Rules->setPlainText(QStringLiteral("قانون ۱\nقانون ۲"));
+        screen->chkUseSMS->setChecked(true);
+        screen->edtSET_SMS_User->setText("shop");
+        screen->edtSET_SMS_Password->setText("pa'ss");
+        screen->chkScheduleSMS->setChecked(true);
+        screen->cbbScheduleSMS_Day->setCurrentIndex(3);
+        screen->edtHappyBirthday_Count->setValue(4);
+        screen->edtSET_File_Save_Path->setText("/docs");
+        screen->btnSave->click();
+        QTRY_VERIFY(screen.isNull()); // the screen closes after saving
+        QCOMPARE(settingsRows(env.db()), 1);
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Co_Name FROM Settings").toString(), QStringLiteral("فروشگاه آریا"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_SMS_Password FROM Settings").toString(), QStringLiteral("pa'ss"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_USE_SMS FROM Settings").toString(), QStringLiteral("TRUE"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_HappyBirthday_SMS FROM Settings").toString(), QStringLiteral("FALSE"));
+        // The default reminder lines left in the box are stored.
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Schedule_Text FROM Settings").toString(),
+                 SettingsStore::defaultScheduleText());
+
+        QPointer<TfrmSetting> again = new TfrmSetting; // saving closes it
+        QCOMPARE(again->edtSET_Co_Name->text(), QStringLiteral("فروشگاه آریا"));
+        QCOMPARE(again->edtSET_SMS_Password->text(), QStringLiteral("pa'ss"));
+        QCOMPARE(again->mmoSET_Rules->toPlainText(), QStringLiteral("قانون ۱\nقانون ۲"));
+        QVERIFY(again->chkUseSMS->isChecked() && again->edtSET_SMS_User->isEnabled());
+        QVERIFY(again->chkScheduleSMS->isChecked() && again->mmoScheduleText->isEnabled());
+        QCOMPARE(again->cbbScheduleSMS_Day->currentIndex(), 3);
+        QCOMPARE(again->edtHappyBirthday_Count->value(), 4);
+        QCOMPARE(again->edtSET_File_Save_Path->text(), QStringLiteral("/docs"));
+        const QVariant before = Sql::scalar(env.db(), "SELECT group_concat(quote(SET_Co_Name) || quote(SET_Schedule_Day) "
+                                                      "|| quote(SET_Rules) || quote(SET_SMS_User)) FROM Settings");
+        again->btnSave->click();
+        QCOMPARE(settingsRows(env.db()), 1);
+        QCOMPARE(Sql::scalar(env.db(), "SELECT group_concat(quote(SET_Co_Name) || quote(SET_Schedule_Day) "
+                                       "|| quote(SET_Rules) || quote(SET_SMS_User)) FROM Settings"),
+                 before);
+        delete again.data();
+    }
+
+    void aViewerCannotSave()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("viewer", "viewer", RoleViewer);
+        QPointer<TfrmSetting> screen = new TfrmSetting;
+        screen->edtSET_Co_Name->setText("x");
+        ModalAnswerer answerer;
+        answerer.answerMessage();
+        screen->btnSave->click();
+        QCOMPARE(answerer.messageTexts(), QStringList{TfrmMainForm::roleChangeRefusedMessage()});
+        QTRY_VERIFY(screen.isNull());
+        QCOMPARE(settingsRows(env.db()), 0);
+    }
+
+    void storedTextsAndFlagsAreShown_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("reminder");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("FALSE, stored reminder") << "FALSE" << false << QStringLiteral(" قسط [INSMNO] ") << QStringLiteral("قسط [INSMNO]");
+        QTest::newRow("other text, empty reminder") << "1" << true << "" << SettingsStore::defaultScheduleText();
+    }
+    void storedTextsAndFlagsAreShown()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, checked);
+        QFETCH(QString, reminder);
+        QFETCH(QString, shown);
+        TestEnvironment env;
+        Sql::run(env.db(), "INSERT INTO Settings (SET_USE_SMS, SET_Schedule_SMS, SET_HappyBirthday_SMS, SET_Schedule_Text) "
+                           "VALUES (?, ?, ?, ?)", {flag, flag, flag, reminder});
+        TfrmSetting screen;
+        screen.show();
+        screen.pgcSetting->setCurrentWidget(screen.tabSMS);
+        for (QCheckBox *c : {screen.chkUseSMS, screen.chkScheduleSMS, screen.chkHappyBirthday})
+            QCOMPARE(c->isChecked(), checked);
+        QCOMPARE(screen.pnlSMSTest->isVisible(), checked);
+        QCOMPARE(screen.mmoHappyBirthday->isEnabled(), checked);
+        QCOMPARE(screen.mmoScheduleText->toPlainText(), shown);
+        // Clicking a box applies its dependencies at once.
+        screen.chkUseSMS->click();
+        QCOMPARE(screen.edtSET_SMS_Password->isEnabled(), !checked);
+        QCOMPARE(screen.pnlSMSTest->isVisible(), !checked);
+        screen.chkHappyBirthday->click();
+        QCOMPARE(screen.edtHappyBirthday_Count->isEnabled(), !checked);
+        QCOMPARE(screen.birthdayButtons.first()->isEnabled(), !checked);
+    }
+
+    void placeholderButtonsAppendTheirTokens()
+    {
+        TestEnvironment env;
+        TfrmSetting screen;
+        screen.mmoScheduleText->setPlainText("A");
+        screen.mmoHappyBirthday->setPlainText("B");
+        screen.scheduleButtons.first()->click(); // disabled while reminders are off
+        QCOMPARE(screen.mmoScheduleText->toPlainText(), QStringLiteral("A"));
+        screen.chkScheduleSMS->setChecked(true);
+        screen.chkHappyBirthday->setChecked(true);
+        for (TvxButton *b : screen.scheduleButtons)
+            b->click();
+        for (TvxButton *b : screen.birthdayButtons)
+            b->click();
+        QCOMPARE(screen.mmoScheduleText->toPlainText(),
+                 QStringLiteral("A[NAME][SEX][MELI][INVOICE][INSMNO][INSMQTY][INSMDATE][INSMFEE]"));
+        QCOMPARE(screen.mmoHappyBirthday->toPlainText(), QStringLiteral("B[NAME][SEX]"));
+    }
+
+    void logoChoice_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("300 x 300") << 300 << 300 << qint64(0) << true << true;
+        QTest::newRow("512 x 512 of 204800 bytes") << 512 << 512 << qint64(204800) << true << true;
+        QTest::newRow("600 x 400") << 600 << 400 << qint64(0) << true << false;
+        QTest::newRow("300 x 300 of 204801 bytes") << 300 << 300 << qint64(204801) << true << false;
+        QTest::newRow("not a picture") << 0 << 0 << qint64(0) << false << false;
+    }
+    void logoChoice()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, picture);
+        QFETCH(bool, accepted);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        QTemporaryDir dir;
+        const QString oldLogo = writePicture(dir.path(), "old.png", 50, 40);
+        QString file;
+        if (picture) {
+            file = writePicture(dir.path(), "new.png", width, height, bytes);
+        } else {
+            file = dir.path() + "/notes.png";
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write("not a picture at all");
+        }
+        QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
+        ModalAnswerer answerer;
+        choose(answerer, oldLogo);
+        screen->btnSET_Logo_Add->click();
+        QCOMPARE(screen->ImageFilePath, oldLogo);
+
+        choose(answerer, file);
+        if (!accepted)
+            answerer.answerMessage();
+        screen->btnSET_Logo_Add->click();
+        if (accepted) {
+            QVERIFY(answerer.messages.isEmpty());
+            QCOMPARE(screen->ImageFilePath, file);
+        } else {
+            QCOMPARE(answerer.messageTexts(),
+                     QStringList{picture ? QStringLiteral("اندازه یا حجم تصویر بیشتر از استاندارد می باشد.")
+                                         : TfrmSetting::notAPictureMessage()});
+            QCOMPARE(screen->ImageFilePath, oldLogo); // the logo shown stays, and is what the next save stores
+        }
+        screen->btnSave->click();
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Logo_FileName FROM Settings").toString(),
+                 accepted ? QStringLiteral("new.png") : QStringLiteral("old.png"));
+        QFile stored(accepted ? file : oldLogo);
+        stored.open(QIODevice::ReadOnly);
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Logo FROM Settings").toByteArray(), stored.readAll());
+        delete screen.data();
+    }
+
+    void aSaveWithoutANewLogoKeepsTheOldOne()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        QTemporaryDir dir;
+        const QString logo = writePicture(dir.path(), "shop.png", 64, 64);
+        {
+            QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
+            ModalAnswerer answerer;
+            choose(answerer, logo);
+            screen->btnSET_Logo_Add->click();
+            screen->btnSave->click();
+            delete screen.data();
+        }
+        QFile::remove(logo);
+        QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
+        QCOMPARE(screen->ImageFilePath, AppFolders::TempFolder() + "shop.png"); // its copy
+        QVERIFY(QFileInfo::exists(screen->ImageFilePath));
+        QFile::remove(screen->ImageFilePath); // even without the copy the logo is kept
+        screen->edtSET_Co_Name->setText("renamed");
+        screen->btnSave->click();
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Logo_FileName FROM Settings").toString(), QStringLiteral("shop.png"));
+        QVERIFY(!Sql::scalar(env.db(), "SELECT SET_Logo FROM Settings").toByteArray().isEmpty());
+        delete screen.data();
+    }
+
+    void aStoredLogoNameCannotLeaveTheTemporaryFolder()
+    {
+        TestEnvironment env;
+        Sql::run(env.db(), "INSERT INTO Settings (SET_Logo, SET_Logo_FileName) VALUES (?, ?)",
+                 {QByteArray("bytes"), QStringLiteral("../../escape.png")});
+        TfrmSetting screen;
+        QCOMPARE(screen.ImageFilePath, AppFolders::TempFolder() + "escape.png");
+        QVERIFY(!QFileInfo::exists(env.folder() + "escape.png"));
+    }
+
+    void formulasComeBackFromTheDesigner()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        SettingsRecord r = SettingsStore::defaults();
+        r.installmentFormula = "[KALAFEE]/[GESTQTY]";
+        SettingsStore(env.db()).save(r);
+        QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
+        QCOMPARE(screen->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
+        QVERIFY(screen->edtFormula->isReadOnly());
+        ModalAnswerer answerer;
+        answerer.onNext([](QDialog *d) {
+            auto *designer = qobject_cast<TfrmFormulaCreator *>(d);
+            QVERIFY(designer);
+            QCOMPARE(designer->mmoFormula->toPlainText(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
+            designer->mmoPishPardakht->setPlainText("[KALAFEE]*0.25");
+            designer->mmoDelay->setPlainText("[INSMFEE]*[DLYDAY]/500");
+            designer->btnApply->click();
+        });
+        screen->btnFormulaCreate->click();
+        QCOMPARE(answerer.pending(), 0);
+        QVERIFY(!Shared::FormulasApplied);
+        QCOMPARE(screen->edtPishPardakht->text(), QStringLiteral("[KALAFEE]*0.25"));
+        QCOMPARE(screen->edtDelay->text(), QStringLiteral("[INSMFEE]*[DLYDAY]/500"));
+        QCOMPARE(screen->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
+        // Stored only by the save.
+        QVERIFY(Sql::scalar(env.db(), "SELECT SET_PishPardakht FROM Settings").toString().isEmpty());
+        screen->btnSave->click();
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_PishPardakht FROM Settings").toString(), QStringLiteral("[KALAFEE]*0.25"));
+
+        // Leaving the designer with its exit button changes nothing.
+        TfrmSetting second;
+        answerer.onNext([](QDialog *d) {
+            auto *designer = qobject_cast<TfrmFormulaCreator *>(d);
+            designer->mmoFormula->setPlainText("1");
+            designer->btnExit->click();
+        });
+        second.btnFormulaCreate->click();
+        QCOMPARE(second.edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
+        delete screen.data();
+    }
+
+    void smsAccountTest()
+    {
+        TestEnvironment env;
+        TfrmSetting screen;
+        screen.chkUseSMS->setChecked(true);
+        screen.btnTestSMSPanel->click();
+        QCOMPARE(screen.lblResult->text(), QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
+        screen.edtYourMobile->setText(" 09121234567 ");
+        screen.btnTestSMSPanel->click();
+        QCOMPARE(screen.lblResult->text(), TfrmSetting::smsTestUnavailableMessage());
+        QVERIFY(screen.lblYourCredit->text().isEmpty());
+    }
+
+    void backupAndRestoreFromTheScreen()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        QTemporaryDir backupDir, emptyDir;
+        SettingsRecord r = SettingsStore::defaults();
+        r.coName = "before";
+        SettingsStore(env.db()).save(r);
+        TfrmSetting screen;
+        ModalAnswerer answerer;
+
+        choose(answerer, QString()); // cancelled: nothing happens
+        screen.btnBackup->click();
+        QVERIFY(screen.edtBackupDir->text().isEmpty());
+        QVERIFY(answerer.messages.isEmpty());
+
+        choose(answerer, backupDir.path());
+        answerer.answerMessage();
+        screen.btnBackup->click();
+        QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|پشتیانگیری به صورت کامل انجام شد.")});
+        QCOMPARE(screen.edtBackupDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
+        QVERIFY(QFileInfo::exists(DatabaseBackup::BackupFile(backupDir.path())));
+
+        // The data changes, then a folder without a backup is refused and nothing changes.
+        r.coName = "after";
+        SettingsStore(env.db()).save(r);
+        answerer.messages.clear();
+        choose(answerer, emptyDir.path());
+        answerer.answerMessage();
+        screen.btnRestore->click();
+        QCOMPARE(answerer.messages,
+                 QStringList{QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.")});
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
+
+        // The real restore brings the old data back, and the open screen shows it.
+        answerer.messages.clear();
+        choose(answerer, backupDir.path());
+        answerer.answerMessage();
+        screen.btnRestore->click();
+        QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")});
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("before"));
+        QCOMPARE(screen.edtSET_Co_Name->text(), QStringLiteral("before"));
+        QCOMPARE(screen.edtRestoreDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
+    }
+
+    void backupIntoAProtectedPlaceShowsTheFailure()
+    {
+        TestEnvironment env;
+        QTemporaryDir dir;
+        // A folder in the way of the backup file's name makes the copy fail, whoever runs the test.
+        QVERIFY(QDir(dir.path()).mkpath(DatabaseBackup::BackupFileName() + "/x"));
+        TfrmSetting screen;
+        ModalAnswerer answerer;
+        choose(answerer, dir.path());
+        answerer.answerMessage();
+        screen.btnBackup->click();
+        QCOMPARE(answerer.messages,
+                 QStringList{QStringLiteral("هشدار|متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید.")});
+    }
+};
+
+QTEST_MAIN(SettingScreenTest)
+#include "tst_settingscreen.moc"
