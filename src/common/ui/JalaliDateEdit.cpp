@@ -6,11 +6,12 @@
 
 JalaliDateEdit::JalaliDateEdit(QWidget *parent) : QDateEdit(parent)
 {
+    // Left to right before the format is parsed, or the sections come out mirrored.
+    setLayoutDirection(Qt::LeftToRight);
     const QCalendar jalali(QCalendar::System::Jalali);
     setCalendar(jalali);
     setLocale(QLocale::c());
     setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    setLayoutDirection(Qt::LeftToRight);
     setAlignment(Qt::AlignCenter);
     setCalendarPopup(true);
     if (QCalendarWidget *popup = calendarWidget()) {
