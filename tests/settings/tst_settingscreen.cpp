@@ -144,6 +144,28 @@ private slots:
         QCOMPARE(settingsRows(env.db()), 0);
     }
 
+    void aFailedSaveKeepsTheScreenAndTheOldRow()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        SettingsRecord r = SettingsStore::defaults();
+        r.coName = "stored";
+        SettingsStore(env.db()).save(r);
+        Sql::run(env.db(), "CREATE TRIGGER refuse BEFORE INSERT ON Settings BEGIN SELECT RAISE(ABORT, 'no'); END");
+        QPointer<TfrmSetting> screen = new TfrmSetting;
+        screen->edtSET_Co_Name->setText("typed");
+        ModalAnswerer answerer;
+        answerer.answerMessage();
+        screen->btnSave->click();
+        QCOMPARE(answerer.messageTexts(), QStringList{Sql::failureMessage()});
+        QTest::qWait(20);
+        QVERIFY(!screen.isNull()); // stays open with what was typed
+        QCOMPARE(screen->edtSET_Co_Name->text(), QStringLiteral("typed"));
+        QCOMPARE(settingsRows(env.db()), 1);
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("stored"));
+        delete screen.data();
+    }
+
     void storedTextsAndFlagsAreShown_data()
     {
         QTest::addColumn<QString>("flag");
