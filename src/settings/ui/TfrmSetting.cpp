@@ -14,6 +14,7 @@
 #include "settings/SettingsStore.h"
 #include "shell/ui/TfrmMainForm.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -721,14 +722,22 @@ bool TfrmSetting::takeLogo(const QString &file)
         TvxMessageBox::warn(this, logoRefusedMessage());
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    QImage picture;
-    if (!picture.loadFromData(bytes)) {
+    QByteArray bytes = f.readAll();
+    // The size is read from the header first: a small file may still unpack into a huge picture.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid()) {
         TvxMessageBox::warn(this, notAPictureMessage());
         return false;
     }
-    if (picture.width() > kLogoSide || picture.height() > kLogoSide) {
+    if (size.width() > kLogoSide || size.height() > kLogoSide) {
         TvxMessageBox::warn(this, logoRefusedMessage());
+        return false;
+    }
+    if (reader.read().isNull()) {
+        TvxMessageBox::warn(this, notAPictureMessage());
         return false;
     }
     m_logo = bytes;
