@@ -23,6 +23,26 @@ TvxButton::TvxButton(const QString &caption, QWidget *parent) : QAbstractButton(
     connect(this, &QAbstractButton::clicked, this, [this] { emit buttonClick(ButtonIndex); }, Qt::QueuedConnection);
 }
 
+TvxButton *TvxButton::filled(QWidget *parent, const char *name, const QString &caption, const QColor &colour,
+                             int height)
+{
+    auto *b = new TvxButton(caption, parent);
+    if (name)
+        b->setObjectName(QLatin1String(name));
+    b->Flat = true;
+    b->Color = colour;
+    b->TextColor = Qt::white;
+    b->HotColor = colour.darker(115);
+    b->HotTextColor = Qt::white;
+    b->DownColor = colour.darker(130);
+    b->DownTextColor = Qt::white;
+    b->LeftLabelAppearance.Visible = false;
+    b->RightLabelAppearance.Visible = false;
+    b->setFixedHeight(height);
+    b->setMinimumWidth(b->sizeHint().width() + 10);
+    return b;
+}
+
 void TvxButton::setDown(bool down)
 {
     m_down = down;

@@ -20,6 +20,10 @@ class TvxButton : public QAbstractButton
     Q_OBJECT
 public:
     explicit TvxButton(const QString &caption = QString(), QWidget *parent = nullptr);
+    // A flat action button with white text on the given colour, darker under the pointer and when held.
+    // name may be null for buttons found by other means.
+    static TvxButton *filled(QWidget *parent, const char *name, const QString &caption, const QColor &colour,
+                             int height = 34);
 
     QColor Color, TextColor, HotColor, HotTextColor, DownColor, DownTextColor;
     bool Flat = false;

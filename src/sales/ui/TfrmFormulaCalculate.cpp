@@ -23,19 +23,8 @@
 namespace {
 TvxButton *dialogButton(QWidget *parent, const char *name, const QString &caption, const QColor &colour)
 {
-    auto *b = new TvxButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->Flat = true;
-    b->Color = colour;
-    b->TextColor = Qt::white;
-    b->HotColor = colour.darker(115);
-    b->HotTextColor = Qt::white;
-    b->DownColor = colour.darker(130);
-    b->DownTextColor = Qt::white;
-    b->LeftLabelAppearance.Visible = false;
-    b->RightLabelAppearance.Visible = false;
-    b->setFixedHeight(34);
-    b->setMinimumWidth(110);
+    TvxButton *b = TvxButton::filled(parent, name, caption, colour);
+    b->setMinimumWidth(qMax(110, b->minimumWidth()));
     return b;
 }
 } // namespace

@@ -22,19 +22,7 @@ const char *kTokenProperty = "formulaToken";
 
 TvxButton *colouredButton(QWidget *parent, const QString &caption, const QColor &colour, int height)
 {
-    auto *b = new TvxButton(caption, parent);
-    b->Flat = true;
-    b->Color = colour;
-    b->TextColor = Qt::white;
-    b->HotColor = colour.darker(115);
-    b->HotTextColor = Qt::white;
-    b->DownColor = colour.darker(130);
-    b->DownTextColor = Qt::white;
-    b->LeftLabelAppearance.Visible = false;
-    b->RightLabelAppearance.Visible = false;
-    b->setFixedHeight(height);
-    b->setMinimumWidth(b->sizeHint().width() + 8);
-    return b;
+    return TvxButton::filled(parent, nullptr, caption, colour, height);
 }
 
 QFrame *whitePanel(QWidget *parent, const char *name)

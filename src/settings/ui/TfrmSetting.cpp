@@ -84,20 +84,7 @@ QPlainTextEdit *memo(QWidget *parent, const char *name, int height)
 
 TvxButton *button(QWidget *parent, const char *name, const QString &caption, const QColor &colour, int height = 32)
 {
-    auto *b = new TvxButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->Flat = true;
-    b->Color = colour;
-    b->TextColor = Qt::white;
-    b->HotColor = colour.darker(115);
-    b->HotTextColor = Qt::white;
-    b->DownColor = colour.darker(130);
-    b->DownTextColor = Qt::white;
-    b->LeftLabelAppearance.Visible = false;
-    b->RightLabelAppearance.Visible = false;
-    b->setFixedHeight(height);
-    b->setMinimumWidth(b->sizeHint().width() + 10);
-    return b;
+    return TvxButton::filled(parent, name, caption, colour, height);
 }
 
 QLabel *sectionTitle(QWidget *parent, const QString &text)
