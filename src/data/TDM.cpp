@@ -168,9 +168,13 @@ bool TDM::IsProgramDatabase(const QString &file, QString *error)
 bool TDM::open()
 {
     m_lastError.clear();
-    close();
     AppFolders::PrepareFolders();
     const QString file = AppFolders::DatabaseFile();
+    // Logging in again (after a log-out) keeps a healthy connection to the same file,
+    // so the lists of open screens stay valid.
+    if (isOpen() && db().databaseName() == file && QFileInfo::exists(file))
+        return true;
+    close();
     if (!QFileInfo::exists(QFileInfo(file).absolutePath())) {
         m_lastError = QStringLiteral("پوشه پایگاه داده ایجاد نشد: ") + QFileInfo(file).absolutePath();
         return false;

@@ -69,6 +69,19 @@ private slots:
         QCOMPARE(Sql::scalar(env.db(), "SELECT ARTG_Name FROM ArticleGroups").toString(), QStringLiteral("گوشی"));
     }
 
+    void openingAgainKeepsTheConnectionOfOpenLists()
+    {
+        TestEnvironment env;
+        for (int i = 1; i <= 3; ++i)
+            Sql::run(env.db(), "INSERT INTO ArticleGroups (ARTG_Code) VALUES (?)", {i});
+        QSqlQuery list(env.db());
+        QVERIFY(list.exec("SELECT ARTG_Code FROM ArticleGroups ORDER BY ARTG_Code"));
+        QVERIFY(list.next());
+        QVERIFY(TDM::instance().open()); // the login dialog after a log-out
+        QVERIFY(list.next());
+        QCOMPARE(list.value(0).toInt(), 2);
+    }
+
     void fileThatIsNotADatabaseIsRefusedAndKept()
     {
         TestEnvironment env(false);
