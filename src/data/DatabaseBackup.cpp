@@ -133,7 +133,11 @@ bool DatabaseBackup::Restore(const QString &folder, QString *error)
     const QString dbFolder = QFileInfo(dbFile).absolutePath();
     const QString staging = stagingName(dbFolder, QFileInfo(dbFile).fileName());
     removeWithSideFiles(staging);
-    if (!QFile::copy(source, staging) || !syncFile(staging)) {
+    // A copy takes the permissions of its source: a read-only backup must not become a read-only database.
+    const QFileDevice::Permissions writable =
+        (QFileInfo::exists(dbFile) ? QFile::permissions(dbFile) : QFileDevice::Permissions()) | QFileDevice::ReadOwner |
+        QFileDevice::WriteOwner;
+    if (!QFile::copy(source, staging) || !QFile::setPermissions(staging, writable) || !syncFile(staging)) {
         removeWithSideFiles(staging);
         return fail(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
     }

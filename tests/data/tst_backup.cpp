@@ -80,6 +80,64 @@ private slots:
         QCOMPARE(invoices(env.db()).size(), 3);
     }
 
+    void restoreLeavesNoLogOfTheOldFile()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        addInvoice(env.db(), 1, "1403/01/10");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        const QString dbFile = AppFolders::DatabaseFile();
+        {
+            // Another reader keeps its snapshot open, so what is written next stays in the
+            // old file's write-ahead log and is not moved into the file by a checkpoint.
+            QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+            reader.setDatabaseName(dbFile);
+            QVERIFY(reader.open());
+            QSqlQuery snapshot(reader);
+            QVERIFY(snapshot.exec("BEGIN"));
+            QVERIFY(snapshot.exec("SELECT COUNT(*) FROM InvoiceList"));
+            QVERIFY(snapshot.next());
+            addInvoice(env.db(), 2, "1403/02/11");
+            addInvoice(env.db(), 3, "1403/03/12");
+            QVERIFY(QFileInfo(dbFile + "-wal").size() > 0);
+
+            QString why;
+            QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+            // The restored file alone, not replayed with the old file's log.
+            QCOMPARE(invoices(env.db()), QStringList{"1|1403/01/10"});
+            QCOMPARE(Sql::scalar(env.db(), "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+            snapshot.finish();
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase("reader");
+        // Reopened from disk, the restored data is still the same.
+        TDM::instance().close();
+        QVERIFY(TDM::instance().open());
+        QCOMPARE(invoices(env.db()), QStringList{"1|1403/01/10"});
+        addInvoice(env.db(), 2, "1403/04/01");
+        QCOMPARE(invoices(env.db()).size(), 2);
+    }
+
+    void restoreFromAWriteProtectedBackupGivesAWritableDatabase()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        addInvoice(env.db(), 1, "1403/01/10");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        const QString bak = DatabaseBackup::BackupFile(backupDir.path());
+        // A backup kept on read-only media, or marked read-only by the user.
+        QVERIFY(QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(backupDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QString why;
+        const bool restored = DatabaseBackup::Restore(backupDir.path(), &why);
+        QFile::setPermissions(backupDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY2(restored, qPrintable(why));
+        QVERIFY(QFileInfo(AppFolders::DatabaseFile()).permissions().testFlag(QFileDevice::WriteOwner));
+        QVERIFY(strayFiles(backupDir.path()).isEmpty());
+        addInvoice(env.db(), 2, "1403/02/11");
+        QCOMPARE(invoices(env.db()).size(), 2);
+    }
+
     void backingUpTwiceKeepsOneNewerFile()
     {
         TestEnvironment env;
