@@ -33,6 +33,16 @@ QFrame *whitePanel(QWidget *parent, const char *name)
     return f;
 }
 
+// The grid inside one of the white panels.
+QGridLayout *panelGrid(QFrame *panel, int verticalSpacing)
+{
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(12, 8, 12, 10);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(verticalSpacing);
+    return grid;
+}
+
 QLabel *heading(QWidget *parent, const QString &text)
 {
     auto *l = new QLabel(text, parent);
@@ -91,10 +101,7 @@ TfrmFormulaCreator::TfrmFormulaCreator(QWidget *parent) : TvxDialog(parent)
     auto *trial = new QHBoxLayout;
     trial->setSpacing(10);
     QFrame *inputs = whitePanel(body(), "pnlDefaultData");
-    auto *in = new QGridLayout(inputs);
-    in->setContentsMargins(12, 8, 12, 10);
-    in->setHorizontalSpacing(8);
-    in->setVerticalSpacing(6);
+    QGridLayout *in = panelGrid(inputs, 6);
     in->addWidget(heading(inputs, QStringLiteral("داده های پیش فرض جهت محاسبه در فرمول")), 0, 0, 1, 4);
     in->addWidget(figures->lblKalaFee, 1, 0);
     in->addWidget(figures->edtKalaFee, 1, 1);
@@ -114,18 +121,18 @@ TfrmFormulaCreator::TfrmFormulaCreator(QWidget *parent) : TvxDialog(parent)
     trial->addWidget(inputs, 3);
 
     QFrame *results = whitePanel(body(), "pnlResults");
-    auto *out = new QGridLayout(results);
-    out->setContentsMargins(12, 8, 12, 10);
-    out->setHorizontalSpacing(8);
-    out->setVerticalSpacing(4);
-    out->addWidget(heading(results, QStringLiteral("خروجی فرمول محاسبه اقساط")), 0, 0, 1, 2);
-    out->addWidget(figures->lblInsmFee, 1, 0);
-    out->addWidget(figures->edtInsmFee, 1, 1);
-    out->addWidget(figures->edtInsmFeeWords, 2, 0, 1, 2);
-    out->addWidget(heading(results, QStringLiteral("خروجی فرمول محاسبه چک تضمین")), 3, 0, 1, 2);
-    out->addWidget(figures->lblChequeFee, 4, 0);
-    out->addWidget(figures->edtChequeFee, 4, 1);
-    out->addWidget(figures->edtChequeFeeWords, 5, 0, 1, 2);
+    QGridLayout *out = panelGrid(results, 4);
+    // Each result: its heading, the amount with its label, the amount in words.
+    auto addResult = [&](int row, const QString &title, QLabel *label, QWidget *amount, QWidget *words) {
+        out->addWidget(heading(results, title), row, 0, 1, 2);
+        out->addWidget(label, row + 1, 0);
+        out->addWidget(amount, row + 1, 1);
+        out->addWidget(words, row + 2, 0, 1, 2);
+    };
+    addResult(0, QStringLiteral("خروجی فرمول محاسبه اقساط"), figures->lblInsmFee, figures->edtInsmFee,
+              figures->edtInsmFeeWords);
+    addResult(3, QStringLiteral("خروجی فرمول محاسبه چک تضمین"), figures->lblChequeFee, figures->edtChequeFee,
+              figures->edtChequeFeeWords);
     out->setColumnStretch(1, 1);
     trial->addWidget(results, 2);
     outer->addLayout(trial);

@@ -109,6 +109,46 @@ QScrollArea *scrollingPage(QWidget **panel, const char *name)
     return scroll;
 }
 
+// The grid of a tab's white panel, headed by its section title.
+QGridLayout *titledGrid(QWidget *panel, const QString &title, int titleSpan, int hSpacing, int vSpacing)
+{
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(16, 12, 16, 16);
+    grid->setHorizontalSpacing(hSpacing);
+    grid->setVerticalSpacing(vSpacing);
+    grid->addWidget(sectionTitle(panel, title), 0, 0, 1, titleSpan);
+    return grid;
+}
+
+// A text field with its label, for the tabs that put one field a row.
+struct LabelledField {
+    QLineEdit **edit;
+    const char *name;
+    QString label;
+    int maxLength;
+};
+
+// Label at the leading edge, field beside it, one a row from `row` on; answers the next free row.
+int addLabelledRows(QGridLayout *grid, QWidget *panel, std::initializer_list<LabelledField> fields, int row)
+{
+    for (const LabelledField &f : fields) {
+        *f.edit = lineEdit(panel, f.name, f.maxLength);
+        grid->addWidget(fieldLabel(panel, f.label), row, 0);
+        grid->addWidget(*f.edit, row++, 1);
+    }
+    return row;
+}
+
+// A read-only box showing a chosen folder; a path reads left to right, its end at the right.
+QLineEdit *folderBox(QWidget *panel, const char *name)
+{
+    QLineEdit *e = lineEdit(panel, name);
+    e->setReadOnly(true);
+    e->setLayoutDirection(Qt::LeftToRight);
+    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return e;
+}
+
 void appendToken(QPlainTextEdit *box, const QString &token)
 {
     QTextCursor c(box->document());
@@ -199,11 +239,7 @@ QWidget *TfrmSetting::buildCompanyTab()
 {
     QWidget *panel;
     QScrollArea *page = scrollingPage(&panel, "pnlCompany");
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(16, 12, 16, 16);
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(3);
-    grid->addWidget(sectionTitle(panel, QStringLiteral("مشخصات شرکت / فروشگاه")), 0, 0, 1, 3);
+    QGridLayout *grid = titledGrid(panel, QStringLiteral("مشخصات شرکت / فروشگاه"), 3, 14, 3);
 
     // Three fields a row, each with its label above it; related fields share a row.
     struct Field {
@@ -273,31 +309,18 @@ QWidget *TfrmSetting::buildFormulasTab()
 {
     QWidget *panel;
     QScrollArea *page = scrollingPage(&panel, "pnlFormulas");
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(16, 12, 16, 16);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(sectionTitle(panel, QStringLiteral("فرمول های محاسبه اقساط")), 0, 0, 1, 2);
-    struct Field {
-        QLineEdit **edit;
-        const char *name;
-        QString label;
-    };
-    const Field fields[] = {
-        {&edtPishPardakht, "edtPishPardakht", QStringLiteral("فرمول محاسبه پیش پرداخت")},
-        {&edtFormula, "edtFormula", QStringLiteral("فرمول محاسبه اقساط")},
-        {&edtCheque_Guarantee, "edtCheque_Guarantee", QStringLiteral("فرمول محاسبه چک تضمین")},
-        {&edtDelay, "edtDelay", QStringLiteral("فرمول محاسبه دیرکرد")},
-    };
-    int row = 1;
-    for (const Field &f : fields) {
-        *f.edit = lineEdit(panel, f.name);
-        (*f.edit)->setReadOnly(true);
+    QGridLayout *grid = titledGrid(panel, QStringLiteral("فرمول های محاسبه اقساط"), 2, 12, 6);
+    int row = addLabelledRows(grid, panel,
+                              {{&edtPishPardakht, "edtPishPardakht", QStringLiteral("فرمول محاسبه پیش پرداخت"), 0},
+                               {&edtFormula, "edtFormula", QStringLiteral("فرمول محاسبه اقساط"), 0},
+                               {&edtCheque_Guarantee, "edtCheque_Guarantee", QStringLiteral("فرمول محاسبه چک تضمین"), 0},
+                               {&edtDelay, "edtDelay", QStringLiteral("فرمول محاسبه دیرکرد"), 0}},
+                              1);
+    for (QLineEdit *e : formulaFields()) {
+        e->setReadOnly(true);
         // Formulas read left to right, like the numbers and tokens they are made of.
-        (*f.edit)->setLayoutDirection(Qt::LeftToRight);
-        (*f.edit)->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-        grid->addWidget(fieldLabel(panel, f.label), row, 0);
-        grid->addWidget(*f.edit, row++, 1);
+        e->setLayoutDirection(Qt::LeftToRight);
+        e->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     }
     btnFormulaCreate = button(panel, "btnFormulaCreate", QStringLiteral("درج فرمول ԫ"), kBlue, 34);
     btnFormulaCreate->setMinimumWidth(160);
@@ -333,7 +356,6 @@ QWidget *TfrmSetting::buildSmsTab()
     account->setSpacing(14);
     auto *accountFields = new QGridLayout;
     accountFields->setVerticalSpacing(3);
-    pnlSMSAccount = new QWidget(panel);
     edtSET_SMS_User = lineEdit(panel, "edtSET_SMS_User", 25);
     edtSET_SMS_Password = lineEdit(panel, "edtSET_SMS_Password", 25);
     // Kept as typed because the panel needs it, but never shown.
@@ -405,16 +427,7 @@ QWidget *TfrmSetting::buildSmsTab()
         {QStringLiteral("تاریخ سررسید"), QStringLiteral("[INSMDATE]")},
         {QStringLiteral("مبلغ قسط"), QStringLiteral("[INSMFEE]")},
     };
-    int k = 0;
-    for (const auto &[caption, token] : reminderTokens) {
-        TvxButton *b = button(panel, "btnScheduleToken", caption, kGreyButton, 28);
-        b->setObjectName(QStringLiteral("btnSchedule_") + QString(token).remove('[').remove(']'));
-        b->setToolTip(token);
-        connect(b, &TvxButton::clicked, this, [this, token = token] { appendToken(mmoScheduleText, token); });
-        reminderKeys->addWidget(b, k / 2, k % 2);
-        scheduleButtons << b;
-        ++k;
-    }
+    scheduleButtons = addTokenButtons(reminderKeys, panel, mmoScheduleText, "btnSchedule_", reminderTokens, 2);
     reminder->addLayout(reminderKeys, 2);
     outer->addLayout(reminder);
 
@@ -442,15 +455,7 @@ QWidget *TfrmSetting::buildSmsTab()
     birthdayKeys->setSpacing(4);
     const QList<QPair<QString, QString>> birthdayTokens{{QStringLiteral("نام و نام خانوادگی"), QStringLiteral("[NAME]")},
                                                         {QStringLiteral("جنسیت"), QStringLiteral("[SEX]")}};
-    k = 0;
-    for (const auto &[caption, token] : birthdayTokens) {
-        TvxButton *b = button(panel, "btnBirthdayToken", caption, kGreyButton, 28);
-        b->setObjectName(QStringLiteral("btnBirthday_") + QString(token).remove('[').remove(']'));
-        b->setToolTip(token);
-        connect(b, &TvxButton::clicked, this, [this, token = token] { appendToken(mmoHappyBirthday, token); });
-        birthdayKeys->addWidget(b, 0, k++);
-        birthdayButtons << b;
-    }
+    birthdayButtons = addTokenButtons(birthdayKeys, panel, mmoHappyBirthday, "btnBirthday_", birthdayTokens, 2);
     birthdayKeys->setRowStretch(1, 1);
     birthday->addLayout(birthdayKeys, 2);
     outer->addLayout(birthday);
@@ -458,35 +463,38 @@ QWidget *TfrmSetting::buildSmsTab()
     return page;
 }
 
+// One button a token, `perRow` buttons a row; each appends its token at the end of `box`.
+QList<TvxButton *> TfrmSetting::addTokenButtons(QGridLayout *keys, QWidget *panel, QPlainTextEdit *box,
+                                               const char *namePrefix, const QList<QPair<QString, QString>> &tokens,
+                                               int perRow)
+{
+    QList<TvxButton *> made;
+    for (const auto &[caption, token] : tokens) {
+        TvxButton *b = button(panel, namePrefix, caption, kGreyButton, 28);
+        b->setObjectName(QLatin1String(namePrefix) + QString(token).remove('[').remove(']'));
+        b->setToolTip(token);
+        connect(b, &TvxButton::clicked, box, [box, token = token] { appendToken(box, token); });
+        const int k = int(made.size());
+        keys->addWidget(b, k / perRow, k % perRow);
+        made << b;
+    }
+    return made;
+}
+
 QWidget *TfrmSetting::buildBankTab()
 {
     QWidget *panel;
     QScrollArea *page = scrollingPage(&panel, "pnlBank");
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(16, 12, 16, 16);
-    grid->setHorizontalSpacing(12);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(sectionTitle(panel, QStringLiteral("مشخصات حساب بانکی فروشگاه")), 0, 0, 1, 2);
-    struct Field {
-        QLineEdit **edit;
-        const char *name;
-        QString label;
-        int maxLength;
-    };
-    const Field fields[] = {
-        {&edtSET_Bank_Name, "edtSET_Bank_Name", QStringLiteral("نام بانک"), 50},
-        {&edtSET_Bank_ACC_Name, "edtSET_Bank_ACC_Name", QStringLiteral("صاحب حساب"), 60},
-        {&edtSET_Bank_ACC_No, "edtSET_Bank_ACC_No", QStringLiteral("شماره حساب"), 50},
-        {&edtSET_Bank_ACC_Card, "edtSET_Bank_ACC_Card", QStringLiteral("شماره کارت"), 50},
-        {&edtSET_Bank_ACC_Shaba, "edtSET_Bank_ACC_Shaba", QStringLiteral("شماره شبا"), 50},
-    };
-    int row = 1;
-    for (const Field &f : fields) {
-        *f.edit = lineEdit(panel, f.name, f.maxLength);
-        (*f.edit)->setMaximumWidth(420);
-        grid->addWidget(fieldLabel(panel, f.label), row, 0);
-        grid->addWidget(*f.edit, row++, 1);
-    }
+    QGridLayout *grid = titledGrid(panel, QStringLiteral("مشخصات حساب بانکی فروشگاه"), 2, 12, 6);
+    const int row = addLabelledRows(grid, panel,
+                                    {{&edtSET_Bank_Name, "edtSET_Bank_Name", QStringLiteral("نام بانک"), 50},
+                                     {&edtSET_Bank_ACC_Name, "edtSET_Bank_ACC_Name", QStringLiteral("صاحب حساب"), 60},
+                                     {&edtSET_Bank_ACC_No, "edtSET_Bank_ACC_No", QStringLiteral("شماره حساب"), 50},
+                                     {&edtSET_Bank_ACC_Card, "edtSET_Bank_ACC_Card", QStringLiteral("شماره کارت"), 50},
+                                     {&edtSET_Bank_ACC_Shaba, "edtSET_Bank_ACC_Shaba", QStringLiteral("شماره شبا"), 50}},
+                                    1);
+    for (QLineEdit *e : {edtSET_Bank_Name, edtSET_Bank_ACC_Name, edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba})
+        e->setMaximumWidth(420);
     for (QLineEdit *ltr : {edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba})
         ltr->setLayoutDirection(Qt::LeftToRight);
     grid->setColumnStretch(1, 1);
@@ -498,17 +506,10 @@ QWidget *TfrmSetting::buildStorageTab()
 {
     QWidget *panel;
     QScrollArea *page = scrollingPage(&panel, "pnlStorage");
-    auto *grid = new QGridLayout(panel);
-    grid->setContentsMargins(16, 12, 16, 16);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(4);
-    grid->addWidget(sectionTitle(panel, QStringLiteral("پشتیبان گیری و بازیابی اطلاعات")), 0, 0, 1, 2);
+    QGridLayout *grid = titledGrid(panel, QStringLiteral("پشتیبان گیری و بازیابی اطلاعات"), 2, 10, 4);
 
     grid->addWidget(fieldLabel(panel, QStringLiteral("برای پشتیبان گیری مسیر ذخیره فایل پشتیبان را مشخص نمایید.")), 1, 0, 1, 2);
-    edtBackupDir = lineEdit(panel, "edtBackupDir");
-    edtBackupDir->setReadOnly(true);
-    edtBackupDir->setLayoutDirection(Qt::LeftToRight); // a path reads left to right
-    edtBackupDir->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    edtBackupDir = folderBox(panel, "edtBackupDir");
     grid->addWidget(edtBackupDir, 2, 0);
     btnBackup = button(panel, "btnBackup", QStringLiteral("مسیر پشتیبان Ά"), kBlue, 30);
     btnBackup->setMinimumWidth(150);
@@ -516,10 +517,7 @@ QWidget *TfrmSetting::buildStorageTab()
 
     grid->addItem(new QSpacerItem(1, 14), 3, 0);
     grid->addWidget(fieldLabel(panel, QStringLiteral("برای بازیابی اطلاعات مسیر ذخیره فایل پشتیبان را مشخص نمایید.")), 4, 0, 1, 2);
-    edtRestoreDir = lineEdit(panel, "edtRestoreDir");
-    edtRestoreDir->setReadOnly(true);
-    edtRestoreDir->setLayoutDirection(Qt::LeftToRight); // a path reads left to right
-    edtRestoreDir->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    edtRestoreDir = folderBox(panel, "edtRestoreDir");
     grid->addWidget(edtRestoreDir, 5, 0);
     btnRestore = button(panel, "btnRestore", QStringLiteral("مسیر بازیابی Ά"), AppLook::TitleRed, 30);
     btnRestore->setMinimumWidth(150);
@@ -589,21 +587,8 @@ void TfrmSetting::loadSettings()
         ShowDbError(this, e);
         r = SettingsStore::defaults();
     }
-    const QList<QPair<QLineEdit *, QString>> texts{
-        {edtSET_Co_Name, r.coName},         {edtCUST_Agency_Code, r.agencyCode}, {edtCUST_Manag_Name, r.managName},
-        {edtSET_Eco_Code, r.ecoCode},       {edtSET_Co_No, r.coNo},              {edtSET_State, r.state},
-        {edtSET_City, r.city},              {edtSET_Post, r.post},               {edtSET_Address, r.address},
-        {edtSET_Tel, r.tel},                {edtSET_Fax, r.fax},                 {edtSET_Mobile, r.mobile},
-        {edtSET_Telegram, r.telegram},      {edtSET_Email, r.email},             {edtSET_Web, r.web},
-        {edtSET_Comment, r.comment},        {edtSET_SMS_User, r.smsUser},        {edtSET_SMS_Password, r.smsPassword},
-        {edtSET_SMS_No, r.smsNo},           {edtSET_Bank_Name, r.bankName},      {edtSET_Bank_ACC_Name, r.bankAccName},
-        {edtSET_Bank_ACC_No, r.bankAccNo},  {edtSET_Bank_ACC_Card, r.bankAccCard}, {edtSET_Bank_ACC_Shaba, r.bankAccShaba},
-        {edtSET_File_Save_Path, r.fileSavePath},
-        {edtPishPardakht, r.prepaymentFormula}, {edtFormula, r.installmentFormula},
-        {edtCheque_Guarantee, r.chequeFormula}, {edtDelay, r.delayFormula},
-    };
-    for (const auto &[edit, text] : texts) {
-        edit->setText(text);
+    for (const auto &[edit, field] : textFields()) {
+        edit->setText(r.*field);
         edit->setCursorPosition(0);
     }
 
@@ -634,37 +619,53 @@ void TfrmSetting::loadSettings()
     applyDependencies();
 }
 
+QList<QPair<QLineEdit *, QString SettingsRecord::*>> TfrmSetting::textFields() const
+{
+    return {
+        {edtSET_Co_Name, &SettingsRecord::coName},
+        {edtCUST_Agency_Code, &SettingsRecord::agencyCode},
+        {edtCUST_Manag_Name, &SettingsRecord::managName},
+        {edtSET_Eco_Code, &SettingsRecord::ecoCode},
+        {edtSET_Co_No, &SettingsRecord::coNo},
+        {edtSET_State, &SettingsRecord::state},
+        {edtSET_City, &SettingsRecord::city},
+        {edtSET_Post, &SettingsRecord::post},
+        {edtSET_Address, &SettingsRecord::address},
+        {edtSET_Tel, &SettingsRecord::tel},
+        {edtSET_Fax, &SettingsRecord::fax},
+        {edtSET_Mobile, &SettingsRecord::mobile},
+        {edtSET_Telegram, &SettingsRecord::telegram},
+        {edtSET_Email, &SettingsRecord::email},
+        {edtSET_Web, &SettingsRecord::web},
+        {edtSET_Comment, &SettingsRecord::comment},
+        {edtPishPardakht, &SettingsRecord::prepaymentFormula},
+        {edtFormula, &SettingsRecord::installmentFormula},
+        {edtCheque_Guarantee, &SettingsRecord::chequeFormula},
+        {edtDelay, &SettingsRecord::delayFormula},
+        {edtSET_SMS_User, &SettingsRecord::smsUser},
+        {edtSET_SMS_Password, &SettingsRecord::smsPassword},
+        {edtSET_SMS_No, &SettingsRecord::smsNo},
+        {edtSET_Bank_Name, &SettingsRecord::bankName},
+        {edtSET_Bank_ACC_Name, &SettingsRecord::bankAccName},
+        {edtSET_Bank_ACC_No, &SettingsRecord::bankAccNo},
+        {edtSET_Bank_ACC_Card, &SettingsRecord::bankAccCard},
+        {edtSET_Bank_ACC_Shaba, &SettingsRecord::bankAccShaba},
+        {edtSET_File_Save_Path, &SettingsRecord::fileSavePath},
+    };
+}
+
+QList<QLineEdit *> TfrmSetting::formulaFields() const { return {edtPishPardakht, edtFormula, edtCheque_Guarantee, edtDelay}; }
+
 SettingsRecord TfrmSetting::fromControls() const
 {
     SettingsRecord r;
-    r.coName = edtSET_Co_Name->text();
-    r.agencyCode = edtCUST_Agency_Code->text();
-    r.managName = edtCUST_Manag_Name->text();
-    r.ecoCode = edtSET_Eco_Code->text();
-    r.coNo = edtSET_Co_No->text();
-    r.state = edtSET_State->text();
-    r.city = edtSET_City->text();
-    r.post = edtSET_Post->text();
-    r.address = edtSET_Address->text();
-    r.tel = edtSET_Tel->text();
-    r.fax = edtSET_Fax->text();
-    r.mobile = edtSET_Mobile->text();
-    r.telegram = edtSET_Telegram->text();
-    r.email = edtSET_Email->text();
-    r.web = edtSET_Web->text();
-    r.comment = edtSET_Comment->text();
+    for (const auto &[edit, field] : textFields())
+        r.*field = edit->text();
     if (!m_logoFileName.isEmpty()) {
         r.logo = m_logo;
         r.logoFileName = m_logoFileName;
     }
     r.rules = mmoSET_Rules->toPlainText();
-    r.prepaymentFormula = edtPishPardakht->text();
-    r.installmentFormula = edtFormula->text();
-    r.chequeFormula = edtCheque_Guarantee->text();
-    r.delayFormula = edtDelay->text();
-    r.smsUser = edtSET_SMS_User->text();
-    r.smsPassword = edtSET_SMS_Password->text();
-    r.smsNo = edtSET_SMS_No->text();
     r.useSms = chkUseSMS->isChecked();
     r.scheduleSms = chkScheduleSMS->isChecked();
     r.scheduleDay = cbbScheduleSMS_Day->currentIndex();
@@ -672,12 +673,6 @@ SettingsRecord TfrmSetting::fromControls() const
     r.happyBirthdaySms = chkHappyBirthday->isChecked();
     r.happyBirthdayCount = edtHappyBirthday_Count->value();
     r.happyBirthdayText = mmoHappyBirthday->toPlainText();
-    r.bankName = edtSET_Bank_Name->text();
-    r.bankAccName = edtSET_Bank_ACC_Name->text();
-    r.bankAccNo = edtSET_Bank_ACC_No->text();
-    r.bankAccCard = edtSET_Bank_ACC_Card->text();
-    r.bankAccShaba = edtSET_Bank_ACC_Shaba->text();
-    r.fileSavePath = edtSET_File_Save_Path->text();
     return r;
 }
 
@@ -772,7 +767,7 @@ void TfrmSetting::takeAppliedFormulas()
     edtCheque_Guarantee->setText(Shared::ChequeFormulaText);
     edtPishPardakht->setText(Shared::PrepaymentFormulaText);
     edtDelay->setText(Shared::DelayFormulaText);
-    for (QLineEdit *e : {edtFormula, edtCheque_Guarantee, edtPishPardakht, edtDelay})
+    for (QLineEdit *e : formulaFields())
         e->setCursorPosition(0);
 }
 
@@ -801,38 +796,41 @@ QString TfrmSetting::chooseFolder(const QString &start)
     return dialog.selectedFiles().constFirst();
 }
 
-void TfrmSetting::backupClick()
+QString TfrmSetting::chooseExistingFolder(QLineEdit *shownIn)
 {
     const QString folder = chooseFolder(m_lastFolder);
     if (folder.isEmpty())
-        return;
-    edtBackupDir->setText(folderWithSeparator(folder));
+        return QString();
+    shownIn->setText(folderWithSeparator(folder));
     if (!QFileInfo(folder).isDir())
-        return;
+        return QString();
     m_lastFolder = folder;
-    if (DatabaseBackup::Backup(TDM::instance().db(), folder))
-        TvxMessageBox::tell(this, QStringLiteral("پیام"), maConfirm, QStringLiteral("پشتیانگیری به صورت کامل انجام شد."),
-                            QStringLiteral("ممنون"));
+    return folder;
+}
+
+void TfrmSetting::tellOutcome(bool done, const QString &doneText, const QString &failedText)
+{
+    if (done)
+        TvxMessageBox::tell(this, QStringLiteral("پیام"), maConfirm, doneText, QStringLiteral("ممنون"));
     else
-        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
-                            QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید."),
-                            QStringLiteral("متوجه شدم"));
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, failedText, QStringLiteral("متوجه شدم"));
+}
+
+void TfrmSetting::backupClick()
+{
+    const QString folder = chooseExistingFolder(edtBackupDir);
+    if (folder.isEmpty())
+        return;
+    tellOutcome(DatabaseBackup::Backup(TDM::instance().db(), folder),
+                QStringLiteral("پشتیانگیری به صورت کامل انجام شد."),
+                QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید."));
 }
 
 void TfrmSetting::restoreClick()
 {
-    const QString folder = chooseFolder(m_lastFolder);
+    const QString folder = chooseExistingFolder(edtRestoreDir);
     if (folder.isEmpty())
         return;
-    edtRestoreDir->setText(folderWithSeparator(folder));
-    if (!QFileInfo(folder).isDir())
-        return;
-    m_lastFolder = folder;
-    if (DatabaseBackup::Restore(folder))
-        TvxMessageBox::tell(this, QStringLiteral("پیام"), maConfirm, QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت."),
-                            QStringLiteral("ممنون"));
-    else
-        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
-                            QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید."),
-                            QStringLiteral("متوجه شدم"));
+    tellOutcome(DatabaseBackup::Restore(folder), QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت."),
+                QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید."));
 }

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -80,7 +81,15 @@ public slots:
     void applyDependencies();
 
 private:
+    // The text fields and the settings they show, for loading and saving alike.
+    QList<QPair<QLineEdit *, QString SettingsRecord::*>> textFields() const;
+    QList<QLineEdit *> formulaFields() const;
     SettingsRecord fromControls() const;
+    QList<TvxButton *> addTokenButtons(QGridLayout *keys, QWidget *panel, QPlainTextEdit *box, const char *namePrefix,
+                                       const QList<QPair<QString, QString>> &tokens, int perRow);
+    // Asks for a folder and shows it in `shownIn`; empty when cancelled or when the folder does not exist.
+    QString chooseExistingFolder(QLineEdit *shownIn);
+    void tellOutcome(bool done, const QString &doneText, const QString &failedText);
     void takeAppliedFormulas();
     QString chooseFolder(const QString &start);
     // Accepts a logo file: a picture of at most 512 x 512 pixels and 204800 bytes.
@@ -92,7 +101,6 @@ private:
     QWidget *buildSmsTab();
     QWidget *buildBankTab();
     QWidget *buildStorageTab();
-    QWidget *pnlSMSAccount = nullptr;
 
     // The logo that the next save stores (read when it was chosen or loaded).
     QByteArray m_logo;

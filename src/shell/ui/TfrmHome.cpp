@@ -116,27 +116,21 @@ void TfrmHome::openEditor(const QString &frameName)
         main->ShowFrame(frameName);
 }
 
-void TfrmHome::btnCustomers_AddClick()
+void TfrmHome::openNewRecordEditor(TEditMode &editorMode, const QString &frameName)
 {
+    // A viewer may not add records: the editor stays closed, and would open read-only.
     if (Shared::CurrentUserRole == RoleViewer) {
-        Shared::CustomerEditMode = emView;
+        editorMode = emView;
         TvxMessageBox::warn(this, insertRefusedMessage());
         return;
     }
-    Shared::CustomerEditMode = emNew;
-    openEditor(QStringLiteral("frmCustomers"));
+    editorMode = emNew;
+    openEditor(frameName);
 }
 
-void TfrmHome::btnInvoice_AddClick()
-{
-    if (Shared::CurrentUserRole == RoleViewer) {
-        Shared::InvoiceEditMode = emView;
-        TvxMessageBox::warn(this, insertRefusedMessage());
-        return;
-    }
-    Shared::InvoiceEditMode = emNew;
-    openEditor(QStringLiteral("frmInvoice"));
-}
+void TfrmHome::btnCustomers_AddClick() { openNewRecordEditor(Shared::CustomerEditMode, QStringLiteral("frmCustomers")); }
+
+void TfrmHome::btnInvoice_AddClick() { openNewRecordEditor(Shared::InvoiceEditMode, QStringLiteral("frmInvoice")); }
 
 void TfrmHome::btnDeliveryClick()
 {

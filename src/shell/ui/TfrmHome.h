@@ -1,4 +1,6 @@
 #pragma once
+#include "data/SharedValues.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -36,4 +38,6 @@ private:
     TvxButton *shortcut(const char *name, const QString &glyph, const QString &hint);
     void placeParts();
     void openEditor(const QString &frameName);
+    // The add shortcuts: refused for a viewer, otherwise the editor opens for a new record.
+    void openNewRecordEditor(TEditMode &editorMode, const QString &frameName);
 };
