@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSpinBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,6 +54,17 @@ QString writePicture(const QString &folder, const QString &name, int w, int h, q
 }
 
 int settingsRows(const QSqlDatabase &db) { return Sql::scalar(db, "SELECT COUNT(*) FROM Settings").toInt(); }
+
+// Every column of every stored row, with its type: two saves of the same screen must agree to the byte.
+QStringList storedSettings(const QSqlDatabase &db)
+{
+    QStringList out;
+    QSqlQuery q = Sql::run(db, "SELECT * FROM Settings");
+    while (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            out << q.record().fieldName(i) + "=" + q.value(i).typeName() + ":" + q.value(i).toByteArray().toHex();
+    return out;
+}
 } // namespace
 
 class SettingScreenTest : public QObject
@@ -357,6 +370,51 @@ private slots:
         second.btnFormulaCreate->click();
         QCOMPARE(second.edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
         delete screen.data();
+    }
+
+    void everythingSavedReloadsAndSavesToTheSameRow()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        QTemporaryDir dir;
+        const QString logo = writePicture(dir.path(), "shop.png", 40, 30);
+        {
+            QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
+            ModalAnswerer answerer;
+            choose(answerer, logo);
+            screen->btnSET_Logo_Add->click();
+            for (QLineEdit *e : screen->findChildren<QLineEdit *>())
+                if (e->objectName().startsWith("edtSET_") || e->objectName().startsWith("edtCUST_"))
+                    e->setText(" " + e->objectName() + " ");
+            screen->mmoSET_Rules->setPlainText(QStringLiteral("بند ۱\nبند ۲"));
+            screen->chkUseSMS->setChecked(true);
+            screen->chkHappyBirthday->setChecked(true);
+            screen->cbbScheduleSMS_Day->setCurrentIndex(7);
+            screen->edtHappyBirthday_Count->setValue(100);
+            screen->mmoHappyBirthday->setPlainText(QStringLiteral("تولدت مبارک [NAME]"));
+            // A formula written on two lines in the designer keeps its line feed through the save.
+            answerer.onNext([](QDialog *d) {
+                auto *designer = qobject_cast<TfrmFormulaCreator *>(d);
+                designer->mmoFormula->setPlainText("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]");
+                designer->mmoPishPardakht->setPlainText("[KALAFEE]*0.3");
+                designer->btnApply->click();
+            });
+            screen->btnFormulaCreate->click();
+            screen->btnSave->click();
+            delete screen.data();
+        }
+        const QStringList first = storedSettings(env.db());
+        QCOMPARE(settingsRows(env.db()), 1);
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Formula FROM Settings").toString(),
+                 QStringLiteral("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Co_Name FROM Settings").toString(), QStringLiteral("edtSET_Co_Name"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Logo_FileName FROM Settings").toString(), QStringLiteral("shop.png"));
+
+        QPointer<TfrmSetting> again = new TfrmSetting;
+        QCOMPARE(again->edtFormula->text(), QStringLiteral("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]"));
+        again->btnSave->click();
+        QCOMPARE(storedSettings(env.db()), first);
+        delete again.data();
     }
 
     void smsAccountTest()
