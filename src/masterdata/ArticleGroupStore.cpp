@@ -2,7 +2,6 @@
 #include "ListSql.h"
 #include "MasterCodes.h"
 #include "data/Sql.h"
-#include "data/SqlTransaction.h"
 
 QList<ArticleGroupRecord> ArticleGroupStore::all() const
 {
@@ -25,11 +24,13 @@ std::optional<ArticleGroupRecord> ArticleGroupStore::find(const QString &code) c
     return ArticleGroupRecord{Sql::text(q.value(0)), Sql::text(q.value(1))};
 }
 
-bool ArticleGroupStore::exists(const QString &code) const { return find(code).has_value(); }
+bool ArticleGroupStore::exists(const QString &code) const { return table().exists(code); }
 
-qint64 ArticleGroupStore::nextCode() const
+qint64 ArticleGroupStore::nextCode() const { return table().nextCode(); }
+
+CodedTable ArticleGroupStore::table() const
 {
-    return Sql::nextNumber(m_db, QStringLiteral("ArticleGroups"), QStringLiteral("ARTG_Code"));
+    return CodedTable(m_db, QStringLiteral("ArticleGroups"), QStringLiteral("ARTG_Code"));
 }
 
 void ArticleGroupStore::insert(qint64 code, const ArticleGroupRecord &group)
@@ -40,30 +41,12 @@ void ArticleGroupStore::insert(qint64 code, const ArticleGroupRecord &group)
 
 SaveOutcome ArticleGroupStore::add(const ArticleGroupRecord &group)
 {
-    const auto code = MasterCodes::parse(group.code);
-    if (!code)
-        return SaveOutcome::InvalidCode;
-    SqlTransaction transaction(m_db);
-    if (exists(group.code))
-        return SaveOutcome::DuplicateCode;
-    insert(*code, group);
-    transaction.commit();
-    return SaveOutcome::Saved;
+    return table().add(group.code, [&](qint64 code) { insert(code, group); });
 }
 
 SaveOutcome ArticleGroupStore::update(const QString &oldCode, const ArticleGroupRecord &group)
 {
-    const auto code = MasterCodes::parse(group.code);
-    const auto old = MasterCodes::parse(oldCode);
-    if (!code || !old)
-        return SaveOutcome::InvalidCode;
-    SqlTransaction transaction(m_db);
-    if (*code != *old && exists(group.code))
-        return SaveOutcome::DuplicateCode;
-    Sql::run(m_db, QStringLiteral("DELETE FROM ArticleGroups WHERE ARTG_Code = ?"), {*old});
-    insert(*code, group);
-    transaction.commit();
-    return SaveOutcome::Saved;
+    return table().replace(oldCode, group.code, [&](qint64 code) { insert(code, group); });
 }
 
 bool ArticleGroupStore::isUsed(const QString &code) const
@@ -74,15 +57,7 @@ bool ArticleGroupStore::isUsed(const QString &code) const
     return Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM Articles WHERE ART_ARTG_Code = ? LIMIT 1"), {*number}).isValid();
 }
 
-void ArticleGroupStore::remove(const QString &code)
-{
-    const auto number = MasterCodes::parse(code);
-    if (!number)
-        return;
-    SqlTransaction transaction(m_db);
-    Sql::run(m_db, QStringLiteral("DELETE FROM ArticleGroups WHERE ARTG_Code = ?"), {*number});
-    transaction.commit();
-}
+void ArticleGroupStore::remove(const QString &code) { table().remove(code); }
 
 QList<qint64> ArticleGroupStore::listKeys() const
 {
@@ -95,13 +70,8 @@ QHash<qint64, QStringList> ArticleGroupStore::listRows(const QList<qint64> &keys
     QHash<qint64, QStringList> rows;
     if (keys.isEmpty())
         return rows;
-    QVariantList values;
-    for (qint64 k : keys)
-        values << k;
-    QSqlQuery q = ListSql::run(
-        m_db,
-        QStringLiteral("SELECT rowid, ARTG_Code, ARTG_Name FROM ArticleGroups WHERE rowid IN (%1)").arg(ListSql::placeholders(keys.size())),
-        values);
+    QSqlQuery q = ListSql::runForKeys(
+        m_db, QStringLiteral("SELECT rowid, ARTG_Code, ARTG_Name FROM ArticleGroups WHERE rowid IN (%1)"), keys);
     while (q.next())
         rows.insert(q.value(0).toLongLong(), {Sql::text(q.value(1)), Sql::text(q.value(2))});
     return rows;

@@ -1,4 +1,5 @@
 #pragma once
+#include "CodedTable.h"
 #include "KeyedTableModel.h"
 #include "SaveOutcome.h"
 
@@ -40,6 +41,7 @@ public:
     KeyedTableModel *createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const;
 
 private:
+    CodedTable table() const;
     void insert(qint64 code, const ArticleGroupRecord &group);
     QSqlDatabase m_db;
 };

@@ -2,7 +2,6 @@
 #include "ListSql.h"
 #include "MasterCodes.h"
 #include "data/Sql.h"
-#include "data/SqlTransaction.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -49,13 +48,16 @@ std::optional<ArticleRecord> ArticleStore::find(const QString &code) const
     return a;
 }
 
-bool ArticleStore::exists(const QString &code) const
-{
-    const auto number = MasterCodes::parse(code);
-    return number && Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM Articles WHERE ART_Code = ? LIMIT 1"), {*number}).isValid();
-}
+bool ArticleStore::exists(const QString &code) const { return table().exists(code); }
 
-qint64 ArticleStore::nextCode() const { return Sql::nextNumber(m_db, QStringLiteral("Articles"), QStringLiteral("ART_Code")); }
+qint64 ArticleStore::nextCode() const { return table().nextCode(); }
+
+CodedTable ArticleStore::table() const { return CodedTable(m_db, QStringLiteral("Articles"), QStringLiteral("ART_Code")); }
+
+bool ArticleStore::hasValidGroup(const ArticleRecord &article)
+{
+    return article.groupCode.trimmed().isEmpty() || MasterCodes::isWholeNumber(article.groupCode);
+}
 
 void ArticleStore::insert(qint64 code, const ArticleRecord &a)
 {
@@ -73,30 +75,16 @@ void ArticleStore::insert(qint64 code, const ArticleRecord &a)
 
 SaveOutcome ArticleStore::add(const ArticleRecord &article)
 {
-    const auto code = MasterCodes::parse(article.code);
-    if (!code || (!article.groupCode.trimmed().isEmpty() && !MasterCodes::isWholeNumber(article.groupCode)))
+    if (!hasValidGroup(article))
         return SaveOutcome::InvalidCode;
-    SqlTransaction transaction(m_db);
-    if (exists(article.code))
-        return SaveOutcome::DuplicateCode;
-    insert(*code, article);
-    transaction.commit();
-    return SaveOutcome::Saved;
+    return table().add(article.code, [&](qint64 code) { insert(code, article); });
 }
 
 SaveOutcome ArticleStore::update(const QString &oldCode, const ArticleRecord &article)
 {
-    const auto code = MasterCodes::parse(article.code);
-    const auto old = MasterCodes::parse(oldCode);
-    if (!code || !old || (!article.groupCode.trimmed().isEmpty() && !MasterCodes::isWholeNumber(article.groupCode)))
+    if (!hasValidGroup(article))
         return SaveOutcome::InvalidCode;
-    SqlTransaction transaction(m_db);
-    if (*code != *old && exists(article.code))
-        return SaveOutcome::DuplicateCode;
-    Sql::run(m_db, QStringLiteral("DELETE FROM Articles WHERE ART_Code = ?"), {*old});
-    insert(*code, article);
-    transaction.commit();
-    return SaveOutcome::Saved;
+    return table().replace(oldCode, article.code, [&](qint64 code) { insert(code, article); });
 }
 
 bool ArticleStore::isUsedInInvoices(const QString &code) const
@@ -106,15 +94,7 @@ bool ArticleStore::isUsedInInvoices(const QString &code) const
            Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM InvoiceData WHERE INVD_ART_Code = ? LIMIT 1"), {*number}).isValid();
 }
 
-void ArticleStore::remove(const QString &code)
-{
-    const auto number = MasterCodes::parse(code);
-    if (!number)
-        return;
-    SqlTransaction transaction(m_db);
-    Sql::run(m_db, QStringLiteral("DELETE FROM Articles WHERE ART_Code = ?"), {*number});
-    transaction.commit();
-}
+void ArticleStore::remove(const QString &code) { table().remove(code); }
 
 QList<qint64> ArticleStore::listKeys() const
 {
@@ -127,14 +107,9 @@ QHash<qint64, QStringList> ArticleStore::listRows(const QList<qint64> &keys) con
     QHash<qint64, QStringList> rows;
     if (keys.isEmpty())
         return rows;
-    QVariantList values;
-    for (qint64 k : keys)
-        values << k;
-    QSqlQuery q = ListSql::run(m_db,
-                               QStringLiteral("SELECT a.rowid, %1 FROM Articles a%2 WHERE a.rowid IN (%3)")
-                                   .arg(listFields().join(QStringLiteral(", ")), kGroupJoin,
-                                        ListSql::placeholders(keys.size())),
-                               values);
+    const QString select = QStringLiteral("SELECT a.rowid, ") + listFields().join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM Articles a") + kGroupJoin + QStringLiteral(" WHERE a.rowid IN (%1)");
+    QSqlQuery q = ListSql::runForKeys(m_db, select, keys);
     while (q.next()) {
         QStringList texts;
         for (int f = 0; f < FieldCount; ++f)
@@ -149,17 +124,23 @@ QImage ArticleStore::thumbnail(qint64 key, const QSize &size) const
     QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT ART_Image, ART_Image_FileName FROM Articles WHERE rowid = ?"), {key});
     if (!q.next() || Sql::text(q.value(1)).trimmed().isEmpty())
         return {};
-    QByteArray bytes = q.value(0).toByteArray();
-    QBuffer buffer(&bytes);
+    return decodePicture(q.value(0).toByteArray(), size);
+}
+
+QImage ArticleStore::decodePicture(const QByteArray &bytes, const QSize &box)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // Large pictures are decoded straight at the smaller size.
     const QSize full = reader.size();
-    if (full.isValid() && (full.width() > size.width() || full.height() > size.height()))
-        reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
+    if (full.isValid() && (full.width() > box.width() || full.height() > box.height()))
+        reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio));
     QImage image = reader.read();
-    if (!image.isNull() && (image.width() > size.width() || image.height() > size.height()))
-        image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!image.isNull() && (image.width() > box.width() || image.height() > box.height()))
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "CodedTable.h"
 #include "KeyedTableModel.h"
 #include "SaveOutcome.h"
 
@@ -45,6 +46,8 @@ public:
     QHash<qint64, QStringList> listRows(const QList<qint64> &keys) const;
     // The article's picture, decoded and scaled to fit `size`; null without one.
     QImage thumbnail(qint64 key, const QSize &size) const;
+    // Picture bytes decoded to fit `box` (never larger); null when they are no picture.
+    static QImage decodePicture(const QByteArray &bytes, const QSize &box);
     // Keys of the articles stored under that code, in list order.
     QList<qint64> keysWithCode(const QString &code) const;
     QList<qint64> search(const QString &text, bool matchCase, const QList<int> &fields) const;
@@ -52,6 +55,9 @@ public:
     KeyedTableModel *createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const;
 
 private:
+    CodedTable table() const;
+    // An article's group is either none or a whole-number code.
+    static bool hasValidGroup(const ArticleRecord &article);
     void insert(qint64 code, const ArticleRecord &article);
     QSqlDatabase m_db;
 };

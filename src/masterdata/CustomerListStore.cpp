@@ -44,13 +44,9 @@ QHash<qint64, QStringList> CustomerListStore::listRows(const QList<qint64> &keys
     QHash<qint64, QStringList> rows;
     if (keys.isEmpty())
         return rows;
-    QVariantList values;
-    for (qint64 k : keys)
-        values << k;
-    QSqlQuery q = ListSql::run(m_db,
-                               QStringLiteral("SELECT rowid, %1 FROM Customers WHERE rowid IN (%2)")
-                                   .arg(fields().join(QStringLiteral(", ")), ListSql::placeholders(keys.size())),
-                               values);
+    const QString select = QStringLiteral("SELECT rowid, ") + fields().join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM Customers WHERE rowid IN (%1)");
+    QSqlQuery q = ListSql::runForKeys(m_db, select, keys);
     const int n = int(fields().size());
     while (q.next()) {
         QStringList texts;
@@ -68,10 +64,14 @@ QHash<qint64, QStringList> CustomerListStore::listRows(const QList<qint64> &keys
 
 QList<qint64> CustomerListStore::search(const QString &text, bool matchCase, const QList<int> &fieldIndexes) const
 {
+    // The code is searched as the list shows it, with the leading zeros the number column drops.
+    static const QString shownCode = QStringLiteral(
+        "(CASE WHEN typeof(CUST_Code) = 'integer' AND length(CUST_Code) < 10 "
+        "THEN substr('0000000000' || CUST_Code, -10) ELSE CUST_Code END)");
     QStringList names;
     for (int f : fieldIndexes)
         if (f >= 0 && f < fields().size())
-            names << fields().at(f);
+            names << (f == 0 ? shownCode : fields().at(f));
     QVariantList values{kCustomer};
     const QString where = ListSql::containsClause(names, text, matchCase, values);
     QSqlQuery q = ListSql::run(m_db, QStringLiteral("SELECT rowid FROM Customers WHERE CUST_Type = ? AND %1").arg(where), values);

@@ -21,6 +21,15 @@ QSqlQuery run(const QSqlDatabase &db, const QString &statement, const QVariantLi
     return q;
 }
 
+QSqlQuery runForKeys(const QSqlDatabase &db, const QString &statement, const QList<qint64> &keys)
+{
+    QVariantList values;
+    values.reserve(keys.size());
+    for (qint64 k : keys)
+        values << k;
+    return run(db, statement.arg(placeholders(keys.size())), values);
+}
+
 QList<qint64> keys(QSqlQuery &query)
 {
     QList<qint64> result;

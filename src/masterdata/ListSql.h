@@ -13,6 +13,8 @@ namespace ListSql {
 QString placeholders(qsizetype n);
 // Prepares, binds every value in order and runs; throws DbError.
 QSqlQuery run(const QSqlDatabase &db, const QString &statement, const QVariantList &values);
+// Runs a statement whose "%1" stands for the placeholders of the keys, binding every key.
+QSqlQuery runForKeys(const QSqlDatabase &db, const QString &statement, const QList<qint64> &keys);
 // The first column of every row as a whole number.
 QList<qint64> keys(QSqlQuery &query);
 // "(f1 LIKE ? ESCAPE '\' OR f2 LIKE ? ...)" or, matching case, "(instr(f1, ?) > 0 OR ...)";

@@ -316,6 +316,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("one byte too large") << 0 << qint64(204801) << true << QStringLiteral("حجم تصویر بیشتر از استاندارد می باشد.");
         QTest::newRow("not a picture") << 1 << qint64(5000) << false << QStringLiteral("فایل انتخاب شده یک تصویر قابل نمایش نیست.");
+        // A file is first loaded as a picture, and only then measured.
+        QTest::newRow("large and not a picture") << 0 << qint64(300000) << false << QStringLiteral("فایل انتخاب شده یک تصویر قابل نمایش نیست.");
         QTest::newRow("viewer") << 2 << qint64(5000) << true << QStringLiteral("با توجه به ماهیت کاربری شما، قادر به تغییر اطلاعات نمی باشید.");
     }
     void pictureRefusalsKeepTheEarlierChoice()

@@ -151,6 +151,37 @@ private slots:
         QCOMPARE(s.cell(s.grid()->currentIndex().row(), 3), QStringLiteral("خانواده 49998"));
     }
 
+    void findBarFindsWhatTheListShows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("foundCode"); // code of the row the bar moves to; empty for no match
+        QTest::newRow("code with its leading zeros") << QStringLiteral("0012345") << QStringLiteral("0012345679");
+        QTest::newRow("middle of a code") << QStringLiteral("345679") << QStringLiteral("0012345679");
+        QTest::newRow("ten-digit code") << QStringLiteral("2222222222") << QStringLiteral("2222222222");
+        QTest::newRow("family name") << QStringLiteral("محمدی") << QStringLiteral("2222222222");
+        QTest::newRow("percent is no wildcard") << QStringLiteral("0%9") << QString();
+        QTest::newRow("zeros nobody has") << QStringLiteral("0000") << QString();
+    }
+    void findBarFindsWhatTheListShows()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, foundCode);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addCustomer(env.db(), 12345679, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        addCustomer(env.db(), 2222222222, QStringLiteral("زهرا"), QStringLiteral("محمدی"));
+        CustomersScreen s;
+        auto *bar = s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"));
+        s.selectRow(foundCode == QStringLiteral("0012345679") ? 1 : 0);
+        bar->edtFind->setText(text);
+        if (foundCode.isEmpty()) {
+            QVERIFY(bar->matches().isEmpty());
+            return;
+        }
+        QCOMPARE(s.cell(s.grid()->currentIndex().row(), 0), foundCode);
+        QCOMPARE(bar->matches(), QList<int>{s.grid()->currentIndex().row()});
+    }
+
     void deleteRules_data()
     {
         QTest::addColumn<int>("role");

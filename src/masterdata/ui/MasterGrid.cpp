@@ -1,7 +1,15 @@
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/GridLook.h"
+#include "common/ui/ErrorDisplay.h"
 #include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "masterdata/CustomerListStore.h"
+#include "masterdata/KeyedTableModel.h"
+#include "shell/ui/TfrmMainForm.h"
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
@@ -66,7 +74,7 @@ void MasterGrid::selectRow(QTableView *grid, int row)
     grid->scrollTo(target);
 }
 
-TvxButton *MasterGrid::button(QWidget *parent, const char *objectName, const QString &caption)
+TvxButton *MasterGrid::button(QWidget *parent, const char *objectName, const QString &caption, const QString &glyph)
 {
     auto *b = new TvxButton(caption, parent);
     b->setObjectName(QString::fromLatin1(objectName));
@@ -78,7 +86,10 @@ TvxButton *MasterGrid::button(QWidget *parent, const char *objectName, const QSt
     b->DownColor = AppLook::TitleRed.darker(120);
     b->DownTextColor = Qt::white;
     b->LeftLabelAppearance.Visible = false;
-    b->RightLabelAppearance.Visible = false;
+    if (glyph.isEmpty())
+        b->RightLabelAppearance.Visible = false;
+    else
+        b->RightLabelAppearance = {glyph, AppLook::TitleRed, Qt::white, AppLook::TitleRed, true, -1};
     b->setFont(AppLook::font(13));
     b->setMinimumHeight(34);
     b->setMinimumWidth(qMax(96, b->sizeHint().width()));
@@ -90,4 +101,96 @@ QLabel *MasterGrid::caption(QWidget *parent, const QString &text)
     auto *l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
     return l;
+}
+
+QLabel *MasterGrid::panelTitle(QWidget *parent, const QString &text)
+{
+    auto *title = new QLabel(text, parent);
+    title->setFont(AppLook::font(15, true));
+    title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #DADBDC; padding-bottom: 4px;"));
+    return title;
+}
+
+void MasterGrid::selectRowWithText(QTableView *grid, const KeyedTableModel *model, int column, const QString &text)
+{
+    for (int r = 0; r < model->recordCount(); ++r)
+        if (model->text(r, column) == text) {
+            selectRow(grid, r);
+            return;
+        }
+}
+
+bool MasterGrid::mayOpenAddPanel(QWidget *owner, bool panelShown, bool editing, const QString &editingText,
+                                 const QString &addingText)
+{
+    if (panelShown) {
+        TvxMessageBox::warn(owner, editing ? editingText : addingText);
+        return false;
+    }
+    if (Shared::CurrentUserRole == RoleViewer) {
+        TvxMessageBox::warn(owner, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
+        return false;
+    }
+    return true;
+}
+
+bool MasterGrid::tellRefusedSave(QWidget *owner, SaveOutcome outcome, const QString &invalidCodeText,
+                                 const QString &duplicateCodeText)
+{
+    switch (outcome) {
+    case SaveOutcome::Saved: return false;
+    case SaveOutcome::InvalidCode: TvxMessageBox::warn(owner, invalidCodeText); return true;
+    case SaveOutcome::DuplicateCode:
+        TvxMessageBox::tell(owner, QStringLiteral("هشدار"), maWarning, duplicateCodeText, QStringLiteral("فهمیدم"));
+        return true;
+    }
+    return true;
+}
+
+void MasterGrid::deleteCurrentRow(QWidget *owner, QTableView *grid, KeyedTableModel *model, int codeColumn,
+                                  const DeleteSteps &steps)
+{
+    if (Shared::CurrentUserRole != RoleAdmin) {
+        TvxMessageBox::warn(owner, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+        return;
+    }
+    const int row = currentRow(grid);
+    const QString code = model->text(row, codeColumn).trimmed();
+    if (code.isEmpty())
+        return;
+    try {
+        if (steps.inUse(code)) {
+            TvxMessageBox::tell(owner, QStringLiteral("هشدار"), maWarning, steps.inUseText, QStringLiteral("خروج"));
+            return;
+        }
+        if (!TvxMessageBox::ask(owner, QStringLiteral("هشدار"), maWarning, steps.confirmText, QStringLiteral("حذف کن!"),
+                                QStringLiteral("خروج")))
+            return;
+        steps.remove(code);
+    } catch (const DbError &e) {
+        ShowDbError(owner, e);
+        return;
+    }
+    model->removeRowAt(row);
+    selectRow(grid, qMin(row, model->rowCount() - 1));
+}
+
+void MasterGrid::tellPrintingUnavailable(QWidget *owner)
+{
+    bool hasSettings = false;
+    try {
+        hasSettings = CustomerListStore(TDM::instance().db()).hasSettings();
+    } catch (const DbError &e) {
+        ShowDbError(owner, e);
+        return;
+    }
+    if (!hasSettings) {
+        if (TvxMessageBox::ask(owner, QStringLiteral("هشدار"), maWarning,
+                               QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
+                               QStringLiteral("متوجه شدم"), QString()))
+            if (TfrmMainForm *main = TfrmMainForm::of(owner))
+                main->ShowFrame(QStringLiteral("frmSetting"));
+        return;
+    }
+    TvxMessageBox::warn(owner, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
 }

@@ -1,7 +1,11 @@
 #pragma once
+#include "masterdata/SaveOutcome.h"
+
 #include <QList>
 #include <QString>
+#include <functional>
 
+class KeyedTableModel;
 class QAbstractItemModel;
 class QLabel;
 class QTableView;
@@ -20,8 +24,36 @@ public:
     static int currentRow(const QTableView *grid);
     static void selectRow(QTableView *grid, int row);
 
-    // A tool button of a screen.
-    static TvxButton *button(QWidget *parent, const char *objectName, const QString &caption);
+    // A tool button of a screen; a glyph, when given, is drawn in a red label at the button's side.
+    static TvxButton *button(QWidget *parent, const char *objectName, const QString &caption,
+                             const QString &glyph = QString());
     // The caption of a field.
     static QLabel *caption(QWidget *parent, const QString &text);
+    // The red title of an edit panel.
+    static QLabel *panelTitle(QWidget *parent, const QString &text);
+    // Makes current the first row whose cell in `column` holds exactly `text`.
+    static void selectRowWithText(QTableView *grid, const KeyedTableModel *model, int column, const QString &text);
+
+    // Whether an add panel may open: not while it is already open (the warning names what the
+    // user is doing), and never for a user who may only look.
+    static bool mayOpenAddPanel(QWidget *owner, bool panelShown, bool editing, const QString &editingText,
+                                const QString &addingText);
+    // Warns when a store refused a save; true when it did.
+    static bool tellRefusedSave(QWidget *owner, SaveOutcome outcome, const QString &invalidCodeText,
+                                const QString &duplicateCodeText);
+
+    struct DeleteSteps {
+        QString inUseText;                          // the record is referred to: not deleted
+        QString confirmText;                        // the question before deleting
+        std::function<bool(const QString &)> inUse; // code of the current row
+        std::function<void(const QString &)> remove;
+    };
+    // Deletes the record of the grid's current row: administrators only, never a record in use,
+    // only after the user confirms. The row leaves the grid without the list being read again.
+    static void deleteCurrentRow(QWidget *owner, QTableView *grid, KeyedTableModel *model, int codeColumn,
+                                 const DeleteSteps &steps);
+
+    // Printing comes with the report engine. Until then a print button first asks for the
+    // settings when they were never saved, and otherwise says that printing is not available yet.
+    static void tellPrintingUnavailable(QWidget *owner);
 };

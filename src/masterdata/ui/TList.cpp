@@ -72,18 +72,10 @@ void TList::fill()
         switch (m_kind) {
         case Customers: {
             lblListCaption->setText(QStringLiteral("Ѻ لیست مشتری ها"));
-            QList<KeyedTableModel::Column> cols;
-            QList<int> widths;
-            int field = 0;
-            for (const auto &[header, width] : TabCustomers::columns()) {
-                cols.append({header, field++, width == 0});
-                widths << width;
-            }
             const CustomerListStore store(db);
-            auto *model = store.createListModel(cols, this);
+            KeyedTableModel *model = TabCustomers::createCustomersModel(sgList, 28, this);
             model->reload();
             m_model = model;
-            MasterGrid::setup(sgList, model, widths, 28);
             findBar->setMatcher([model](const QString &t, bool cs) { return model->findRows(t, cs); });
             const QList<qint64> matching = store.keysMatching(Shared::SelectedCustomerCode);
             for (qint64 key : matching)
@@ -259,22 +251,7 @@ void TList::printClick()
     if (docNo.isEmpty())
         return;
     Shared::SelectedStockDocNo = docNo;
-    bool hasSettings = false;
-    try {
-        hasSettings = CustomerListStore(TDM::instance().db()).hasSettings();
-    } catch (const DbError &e) {
-        ShowDbError(this, e);
-        return;
-    }
-    if (!hasSettings) {
-        if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
-                               QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
-                               QStringLiteral("متوجه شدم"), QString()))
-            if (TfrmMainForm *main = TfrmMainForm::of(this))
-                main->ShowFrame(QStringLiteral("frmSetting"));
-        return;
-    }
-    TvxMessageBox::warn(this, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
+    MasterGrid::tellPrintingUnavailable(this);
 }
 
 bool TList::eventFilter(QObject *watched, QEvent *event)

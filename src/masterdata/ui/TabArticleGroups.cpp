@@ -59,10 +59,7 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("pnlArticleGroups"));
     auto *panelLayout = new QVBoxLayout(panel);
-    auto *title = new QLabel(QStringLiteral("مشخصات گروه کالا / خدمات"), panel);
-    title->setFont(AppLook::font(15, true));
-    title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #DADBDC; padding-bottom: 4px;"));
-    panelLayout->addWidget(title);
+    panelLayout->addWidget(MasterGrid::panelTitle(panel, QStringLiteral("مشخصات گروه کالا / خدمات")));
     auto *form = new QFormLayout;
     edtARTG_Code = new QLineEdit(panel);
     edtARTG_Code->setObjectName(QStringLiteral("edtARTG_Code"));
@@ -137,16 +134,11 @@ QString TabArticleGroups::currentCode() const
 
 void TabArticleGroups::addClick()
 {
-    if (scrlbxArticleGroups->isVisible()) {
-        TvxMessageBox::warn(this, Shared::BaseEditMode == emEdit
-            ? QStringLiteral("شما در حال ویرایش گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید بروزرسانی گروه کالا را کلیک کنید.")
-            : QStringLiteral("شما در حال درج گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن گروه کالا را کلیک کنید."));
+    if (!MasterGrid::mayOpenAddPanel(
+            this, scrlbxArticleGroups->isVisible(), Shared::BaseEditMode == emEdit,
+            QStringLiteral("شما در حال ویرایش گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید بروزرسانی گروه کالا را کلیک کنید."),
+            QStringLiteral("شما در حال درج گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن گروه کالا را کلیک کنید.")))
         return;
-    }
-    if (Shared::CurrentUserRole == RoleViewer) {
-        TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
-        return;
-    }
     try {
         const qint64 next = ArticleGroupStore(TDM::instance().db()).nextCode();
         Shared::BaseEditMode = emNew;
@@ -210,25 +202,15 @@ void TabArticleGroups::saveClick()
         ShowDbError(this, e);
         return;
     }
-    if (outcome == SaveOutcome::InvalidCode) {
-        TvxMessageBox::warn(this, MasterCodes::groupCodeInvalidMessage());
+    if (MasterGrid::tellRefusedSave(this, outcome, MasterCodes::groupCodeInvalidMessage(),
+                                    QStringLiteral("کد گروه کالا تکراری می باشد.")))
         return;
-    }
-    if (outcome == SaveOutcome::DuplicateCode) {
-        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, QStringLiteral("کد گروه کالا تکراری می باشد."),
-                            QStringLiteral("فهمیدم"));
-        return;
-    }
     const QString saved = QString::number(*MasterCodes::parse(group.code));
     Shared::BaseEditMode = emNew;
     btnArticleGroups_Save->setText(kAddCaption);
     reload();
     // Keep the stored group in view.
-    for (int r = 0; r < m_model->recordCount(); ++r)
-        if (m_model->text(r, 0) == saved) {
-            MasterGrid::selectRow(sgArticleGroups, r);
-            break;
-        }
+    MasterGrid::selectRowWithText(sgArticleGroups, m_model, 0, saved);
 }
 
 void TabArticleGroups::abortClick()
@@ -241,30 +223,11 @@ void TabArticleGroups::abortClick()
 
 void TabArticleGroups::deleteClick()
 {
-    if (Shared::CurrentUserRole != RoleAdmin) {
-        TvxMessageBox::warn(this, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
-        return;
-    }
-    const int row = MasterGrid::currentRow(sgArticleGroups);
-    const QString code = currentCode();
-    if (code.isEmpty())
-        return;
-    try {
-        ArticleGroupStore store(TDM::instance().db());
-        if (store.isUsed(code)) {
-            TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
-                                QStringLiteral("گروه انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست."), QStringLiteral("خروج"));
-            return;
-        }
-        if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
-                                QStringLiteral("در صورت حذف گروه کالا، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"),
-                                QStringLiteral("حذف کن!"), QStringLiteral("خروج")))
-            return;
-        store.remove(code);
-    } catch (const DbError &e) {
-        ShowDbError(this, e);
-        return;
-    }
-    m_model->removeRowAt(row);
-    MasterGrid::selectRow(sgArticleGroups, qMin(row, m_model->rowCount() - 1));
+    const ArticleGroupStore store(TDM::instance().db());
+    MasterGrid::deleteCurrentRow(
+        this, sgArticleGroups, m_model, 0,
+        {QStringLiteral("گروه انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست."),
+         QStringLiteral("در صورت حذف گروه کالا، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"),
+         [store](const QString &code) { return store.isUsed(code); },
+         [store](const QString &code) { ArticleGroupStore(store).remove(code); }});
 }

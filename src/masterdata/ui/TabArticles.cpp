@@ -12,7 +12,6 @@
 #include "data/TDM.h"
 #include "masterdata/ArticleGroupStore.h"
 #include "masterdata/ArticleStore.h"
-#include "masterdata/CustomerListStore.h"
 #include "masterdata/MasterCodes.h"
 #include "shell/ui/TfrmMainForm.h"
 
@@ -37,19 +36,8 @@ namespace {
 const QString kAddCaption = QStringLiteral("افزودن Է");
 const QString kUpdateCaption = QStringLiteral("بروز رسانی Ӓ");
 const QSize kPanelImage(160, 120);
+const QString kNotAPicture = QStringLiteral("فایل انتخاب شده یک تصویر قابل نمایش نیست.");
 
-QImage decodeScaled(const QByteArray &bytes, const QSize &box)
-{
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid() && (full.width() > box.width() || full.height() > box.height()))
-        reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio));
-    return reader.read();
-}
 } // namespace
 
 TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
@@ -86,10 +74,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("pnlArticles"));
     auto *panelLayout = new QVBoxLayout(panel);
-    auto *title = new QLabel(QStringLiteral("مشخصات کالا / خدمات"), panel);
-    title->setFont(AppLook::font(15, true));
-    title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #DADBDC; padding-bottom: 4px;"));
-    panelLayout->addWidget(title);
+    panelLayout->addWidget(MasterGrid::panelTitle(panel, QStringLiteral("مشخصات کالا / خدمات")));
     // The store and abort buttons stay in sight above the fields.
     auto *panelButtons = new QHBoxLayout;
     btnArticles_Add = MasterGrid::button(panel, "btnArticles_Add", kAddCaption);
@@ -267,7 +252,7 @@ void TabArticles::setPanelReadOnly(bool readOnly)
 
 void TabArticles::showImage(const QByteArray &bytes)
 {
-    const QImage image = decodeScaled(bytes, kPanelImage);
+    const QImage image = ArticleStore::decodePicture(bytes, kPanelImage);
     if (image.isNull())
         imgART_Image->clear();
     else
@@ -278,16 +263,11 @@ QString TabArticles::currentCode() const { return m_model->text(MasterGrid::curr
 
 void TabArticles::insertClick()
 {
-    if (scrlbxArticles->isVisible()) {
-        TvxMessageBox::warn(this, Shared::BaseEditMode == emEdit
-            ? QStringLiteral("شما در حال ویرایش کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید.")
-            : QStringLiteral("شما در حال درج کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید."));
+    if (!MasterGrid::mayOpenAddPanel(
+            this, scrlbxArticles->isVisible(), Shared::BaseEditMode == emEdit,
+            QStringLiteral("شما در حال ویرایش کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید."),
+            QStringLiteral("شما در حال درج کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید.")))
         return;
-    }
-    if (Shared::CurrentUserRole == RoleViewer) {
-        TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
-        return;
-    }
     try {
         const qint64 next = ArticleStore(TDM::instance().db()).nextCode();
         Shared::BaseEditMode = emNew;
@@ -350,10 +330,15 @@ void TabArticles::imageAddClick()
     const QString path = chooseImageFile ? chooseImageFile() : QString();
     if (path.isEmpty())
         return;
-    // A refused file leaves the earlier choice (and the picture shown) as it was.
+    // The file is first taken as a picture, then measured; a refused file leaves the earlier choice
+    // (and the picture shown) as it was.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         TvxMessageBox::warn(this, QStringLiteral("فایل تصویر قابل خواندن نیست."));
+        return;
+    }
+    if (!QImageReader(path).canRead()) {
+        TvxMessageBox::warn(this, kNotAPicture);
         return;
     }
     if (file.size() > MaxImageBytes) {
@@ -365,8 +350,8 @@ void TabArticles::imageAddClick()
         TvxMessageBox::warn(this, QStringLiteral("حجم تصویر بیشتر از استاندارد می باشد."));
         return;
     }
-    if (decodeScaled(bytes, kPanelImage).isNull()) {
-        TvxMessageBox::warn(this, QStringLiteral("فایل انتخاب شده یک تصویر قابل نمایش نیست."));
+    if (ArticleStore::decodePicture(bytes, kPanelImage).isNull()) {
+        TvxMessageBox::warn(this, kNotAPicture);
         return;
     }
     FImageFilePath = path;
@@ -406,25 +391,15 @@ void TabArticles::saveClick()
         ShowDbError(this, e);
         return;
     }
-    if (outcome == SaveOutcome::InvalidCode) {
-        TvxMessageBox::warn(this, MasterCodes::articleCodeInvalidMessage());
+    if (MasterGrid::tellRefusedSave(this, outcome, MasterCodes::articleCodeInvalidMessage(),
+                                    QStringLiteral("کد کالا تکراری می باشد")))
         return;
-    }
-    if (outcome == SaveOutcome::DuplicateCode) {
-        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, QStringLiteral("کد کالا تکراری می باشد"),
-                            QStringLiteral("فهمیدم"));
-        return;
-    }
     const QString saved = QString::number(*MasterCodes::parse(a.code));
     FImageFilePath.clear();
     Shared::BaseEditMode = emNew;
     btnArticles_Add->setText(kAddCaption);
     reload();
-    for (int r = 0; r < m_model->recordCount(); ++r)
-        if (m_model->text(r, 2) == saved) {
-            MasterGrid::selectRow(sgArticles, r);
-            break;
-        }
+    MasterGrid::selectRowWithText(sgArticles, m_model, 2, saved);
 }
 
 void TabArticles::abortClick()
@@ -437,52 +412,19 @@ void TabArticles::abortClick()
 
 void TabArticles::deleteClick()
 {
-    if (Shared::CurrentUserRole != RoleAdmin) {
-        TvxMessageBox::warn(this, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
-        return;
-    }
-    const int row = MasterGrid::currentRow(sgArticles);
-    const QString code = currentCode();
-    if (code.isEmpty())
-        return;
-    try {
-        ArticleStore store(TDM::instance().db());
-        if (store.isUsedInInvoices(code)) {
-            TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
-                                QStringLiteral("کالای انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست."), QStringLiteral("خروج"));
-            return;
-        }
-        if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
-                                QStringLiteral("در صورت حذف کالا، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"),
-                                QStringLiteral("حذف کن!"), QStringLiteral("خروج")))
-            return;
-        store.remove(code);
-    } catch (const DbError &e) {
-        ShowDbError(this, e);
-        return;
-    }
-    m_model->removeRowAt(row);
-    MasterGrid::selectRow(sgArticles, qMin(row, m_model->rowCount() - 1));
+    const ArticleStore store(TDM::instance().db());
+    MasterGrid::deleteCurrentRow(
+        this, sgArticles, m_model, 2,
+        {QStringLiteral("کالای انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست."),
+         QStringLiteral("در صورت حذف کالا، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"),
+         [store](const QString &code) { return store.isUsedInInvoices(code); },
+         [store](const QString &code) { ArticleStore(store).remove(code); }});
 }
 
 void TabArticles::printClick()
 {
+    // Only a list with at least one article is printed.
     if (currentCode().isEmpty())
         return;
-    bool hasSettings = false;
-    try {
-        hasSettings = CustomerListStore(TDM::instance().db()).hasSettings();
-    } catch (const DbError &e) {
-        ShowDbError(this, e);
-        return;
-    }
-    if (!hasSettings) {
-        if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
-                               QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
-                               QStringLiteral("متوجه شدم"), QString()))
-            if (TfrmMainForm *main = TfrmMainForm::of(this))
-                main->ShowFrame(QStringLiteral("frmSetting"));
-        return;
-    }
-    TvxMessageBox::warn(this, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
+    MasterGrid::tellPrintingUnavailable(this);
 }

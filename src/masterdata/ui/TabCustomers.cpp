@@ -32,6 +32,20 @@ QList<QPair<QString, int>> TabCustomers::columns()
     };
 }
 
+KeyedTableModel *TabCustomers::createCustomersModel(QTableView *grid, int rowHeight, QObject *parent)
+{
+    QList<KeyedTableModel::Column> cols;
+    QList<int> widths;
+    int field = 0;
+    for (const auto &[header, width] : columns()) {
+        cols.append({header, field++, width == 0});
+        widths << width;
+    }
+    KeyedTableModel *model = CustomerListStore(TDM::instance().db()).createListModel(cols, parent);
+    MasterGrid::setup(grid, model, widths, rowHeight);
+    return model;
+}
+
 TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tabCustomers"));
@@ -60,15 +74,7 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     layout->addWidget(findBar);
     layout->addWidget(sgCustomers, 1);
 
-    QList<KeyedTableModel::Column> cols;
-    QList<int> widths;
-    int field = 0;
-    for (const auto &[header, width] : columns()) {
-        cols.append({header, field++, width == 0});
-        widths << width;
-    }
-    m_model = CustomerListStore(TDM::instance().db()).createListModel(cols, this);
-    MasterGrid::setup(sgCustomers, m_model, widths, 25);
+    m_model = createCustomersModel(sgCustomers, 25, this);
     findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
 
     connect(btnCustomers_Add, &TvxButton::clicked, this, &TabCustomers::addClick);
@@ -116,12 +122,19 @@ void TabCustomers::addClick()
     openEditor(emNew);
 }
 
-void TabCustomers::editClick()
+bool TabCustomers::selectCurrentCustomer()
 {
     const QString code = currentCode();
     if (code.isEmpty())
-        return;
+        return false;
     Shared::SelectedCustomerCode = code;
+    return true;
+}
+
+void TabCustomers::editClick()
+{
+    if (!selectCurrentCustomer())
+        return;
     if (Shared::CurrentUserRole == RoleViewer) {
         Shared::CustomerEditMode = emView;
         TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید"));
@@ -133,11 +146,8 @@ void TabCustomers::editClick()
 
 void TabCustomers::viewClick()
 {
-    const QString code = currentCode();
-    if (code.isEmpty())
-        return;
-    Shared::SelectedCustomerCode = code;
-    openEditor(emView);
+    if (selectCurrentCustomer())
+        openEditor(emView);
 }
 
 void TabCustomers::deleteClick()
@@ -178,34 +188,14 @@ void TabCustomers::deleteClick()
 
 void TabCustomers::printClick()
 {
-    const QString code = currentCode();
-    if (code.isEmpty())
-        return;
-    Shared::SelectedCustomerCode = code;
-    bool hasSettings = false;
-    try {
-        hasSettings = CustomerListStore(TDM::instance().db()).hasSettings();
-    } catch (const DbError &e) {
-        ShowDbError(this, e);
-        return;
-    }
-    if (!hasSettings) {
-        if (TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
-                               QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
-                               QStringLiteral("متوجه شدم"), QString()))
-            if (TfrmMainForm *main = TfrmMainForm::of(this))
-                main->ShowFrame(QStringLiteral("frmSetting"));
-        return;
-    }
-    TvxMessageBox::warn(this, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
+    if (selectCurrentCustomer())
+        MasterGrid::tellPrintingUnavailable(this);
 }
 
 void TabCustomers::statementsClick()
 {
-    const QString code = currentCode();
-    if (code.isEmpty())
+    if (!selectCurrentCustomer())
         return;
-    Shared::SelectedCustomerCode = code;
     if (TfrmMainForm *main = TfrmMainForm::of(this))
         main->ShowFrame(QStringLiteral("frmCustomerStatement"));
 }

@@ -25,6 +25,8 @@ public:
     KeyedTableModel *model() const { return m_model; }
     // The 26 columns of a customers list (also the record picker's), with their widths.
     static QList<QPair<QString, int>> columns();
+    // A model over every customer with those columns, set up on `grid` with rows of that height.
+    static KeyedTableModel *createCustomersModel(QTableView *grid, int rowHeight, QObject *parent);
 
 public slots:
     void addClick();
@@ -37,6 +39,8 @@ public slots:
 
 private:
     QString currentCode() const;
+    // Hands the current row's code over as SelectedCustomerCode; false on the empty row.
+    bool selectCurrentCustomer();
     void openEditor(int mode);
     KeyedTableModel *m_model;
 };

@@ -1,5 +1,6 @@
 #include "TfrmCustomers.h"
 #include "AcquaintanceGrid.h"
+#include "MasterGrid.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridLook.h"
@@ -86,6 +87,13 @@ void appendEmptyRow(QTableWidget *grid)
         setCell(grid, row, c, QString());
 }
 
+// A list that holds only the empty row into which the next entry is written.
+void resetToEmptyRow(QTableWidget *grid)
+{
+    grid->setRowCount(0);
+    appendEmptyRow(grid);
+}
+
 QTableWidget *dataGrid(QWidget *parent, const char *name, const QStringList &headers, const QList<int> &widths)
 {
     auto *grid = new QTableWidget(parent);
@@ -108,29 +116,40 @@ QTableWidget *dataGrid(QWidget *parent, const char *name, const QStringList &hea
     return grid;
 }
 
-TvxButton *button(QWidget *parent, const char *name, const QString &caption, const QString &glyph = QString())
-{
-    auto *b = new TvxButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->Flat = true;
-    b->Color = Qt::white;
-    b->TextColor = AppLook::TextGrey;
-    b->HotColor = AppLook::TitleRed;
-    b->HotTextColor = Qt::white;
-    b->setFont(AppLook::font(13));
-    b->LeftLabelAppearance.Visible = false;
-    if (!glyph.isEmpty())
-        b->RightLabelAppearance = {glyph, AppLook::TitleRed, Qt::white, AppLook::TitleRed, true, -1};
-    b->setMinimumHeight(32);
-    b->setMinimumWidth(b->sizeHint().width() + 16);
-    return b;
-}
-
 QGroupBox *group(QWidget *parent, const QString &title)
 {
     auto *box = new QGroupBox(title, parent);
     box->setFont(AppLook::font(13, true));
     return box;
+}
+
+// A page whose content scrolls: `columns` lays its parts out side by side inside the scroll area,
+// `outer` is the page's own layout, for the buttons under the scroll area.
+QWidget *scrolledPage(const char *name, QVBoxLayout *&outer, QHBoxLayout *&columns, QWidget *&inner)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    inner = new QWidget(scroll);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+    columns = new QHBoxLayout(inner);
+    columns->setContentsMargins(0, 0, 0, 0);
+    return page;
+}
+
+// The save and back buttons under a page.
+void addPageButtons(QVBoxLayout *outer, TvxButton *save, TvxButton *back)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(save);
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
 }
 
 } // namespace
@@ -171,12 +190,12 @@ TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مش
     pgcCustomers->addTab(tabFiles, QString());
 
     clearPerson(customer);
-    resetSponsorGrid(sgSponsors);
+    resetToEmptyRow(sgSponsors);
     sgCustomerReagent->reset();
     sgSponsorReagent->reset();
     sgHiddenReagent->setRowCount(0);
-    resetFileGrid(sgFiles);
-    resetFileGrid(sgFiles1);
+    resetToEmptyRow(sgFiles);
+    resetToEmptyRow(sgFiles1);
 
     if (m_mode == emEdit || m_mode == emView) {
         loadCustomer();
@@ -306,29 +325,25 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
     return form;
 }
 
+QGroupBox *TfrmCustomers::buildPersonBox(QWidget *parent, PersonEditors &e, bool guarantor)
+{
+    QGroupBox *box = group(parent, QString());
+    auto *layout = new QVBoxLayout(box);
+    QWidget *form = buildPersonForm(box, e, guarantor);
+    form->setFont(AppLook::font(13));
+    layout->addWidget(form);
+    return box;
+}
+
 QWidget *TfrmCustomers::buildCustomerPage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tabCustomers"));
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget(scroll);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
-
-    auto *columns = new QHBoxLayout(inner);
-    columns->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *outer;
+    QHBoxLayout *columns;
+    QWidget *inner;
+    QWidget *page = scrolledPage("tabCustomers", outer, columns, inner);
 
     // Right: the customer's own data.
-    QGroupBox *fieldsBox = group(inner, QString());
-    auto *fieldsLayout = new QVBoxLayout(fieldsBox);
-    QWidget *form = buildPersonForm(fieldsBox, customer, false);
-    form->setFont(AppLook::font(13));
-    fieldsLayout->addWidget(form);
-    columns->addWidget(fieldsBox, 1);
+    columns->addWidget(buildPersonBox(inner, customer, false), 1);
 
     // Left: guarantors, documents and acquaintances, one list at a time.
     auto *lists = new QTabWidget(inner);
@@ -340,10 +355,10 @@ QWidget *TfrmCustomers::buildCustomerPage()
     lists->addTab(sponsorsBox, QStringLiteral("لیست ضامن ها"));
     auto *sl = new QVBoxLayout(sponsorsBox);
     auto *sb = new QHBoxLayout;
-    btnSponsors_Add = button(sponsorsBox, "btnSponsors_Add", QStringLiteral("افزودن ضامن Ϛ"));
-    btnSponsors_Edit = button(sponsorsBox, "btnSponsors_Edit", QStringLiteral("ویرایش ضامن Ϲ"));
-    btnSponsors_View = button(sponsorsBox, "btnSponsors_View", QStringLiteral("مشاهده ضامن ϼ"));
-    btnSponsors_Delete = button(sponsorsBox, "btnSponsors_Delete", QStringLiteral("حذف ضامن ϱ"));
+    btnSponsors_Add = MasterGrid::button(sponsorsBox, "btnSponsors_Add", QStringLiteral("افزودن ضامن Ϛ"));
+    btnSponsors_Edit = MasterGrid::button(sponsorsBox, "btnSponsors_Edit", QStringLiteral("ویرایش ضامن Ϲ"));
+    btnSponsors_View = MasterGrid::button(sponsorsBox, "btnSponsors_View", QStringLiteral("مشاهده ضامن ϼ"));
+    btnSponsors_Delete = MasterGrid::button(sponsorsBox, "btnSponsors_Delete", QStringLiteral("حذف ضامن ϱ"));
     for (TvxButton *b : {btnSponsors_Add, btnSponsors_Edit, btnSponsors_View, btnSponsors_Delete})
         sb->addWidget(b);
     sb->addStretch(1);
@@ -372,9 +387,9 @@ QWidget *TfrmCustomers::buildCustomerPage()
     lists->addTab(filesBox, QStringLiteral("الصاق مدارک مشتری و ضامن ها"));
     auto *fl = new QVBoxLayout(filesBox);
     auto *fb = new QHBoxLayout;
-    btnFiles_Add = button(filesBox, "btnFiles_Add", QStringLiteral("افزودن مدرک Ϛ"));
-    btnFiles_Delete = button(filesBox, "btnFiles_Delete", QStringLiteral("حذف مدرک ϱ"));
-    btnFiles_View = button(filesBox, "btnFiles_View", QStringLiteral("مشاهده مدرک ϼ"));
+    btnFiles_Add = MasterGrid::button(filesBox, "btnFiles_Add", QStringLiteral("افزودن مدرک Ϛ"));
+    btnFiles_Delete = MasterGrid::button(filesBox, "btnFiles_Delete", QStringLiteral("حذف مدرک ϱ"));
+    btnFiles_View = MasterGrid::button(filesBox, "btnFiles_View", QStringLiteral("مشاهده مدرک ϼ"));
     for (TvxButton *b : {btnFiles_Add, btnFiles_Delete, btnFiles_View})
         fb->addWidget(b);
     fb->addStretch(1);
@@ -405,13 +420,9 @@ QWidget *TfrmCustomers::buildCustomerPage()
     hiddenBox->hide();
     outer->addWidget(hiddenBox);
 
-    auto *buttons = new QHBoxLayout;
-    btnCustomer_Save = button(page, "btnCustomer_Save", QStringLiteral("ذخیره مشخصات"), QStringLiteral("✔"));
-    btnCustomer_Close = button(page, "btnCustomer_Close", QStringLiteral("بازگشت"));
-    buttons->addWidget(btnCustomer_Save);
-    buttons->addWidget(btnCustomer_Close);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
+    btnCustomer_Save = MasterGrid::button(page, "btnCustomer_Save", QStringLiteral("ذخیره مشخصات"), QStringLiteral("✔"));
+    btnCustomer_Close = MasterGrid::button(page, "btnCustomer_Close", QStringLiteral("بازگشت"));
+    addPageButtons(outer, btnCustomer_Save, btnCustomer_Close);
 
     connect(btnCustomer_Save, &TvxButton::clicked, this, &TfrmCustomers::btnCustomer_SaveClick);
     connect(btnCustomer_Close, &TvxButton::clicked, this, &ScreenFrame::closeScreen);
@@ -427,25 +438,11 @@ QWidget *TfrmCustomers::buildCustomerPage()
 
 QWidget *TfrmCustomers::buildSponsorPage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tabSponsors"));
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *inner = new QWidget(scroll);
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
-    auto *columns = new QHBoxLayout(inner);
-    columns->setContentsMargins(0, 0, 0, 0);
-
-    QGroupBox *fieldsBox = group(inner, QString());
-    auto *fieldsLayout = new QVBoxLayout(fieldsBox);
-    QWidget *form = buildPersonForm(fieldsBox, sponsor, true);
-    form->setFont(AppLook::font(13));
-    fieldsLayout->addWidget(form);
-    columns->addWidget(fieldsBox, 1);
+    QVBoxLayout *outer;
+    QHBoxLayout *columns;
+    QWidget *inner;
+    QWidget *page = scrolledPage("tabSponsors", outer, columns, inner);
+    columns->addWidget(buildPersonBox(inner, sponsor, true), 1);
 
     QGroupBox *reagentBox = group(inner, QStringLiteral("مشخصات آشنایان"));
     auto *rl = new QVBoxLayout(reagentBox);
@@ -454,13 +451,9 @@ QWidget *TfrmCustomers::buildSponsorPage()
     rl->addWidget(sgSponsorReagent);
     columns->addWidget(reagentBox, 1);
 
-    auto *buttons = new QHBoxLayout;
-    btnSponsors_Save = button(page, "btnSponsors_Save", QStringLiteral("ذخیره ضامن"), QStringLiteral("✔"));
-    btnSponsors_Close = button(page, "btnSponsors_Close", QStringLiteral("بازگشت"));
-    buttons->addWidget(btnSponsors_Save);
-    buttons->addWidget(btnSponsors_Close);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
+    btnSponsors_Save = MasterGrid::button(page, "btnSponsors_Save", QStringLiteral("ذخیره ضامن"), QStringLiteral("✔"));
+    btnSponsors_Close = MasterGrid::button(page, "btnSponsors_Close", QStringLiteral("بازگشت"));
+    addPageButtons(outer, btnSponsors_Save, btnSponsors_Close);
 
     connect(btnSponsors_Save, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_SaveClick);
     connect(btnSponsors_Close, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_CloseClick);
@@ -489,8 +482,8 @@ QWidget *TfrmCustomers::buildFilesPage()
     edtFILE_Path->setReadOnly(true);
     edtFILE_Path->setLayoutDirection(Qt::LeftToRight);
     edtFILE_Path->installEventFilter(this);
-    btnFILE_Path = button(pick, "btnFILE_Path", QStringLiteral("انتخاب فایل Ά"));
-    btnFiles_Add1 = button(pick, "btnFiles_Add1", QStringLiteral("افزودن مدرک Է"));
+    btnFILE_Path = MasterGrid::button(pick, "btnFILE_Path", QStringLiteral("انتخاب فایل Ά"));
+    btnFiles_Add1 = MasterGrid::button(pick, "btnFiles_Add1", QStringLiteral("افزودن مدرک Է"));
     grid->addWidget(new QLabel(QStringLiteral("نوع مدرک :"), pick), 0, 0);
     grid->addWidget(cbbFILE_Type, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("نام فایل :"), pick), 1, 0);
@@ -513,13 +506,9 @@ QWidget *TfrmCustomers::buildFilesPage()
     ll->addWidget(sgFiles1);
     outer->addWidget(listBox, 1);
 
-    auto *buttons = new QHBoxLayout;
-    btnFiles_Save = button(page, "btnFiles_Save", QStringLiteral("ذخیره فایل"), QStringLiteral("✔"));
-    btnFiles_Close = button(page, "btnFiles_Close", QStringLiteral("بازگشت"));
-    buttons->addWidget(btnFiles_Save);
-    buttons->addWidget(btnFiles_Close);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
+    btnFiles_Save = MasterGrid::button(page, "btnFiles_Save", QStringLiteral("ذخیره فایل"), QStringLiteral("✔"));
+    btnFiles_Close = MasterGrid::button(page, "btnFiles_Close", QStringLiteral("بازگشت"));
+    addPageButtons(outer, btnFiles_Save, btnFiles_Close);
 
     connect(btnFILE_Path, &TvxButton::clicked, this, &TfrmCustomers::btnFILE_PathClick);
     connect(btnFiles_Add1, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_Add1Click);
@@ -661,17 +650,6 @@ void TfrmCustomers::makeReadOnly()
 
 // ---------------------------------------------------------------- grids
 
-void TfrmCustomers::resetSponsorGrid(QTableWidget *grid)
-{
-    grid->setRowCount(0);
-    appendEmptyRow(grid);
-}
-
-void TfrmCustomers::resetFileGrid(QTableWidget *grid)
-{
-    grid->setRowCount(0);
-    appendEmptyRow(grid);
-}
 
 PersonData TfrmCustomers::sponsorRow(int row) const
 {
@@ -702,6 +680,15 @@ QList<AcquaintanceData> TfrmCustomers::hiddenReagents() const
                                  cellText(sgHiddenReagent, r, 2), cellText(sgHiddenReagent, r, 3),
                                  cellText(sgHiddenReagent, r, 4), cellText(sgHiddenReagent, r, 5)};
     return rows;
+}
+
+QList<AcquaintanceData> TfrmCustomers::takeHiddenReagentsOf(const QString &sponsorCode)
+{
+    QList<AcquaintanceData> taken, kept;
+    for (const AcquaintanceData &a : hiddenReagents())
+        (CustomerStore::sameCode(a.Owner, sponsorCode) ? taken : kept) << a;
+    setHiddenReagents(kept);
+    return taken;
 }
 
 void TfrmCustomers::setHiddenReagents(const QList<AcquaintanceData> &rows)
@@ -900,18 +887,20 @@ void TfrmCustomers::btnSponsors_EditClick()
 {
     if (m_mode == emView)
         return;
-    const int row = sgSponsors->currentRow();
-    if (row < 0 || cellText(sgSponsors, row, 0).trimmed().isEmpty())
-        return;
-    showSponsorPage(emEdit);
+    if (currentSponsorRow() >= 0)
+        showSponsorPage(emEdit);
 }
 
 void TfrmCustomers::btnSponsors_ViewClick()
 {
+    if (currentSponsorRow() >= 0)
+        showSponsorPage(emView);
+}
+
+int TfrmCustomers::currentSponsorRow() const
+{
     const int row = sgSponsors->currentRow();
-    if (row < 0 || cellText(sgSponsors, row, 0).trimmed().isEmpty())
-        return;
-    showSponsorPage(emView);
+    return row >= 0 && !cellText(sgSponsors, row, 0).trimmed().isEmpty() ? row : -1;
 }
 
 void TfrmCustomers::showSponsorPage(TEditMode mode)
@@ -926,14 +915,7 @@ void TfrmCustomers::showSponsorPage(TEditMode mode)
         const QString code = edtCUST_Code1->text().trimmed();
         if (!code.isEmpty()) {
             // This guarantor's acquaintances move from the store to the grid while it is shown.
-            QList<AcquaintanceData> kept;
-            for (const AcquaintanceData &a : hiddenReagents()) {
-                if (CustomerStore::sameCode(a.Owner, code))
-                    m_movedReagents << a;
-                else
-                    kept << a;
-            }
-            setHiddenReagents(kept);
+            m_movedReagents = takeHiddenReagentsOf(code);
             sgSponsorReagent->setRows(m_movedReagents);
         }
     }
@@ -1016,20 +998,15 @@ void TfrmCustomers::btnSponsors_DeleteClick()
 {
     if (m_mode == emView)
         return;
-    const int row = sgSponsors->currentRow();
-    if (row < 0 || cellText(sgSponsors, row, 0).trimmed().isEmpty())
+    const int row = currentSponsorRow();
+    if (row < 0)
         return;
     if (!TvxMessageBox::ask(this, kWarning, maWarning,
                             QStringLiteral("در صورت حذف ضامن، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"), kYes,
                             kNo))
         return;
     // The guarantor's acquaintances go with it.
-    const QString code = cellText(sgSponsors, row, 0).trimmed();
-    QList<AcquaintanceData> kept;
-    for (const AcquaintanceData &a : hiddenReagents())
-        if (!CustomerStore::sameCode(a.Owner, code))
-            kept << a;
-    setHiddenReagents(kept);
+    takeHiddenReagentsOf(cellText(sgSponsors, row, 0).trimmed());
     sgSponsors->removeRow(row);
 }
 
@@ -1088,7 +1065,7 @@ void TfrmCustomers::btnFiles_SaveClick()
                        cellText(sgFiles1, r, 4));
     }
     // Rows once put into the customer's list leave the page's list, so they are never copied twice.
-    resetFileGrid(sgFiles1);
+    resetToEmptyRow(sgFiles1);
     showPage(tabCustomers);
 }
 

@@ -9,6 +9,7 @@
 class AcquaintanceGrid;
 class JalaliDateEdit;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -99,6 +100,7 @@ private:
     QWidget *buildSponsorPage();
     QWidget *buildFilesPage();
     QWidget *buildPersonForm(QWidget *parent, PersonEditors &e, bool guarantor);
+    QGroupBox *buildPersonBox(QWidget *parent, PersonEditors &e, bool guarantor);
     void showPage(QWidget *page);
     void loadCustomer();
     void makeReadOnly();
@@ -121,10 +123,12 @@ private:
     void setSponsorRow(int row, const PersonData &p);
     QList<AcquaintanceData> hiddenReagents() const;
     void setHiddenReagents(const QList<AcquaintanceData> &rows);
+    // Removes the acquaintances of that guarantor from the store and returns them, in store order.
+    QList<AcquaintanceData> takeHiddenReagentsOf(const QString &sponsorCode);
+    // The current row of the guarantor list when it holds a guarantor; -1 otherwise.
+    int currentSponsorRow() const;
     QList<DocumentData> documents(const QTableWidget *grid) const;
     void appendDocument(QTableWidget *grid, const DocumentData &d, const QString &ownerCode);
-    static void resetFileGrid(QTableWidget *grid);
-    static void resetSponsorGrid(QTableWidget *grid);
     CustomerData collect() const;
 
     TEditMode m_mode = emNew;
