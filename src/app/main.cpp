@@ -3,6 +3,7 @@
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
         return 0;
     TfrmMainForm mainForm;
     mainForm.setAttribute(Qt::WA_DeleteOnClose, false);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
     return app.exec();
 }

@@ -21,8 +21,8 @@ TvxDialog::TvxDialog(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
-    setObjectName(QStringLiteral("TvxDialog"));
-    setStyleSheet(QStringLiteral("#TvxDialog { background: %1; border: 1px solid #C8C8C8; }").arg(AppLook::DialogBack.name()));
+    // A type selector, so subclasses that name themselves keep the look.
+    setStyleSheet(QStringLiteral("TvxDialog { background: %1; border: 1px solid #C8C8C8; }").arg(AppLook::DialogBack.name()));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);

@@ -10,6 +10,8 @@
 #include "shell/LoginService.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -152,6 +154,9 @@ bool TfrmLogin::Execute(QWidget *parent)
         TvxMessageBox::warn(parent, login.databaseError());
         return false;
     }
+    // Fills the screen even where no window manager honours the maximised state.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        login.setGeometry(screen->geometry());
     login.setWindowState(Qt::WindowMaximized);
     return login.exec() == QDialog::Accepted;
 }
