@@ -219,7 +219,9 @@ REGISTER_PREVIEW("picker_articles", [] { return picker(TList::Articles, QStringL
 REGISTER_PREVIEW("picker_stock", [] { return picker(TList::StockOnHand, QStringLiteral("4")); });
 REGISTER_PREVIEW("picker_deliveries", [] {
     seed();
-    const QString first = Sql::text(Sql::scalar(TDM::instance().db(),
-                                                QStringLiteral("SELECT CUST_Code FROM Customers WHERE CUST_Type = 'CUSTOMER' ORDER BY rowid LIMIT 1")));
-    return picker(TList::CustomerDeliveries, first);
+    // Other previews may have stored customers first: list the goods of a customer who has deliveries.
+    const QString customer = Sql::text(Sql::scalar(
+        TDM::instance().db(),
+        QStringLiteral("SELECT STOK_CUST_Code FROM Stocks WHERE STOK_DOC_Type = 'DELIVERY' ORDER BY STOK_ID LIMIT 1")));
+    return picker(TList::CustomerDeliveries, customer);
 });
