@@ -23,6 +23,10 @@ UserPhotoFile::Check UserPhotoFile::read(const QString &path, QByteArray *bytes,
         return Check::NotAPicture;
     if (data.size() > MaxBytes || file.size() > MaxBytes)
         return Check::TooLarge;
+    // The size from the header first: a small file may still unpack into a huge picture.
+    const QSize declared = reader.size();
+    if (declared.isValid() && (declared.width() > MaxSide || declared.height() > MaxSide))
+        return Check::TooLarge;
     const QImage image = reader.read();
     if (image.isNull())
         return Check::NotAPicture;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -40,6 +41,23 @@ QByteArray png(int w, int h, const QColor &colour)
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
     img.save(&b, "PNG");
+    return bytes;
+}
+
+// A small PNG whose header claims w x h pixels (its picture data is that of 1 x 1).
+QByteArray pngClaiming(quint32 w, quint32 h)
+{
+    QByteArray bytes = png(1, 1, Qt::red);
+    // The IHDR chunk: length at 8, type at 12, width at 16, height at 20, CRC of type and data at 29.
+    qToBigEndian(w, bytes.data() + 16);
+    qToBigEndian(h, bytes.data() + 20);
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= quint8(bytes[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    qToBigEndian(~crc, bytes.data() + 29);
     return bytes;
 }
 
@@ -501,6 +519,8 @@ private slots:
         QTest::newRow("102400 bytes") << 100 << 100 << 102400 << QString();
         QTest::newRow("102401 bytes") << 100 << 100 << 102401 << kPhotoTooLarge;
         QTest::newRow("not a picture") << 0 << 0 << 0 << UserPhotoFile::notAPictureMessage();
+        // A few bytes whose header claims 40000 x 40000 pixels: refused by size, never unpacked.
+        QTest::newRow("huge picture in a small file") << 40000 << 40000 << -1 << kPhotoTooLarge;
     }
     void photoChecks()
     {
@@ -516,8 +536,10 @@ private slots:
         s.button("btnInsertImage")->click();
         QCOMPARE(s.w->ImageFilePath, s.pickedFile);
 
-        QByteArray bytes = width ? png(width, height, Qt::red) : QByteArray("%PDF-1.4 not a picture");
-        if (padTo)
+        QByteArray bytes = padTo < 0 ? pngClaiming(width, height)
+                           : width   ? png(width, height, Qt::red)
+                                     : QByteArray("%PDF-1.4 not a picture");
+        if (padTo > 0)
             bytes.append(QByteArray(padTo - bytes.size(), '\0'));
         s.pickedFile = writeFile(dir, QStringLiteral("second.png"), bytes);
         ModalAnswerer answerer;
