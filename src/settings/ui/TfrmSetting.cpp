@@ -149,6 +149,17 @@ QLineEdit *folderBox(QWidget *panel, const char *name)
     return e;
 }
 
+// A section of the SMS tab: its title and the check box that switches it on.
+QCheckBox *switchedSection(QVBoxLayout *outer, QWidget *panel, const QString &title, const char *name,
+                           const QString &caption)
+{
+    outer->addWidget(sectionTitle(panel, title));
+    auto *box = new QCheckBox(caption, panel);
+    box->setObjectName(QLatin1String(name));
+    outer->addWidget(box);
+    return box;
+}
+
 void appendToken(QPlainTextEdit *box, const QString &token)
 {
     QTextCursor c(box->document());
@@ -346,11 +357,8 @@ QWidget *TfrmSetting::buildSmsTab()
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(16, 12, 16, 16);
     outer->setSpacing(8);
-    outer->addWidget(sectionTitle(panel, QStringLiteral("وب سرویس پیامک")));
-
-    chkUseSMS = new QCheckBox(QStringLiteral(" فعالسازی استفاده از وب سرویس پیامک"), panel);
-    chkUseSMS->setObjectName(QStringLiteral("chkUseSMS"));
-    outer->addWidget(chkUseSMS);
+    chkUseSMS = switchedSection(outer, panel, QStringLiteral("وب سرویس پیامک"), "chkUseSMS",
+                                QStringLiteral(" فعالسازی استفاده از وب سرویس پیامک"));
 
     auto *account = new QHBoxLayout;
     account->setSpacing(14);
@@ -395,10 +403,8 @@ QWidget *TfrmSetting::buildSmsTab()
 
     // Reminders of due installments.
     outer->addSpacing(6);
-    outer->addWidget(sectionTitle(panel, QStringLiteral("پیامک سررسید اقساط")));
-    chkScheduleSMS = new QCheckBox(QStringLiteral(" ارسال پیامک سررسید بعد از صدور دفترچه اقساط"), panel);
-    chkScheduleSMS->setObjectName(QStringLiteral("chkScheduleSMS"));
-    outer->addWidget(chkScheduleSMS);
+    chkScheduleSMS = switchedSection(outer, panel, QStringLiteral("پیامک سررسید اقساط"), "chkScheduleSMS",
+                                     QStringLiteral(" ارسال پیامک سررسید بعد از صدور دفترچه اقساط"));
     auto *dayRow = new QHBoxLayout;
     dayRow->addWidget(fieldLabel(panel, QStringLiteral("تعیین زمان ارسال پیامک سررسید اقساط")));
     cbbScheduleSMS_Day = new QComboBox(panel);
@@ -433,10 +439,8 @@ QWidget *TfrmSetting::buildSmsTab()
 
     // Birthday greetings.
     outer->addSpacing(6);
-    outer->addWidget(sectionTitle(panel, QStringLiteral("پیامک تبریک تولد")));
-    chkHappyBirthday = new QCheckBox(QStringLiteral(" ارسال پیامک تبریک تولد"), panel);
-    chkHappyBirthday->setObjectName(QStringLiteral("chkHappyBirthday"));
-    outer->addWidget(chkHappyBirthday);
+    chkHappyBirthday = switchedSection(outer, panel, QStringLiteral("پیامک تبریک تولد"), "chkHappyBirthday",
+                                       QStringLiteral(" ارسال پیامک تبریک تولد"));
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(fieldLabel(panel, QStringLiteral("ارسال پیامک تبریک تولد به مدت")));
     edtHappyBirthday_Count = new QSpinBox(panel);
