@@ -475,6 +475,53 @@ private slots:
         QCOMPARE(screen.edtRestoreDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
     }
 
+    void refusedRestoreShowsTheFailureAndKeepsTheData_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no backup file") << "none";
+        QTest::newRow("text file renamed to the backup name") << "text";
+        QTest::newRow("database of another program") << "foreign";
+    }
+    void refusedRestoreShowsTheFailureAndKeepsTheData()
+    {
+        QFETCH(QString, kind);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        SettingsRecord r = SettingsStore::defaults();
+        r.coName = "kept";
+        SettingsStore(env.db()).save(r);
+        QTemporaryDir dir;
+        const QString bak = DatabaseBackup::BackupFile(dir.path());
+        if (kind == "text") {
+            QFile f(bak);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("SET_Co_Name=other\n");
+        } else if (kind == "foreign") {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherProgram");
+                other.setDatabaseName(bak);
+                QVERIFY(other.open());
+                QSqlQuery q(other);
+                QVERIFY(q.exec("CREATE TABLE Settings (SET_Co_Name TEXT)"));
+                QVERIFY(q.exec("INSERT INTO Settings VALUES ('other')"));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase("otherProgram");
+        }
+        TfrmSetting screen;
+        screen.edtSET_Co_Name->setText("typed, not saved");
+        ModalAnswerer answerer;
+        choose(answerer, dir.path());
+        answerer.answerMessage();
+        screen.btnRestore->click();
+        QCOMPARE(answerer.messages,
+                 QStringList{QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.")});
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("kept"));
+        QCOMPARE(settingsRows(env.db()), 1);
+        // Nothing was replaced, so what the user typed is still on screen.
+        QCOMPARE(screen.edtSET_Co_Name->text(), QStringLiteral("typed, not saved"));
+    }
+
     void backupIntoAProtectedPlaceShowsTheFailure()
     {
         TestEnvironment env;
