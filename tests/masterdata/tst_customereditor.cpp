@@ -153,6 +153,8 @@ private slots:
     void refusedSaves();
     void enterKeyChecks_data();
     void enterKeyChecks();
+    void codeFieldsTakeTheDigitsOfAPersianKeyboard_data();
+    void codeFieldsTakeTheDigitsOfAPersianKeyboard();
     void changedCode();
     void viewerRoleCannotSave();
     void guarantorRefusalsAndLeaving();
@@ -461,6 +463,48 @@ void TestCustomerEditor::enterKeyChecks()
     } else {
         QCOMPARE(answerer.messages, QStringList{kWarnTitle + QLatin1Char('|') + message});
         QVERIFY(field->text().isEmpty());
+    }
+    delete f;
+}
+
+void TestCustomerEditor::codeFieldsTakeTheDigitsOfAPersianKeyboard_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("customer, Persian digits") << "edtCUST_Code" << QStringLiteral("۰۰۱۲۳۴۵۶۷۹") << "0012345679";
+    QTest::newRow("customer, Arabic digits") << "edtCUST_Code" << QStringLiteral("٠٠١٢٣٤٥٦٧٩") << "0012345679";
+    QTest::newRow("customer, letters refused") << "edtCUST_Code" << QStringLiteral("12a۳b") << "123";
+    QTest::newRow("customer, at most ten digits") << "edtCUST_Code" << QStringLiteral("۱۲۳۴۵۶۷۸۹۱۲") << "1234567891";
+    QTest::newRow("guarantor, Persian digits") << "edtCUST_Code1" << QStringLiteral("۱۲۳۴۵۶۷۸۹۱") << "1234567891";
+    QTest::newRow("other fields keep Persian digits") << "edtCUST_ID" << QStringLiteral("۱۲۳") << QStringLiteral("۱۲۳");
+}
+
+void TestCustomerEditor::codeFieldsTakeTheDigitsOfAPersianKeyboard()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    QPointer<TfrmCustomers> f = open(emNew);
+    if (control.endsWith(QLatin1Char('1')))
+        click(f, QStringLiteral("btnSponsors_Add"));
+    QLineEdit *field = edit(f, control);
+    field->setFocus();
+    // Typed key by key, as a keyboard sends them (keyClicks knows only ASCII keys).
+    for (const QChar c : typed) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &release);
+    }
+    QCOMPARE(field->text(), shown);
+    // The converted code passes the national-code check on Enter.
+    if (shown == QStringLiteral("0012345679")) {
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(answerer.messages.size(), 0);
+        QCOMPARE(field->text(), shown);
     }
     delete f;
 }

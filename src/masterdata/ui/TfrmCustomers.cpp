@@ -87,6 +87,17 @@ void appendEmptyRow(QTableWidget *grid)
         setCell(grid, row, c, QString());
 }
 
+// The ASCII digit for a Persian or Arabic-Indic digit; a null character for anything else.
+QChar asciiDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x06F0 && u <= 0x06F9)
+        return QChar(u'0' + (u - 0x06F0));
+    if (u >= 0x0660 && u <= 0x0669)
+        return QChar(u'0' + (u - 0x0660));
+    return QChar();
+}
+
 // A list that holds only the empty row into which the next entry is written.
 void resetToEmptyRow(QTableWidget *grid)
 {
@@ -731,6 +742,16 @@ bool TfrmCustomers::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // A Persian keyboard types Persian digits: the code fields take them as the digits they are.
+        if ((watched == edtCUST_Code || watched == edtCUST_Code1) && key->text().size() == 1) {
+            const QChar ascii = asciiDigit(key->text().at(0));
+            if (!ascii.isNull()) {
+                auto *field = static_cast<QLineEdit *>(watched);
+                if (!field->isReadOnly())
+                    field->insert(QString(ascii));
+                return true;
+            }
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             bool moveOn = true;
             if (watched == edtCUST_Code)
