@@ -59,11 +59,33 @@ bool replaceFile(const QString &from, const QString &to, QString *why)
     return !ec;
 }
 
+// SQLite's side files of a database that is closed: none may outlive the file they belong to.
+void removeLogsOf(const QString &file)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
 // Removes a database file that was never put in place, with the side files SQLite may have made.
 void removeWithSideFiles(const QString &file)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(file + QLatin1String(suffix));
+    QFile::remove(file);
+    removeLogsOf(file);
+}
+
+// Gives `file` a second name: a hard link where the disk allows it, a synced copy otherwise.
+bool keepSecondName(const QString &file, const QString &secondName)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(std::filesystem::path(QFile::encodeName(file).toStdString()),
+                                      std::filesystem::path(QFile::encodeName(secondName).toStdString()), ec);
+    if (!ec)
+        return true;
+    QFile::remove(secondName);
+    if (QFile::copy(file, secondName) && syncFile(secondName))
+        return true;
+    QFile::remove(secondName);
+    return false;
 }
 
 QString stagingName(const QString &folder, const QString &base)
@@ -143,8 +165,7 @@ bool DatabaseBackup::Restore(const QString &folder, QString *error)
     }
     const bool sound = TDM::IsProgramDatabase(staging, &why);
     // Checking may leave SQLite's side files of the copy; they belong to no database in place.
-    for (const char *suffix : {"-wal", "-shm", "-journal"})
-        QFile::remove(staging + QLatin1String(suffix));
+    removeLogsOf(staging);
     if (!sound) {
         removeWithSideFiles(staging);
         return fail(why);
@@ -159,18 +180,38 @@ bool DatabaseBackup::Restore(const QString &folder, QString *error)
 
     // A log of the old file must not survive next to the new one: SQLite would replay it into
     // the new file. Removed before the swap, so that at any moment the file in place is whole.
-    QFile::remove(dbFile + QStringLiteral("-wal"));
-    QFile::remove(dbFile + QStringLiteral("-shm"));
-    QFile::remove(dbFile + QStringLiteral("-journal"));
+    removeLogsOf(dbFile);
+    // The old file stays reachable under a second name until the program has opened the new one:
+    // a restored file it cannot open (one of a later version, say) is then taken back.
+    const QString previous = stagingName(dbFolder, QFileInfo(dbFile).fileName() + QStringLiteral(".previous"));
+    const bool hadFile = QFileInfo::exists(dbFile);
+    if (hadFile && !keepSecondName(dbFile, previous)) {
+        removeWithSideFiles(staging);
+        TDM::instance().open();
+        return fail(QStringLiteral("رونوشت پایگاه داده فعلی نگه داشته نشد."));
+    }
     if (!replaceFile(staging, dbFile, &why)) {
         removeWithSideFiles(staging);
+        QFile::remove(previous);
         TDM::instance().open();
         return fail(why);
     }
     syncFolder(dbFolder);
 
-    if (!TDM::instance().open())
-        return fail(TDM::instance().lastError());
+    if (!TDM::instance().open()) {
+        why = TDM::instance().lastError();
+        TDM::instance().close();
+        removeLogsOf(dbFile);
+        QString back;
+        if (!hadFile)
+            return fail(why);
+        if (!replaceFile(previous, dbFile, &back))
+            return fail(why + QLatin1Char('\n') + back);
+        syncFolder(dbFolder);
+        TDM::instance().open();
+        return fail(why);
+    }
+    QFile::remove(previous);
     emit HandOver::instance().databaseReplaced();
     return true;
 }

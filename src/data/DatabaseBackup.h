@@ -19,6 +19,7 @@ public:
     // Replaces the program's database with the folder's backup file and reopens the shared
     // connection (TDM). A file that is not a sound database of this program is refused and nothing
     // changes. The swap is a rename, so that an interruption leaves either the old or the new file
-    // whole. On success HandOver::databaseReplaced() is emitted.
+    // whole; the old file is put back when the program cannot open the new one (a file of a later
+    // version, say). On success HandOver::databaseReplaced() is emitted.
     static bool Restore(const QString &folder, QString *error = nullptr);
 };

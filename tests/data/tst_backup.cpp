@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "data/AppConstants.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseBackup.h"
 #include "data/HandOver.h"
@@ -136,6 +137,40 @@ private slots:
         QVERIFY(strayFiles(backupDir.path()).isEmpty());
         addInvoice(env.db(), 2, "1403/02/11");
         QCOMPARE(invoices(env.db()).size(), 2);
+    }
+
+    void aBackupTheProgramCannotOpenLeavesTheOldDatabaseInPlace()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        addInvoice(env.db(), 1, "1403/01/10");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        {
+            // Written by a later version of the program: ours, whole, but of a newer layout.
+            QSqlDatabase newer = QSqlDatabase::addDatabase("QSQLITE", "newer");
+            newer.setDatabaseName(DatabaseBackup::BackupFile(backupDir.path()));
+            QVERIFY(newer.open());
+            QSqlQuery q(newer);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(AppConstants::SchemaVersion + 1)));
+            newer.close();
+        }
+        QSqlDatabase::removeDatabase("newer");
+        addInvoice(env.db(), 2, "1403/02/11");
+        QSignalSpy replaced(&HandOver::instance(), &HandOver::databaseReplaced);
+        QString why;
+        QVERIFY(!DatabaseBackup::Restore(backupDir.path(), &why));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(replaced.count(), 0);
+        // The data as it was, and the program keeps working on it.
+        QVERIFY(TDM::instance().isOpen());
+        QCOMPARE(invoices(env.db()), (QStringList{"1|1403/01/10", "2|1403/02/11"}));
+        addInvoice(env.db(), 3, "1403/03/12");
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), AppConstants::SchemaVersion);
+        const QStringList left = QDir(AppFolders::DataBaseFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        for (const QString &name : left)
+            QVERIFY2(QStringList({"VantorInstallment.accdb", "VantorInstallment.accdb-wal", "VantorInstallment.accdb-shm"})
+                         .contains(name),
+                     qPrintable(name));
     }
 
     void backingUpTwiceKeepsOneNewerFile()
