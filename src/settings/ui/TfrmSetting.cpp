@@ -418,11 +418,7 @@ QWidget *TfrmSetting::buildSmsTab()
     dayRow->addStretch(1);
     outer->addLayout(dayRow);
 
-    auto *reminder = new QHBoxLayout;
     mmoScheduleText = memo(panel, "mmoScheduleText", 165);
-    reminder->addWidget(mmoScheduleText, 3);
-    auto *reminderKeys = new QGridLayout;
-    reminderKeys->setSpacing(4);
     const QList<QPair<QString, QString>> reminderTokens{
         {QStringLiteral("نام و نام خانوادگی"), QStringLiteral("[NAME]")},
         {QStringLiteral("جنسیت"), QStringLiteral("[SEX]")},
@@ -433,9 +429,7 @@ QWidget *TfrmSetting::buildSmsTab()
         {QStringLiteral("تاریخ سررسید"), QStringLiteral("[INSMDATE]")},
         {QStringLiteral("مبلغ قسط"), QStringLiteral("[INSMFEE]")},
     };
-    scheduleButtons = addTokenButtons(reminderKeys, panel, mmoScheduleText, "btnSchedule_", reminderTokens, 2);
-    reminder->addLayout(reminderKeys, 2);
-    outer->addLayout(reminder);
+    scheduleButtons = addTemplateBox(outer, panel, mmoScheduleText, "btnSchedule_", reminderTokens);
 
     // Birthday greetings.
     outer->addSpacing(6);
@@ -452,26 +446,24 @@ QWidget *TfrmSetting::buildSmsTab()
     countRow->addWidget(fieldLabel(panel, QStringLiteral("سال")));
     countRow->addStretch(1);
     outer->addLayout(countRow);
-    auto *birthday = new QHBoxLayout;
     mmoHappyBirthday = memo(panel, "mmoHappyBirthday", 70);
-    birthday->addWidget(mmoHappyBirthday, 3);
-    auto *birthdayKeys = new QGridLayout;
-    birthdayKeys->setSpacing(4);
-    const QList<QPair<QString, QString>> birthdayTokens{{QStringLiteral("نام و نام خانوادگی"), QStringLiteral("[NAME]")},
-                                                        {QStringLiteral("جنسیت"), QStringLiteral("[SEX]")}};
-    birthdayButtons = addTokenButtons(birthdayKeys, panel, mmoHappyBirthday, "btnBirthday_", birthdayTokens, 2);
-    birthdayKeys->setRowStretch(1, 1);
-    birthday->addLayout(birthdayKeys, 2);
-    outer->addLayout(birthday);
+    birthdayButtons = addTemplateBox(outer, panel, mmoHappyBirthday, "btnBirthday_",
+                                     {{QStringLiteral("نام و نام خانوادگی"), QStringLiteral("[NAME]")},
+                                      {QStringLiteral("جنسیت"), QStringLiteral("[SEX]")}});
     outer->addStretch(1);
     return page;
 }
 
-// One button a token, `perRow` buttons a row; each appends its token at the end of `box`.
-QList<TvxButton *> TfrmSetting::addTokenButtons(QGridLayout *keys, QWidget *panel, QPlainTextEdit *box,
-                                               const char *namePrefix, const QList<QPair<QString, QString>> &tokens,
-                                               int perRow)
+// A template box with its placeholder buttons beside it, two a row; each button appends its
+// token at the end of the box's text.
+QList<TvxButton *> TfrmSetting::addTemplateBox(QVBoxLayout *outer, QWidget *panel, QPlainTextEdit *box,
+                                              const char *namePrefix, const QList<QPair<QString, QString>> &tokens)
 {
+    const int perRow = 2;
+    auto *row = new QHBoxLayout;
+    row->addWidget(box, 3);
+    auto *keys = new QGridLayout;
+    keys->setSpacing(4);
     QList<TvxButton *> made;
     for (const auto &[caption, token] : tokens) {
         TvxButton *b = button(panel, namePrefix, caption, kGreyButton, 28);
@@ -482,6 +474,9 @@ QList<TvxButton *> TfrmSetting::addTokenButtons(QGridLayout *keys, QWidget *pane
         keys->addWidget(b, k / perRow, k % perRow);
         made << b;
     }
+    keys->setRowStretch(int(made.size() + perRow - 1) / perRow, 1);
+    row->addLayout(keys, 2);
+    outer->addLayout(row);
     return made;
 }
 

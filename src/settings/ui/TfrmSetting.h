@@ -6,7 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QGridLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -85,8 +85,8 @@ private:
     QList<QPair<QLineEdit *, QString SettingsRecord::*>> textFields() const;
     QList<QLineEdit *> formulaFields() const;
     SettingsRecord fromControls() const;
-    QList<TvxButton *> addTokenButtons(QGridLayout *keys, QWidget *panel, QPlainTextEdit *box, const char *namePrefix,
-                                       const QList<QPair<QString, QString>> &tokens, int perRow);
+    QList<TvxButton *> addTemplateBox(QVBoxLayout *outer, QWidget *panel, QPlainTextEdit *box, const char *namePrefix,
+                                      const QList<QPair<QString, QString>> &tokens);
     // Asks for a folder and shows it in `shownIn`; empty when cancelled or when the folder does not exist.
     QString chooseExistingFolder(QLineEdit *shownIn);
     void tellOutcome(bool done, const QString &doneText, const QString &failedText);
