@@ -13,6 +13,7 @@
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -193,4 +194,13 @@ void MasterGrid::tellPrintingUnavailable(QWidget *owner)
         return;
     }
     TvxMessageBox::warn(owner, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
+}
+
+QHBoxLayout *MasterGrid::buttonRow(const QList<TvxButton *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    for (TvxButton *b : buttons)
+        row->addWidget(b);
+    row->addStretch(1);
+    return row;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class KeyedTableModel;
+class QHBoxLayout;
 class QAbstractItemModel;
 class QLabel;
 class QTableView;
@@ -27,6 +28,8 @@ public:
     // A tool button of a screen; a glyph, when given, is drawn in a red label at the button's side.
     static TvxButton *button(QWidget *parent, const char *objectName, const QString &caption,
                              const QString &glyph = QString());
+    // A row of buttons from the leading edge, the rest of the row left empty.
+    static QHBoxLayout *buttonRow(const QList<TvxButton *> &buttons);
     // The caption of a field.
     static QLabel *caption(QWidget *parent, const QString &text);
     // The red title of an edit panel.

@@ -34,16 +34,11 @@ TList::TList(QWidget *parent) : ScreenFrame(QString(), parent)
 
     auto *layout = new QVBoxLayout(content());
     layout->setContentsMargins(6, 0, 6, 6);
-    auto *tools = new QHBoxLayout;
     btnSelect = MasterGrid::button(content(), "btnSelect", QStringLiteral("انتخاب Ҍ"));
     btnSearch = MasterGrid::button(content(), "btnSearch", QStringLiteral("جستجو ф"));
     btnCustomerDeliveryListPrint =
         MasterGrid::button(content(), "btnCustomerDeliveryListPrint", QStringLiteral("چاپ برگ تحویل Կ"));
-    tools->addWidget(btnSelect);
-    tools->addWidget(btnSearch);
-    tools->addWidget(btnCustomerDeliveryListPrint);
-    tools->addStretch(1);
-    layout->addLayout(tools);
+    layout->addLayout(MasterGrid::buttonRow({btnSelect, btnSearch, btnCustomerDeliveryListPrint}));
     sgList = new QTableView(content());
     sgList->setObjectName(QStringLiteral("sgList"));
     findBar = new GridFindBar(sgList, content());

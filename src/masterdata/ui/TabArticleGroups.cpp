@@ -32,15 +32,12 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
 
-    auto *tools = new QHBoxLayout;
     btnArticleGroups_Add = MasterGrid::button(this, "btnArticleGroups_Add", QStringLiteral("افزودن گروه Է"));
     btnArticleGroups_Edit = MasterGrid::button(this, "btnArticleGroups_Edit", QStringLiteral("ویرایش ԫ"));
     btnArticleGroups_Delete = MasterGrid::button(this, "btnArticleGroups_Delete", QStringLiteral("پاک کردن Β"));
     btnArticleGroups_Search = MasterGrid::button(this, "btnArticleGroups_Search", QStringLiteral("جستجو Ֆ"));
-    for (TvxButton *b : {btnArticleGroups_Add, btnArticleGroups_Edit, btnArticleGroups_Delete, btnArticleGroups_Search})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    layout->addLayout(tools);
+    layout->addLayout(MasterGrid::buttonRow(
+        {btnArticleGroups_Add, btnArticleGroups_Edit, btnArticleGroups_Delete, btnArticleGroups_Search}));
 
     sgArticleGroups = new QTableView(this);
     sgArticleGroups->setObjectName(QStringLiteral("sgArticleGroups"));
@@ -68,13 +65,9 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     form->addRow(MasterGrid::caption(panel, QStringLiteral("کد گروه کالا / خدمات :")), edtARTG_Code);
     form->addRow(MasterGrid::caption(panel, QStringLiteral("نام گروه کالا / خدمات :")), edtARTG_Name);
     panelLayout->addLayout(form);
-    auto *panelButtons = new QHBoxLayout;
     btnArticleGroups_Save = MasterGrid::button(panel, "btnArticleGroups_Save", kAddCaption);
     btnArticleGroups_Abort = MasterGrid::button(panel, "btnArticleGroups_Abort", QStringLiteral("انصراف ѕ"));
-    panelButtons->addWidget(btnArticleGroups_Save);
-    panelButtons->addWidget(btnArticleGroups_Abort);
-    panelButtons->addStretch(1);
-    panelLayout->addLayout(panelButtons);
+    panelLayout->addLayout(MasterGrid::buttonRow({btnArticleGroups_Save, btnArticleGroups_Abort}));
     panelLayout->addStretch(1);
     scrlbxArticleGroups->setWidget(panel);
     scrlbxArticleGroups->hide();

@@ -46,16 +46,13 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
 
-    auto *tools = new QHBoxLayout;
     btnArticles_Insert = MasterGrid::button(this, "btnArticles_Insert", QStringLiteral("افزودن کالا Է"));
     btnArticles_Edit = MasterGrid::button(this, "btnArticles_Edit", QStringLiteral("ویرایش ԫ"));
     btnArticles_Delete = MasterGrid::button(this, "btnArticles_Delete", QStringLiteral("پاک کردن Β"));
     btnArticles_Search = MasterGrid::button(this, "btnArticles_Search", QStringLiteral("جستجو Ֆ"));
     btnArticles_Print = MasterGrid::button(this, "btnArticles_Print", QStringLiteral("چاپ لیست Կ"));
-    for (TvxButton *b : {btnArticles_Insert, btnArticles_Edit, btnArticles_Delete, btnArticles_Search, btnArticles_Print})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    layout->addLayout(tools);
+    layout->addLayout(MasterGrid::buttonRow(
+        {btnArticles_Insert, btnArticles_Edit, btnArticles_Delete, btnArticles_Search, btnArticles_Print}));
 
     sgArticles = new QTableView(this);
     sgArticles->setObjectName(QStringLiteral("sgArticles"));
@@ -76,13 +73,9 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->addWidget(MasterGrid::panelTitle(panel, QStringLiteral("مشخصات کالا / خدمات")));
     // The store and abort buttons stay in sight above the fields.
-    auto *panelButtons = new QHBoxLayout;
     btnArticles_Add = MasterGrid::button(panel, "btnArticles_Add", kAddCaption);
     btnArticles_Abort = MasterGrid::button(panel, "btnArticles_Abort", QStringLiteral("انصراف ѕ"));
-    panelButtons->addWidget(btnArticles_Add);
-    panelButtons->addWidget(btnArticles_Abort);
-    panelButtons->addStretch(1);
-    panelLayout->addLayout(panelButtons);
+    panelLayout->addLayout(MasterGrid::buttonRow({btnArticles_Add, btnArticles_Abort}));
 
     auto *form = new QFormLayout;
     edtART_Code = new QLineEdit(panel);

@@ -52,7 +52,6 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
 
-    auto *tools = new QHBoxLayout;
     btnCustomers_Add = MasterGrid::button(this, "btnCustomers_Add", QStringLiteral("افزودن مشتری Է"));
     btnCustomers_Edit = MasterGrid::button(this, "btnCustomers_Edit", QStringLiteral("ویرایش ԫ"));
     btnCustomers_View = MasterGrid::button(this, "btnCustomers_View", QStringLiteral("مشاهده Ҍ"));
@@ -61,11 +60,9 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     btnCustomers_Print = MasterGrid::button(this, "btnCustomers_Print", QStringLiteral("چاپ مشخصات Կ"));
     btnCustomers_Statements = MasterGrid::button(this, "btnCustomers_Statements", QStringLiteral("صورت وضعیت مشتری Ԑ"));
     btnDelivery_View = MasterGrid::button(this, "btnDelivery_View", QStringLiteral("Ѻ کالاهای مشتری"));
-    for (TvxButton *b : {btnCustomers_Add, btnCustomers_Edit, btnCustomers_View, btnCustomers_Delete, btnCustomers_Search,
-                         btnCustomers_Print, btnCustomers_Statements, btnDelivery_View})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    layout->addLayout(tools);
+    layout->addLayout(MasterGrid::buttonRow({btnCustomers_Add, btnCustomers_Edit, btnCustomers_View, btnCustomers_Delete,
+                                             btnCustomers_Search, btnCustomers_Print, btnCustomers_Statements,
+                                             btnDelivery_View}));
 
     sgCustomers = new QTableView(this);
     sgCustomers->setObjectName(QStringLiteral("sgCustomers"));

@@ -153,15 +153,6 @@ QWidget *scrolledPage(const char *name, QVBoxLayout *&outer, QHBoxLayout *&colum
     return page;
 }
 
-// The save and back buttons under a page.
-void addPageButtons(QVBoxLayout *outer, TvxButton *save, TvxButton *back)
-{
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(save);
-    buttons->addWidget(back);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
-}
 
 } // namespace
 
@@ -365,15 +356,11 @@ QWidget *TfrmCustomers::buildCustomerPage()
     auto *sponsorsBox = new QWidget;
     lists->addTab(sponsorsBox, QStringLiteral("لیست ضامن ها"));
     auto *sl = new QVBoxLayout(sponsorsBox);
-    auto *sb = new QHBoxLayout;
     btnSponsors_Add = MasterGrid::button(sponsorsBox, "btnSponsors_Add", QStringLiteral("افزودن ضامن Ϛ"));
     btnSponsors_Edit = MasterGrid::button(sponsorsBox, "btnSponsors_Edit", QStringLiteral("ویرایش ضامن Ϲ"));
     btnSponsors_View = MasterGrid::button(sponsorsBox, "btnSponsors_View", QStringLiteral("مشاهده ضامن ϼ"));
     btnSponsors_Delete = MasterGrid::button(sponsorsBox, "btnSponsors_Delete", QStringLiteral("حذف ضامن ϱ"));
-    for (TvxButton *b : {btnSponsors_Add, btnSponsors_Edit, btnSponsors_View, btnSponsors_Delete})
-        sb->addWidget(b);
-    sb->addStretch(1);
-    sl->addLayout(sb);
+    sl->addLayout(MasterGrid::buttonRow({btnSponsors_Add, btnSponsors_Edit, btnSponsors_View, btnSponsors_Delete}));
     QStringList sponsorHeaders = {QStringLiteral("کدملی مشتری"), QStringLiteral("جنسیت"), QStringLiteral("نام"),
                                   QStringLiteral("نام خانوادگی"), QStringLiteral("نام پدر"), QStringLiteral("تاریخ تولد"),
                                   QStringLiteral("محل صدور"), QStringLiteral("شماره شناسنامه")};
@@ -397,14 +384,10 @@ QWidget *TfrmCustomers::buildCustomerPage()
     auto *filesBox = new QWidget;
     lists->addTab(filesBox, QStringLiteral("الصاق مدارک مشتری و ضامن ها"));
     auto *fl = new QVBoxLayout(filesBox);
-    auto *fb = new QHBoxLayout;
     btnFiles_Add = MasterGrid::button(filesBox, "btnFiles_Add", QStringLiteral("افزودن مدرک Ϛ"));
     btnFiles_Delete = MasterGrid::button(filesBox, "btnFiles_Delete", QStringLiteral("حذف مدرک ϱ"));
     btnFiles_View = MasterGrid::button(filesBox, "btnFiles_View", QStringLiteral("مشاهده مدرک ϼ"));
-    for (TvxButton *b : {btnFiles_Add, btnFiles_Delete, btnFiles_View})
-        fb->addWidget(b);
-    fb->addStretch(1);
-    fl->addLayout(fb);
+    fl->addLayout(MasterGrid::buttonRow({btnFiles_Add, btnFiles_Delete, btnFiles_View}));
     const QStringList fileHeaders = {QStringLiteral("ردیف"), QStringLiteral("نوع مدرک"), QStringLiteral("نام فایل"),
                                      QStringLiteral("محل ذخیره"), QStringLiteral("کدملی مشتری فایل")};
     sgFiles = dataGrid(filesBox, "sgFiles", fileHeaders, {70, 150, 320, 0, 0});
@@ -433,7 +416,7 @@ QWidget *TfrmCustomers::buildCustomerPage()
 
     btnCustomer_Save = MasterGrid::button(page, "btnCustomer_Save", QStringLiteral("ذخیره مشخصات"), QStringLiteral("✔"));
     btnCustomer_Close = MasterGrid::button(page, "btnCustomer_Close", QStringLiteral("بازگشت"));
-    addPageButtons(outer, btnCustomer_Save, btnCustomer_Close);
+    outer->addLayout(MasterGrid::buttonRow({btnCustomer_Save, btnCustomer_Close}));
 
     connect(btnCustomer_Save, &TvxButton::clicked, this, &TfrmCustomers::btnCustomer_SaveClick);
     connect(btnCustomer_Close, &TvxButton::clicked, this, &ScreenFrame::closeScreen);
@@ -464,7 +447,7 @@ QWidget *TfrmCustomers::buildSponsorPage()
 
     btnSponsors_Save = MasterGrid::button(page, "btnSponsors_Save", QStringLiteral("ذخیره ضامن"), QStringLiteral("✔"));
     btnSponsors_Close = MasterGrid::button(page, "btnSponsors_Close", QStringLiteral("بازگشت"));
-    addPageButtons(outer, btnSponsors_Save, btnSponsors_Close);
+    outer->addLayout(MasterGrid::buttonRow({btnSponsors_Save, btnSponsors_Close}));
 
     connect(btnSponsors_Save, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_SaveClick);
     connect(btnSponsors_Close, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_CloseClick);
@@ -519,7 +502,7 @@ QWidget *TfrmCustomers::buildFilesPage()
 
     btnFiles_Save = MasterGrid::button(page, "btnFiles_Save", QStringLiteral("ذخیره فایل"), QStringLiteral("✔"));
     btnFiles_Close = MasterGrid::button(page, "btnFiles_Close", QStringLiteral("بازگشت"));
-    addPageButtons(outer, btnFiles_Save, btnFiles_Close);
+    outer->addLayout(MasterGrid::buttonRow({btnFiles_Save, btnFiles_Close}));
 
     connect(btnFILE_Path, &TvxButton::clicked, this, &TfrmCustomers::btnFILE_PathClick);
     connect(btnFiles_Add1, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_Add1Click);
