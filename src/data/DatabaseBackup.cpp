@@ -113,22 +113,42 @@ bool DatabaseBackup::Backup(const QSqlDatabase &db, const QString &folder, QStri
         return fail(QStringLiteral("پایگاه داده باز نیست."));
 
     // A plain copy of the file could miss transactions still in the write-ahead log;
-    // VACUUM INTO writes a consistent snapshot of the live database.
+    // VACUUM INTO writes a consistent snapshot of the live database. It runs on a connection of its
+    // own: SQLite refuses it on a connection whose lists still have statements open, and in WAL mode
+    // a second reader sees every committed transaction.
     const QString staging = stagingName(folder, BackupFileName());
-    {
-        QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-            removeWithSideFiles(staging);
-            return fail(q.lastError().text());
-        }
-        q.addBindValue(QDir::toNativeSeparators(staging));
-        if (!q.exec()) {
-            const QString why = q.lastError().text();
-            removeWithSideFiles(staging);
-            return fail(why);
-        }
-    }
+    const QString file = db.databaseName();
+    const bool ownConnection = QFileInfo(file).isFile();
+    const QString name = QStringLiteral("vxBackup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString why;
+    {
+        QSqlDatabase snapshot = db;
+        if (ownConnection) {
+            snapshot = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            snapshot.setDatabaseName(file);
+            snapshot.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+            if (!snapshot.open())
+                why = snapshot.lastError().text();
+        }
+        if (why.isEmpty()) {
+            QSqlQuery q(snapshot);
+            if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+                why = q.lastError().text();
+            } else {
+                q.addBindValue(QDir::toNativeSeparators(staging));
+                if (!q.exec())
+                    why = q.lastError().text();
+            }
+        }
+        if (ownConnection)
+            snapshot.close();
+    }
+    if (ownConnection)
+        QSqlDatabase::removeDatabase(name);
+    if (!why.isEmpty()) {
+        removeWithSideFiles(staging);
+        return fail(why);
+    }
     if (!syncFile(staging) || !replaceFile(staging, BackupFile(folder), &why)) {
         removeWithSideFiles(staging);
         return fail(why.isEmpty() ? QStringLiteral("نوشتن فایل پشتیبان انجام نشد.") : why);

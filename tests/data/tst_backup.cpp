@@ -173,6 +173,26 @@ private slots:
                      qPrintable(name));
     }
 
+    void backupWhileAListIsHalfReadStillWorks()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        for (int no = 1; no <= 300; ++no)
+            addInvoice(env.db(), no, "1403/01/10");
+        // An open screen's list has read its first rows and keeps its statement open for the rest.
+        QSqlQuery list(env.db());
+        QVERIFY(list.exec("SELECT INVL_No FROM InvoiceList ORDER BY INVL_No"));
+        QVERIFY(list.next());
+        QString why;
+        QVERIFY2(DatabaseBackup::Backup(env.db(), backupDir.path(), &why), qPrintable(why));
+        QVERIFY(list.next()); // the list reads on
+        QCOMPARE(list.value(0).toInt(), 2);
+        list.finish();
+        Sql::run(env.db(), "DELETE FROM InvoiceList");
+        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+        QCOMPARE(invoices(env.db()).size(), 300);
+    }
+
     void backingUpTwiceKeepsOneNewerFile()
     {
         TestEnvironment env;
