@@ -197,11 +197,12 @@ QWidget *TfrmFormulaCreator::formulaBox(const char *name, const QString &title,
     fault->hide();
     layout->addWidget(fault);
 
-    auto *keys = new QHBoxLayout;
-    keys->setSpacing(5);
+    // The heading over the token buttons.
     auto *keysTitle = new QLabel(QStringLiteral("کلیدهای درج عبارات فرمول :"), panel);
     keysTitle->setStyleSheet(QStringLiteral("color: #7A7A7A;"));
-    keys->addWidget(keysTitle);
+    layout->addWidget(keysTitle);
+    auto *keys = new QHBoxLayout;
+    keys->setSpacing(5);
     QStringList allowed;
     for (const auto &[caption, token] : tokens) {
         TvxButton *b = colouredButton(panel, caption, QColor(0x7A, 0x7A, 0x7A), 26);
