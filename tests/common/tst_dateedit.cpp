@@ -22,6 +22,17 @@ private slots:
         QVERIFY(!edit->setDateText("1362/13/01"));
         QCOMPARE(edit->dateText(), QStringLiteral("1362/07/15")); // unchanged by a bad text
     }
+
+    void unreadableStoredTextIsKeptUntilTheUserPicks()
+    {
+        JalaliDateEdit edit;
+        edit.loadStoredText("1362/7/5"); // written elsewhere, not a date text of ours
+        QCOMPARE(edit.dateText(), QStringLiteral("1362/7/5"));
+        edit.setDate(QDate(1983, 10, 7)); // the user picks a date
+        QCOMPARE(edit.dateText(), QStringLiteral("1362/07/15"));
+        edit.loadStoredText("1370/01/01");
+        QCOMPARE(edit.dateText(), QStringLiteral("1370/01/01"));
+    }
 };
 
 QTEST_MAIN(DateEditTest)

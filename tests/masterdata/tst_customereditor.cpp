@@ -163,6 +163,7 @@ private slots:
     void acquaintanceGridEnter();
     void birthdayGreetingsRunInsideTheSave();
     void deletedGuarantorTakesItsAcquaintances();
+    void unreadableBirthdaySurvivesASave();
 };
 
 void TestCustomerEditor::newCustomerWithEverything()
@@ -827,6 +828,24 @@ void TestCustomerEditor::deletedGuarantorTakesItsAcquaintances()
     const CustomerData other = store.load(QStringLiteral("2271930413"));
     QCOMPARE(other.Guarantors.size(), 2);
     QCOMPARE(other.GuarantorAcquaintances.size(), 2);
+}
+
+
+void TestCustomerEditor::unreadableBirthdaySurvivesASave()
+{
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    seed(env.db(), QStringLiteral("0012345679"));
+    // A birthday written by another program in a form the date field cannot show.
+    Sql::run(env.db(), QStringLiteral("UPDATE Customers SET CUST_Birthday = ? WHERE CUST_Type = 'CUSTOMER'"),
+             {QStringLiteral("1370/1/5")});
+    QPointer<TfrmCustomers> f = open(emEdit, QStringLiteral("0012345679"));
+    type(f, QStringLiteral("edtCUST_Name"), QStringLiteral("لیلا تازه"));
+    click(f, QStringLiteral("btnCustomer_Save"));
+    QVERIFY(closed(f));
+    const CustomerData got = CustomerStore(env.db()).load(QStringLiteral("0012345679"));
+    QCOMPARE(got.Customer.Name, QStringLiteral("لیلا تازه"));
+    QCOMPARE(got.Customer.Birthday, QStringLiteral("1370/1/5"));
 }
 
 QTEST_MAIN(TestCustomerEditor)

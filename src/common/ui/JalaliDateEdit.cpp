@@ -21,9 +21,22 @@ JalaliDateEdit::JalaliDateEdit(QWidget *parent) : QDateEdit(parent)
     }
     setMinimumDate(QDate(1900, 1, 1));
     setToday();
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        m_keptText.clear();
+        setToolTip(QString());
+    });
 }
 
-QString JalaliDateEdit::dateText() const { return JalaliDate::toText(date()); }
+QString JalaliDateEdit::dateText() const { return m_keptText.isEmpty() ? JalaliDate::toText(date()) : m_keptText; }
+
+void JalaliDateEdit::loadStoredText(const QString &text)
+{
+    if (setDateText(text) || text.trimmed().isEmpty())
+        return;
+    setToday();
+    m_keptText = text;
+    setToolTip(QStringLiteral("تاریخ ثبت شده قابل خواندن نیست: ") + text);
+}
 
 bool JalaliDateEdit::setDateText(const QString &text)
 {

@@ -12,5 +12,11 @@ public:
     QString dateText() const;
     // Sets the date from a stored text; false (and no change) when it is not a valid Jalali date.
     bool setDateText(const QString &text);
+    // Loads a stored text into the field. A text that is not a valid Jalali date is kept as it is
+    // and handed back by dateText() until the user picks a date, so a save never replaces it unseen.
+    void loadStoredText(const QString &text);
     void setToday();
+
+private:
+    QString m_keptText;
 };

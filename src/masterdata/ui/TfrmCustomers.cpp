@@ -563,7 +563,7 @@ void TfrmCustomers::writePerson(PersonEditors &e, const PersonData &p)
     e.Family->setText(p.Family);
     e.Father->setText(p.Father);
     if (e.BirthdayPicker)
-        e.BirthdayPicker->setDateText(p.Birthday);
+        e.BirthdayPicker->loadStoredText(p.Birthday);
     else
         e.BirthdayText->setText(p.Birthday);
     e.BirthCity->setText(p.BirthCity);
