@@ -50,6 +50,19 @@ int main(int argc, char *argv[])
     Shared::SessionPhoto = QImage(46, 46, QImage::Format_RGB32);
     Shared::SessionPhoto.fill(QColor(0xE2, 0x00, 0x1A));
 
+    // A dialog that opens modally while a picture is drawn would wait for a user forever:
+    // close it and go on.
+    QWidget *drawing = nullptr;
+    QTimer modalGuard;
+    QObject::connect(&modalGuard, &QTimer::timeout, [&drawing] {
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (modal && modal != drawing) {
+            std::printf("closed an unexpected dialog: %s\n", qPrintable(modal->objectName()));
+            modal->reject();
+        }
+    });
+    modalGuard.start(50);
+
     int failures = 0;
     for (const QString &name : ScreenRegistry::names()) {
         if (name == QLatin1String("frmSendSMS") || (!filter.isEmpty() && !name.contains(filter)))
@@ -75,7 +88,9 @@ int main(int argc, char *argv[])
     for (const Preview &p : PreviewRegistry::all()) {
         if (!filter.isEmpty() && !p.name.contains(filter))
             continue;
+        Shared::NewDatabaseCreated = false; // no welcome dialog over the login previews
         QWidget *w = p.build();
+        drawing = w ? w->window() : nullptr;
         if (!w) {
             ++failures;
             continue;
@@ -85,6 +100,7 @@ int main(int argc, char *argv[])
         w->show();
         failures += save(w->window(), out + QLatin1Char('/') + p.name + QStringLiteral(".png")) ? 0 : 1;
         delete w->window();
+        drawing = nullptr;
     }
     return failures == 0 ? 0 : 1;
 }
