@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
-#include <unistd.h>
 
 class DataStoreTest : public QObject
 {
@@ -100,15 +99,18 @@ private slots:
         QCOMPARE(f.readAll(), junk); // never overwritten
     }
 
-    void unwritableFolderGivesPersianError()
+    void folderThatCannotBeMadeGivesPersianError()
     {
-        if (geteuid() == 0)
-            QSKIP("root ignores folder permissions");
         TestEnvironment env(false);
-        QFile::setPermissions(env.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        // A plain file where the program folder should be: no folder can be made under it, even by root.
+        QFile blocker(env.folder() + "blocker");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppFolders::setBase(env.folder() + "blocker/app");
+        QVERIFY(!AppFolders::PrepareFolders());
         QVERIFY(!TDM::instance().open());
-        QVERIFY(!TDM::instance().lastError().isEmpty());
-        QFile::setPermissions(env.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(TDM::instance().lastError().contains(QStringLiteral("پوشه")));
+        QVERIFY(!Shared::NewDatabaseCreated);
     }
 
     void failedCreationLeavesNoFile()
