@@ -1,4 +1,5 @@
 // The goods and groups tabs of the base-data screen, driven through their controls.
+#include "TestPictures.h"
 #include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 #include "common/ui/GridFindBar.h"
@@ -13,7 +14,6 @@
 #include "masterdata/ui/TfrmBaseData.h"
 #include "shell/ui/TfrmMainForm.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -96,12 +96,7 @@ void addArticle(const QSqlDatabase &db, int code, const QString &name, const QVa
 // A picture file of exactly `size` bytes (a PNG followed by padding that readers ignore).
 QString pictureFile(const QString &folder, const QString &name, qint64 size, const QColor &colour = Qt::red)
 {
-    QImage img(160, 120, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
+    QByteArray bytes = TestPictures::filledPng(160, 120, colour);
     if (bytes.size() < size)
         bytes.append(QByteArray(size - bytes.size(), '\0'));
     const QString path = folder + name;
@@ -111,16 +106,7 @@ QString pictureFile(const QString &folder, const QString &name, qint64 size, con
     return path;
 }
 
-QByteArray pngBytes(const QColor &colour)
-{
-    QImage img(300, 200, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray pngBytes(const QColor &colour) { return TestPictures::filledPng(300, 200, colour); }
 } // namespace
 
 class ArticlesTest : public QObject

@@ -1,3 +1,4 @@
+#include "TestPictures.h"
 #include "ModalAnswerer.h"
 #include "SampleData.h"
 #include "TestEnvironment.h"
@@ -12,7 +13,6 @@
 #include "shell/ui/TfrmMainForm.h"
 #include "shell/ui/TfrmUser.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -33,21 +33,11 @@ const QString kNoDelete = QStringLiteral("حذف هر یک از اطلاعات �
 const QString kDeleteQuestion = QStringLiteral("با حذف کاربر کلیه دست یابی های کاربر از بین خواهد رفت. آیا مطمئن هستید؟");
 const QString kPhotoTooLarge = QStringLiteral("اندازه یا حجم تصویر بیشتر از استاندارد می باشد.");
 
-QByteArray png(int w, int h, const QColor &colour)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
 
 // A small PNG whose header claims w x h pixels (its picture data is that of 1 x 1).
 QByteArray pngClaiming(quint32 w, quint32 h)
 {
-    QByteArray bytes = png(1, 1, Qt::red);
+    QByteArray bytes = TestPictures::filledPng(1, 1, Qt::red);
     // The IHDR chunk: length at 8, type at 12, width at 16, height at 20, CRC of type and data at 29.
     qToBigEndian(w, bytes.data() + 16);
     qToBigEndian(h, bytes.data() + 20);
@@ -293,7 +283,7 @@ private slots:
     {
         Screen s;
         QTemporaryDir dir;
-        const QByteArray photo = png(96, 64, Qt::darkCyan);
+        const QByteArray photo = TestPictures::filledPng(96, 64, Qt::darkCyan);
         s.pickedFile = writeFile(dir, QStringLiteral("face.png"), photo);
         ModalAnswerer answerer;
         s.button("btnInsertImage")->click();
@@ -364,7 +354,7 @@ private slots:
         QCOMPARE(s.label("imgUSER_Photo")->pixmap().size(), QSize(96, 96)); // the user's own photo
 
         QTemporaryDir dir;
-        const QByteArray photo = png(50, 50, Qt::yellow);
+        const QByteArray photo = TestPictures::filledPng(50, 50, Qt::yellow);
         if (newPhoto) {
             s.pickedFile = writeFile(dir, QStringLiteral("new.png"), photo);
             s.button("btnInsertImage")->click();
@@ -531,13 +521,13 @@ private slots:
         Screen s;
         QTemporaryDir dir;
         // A good photo first: a refused one afterwards must not leave it chosen.
-        const QByteArray first = png(40, 40, Qt::blue);
+        const QByteArray first = TestPictures::filledPng(40, 40, Qt::blue);
         s.pickedFile = writeFile(dir, QStringLiteral("first.png"), first);
         s.button("btnInsertImage")->click();
         QCOMPARE(s.w->ImageFilePath, s.pickedFile);
 
         QByteArray bytes = padTo < 0 ? pngClaiming(width, height)
-                           : width   ? png(width, height, Qt::red)
+                           : width   ? TestPictures::filledPng(width, height, Qt::red)
                                      : QByteArray("%PDF-1.4 not a picture");
         if (padTo > 0)
             bytes.append(QByteArray(padTo - bytes.size(), '\0'));
@@ -563,7 +553,7 @@ private slots:
         s.choose(QStringLiteral("sales"));
         s.button("btnEdit")->click();
         QTemporaryDir dir;
-        s.pickedFile = writeFile(dir, QStringLiteral("big.png"), png(129, 100, Qt::red));
+        s.pickedFile = writeFile(dir, QStringLiteral("big.png"), TestPictures::filledPng(129, 100, Qt::red));
         ModalAnswerer answerer;
         answerer.answerMessage(true);
         s.button("btnInsertImage")->click();

@@ -1,3 +1,4 @@
+#include "TestPictures.h"
 #include "TestEnvironment.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
@@ -5,23 +6,12 @@
 #include "shell/UserPhotoFile.h"
 #include "shell/UserStore.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-QByteArray png(int w, int h, const QColor &colour = Qt::red)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
 
 UserStore::Entry entry(const QString &id, const QString &password, const QString &roll = QStringLiteral("1"))
 {
@@ -67,7 +57,7 @@ private slots:
         UserStore store(env.db());
         UserStore::Entry first = entry(QStringLiteral("o'neil"), QStringLiteral("p'ass word"), QStringLiteral("0"));
         first.newPhoto = true;
-        first.photo = png(20, 20);
+        first.photo = TestPictures::filledPng(20, 20);
         first.photoFileName = QStringLiteral("../../outside/face.png");
         qint64 no = 0;
         QCOMPARE(store.add(first, &no), UserStore::Refusal::None);
@@ -140,7 +130,7 @@ private slots:
         QCOMPARE(store.add(entry(QStringLiteral("admin"), QStringLiteral("a"), QStringLiteral("0"))), UserStore::Refusal::None);
         UserStore::Entry sales = entry(QStringLiteral("sales"), QStringLiteral("old"));
         sales.newPhoto = true;
-        sales.photo = png(30, 30, Qt::blue);
+        sales.photo = TestPictures::filledPng(30, 30, Qt::blue);
         sales.photoFileName = QStringLiteral("sales.png");
         qint64 no = 0;
         QCOMPARE(store.add(sales, &no), UserStore::Refusal::None);
@@ -151,7 +141,7 @@ private slots:
         edited.family = QStringLiteral("کریمی");
         edited.newPhoto = newPhoto;
         if (newPhoto) {
-            edited.photo = png(40, 40, Qt::green);
+            edited.photo = TestPictures::filledPng(40, 40, Qt::green);
             edited.photoFileName = QStringLiteral("new.png");
         }
         QCOMPARE(store.update(no, QStringLiteral("sales"), edited), UserStore::Refusal::None);
@@ -296,7 +286,7 @@ private slots:
         UserStore store(env.db());
         UserStore::Entry e = entry(QStringLiteral("sales"), QStringLiteral("secret"));
         e.newPhoto = true;
-        e.photo = png(10, 10);
+        e.photo = TestPictures::filledPng(10, 10);
         e.photoFileName = QStringLiteral("s.png");
         QCOMPARE(store.add(e), UserStore::Refusal::None);
         QCOMPARE(store.add(entry(QStringLiteral("admin"), QStringLiteral("a"), QStringLiteral("0"))), UserStore::Refusal::None);
@@ -329,7 +319,7 @@ private slots:
         QFETCH(int, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("photo.png"));
-        QByteArray bytes = width > 0 ? png(width, height) : QByteArray("just some text, no picture");
+        QByteArray bytes = width > 0 ? TestPictures::filledPng(width, height) : QByteArray("just some text, no picture");
         if (fileSize > 0)
             bytes.append(QByteArray(fileSize - bytes.size(), '\0')); // trailing bytes after the picture
         QFile f(path);

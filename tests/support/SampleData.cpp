@@ -1,8 +1,8 @@
+#include "TestPictures.h"
 #include "SampleData.h"
 #include "data/Sql.h"
 #include "shell/PasswordHasher.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -19,11 +19,7 @@ QByteArray photo(const QColor &colour, const QString &letter)
     p.setFont(f);
     p.drawText(img.rect(), Qt::AlignCenter, letter);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
+    return TestPictures::png(img);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // Previews of the base-data screen (each tab, an open edit panel) and of the record picker
 // for each kind of list, over sample goods, customers and stock.
+#include "TestPictures.h"
 #include "PreviewRegistry.h"
 #include "common/ui/GridFindBar.h"
 #include "masterdata/KeyedTableModel.h"
@@ -14,7 +15,6 @@
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTabWidget>
@@ -49,11 +49,7 @@ QByteArray picture(const QColor &colour, const QString &label)
     p.setFont(f);
     p.drawText(QRect(20, 60, 200, 90), Qt::AlignCenter, label);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return bytes;
+    return TestPictures::png(img);
 }
 
 void seed()

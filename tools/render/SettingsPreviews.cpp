@@ -1,4 +1,5 @@
 // Previews of the settings screen's tabs, the formula designer and the installment calculator.
+#include "TestPictures.h"
 #include "PreviewRegistry.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
@@ -9,7 +10,6 @@
 #include "settings/SettingsStore.h"
 #include "settings/ui/TfrmSetting.h"
 
-#include <QBuffer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTabWidget>
@@ -76,9 +76,7 @@ void seedShop()
         p.setFont(f);
         p.drawText(QRect(110, 30, 110, 60), Qt::AlignCenter, QStringLiteral("ARIA"));
     }
-    QBuffer buffer(&r.logo);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
+    r.logo = TestPictures::png(logo);
     r.logoFileName = QStringLiteral("aria-logo.png");
     r.smsUser = QStringLiteral("aria_shop");
     r.smsPassword = QStringLiteral("secret-1403");
