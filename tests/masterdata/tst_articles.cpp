@@ -1,4 +1,5 @@
 // The goods and groups tabs of the base-data screen, driven through their controls.
+#include "TableRows.h"
 #include "TestPictures.h"
 #include "ModalAnswerer.h"
 #include "TestEnvironment.h"
@@ -66,18 +67,7 @@ struct BaseDataScreen {
     }
 };
 
-QStringList rows(const QSqlDatabase &db, const QString &statement)
-{
-    QStringList out;
-    QSqlQuery q = Sql::run(db, statement);
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << Sql::text(q.value(i));
-        out << cells.join(QLatin1Char('|'));
-    }
-    return out;
-}
+QStringList rows(const QSqlDatabase &db, const QString &statement) { return TableRows::query(db, statement); }
 
 void addGroup(const QSqlDatabase &db, int code, const QString &name)
 {

@@ -1,3 +1,4 @@
+#include "TableRows.h"
 #include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
@@ -99,17 +100,7 @@ CustomerData seed(const QSqlDatabase &db, const QString &code)
 
 QStringList dump(const QSqlDatabase &db)
 {
-    QStringList rows;
-    for (const QString &table : {QStringLiteral("Customers"), QStringLiteral("Files")}) {
-        QSqlQuery q = Sql::run(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            rows << cells.join(QLatin1Char('|'));
-        }
-    }
-    return rows;
+    return TableRows::tables(db, {QStringLiteral("Customers"), QStringLiteral("Files")});
 }
 
 TfrmCustomers *open(TEditMode mode, const QString &code = QString())

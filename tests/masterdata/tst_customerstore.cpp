@@ -1,3 +1,4 @@
+#include "TableRows.h"
 #include "TestEnvironment.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
@@ -46,17 +47,7 @@ AcquaintanceData acquaintance(const QString &owner, const QString &name)
 // The whole contents of both tables, row by row, for before/after comparisons.
 QStringList dump(const QSqlDatabase &db)
 {
-    QStringList rows;
-    for (const QString &table : {QStringLiteral("Customers"), QStringLiteral("Files")}) {
-        QSqlQuery q = Sql::run(db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            rows << table + QLatin1Char(':') + cells.join(QLatin1Char('|'));
-        }
-    }
-    return rows;
+    return TableRows::tables(db, {QStringLiteral("Customers"), QStringLiteral("Files")});
 }
 
 CustomerData fullCustomer(const QString &code)
