@@ -1,4 +1,5 @@
 #include "MasterGrid.h"
+#include "shell/ui/RoleCheck.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/GridLook.h"
 #include "common/ui/ErrorDisplay.h"
@@ -128,11 +129,7 @@ bool MasterGrid::mayOpenAddPanel(QWidget *owner, bool panelShown, bool editing, 
         TvxMessageBox::warn(owner, editing ? editingText : addingText);
         return false;
     }
-    if (Shared::CurrentUserRole == RoleViewer) {
-        TvxMessageBox::warn(owner, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
-        return false;
-    }
-    return true;
+    return RoleCheck::mayAdd(owner);
 }
 
 bool MasterGrid::tellRefusedSave(QWidget *owner, SaveOutcome outcome, const QString &invalidCodeText,
@@ -151,10 +148,8 @@ bool MasterGrid::tellRefusedSave(QWidget *owner, SaveOutcome outcome, const QStr
 void MasterGrid::deleteCurrentRow(QWidget *owner, QTableView *grid, KeyedTableModel *model, int codeColumn,
                                   const DeleteSteps &steps)
 {
-    if (Shared::CurrentUserRole != RoleAdmin) {
-        TvxMessageBox::warn(owner, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+    if (!RoleCheck::mayDelete(owner))
         return;
-    }
     const int row = currentRow(grid);
     const QString code = model->text(row, codeColumn).trimmed();
     if (code.isEmpty())

@@ -1,4 +1,5 @@
 #include "TabArticleGroups.h"
+#include "shell/ui/RoleCheck.h"
 #include "EnterKeyNavigator.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
@@ -177,10 +178,8 @@ void TabArticleGroups::editClick()
 
 void TabArticleGroups::saveClick()
 {
-    if (Shared::CurrentUserRole == RoleViewer) {
-        TfrmMainForm::ShowError(this);
+    if (!RoleCheck::mayChange(this))
         return;
-    }
     const ArticleGroupRecord group{edtARTG_Code->text().trimmed(), edtARTG_Name->text().trimmed()};
     SaveOutcome outcome;
     try {

@@ -1,4 +1,5 @@
 #include "TabArticles.h"
+#include "shell/ui/RoleCheck.h"
 #include "EnterKeyNavigator.h"
 #include "ImageCellDelegate.h"
 #include "MasterGrid.h"
@@ -316,10 +317,8 @@ void TabArticles::editClick()
 
 void TabArticles::imageAddClick()
 {
-    if (Shared::CurrentUserRole != RoleAdmin && Shared::CurrentUserRole != RoleSalesManager) {
-        TfrmMainForm::ShowError(this);
+    if (!RoleCheck::mayChange(this))
         return;
-    }
     const QString path = chooseImageFile ? chooseImageFile() : QString();
     if (path.isEmpty())
         return;
@@ -355,10 +354,8 @@ void TabArticles::imageAddClick()
 
 void TabArticles::saveClick()
 {
-    if (Shared::CurrentUserRole == RoleViewer) {
-        TfrmMainForm::ShowError(this);
+    if (!RoleCheck::mayChange(this))
         return;
-    }
     ArticleRecord a;
     a.code = edtART_Code->text().trimmed();
     a.name = edtART_Name->text().trimmed();

@@ -1,4 +1,5 @@
 #include "TabCustomers.h"
+#include "shell/ui/RoleCheck.h"
 #include "MasterGrid.h"
 #include "TList.h"
 #include "common/ui/ErrorDisplay.h"
@@ -112,10 +113,8 @@ void TabCustomers::openEditor(int mode)
 
 void TabCustomers::addClick()
 {
-    if (Shared::CurrentUserRole == RoleViewer) {
-        TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
+    if (!RoleCheck::mayAdd(this))
         return;
-    }
     openEditor(emNew);
 }
 
@@ -149,10 +148,8 @@ void TabCustomers::viewClick()
 
 void TabCustomers::deleteClick()
 {
-    if (Shared::CurrentUserRole != RoleAdmin) {
-        TvxMessageBox::warn(this, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+    if (!RoleCheck::mayDelete(this))
         return;
-    }
     const int row = MasterGrid::currentRow(sgCustomers);
     const QString code = currentCode();
     if (code.isEmpty())

@@ -1,4 +1,5 @@
 #include "TfrmCustomers.h"
+#include "shell/ui/RoleCheck.h"
 #include "AcquaintanceGrid.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
@@ -826,8 +827,7 @@ void TfrmCustomers::btnCustomer_SaveClick()
 {
     if (m_mode == emView)
         return;
-    if (Shared::CurrentUserRole != RoleAdmin && Shared::CurrentUserRole != RoleSalesManager) {
-        TfrmMainForm::ShowError(this);
+    if (!RoleCheck::mayChange(this)) {
         Shared::CustomersChanged = true;
         emit HandOver::instance().customersChanged();
         closeScreen();

@@ -1,4 +1,5 @@
 #include "TfrmSetting.h"
+#include "shell/ui/RoleCheck.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/ScreenRegistry.h"
@@ -677,8 +678,7 @@ SettingsRecord TfrmSetting::fromControls() const
 
 void TfrmSetting::saveClick()
 {
-    if (Shared::CurrentUserRole < RoleAdmin || Shared::CurrentUserRole > RoleSalesManager) {
-        TfrmMainForm::ShowError(this);
+    if (!RoleCheck::mayChange(this)) {
         closeScreen();
         return;
     }
@@ -730,10 +730,8 @@ bool TfrmSetting::takeLogo(const QString &file)
 
 void TfrmSetting::logoAddClick()
 {
-    if (Shared::CurrentUserRole < RoleAdmin || Shared::CurrentUserRole > RoleSalesManager) {
-        TfrmMainForm::ShowError(this);
+    if (!RoleCheck::mayChange(this))
         return;
-    }
     QFileDialog dialog(this, QStringLiteral("انتخاب نشان شرکت"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -1,4 +1,5 @@
 #include "TfrmHome.h"
+#include "shell/ui/RoleCheck.h"
 #include "TfrmMainForm.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
@@ -19,10 +20,7 @@ const int kButtonSide = 80;
 const int kBackgroundHeight = 360;
 } // namespace
 
-QString TfrmHome::insertRefusedMessage()
-{
-    return QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید.");
-}
+QString TfrmHome::insertRefusedMessage() { return RoleCheck::insertRefusedMessage(); }
 
 TfrmHome::TfrmHome(QWidget *parent) : QWidget(parent)
 {

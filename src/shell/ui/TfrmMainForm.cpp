@@ -1,4 +1,5 @@
 #include "TfrmMainForm.h"
+#include "shell/ui/RoleCheck.h"
 #include "TfrmLogin.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
@@ -243,10 +244,10 @@ void TfrmMainForm::layoutScreens()
 
 QString TfrmMainForm::roleChangeRefusedMessage()
 {
-    return QStringLiteral("با توجه به ماهیت کاربری شما، قادر به تغییر اطلاعات نمی باشید.");
+    return RoleCheck::changeRefusedMessage();
 }
 
-void TfrmMainForm::ShowError(QWidget *owner) { TvxMessageBox::warn(owner, roleChangeRefusedMessage()); }
+void TfrmMainForm::ShowError(QWidget *owner) { TvxMessageBox::warn(owner, RoleCheck::changeRefusedMessage()); }
 
 void TfrmMainForm::showEvent(QShowEvent *event)
 {

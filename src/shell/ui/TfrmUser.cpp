@@ -1,4 +1,5 @@
 #include "TfrmUser.h"
+#include "shell/ui/RoleCheck.h"
 #include "TfrmMainForm.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
@@ -397,10 +398,8 @@ void TfrmUser::btnSaveClick()
             }
             return;
         }
-        if (Shared::CurrentUserRole == RoleViewer) {
-            TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."));
+        if (!RoleCheck::mayAdd(this))
             return;
-        }
 
         UserStore::Entry entry;
         entry.id = loginName;
@@ -436,10 +435,8 @@ void TfrmUser::btnSaveClick()
 
 void TfrmUser::btnEditClick()
 {
-    if (Shared::CurrentUserRole < RoleAdmin || Shared::CurrentUserRole > RoleSalesManager) {
-        TfrmMainForm::ShowError(this);
+    if (!RoleCheck::mayChange(this))
         return;
-    }
     const int r = sgUsers->currentRow();
     if (r < 0 || !sgUsers->item(r, colID))
         return;
@@ -468,10 +465,8 @@ void TfrmUser::btnEditClick()
 
 void TfrmUser::btnDeleteClick()
 {
-    if (Shared::CurrentUserRole != RoleAdmin) {
-        TvxMessageBox::warn(this, QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+    if (!RoleCheck::mayDelete(this))
         return;
-    }
     const int r = sgUsers->currentRow();
     if (r < 0 || !sgUsers->item(r, colID))
         return;
@@ -506,10 +501,8 @@ void TfrmUser::btnDeleteClick()
 
 void TfrmUser::btnInsertImageClick()
 {
-    if (Shared::CurrentUserRole < RoleAdmin || Shared::CurrentUserRole > RoleSalesManager) {
-        TfrmMainForm::ShowError(this);
+    if (!RoleCheck::mayChange(this))
         return;
-    }
     const QString path = pickImageFile ? pickImageFile(this) : QString();
     if (path.isEmpty())
         return;
