@@ -164,9 +164,9 @@ bool CustomerStore::customerExists(const QString &code) const
 {
     if (!isWholeNumber(code))
         return false;
-    return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM Customers WHERE CUST_Code = ? AND CUST_Type = ?"),
+    return Sql::scalar(m_db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM Customers WHERE CUST_Code = ? AND CUST_Type = ?)"),
                        {codeValue(code), kCustomer})
-               .toLongLong() > 0;
+        .toBool();
 }
 
 CustomerData CustomerStore::load(const QString &code) const

@@ -38,7 +38,7 @@ UserRecord UserStore::fromQuery(const QSqlQuery &q)
     return u;
 }
 
-bool UserStore::isEmpty() const { return Sql::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM Users")).toLongLong() == 0; }
+bool UserStore::isEmpty() const { return !Sql::scalar(m_db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM Users)")).toBool(); }
 
 void UserStore::createFirstAdmin(const QString &loginName, const QString &password)
 {
