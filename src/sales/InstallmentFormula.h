@@ -2,7 +2,9 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <stdexcept>
+#include <QStringList>
+
+#include "FormulaError.h"
 
 // The shop's installment formulas: free texts in terms of a few bracketed tokens, filled in
 // and computed like a spreadsheet cell, every result rounded up to whole thousands of rials.
@@ -25,32 +27,20 @@ FormulaValues SaleFormulaValues(double price, double prepayment, double financed
 // The values of the delay formula.
 FormulaValues DelayFormulaValues(double delayDays, double installmentFee);
 
-// A formula that cannot be computed. message() is Persian and tells what is wrong and,
-// when it is known, where; position() is the 1-based character of the formula text (0: unknown).
-class FormulaError : public std::runtime_error
-{
-public:
-    FormulaError(const QString &message, int position)
-        : std::runtime_error(message.toStdString()), m_message(message), m_position(position)
-    {
-    }
-    QString message() const { return m_message; }
-    int position() const { return m_position; }
-
-private:
-    QString m_message;
-    int m_position;
-};
-
-// The formula filled in with the values and computed. Besides numbers, the tokens,
-// + - * / ^ with the usual precedence, unary minus, brackets and a trailing % (per cent), it accepts
-// the comparisons = <> < > <= >= (also == and !=) and the functions IF(c, a, b), MIN, MAX, ROUND(x, n),
-// ROUNDUP(x, n), ROUNDDOWN(x, n) and ABS, in any letter case; arguments are separated by commas
-// (or semicolons). Line feeds count as blanks; Persian digits are read as digits. Throws FormulaError.
+// The formula filled in with the values and computed like a spreadsheet cell. Besides numbers,
+// the tokens, + - * / ^ with the usual precedence (^ from left to right), unary minus and plus
+// (binding tighter than ^: -2^2 is 4), brackets and a trailing % (per cent), it accepts the
+// comparisons = <> < > <= >= (also == and !=, compared at 15 significant digits, giving 1 or 0)
+// and the functions IF(c, a, b), MIN, MAX, ROUND(x, n), ROUNDUP(x, n), ROUNDDOWN(x, n) and ABS,
+// in any letter case; arguments are separated by commas (or semicolons), and a comma anywhere else
+// is a fault. Line feeds count as blanks; Persian digits are read as digits. The result is read
+// back at 15 significant digits, as a cell shows it. Throws FormulaError, also when any step
+// gives a value that is not a finite number.
 double EvaluateFormula(const QString &formula, const FormulaValues &values);
 
 // Rounds up to the next whole thousand rials; whole thousands (to within 0.05 rial) and zero stay;
-// a negative amount is only rounded to a tenth of a rial.
+// a negative amount is only rounded to a tenth of a rial. Exact for any amount: the decimal digits
+// of x are rounded, not a scaled binary fraction.
 double RoundUpToThousand(double x);
 
 // RoundUpToThousand(EvaluateFormula(formula, values)). Throws FormulaError.
