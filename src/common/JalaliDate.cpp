@@ -16,8 +16,20 @@ QString JalaliDate::toText(const QDate &date)
 {
     if (!date.isValid())
         return QString();
-    const QCalendar::YearMonthDay p = jalali().partsFromDate(date);
+    const Parts p = partsOf(date);
     return compose(p.year, p.month, p.day);
+}
+
+JalaliDate::Parts JalaliDate::partsOf(const QDate &date)
+{
+    Parts p;
+    if (!date.isValid())
+        return p;
+    const QCalendar::YearMonthDay ymd = jalali().partsFromDate(date);
+    p.year = ymd.year;
+    p.month = ymd.month;
+    p.day = ymd.day;
+    return p;
 }
 
 QDate JalaliDate::fromText(const QString &text)

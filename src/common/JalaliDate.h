@@ -18,6 +18,8 @@ public:
         int year = 0, month = 0, day = 0;
     };
     static Parts split(const QString &text);
+    // Year, month and day of the date in the Jalali calendar; all 0 for an invalid date.
+    static Parts partsOf(const QDate &date);
     // "YYYY/MM/DD" from numbers, month and day padded to two digits.
     static QString compose(int year, int month, int day);
 };

@@ -1,5 +1,7 @@
 #include "THijriDate.h"
 
+#include "JalaliDate.h"
+
 THijriDate::THijriDate() { Execute(); }
 
 THijriDate::THijriDate(const QDate &gregorian) { CalcHijriDate(gregorian); }
@@ -26,34 +28,11 @@ QString THijriDate::dayName(int isoWeekday)
 
 void THijriDate::CalcHijriDate(const QDate &gregorian)
 {
-    int lengths[12] = {31, 31, 31, 31, 31, 31, 30, 30, 30, 30, 30, 29};
-    const int g = gregorian.year();
-    const int d = gregorian.dayOfYear();
-    int yearLength = 365;
-    if (QDate::isLeapYear(g - 1)) {
-        yearLength = 366;
-        lengths[11] = 30;
-    }
-    int year, rest;
-    if (d > 79) {
-        year = g - 621;
-        rest = d - 79;
-    } else {
-        year = g - 622;
-        rest = yearLength + d - 79;
-    }
-    int month = 1;
-    while (month < 12 && lengths[month - 1] < rest) {
-        rest -= lengths[month - 1];
-        ++month;
-    }
-    HYear = year;
-    HMonth = month;
-    HDay = rest;
-    HMonthName = monthName(month);
-    HDayName = dayName(gregorian.dayOfWeek());
-    HDate = QStringLiteral("%1/%2/%3")
-                .arg(year)
-                .arg(month, 2, 10, QLatin1Char('0'))
-                .arg(rest, 2, 10, QLatin1Char('0'));
+    const JalaliDate::Parts p = JalaliDate::partsOf(gregorian);
+    HYear = p.year;
+    HMonth = p.month;
+    HDay = p.day;
+    HMonthName = monthName(p.month);
+    HDayName = dayName(gregorian.isValid() ? gregorian.dayOfWeek() : 0);
+    HDate = gregorian.isValid() ? JalaliDate::compose(p.year, p.month, p.day) : QString();
 }

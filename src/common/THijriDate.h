@@ -2,8 +2,9 @@
 #include <QDate>
 #include <QString>
 
-// Today's Jalali date by the program's own arithmetic: the Jalali year is taken to begin on
-// the 80th day of the Gregorian year. Used where a stored date is not picked by the user.
+// Today's Jalali date with its month and weekday names, for stored rows whose date the user does
+// not pick. It is computed on the same Jalali calendar as the date pickers (JalaliDate), so that
+// every date of the program agrees, around the turn of the year as on any other day.
 class THijriDate
 {
 public:

@@ -7,7 +7,9 @@ class DatesTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void hijriDateWorkedValues_data()
+    // The worked values of the year-starts-on-day-80 arithmetic that the calendar agrees with,
+    // and the days on which that arithmetic was wrong, with the calendar's answer.
+    void hijriDateValues_data()
     {
         QTest::addColumn<QDate>("gregorian");
         QTest::addColumn<QString>("hdate");
@@ -19,8 +21,18 @@ private slots:
         QTest::newRow("2025-03-20 (30 Esfand)") << QDate(2025, 3, 20) << "1403/12/30" << QStringLiteral("اسفند");
         QTest::newRow("2025-03-21") << QDate(2025, 3, 21) << "1404/01/01" << QStringLiteral("فروردين");
         QTest::newRow("2022-03-20") << QDate(2022, 3, 20) << "1400/12/29" << QStringLiteral("اسفند");
+        QTest::newRow("2026-03-20 (1404 has 29 Esfand)") << QDate(2026, 3, 20) << "1404/12/29" << QStringLiteral("اسفند");
+        QTest::newRow("2026-05-15") << QDate(2026, 5, 15) << "1405/02/25" << QStringLiteral("ارديبهشت");
+        // Where the day-80 arithmetic gave dates no calendar has, or was a day off.
+        QTest::newRow("1992-03-20 (30 Esfand 1370)") << QDate(1992, 3, 20) << "1370/12/30" << QStringLiteral("اسفند");
+        QTest::newRow("1992-03-21 (1371 begins)") << QDate(1992, 3, 21) << "1371/01/01" << QStringLiteral("فروردين");
+        QTest::newRow("1992-12-31 (all of 1371)") << QDate(1992, 12, 31) << "1371/10/10" << QStringLiteral("دي");
+        QTest::newRow("2029-03-20 (1408 begins)") << QDate(2029, 3, 20) << "1408/01/01" << QStringLiteral("فروردين");
+        QTest::newRow("2029-09-22 (all of 1408)") << QDate(2029, 9, 22) << "1408/07/01" << QStringLiteral("مهر");
+        QTest::newRow("2030-03-20 (30 Esfand 1408)") << QDate(2030, 3, 20) << "1408/12/30" << QStringLiteral("اسفند");
+        QTest::newRow("2033-03-20 (1412 begins)") << QDate(2033, 3, 20) << "1412/01/01" << QStringLiteral("فروردين");
     }
-    void hijriDateWorkedValues()
+    void hijriDateValues()
     {
         QFETCH(QDate, gregorian);
         QFETCH(QString, hdate);
@@ -31,6 +43,9 @@ private slots:
         QCOMPARE(d.HYear, hdate.left(4).toInt());
         QCOMPARE(d.HMonth, hdate.mid(5, 2).toInt());
         QCOMPARE(d.HDay, hdate.mid(8, 2).toInt());
+        // The same day as the date pickers show, both ways.
+        QCOMPARE(JalaliDate::toText(gregorian), hdate);
+        QCOMPARE(JalaliDate::fromText(d.HDate), gregorian);
     }
 
     void hijriWeekdayNames()
@@ -40,18 +55,35 @@ private slots:
         QCOMPARE(THijriDate(QDate(2024, 9, 28)).HDayName, QStringLiteral("شنبه"));
     }
 
-    void everyDayOfAYearGivesAValidDate()
+    void hijriDaysFollowTheCalendar()
     {
-        // Walks two years (one after a leap year) and checks the days follow each other.
-        QDate g(2024, 1, 1);
+        // Every day from 1 Farvardin 1370 to the end of 1412 follows the one before it, months
+        // 1-6 have 31 days, 7-11 have 30, and Esfand has 30 days exactly in the leap years of the
+        // official calendar.
+        const QList<int> leapYears{1370, 1375, 1379, 1383, 1387, 1391, 1395, 1399, 1403, 1408, 1412};
+        QList<int> longEsfand;
+        QDate g(1991, 3, 21);
         THijriDate prev(g);
-        for (int i = 1; i < 731; ++i) {
-            THijriDate d(g.addDays(i));
-            QVERIFY(d.HMonth >= 1 && d.HMonth <= 12);
-            QVERIFY(d.HDay >= 1 && d.HDay <= 31);
-            QVERIFY2(d.HDate > prev.HDate, qPrintable(d.HDate));
+        QCOMPARE(prev.HDate, QStringLiteral("1370/01/01"));
+        while (prev.HYear <= 1412) {
+            g = g.addDays(1);
+            const THijriDate d(g);
+            const bool sameMonth = d.HYear == prev.HYear && d.HMonth == prev.HMonth;
+            if (prev.HMonth == 12 && prev.HDay == 30)
+                longEsfand << prev.HYear;
+            if (sameMonth) {
+                const int length = prev.HMonth <= 6 ? 31 : 30; // Esfand's end is checked below
+                QVERIFY2(d.HDay == prev.HDay + 1 && d.HDay <= length, qPrintable(d.HDate));
+            } else if (prev.HMonth < 12) {
+                const int length = prev.HMonth <= 6 ? 31 : 30;
+                QVERIFY2(prev.HDay == length && d.HYear == prev.HYear && d.HMonth == prev.HMonth + 1 && d.HDay == 1,
+                         qPrintable(d.HDate));
+            } else {
+                QVERIFY2(prev.HDay >= 29 && d.HYear == prev.HYear + 1 && d.HMonth == 1 && d.HDay == 1, qPrintable(d.HDate));
+            }
             prev = d;
         }
+        QCOMPARE(longEsfand, leapYears);
     }
 
     void pickerCalendarRoundTrip()
