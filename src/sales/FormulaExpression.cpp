@@ -254,10 +254,10 @@ void FormulaExpression::failAfterOperand(Context context) const
     case Lex::Separator:
         if (context == Context::Arguments)
             failAt(QStringLiteral("جداکننده «%1» در این جا نابجاست.").arg(piece), l.pos);
-        // Most likely a decimal comma: 0,3 for 0.3. Taking it as the end of the formula would
-        // give a wrong amount without a word.
+        // Most likely a decimal comma (0,3 for 0.3) or a thousands separator (1,000): taking it
+        // as the end of the formula would give a wrong amount without a word.
         failAt(QStringLiteral("جداکننده «%1» تنها میان آرگومان های یک تابع به کار می رود؛ "
-                              "برای ممیز اعشار نقطه بنویسید (مثلاً 0.3 به جای 0,3).")
+                              "عدد را بی جداکننده هزارگان و با ممیز نقطه بنویسید (مثلاً 0.3 به جای 0,3).")
                    .arg(piece),
                l.pos);
     case Lex::Equal:

@@ -33,9 +33,9 @@ FormulaValues DelayFormulaValues(double delayDays, double installmentFee);
 // comparisons = <> < > <= >= (also == and !=, compared at 15 significant digits, giving 1 or 0)
 // and the functions IF(c, a, b), MIN, MAX, ROUND(x, n), ROUNDUP(x, n), ROUNDDOWN(x, n) and ABS,
 // in any letter case; arguments are separated by commas (or semicolons), and a comma anywhere else
-// is a fault. Line feeds count as blanks; Persian digits are read as digits. The result is read
-// back at 15 significant digits, as a cell shows it. Throws FormulaError, also when any step
-// gives a value that is not a finite number.
+// is a fault. Line feeds count as blanks; Persian digits are read as digits (and "٫" as the decimal
+// point), × and ÷ as * and /. The result is read back at 15 significant digits, as a cell shows
+// it. Throws FormulaError, also when any step gives a value that is not a finite number.
 double EvaluateFormula(const QString &formula, const FormulaValues &values);
 
 // Rounds up to the next whole thousand rials; whole thousands (to within 0.05 rial) and zero stay;

@@ -14,7 +14,7 @@ FormulaValues sample() { return SaleFormulaValues(1000, 200, 800, 4); }
 const QString kDivisionByZero = QStringLiteral("تقسیم بر صفر در فرمول رخ داده است.");
 const QString kBeyond = QStringLiteral("حاصل بخشی از فرمول بیرون از حد عددهای قابل محاسبه است.");
 const QString kDecimalComma = QStringLiteral("جداکننده «%1» تنها میان آرگومان های یک تابع به کار می رود؛ "
-                                             "برای ممیز اعشار نقطه بنویسید (مثلاً 0.3 به جای 0,3).");
+                                             "عدد را بی جداکننده هزارگان و با ممیز نقطه بنویسید (مثلاً 0.3 به جای 0,3).");
 QString at(const QString &message, int position) { return message + QStringLiteral(" (نویسه %1 فرمول)").arg(position); }
 } // namespace
 
@@ -188,6 +188,7 @@ private slots:
         // A comma outside a function's brackets: a decimal comma, never the end of the formula.
         QTest::newRow("decimal comma") << "[KALAFEE]*0,3" << at(kDecimalComma.arg(","), 12) << 12;
         QTest::newRow("two numbers") << "1,2" << at(kDecimalComma.arg(","), 2) << 2;
+        QTest::newRow("thousands separator") << "[KALAFEE]-1,000" << at(kDecimalComma.arg(","), 12) << 12;
         QTest::newRow("Persian decimal comma") << QStringLiteral("[KALAFEE]*0،3") << at(kDecimalComma.arg(QStringLiteral("،")), 12)
                                                << 12;
         QTest::newRow("semicolon") << "[KALAFEE];2" << at(kDecimalComma.arg(";"), 10) << 10;
