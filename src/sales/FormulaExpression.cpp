@@ -50,13 +50,6 @@ int digitValue(QChar c)
 bool isDecimalPoint(QChar c) { return c == QLatin1Char('.') || c.unicode() == 0x066B; }
 bool isAsciiLetter(QChar c) { return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')); }
 
-struct FunctionInfo {
-    const char *name;
-    int op; // FormulaExpression's Op, as a number: the enum is private
-    int minArgs;
-    int maxArgs;
-};
-
 } // namespace
 
 FormulaExpression::FormulaExpression(const QString &formula, const QStringList &tokens)
@@ -363,7 +356,7 @@ int FormulaExpression::parsePrimary(Context context)
         advance();
         return add({Op::Token, l.pos, 0, l.token, {}});
     case Lex::Name:
-        return parseFunction(context);
+        return parseFunction();
     case Lex::Open: {
         enter();
         advance();
@@ -386,27 +379,31 @@ int FormulaExpression::parsePrimary(Context context)
     case Lex::Close:
         failAt(QStringLiteral("پرانتز «%1» در این جا نابجاست.").arg(pieceOf(l)), l.pos);
     case Lex::Separator:
-        failAfterOperand(context == Context::Arguments ? Context::Arguments : Context::Formula);
+        failAfterOperand(context); // an empty argument, or a comma out of place
     default:
         failAt(QStringLiteral("عملگر «%1» در این جا نابجاست.").arg(pieceOf(l)), l.pos);
     }
 }
 
-int FormulaExpression::parseFunction(Context)
+const FormulaExpression::Function *FormulaExpression::findFunction(const QString &name)
 {
-    static const FunctionInfo functions[] = {
-        {"IF", int(Op::If), 3, 3},           {"MIN", int(Op::Min), 1, 255},
-        {"MAX", int(Op::Max), 1, 255},       {"ABS", int(Op::Abs), 1, 1},
-        {"ROUND", int(Op::Round), 2, 2},     {"ROUNDUP", int(Op::RoundUp), 2, 2},
-        {"ROUNDDOWN", int(Op::RoundDown), 2, 2},
+    static const Function functions[] = {
+        {"IF", Op::If, 3, 3},         {"MIN", Op::Min, 1, 255},         {"MAX", Op::Max, 1, 255},
+        {"ABS", Op::Abs, 1, 1},       {"ROUND", Op::Round, 2, 2},       {"ROUNDUP", Op::RoundUp, 2, 2},
+        {"ROUNDDOWN", Op::RoundDown, 2, 2},
     };
+    for (const Function &f : functions) {
+        if (name.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+int FormulaExpression::parseFunction()
+{
     const Lexeme name = m_current;
     const QString spelled = pieceOf(name);
-    const FunctionInfo *f = nullptr;
-    for (const FunctionInfo &candidate : functions) {
-        if (spelled.compare(QLatin1String(candidate.name), Qt::CaseInsensitive) == 0)
-            f = &candidate;
-    }
+    const Function *f = findFunction(spelled);
     if (!f)
         failAt(QStringLiteral("عبارت «%1» شناخته شده نیست.").arg(spelled), name.pos);
     advance();
@@ -415,7 +412,7 @@ int FormulaExpression::parseFunction(Context)
     const int open = m_current.pos;
     enter();
     advance();
-    Node node{Op(f->op), name.pos, 0, -1, {}};
+    Node node{f->op, name.pos, 0, -1, {}};
     if (m_current.kind != Lex::Close) {
         for (;;) {
             node.args.push_back(parseComparison(Context::Arguments));

@@ -57,6 +57,14 @@ private:
         int height = 1; // levels of nodes down to the deepest leaf
     };
 
+    struct Function {
+        const char *name;
+        Op op;
+        int minArgs;
+        int maxArgs;
+    };
+    static const Function *findFunction(const QString &name);
+
     // Where a separator or a closing bracket would end the expression being read.
     enum class Context { Formula, Brackets, Arguments };
 
@@ -71,7 +79,7 @@ private:
     int parsePercent(Context context);
     int parseSigned(Context context);
     int parsePrimary(Context context);
-    int parseFunction(Context context);
+    int parseFunction();
     int add(Node node);
     [[noreturn]] void failAfterOperand(Context context) const;
     [[noreturn]] void failAt(const QString &message, int pos) const;
