@@ -27,6 +27,13 @@ QHash<QString, QByteArray> &cache()
 // One entry per program folder, so that two installations do not share a key.
 QString keyringEntry() { return QStringLiteral("settings-key:") + AppFolders::AppFolder(); }
 
+// A keyring that once gave no answer in time is not asked again in this run.
+bool &keyringSilent()
+{
+    static bool silent = false;
+    return silent;
+}
+
 struct KeyringAnswer {
     bool answered = false;
     QKeychain::Error error = QKeychain::OtherError;
@@ -51,6 +58,8 @@ KeyringAnswer wait(QKeychain::Job *job)
     job->start();
     if (!answer.answered)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!answer.answered)
+        keyringSilent() = true;
     return answer;
 }
 
@@ -134,7 +143,7 @@ bool SecretKeyStore::keyringWanted()
     const QByteArray setting = qgetenv("VANTOR_KEYRING").trimmed().toLower();
     if (setting == "off" || setting == "0" || setting == "no")
         return false;
-    return QCoreApplication::instance() && !qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty();
+    return !keyringSilent() && QCoreApplication::instance() && !qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty();
 }
 
 QByteArray SecretKeyStore::key(bool create)

@@ -9,7 +9,8 @@
 //
 // The keyring is not asked when the environment variable VANTOR_KEYRING is "off" (tests and
 // headless machines), when there is no session bus, or when it gives no answer within a few
-// seconds; the key file is used then. A key file, once made, stays the key of that folder.
+// seconds (it is then not asked again in that run); the key file is used then. A key file, once
+// made, stays the key of that folder.
 class SecretKeyStore
 {
 public:

@@ -130,6 +130,25 @@ private slots:
         QVERIFY(first != second);
     }
 
+    void sessionBusWithoutAKeyringFallsBackToTheKeyFile()
+    {
+        TestEnvironment env;
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + env.folder().toUtf8() + "no-bus");
+        qunsetenv("VANTOR_KEYRING");
+        QVERIFY(SecretKeyStore::keyringWanted());
+        const QByteArray key = SecretKeyStore::key(true);
+        qputenv("VANTOR_KEYRING", "off");
+        if (bus.isEmpty())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        QCOMPARE(key.size(), SecretBox::KeyBytes);
+        QFile file(SecretKeyStore::keyFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), key);
+    }
+
     void noKeyWhereNoneCanBeKept()
     {
         TestEnvironment env;
