@@ -58,6 +58,7 @@ QString AppFolders::DownloadFolder() { return sub("DWN"); }
 QString AppFolders::TempFolder() { return sub("Temp"); }
 QString AppFolders::UserInfoFolder() { return sub("UserInfo"); }
 QString AppFolders::FileDataFolder() { return sub("FileData"); }
+QString AppFolders::KeyFolder() { return sub("Keys"); }
 
 bool AppFolders::PrepareFolders()
 {

@@ -19,6 +19,8 @@ public:
     static QString TempFolder();
     static QString UserInfoFolder();
     static QString FileDataFolder();
+    // The key that seals stored secrets, when the system has no keyring (SecretKeyStore).
+    static QString KeyFolder();
 
     // Creates the seven folders under AppFolder that are missing (one level each).
     // Answers false when one of them could not be created.

@@ -1,6 +1,7 @@
 #include "Sql.h"
 #include "DbError.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -29,8 +30,41 @@ QSqlQuery prepare(const QSqlDatabase &db, const QString &statement, std::initial
     return q;
 }
 
+QString withoutLoneSurrogates(const QString &s)
+{
+    if (QStringView(s).isValidUtf16())
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += s.at(++i);
+        } else if (!c.isSurrogate()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Every bound text goes to the database as valid UTF-16.
+static void cleanBoundTexts(QSqlQuery &query)
+{
+    const QVariantList values = query.boundValues();
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        if (v.typeId() != QMetaType::QString)
+            continue;
+        const QString text = v.toString();
+        if (!QStringView(text).isValidUtf16())
+            query.bindValue(i, withoutLoneSurrogates(text));
+    }
+}
+
 void exec(QSqlQuery &query)
 {
+    cleanBoundTexts(query);
     if (!query.exec())
         fail(query);
 }
@@ -83,7 +117,8 @@ QString text(const QVariant &value)
         const double d = value.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
             return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+        // Every decimal that is stored, so that what is shown is what a save writes back.
+        return QString::number(d, 'f', QLocale::FloatingPointShortest);
     }
     if (value.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(value.toByteArray());

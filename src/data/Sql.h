@@ -11,7 +11,7 @@ namespace Sql {
 
 // Prepares the statement and binds the values to its positional placeholders (?), in order.
 QSqlQuery prepare(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values = {});
-// Prepares, binds and runs; throws DbError on failure.
+// Prepares, binds and runs; throws DbError on failure. Bound texts lose lone surrogates (below).
 QSqlQuery run(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values = {});
 // Runs an already prepared query; throws DbError on failure.
 void exec(QSqlQuery &query);
@@ -24,7 +24,8 @@ QVariant scalar(const QSqlDatabase &db, const QString &statement, std::initializ
 qint64 nextNumber(const QSqlDatabase &db, const QString &table, const QString &column,
                   const QString &whereColumn = QString(), const QVariant &whereValue = QVariant());
 
-// A column read as text: empty for NULL; whole numbers without ".0".
+// A column read as text: empty for NULL; whole numbers without ".0", other numbers with every
+// decimal they have (the shortest text that reads back as the same number).
 QString text(const QSqlQuery &query, const QString &column);
 QString text(const QVariant &value);
 
@@ -34,6 +35,11 @@ inline bool isTrue(const QVariant &v) { return v.toString() == QLatin1String("TR
 
 // Texts are stored trimmed; an empty text is stored as an empty string.
 inline QVariant trimmed(const QString &s) { return s.trimmed(); }
+
+// The text without UTF-16 surrogates that are not part of a pair (half an emoji typed or pasted).
+// exec() applies it to every bound text: SQLite would otherwise join a lone high surrogate with
+// the character after it, and that character would be lost.
+QString withoutLoneSurrogates(const QString &s);
 
 // Message shown when a statement fails.
 QString failureMessage();

@@ -26,14 +26,13 @@ QString personColumns()
 // A code as the number column holds it. Callers have checked isWholeNumber before.
 QVariant codeValue(const QString &code) { return code.trimmed().toLongLong(); }
 
+// A salary as the number column holds it: whole rials. Callers have checked isSalary before.
 QVariant salaryValue(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QVariant();
-    if (!t.contains(QLatin1Char('.')))
-        return t.toLongLong();
-    return t.toDouble();
+    return t.toLongLong();
 }
 
 PersonData personFrom(const QSqlQuery &q)
@@ -108,9 +107,16 @@ bool CustomerStore::isNationalCode(const QString &text)
     return isWholeNumber(t) && t.size() >= 8 && t.size() <= 10 && IsValidNationalCode(t);
 }
 
+QString CustomerStore::salaryMessage()
+{
+    return QStringLiteral("درآمد ماهیانه باید مبلغی به ریال و بدون اعشار باشد (فقط ارقام انگلیسی، بدون جداکننده). "
+                          "لطفاً آن را اصلاح نمایید.");
+}
+
 bool CustomerStore::isSalary(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^[0-9]{1,15}(\\.[0-9]{1,4})?$"));
+    // Amounts are whole rials: a fraction would not come back as it was typed.
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,15}$"));
     const QString t = text.trimmed();
     return t.isEmpty() || number.match(t).hasMatch();
 }
@@ -138,14 +144,15 @@ QString CustomerStore::problem(const CustomerData &data)
     if (!isWholeNumber(code))
         return QStringLiteral("کدملی درج شده اشتباه می باشد. لطفاً اصلاح نمایید.");
     if (!isSalary(data.Customer.WorkSalary))
-        return QStringLiteral("درآمد ماهیانه باید به صورت عدد (با ارقام انگلیسی و بدون جداکننده) درج شود. لطفاً آن را اصلاح نمایید.");
+        return salaryMessage();
     for (const PersonData &g : data.Guarantors) {
         if (g.Code.trimmed().isEmpty())
             continue;
         if (!isWholeNumber(g.Code))
             return QStringLiteral("کدملی ضامن «%1» اشتباه می باشد. لطفاً اصلاح نمایید.").arg(g.Code.trimmed());
         if (!isSalary(g.WorkSalary))
-            return QStringLiteral("درآمد ماهیانه ضامن «%1» باید به صورت عدد درج شود. لطفاً آن را اصلاح نمایید.")
+            return QStringLiteral("درآمد ماهیانه ضامن «%1» باید مبلغی به ریال و بدون اعشار باشد (فقط ارقام انگلیسی، "
+                                  "بدون جداکننده). لطفاً آن را اصلاح نمایید.")
                 .arg(g.Code.trimmed());
     }
     for (const AcquaintanceData &a : data.Acquaintances)

@@ -18,8 +18,10 @@ public:
     // valid check digit.
     static bool isWholeNumber(const QString &text);
     static bool isNationalCode(const QString &text);
-    // Empty, or a plain number with ASCII digits and at most one decimal point.
+    // Empty, or whole rials written with ASCII digits only (no fraction, no separators).
     static bool isSalary(const QString &text);
+    // Why a salary was refused, in Persian.
+    static QString salaryMessage();
     // Two codes name the same person when they are the same number ("012345679" = "0012345679").
     static bool sameCode(const QString &a, const QString &b);
     // A national code as users read it: ten digits, the leading zeros the number column drops put back.

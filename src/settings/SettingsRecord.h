@@ -12,8 +12,12 @@ struct SettingsRecord {
     QString rules;
     // Installment formulas
     QString prepaymentFormula, installmentFormula, chequeFormula, delayFormula;
-    // SMS panel account; the password is kept as typed because the panel needs it
+    // SMS panel account. The panel needs the password itself, so it is stored sealed (SecretBox)
+    // under a key kept outside the database, and comes back here as typed.
     QString smsUser, smsPassword, smsNo;
+    // The stored password could not be opened with this machine's key (a database restored from
+    // another machine, say): smsPassword is empty and the settings ask for it again.
+    bool smsPasswordUnreadable = false;
     bool useSms = false;
     bool scheduleSms = false;
     int scheduleDay = 0; // days before the due date, 0 to 7

@@ -1,7 +1,11 @@
 #include "SettingsStore.h"
+#include "data/DbError.h"
+#include "data/SecretBox.h"
+#include "data/SecretKeyStore.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
@@ -69,7 +73,45 @@ int storedWhole(const QVariant &v, int fallback)
     return ok ? static_cast<int>(d) : fallback;
 }
 
+// The SMS password as kept in the column: sealed under this machine's key, empty when none was typed.
+QString sealedPassword(const QString &typed)
+{
+    if (typed.isEmpty())
+        return typed;
+    const QByteArray key = SecretKeyStore::key(true);
+    const QString sealed = key.isEmpty() ? QString() : SecretBox::seal(typed, key);
+    if (sealed.isEmpty())
+        throw DbError(SettingsStore::unsealedPasswordMessage(),
+                      QStringLiteral("no key to seal the SMS password (key file %1)").arg(SecretKeyStore::keyFile()));
+    return sealed;
+}
+
+// The SMS password of the stored column; *unreadable when this machine's key does not open it.
+QString openedPassword(const QString &stored, bool *unreadable)
+{
+    *unreadable = false;
+    if (!SecretBox::isSealed(stored))
+        return stored; // an earlier version kept it in clear; the next save seals it
+    const QByteArray key = SecretKeyStore::key(false);
+    if (const std::optional<QString> plain = SecretBox::open(stored, key))
+        return *plain;
+    *unreadable = true;
+    return QString();
+}
+
 } // namespace
+
+QString SettingsStore::unsealedPasswordMessage()
+{
+    return QStringLiteral("کلید رمزگذاری رمز عبور پیامک ساخته یا خوانده نشد و تنظیمات ذخیره نشد. "
+                          "لطفاً دسترسی نوشتن پوشه Keys برنامه را بررسی نمایید.");
+}
+
+QString SettingsStore::unreadablePasswordHint()
+{
+    return QStringLiteral("رمز عبور ذخیره شده وب سرویس پیامک در این رایانه قابل خواندن نیست (برای نمونه پس از "
+                          "بازگردانی پشتیبان از رایانه دیگر). لطفاً رمز عبور را دوباره وارد نموده و تنظیمات را ذخیره نمایید.");
+}
 
 QString SettingsStore::defaultScheduleText()
 {
@@ -117,6 +159,7 @@ std::optional<SettingsRecord> SettingsStore::load() const
     r.scheduleDay = storedWhole(q.value(i++), 0);
     r.happyBirthdaySms = storedFlag(q.value(i++));
     r.happyBirthdayCount = storedWhole(q.value(i++), 1);
+    r.smsPassword = openedPassword(r.smsPassword, &r.smsPasswordUnreadable);
     return r;
 }
 
@@ -147,13 +190,24 @@ void SettingsStore::save(const SettingsRecord &record)
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
 
+    // Sealed before the transaction: fetching the key may wait for the keyring.
+    const QString password = sealedPassword(record.smsPassword.trimmed());
+
+    // The old row's bytes are overwritten, not just freed: a password an earlier version kept in
+    // clear must not linger in the file.
+    const QVariant secureDelete = Sql::scalar(m_db, QStringLiteral("PRAGMA secure_delete"));
+    Sql::run(m_db, QStringLiteral("PRAGMA secure_delete = ON"));
+    const auto restoreSecureDelete = qScopeGuard([&] {
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA secure_delete = %1").arg(secureDelete.toInt()));
+    });
+
     // The old row goes only together with the arrival of the new one.
     SqlTransaction transaction(m_db);
     Sql::run(m_db, QStringLiteral("DELETE FROM Settings"));
     QSqlQuery insert = Sql::prepare(m_db, QStringLiteral("INSERT INTO Settings (%1) VALUES (%2)")
                                               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     for (const TextColumn &c : kTexts)
-        insert.addBindValue((record.*(c.field)).trimmed());
+        insert.addBindValue(c.field == &SettingsRecord::smsPassword ? password : (record.*(c.field)).trimmed());
     const bool hasLogo = !record.logo.isEmpty() && !record.logoFileName.trimmed().isEmpty();
     insert.addBindValue(hasLogo ? QVariant(record.logo) : QVariant(QMetaType(QMetaType::QByteArray)));
     insert.addBindValue(hasLogo ? QVariant(record.logoFileName.trimmed()) : QVariant(QMetaType(QMetaType::QString)));

@@ -17,15 +17,22 @@ public:
     // What the settings screen shows on a database without settings.
     static SettingsRecord defaults();
 
-    // The stored row as it is, if there is one.
+    // The stored row as it is, if there is one. The SMS password comes back opened; when this
+    // machine's key does not open it, it comes back empty with smsPasswordUnreadable set. A password
+    // stored in clear by an earlier version is read as it is (the next save seals it).
     std::optional<SettingsRecord> load() const;
     // The stored row over the defaults: empty template texts keep the default texts,
     // the day and the year count are kept within their ranges. *found tells whether a row exists.
     SettingsRecord loadOrDefaults(bool *found = nullptr) const;
 
     // Replaces the row with `record` (texts trimmed) in one transaction: after it the table holds
-    // exactly this row, and on failure the old row stays.
+    // exactly this row, and on failure the old row stays. A non-empty SMS password is stored
+    // sealed; when no key can be had, nothing is stored (DbError with unsealedPasswordMessage).
     void save(const SettingsRecord &record);
+
+    static QString unsealedPasswordMessage();
+    // Shown beside the SMS password field when the stored one could not be opened.
+    static QString unreadablePasswordHint();
 
 private:
     QSqlDatabase m_db;

@@ -22,7 +22,7 @@ QString PasswordHasher::hash(const QString &password)
     return QString::fromLatin1(out);
 }
 
-bool PasswordHasher::isHash(const QString &stored) { return stored.startsWith(QLatin1String("$argon2")); }
+bool PasswordHasher::isHash(const QString &stored) { return stored.startsWith(QLatin1String("$argon2id$")); }
 
 bool PasswordHasher::verify(const QString &password, const QString &stored)
 {

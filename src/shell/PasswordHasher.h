@@ -7,8 +7,9 @@ class PasswordHasher
 public:
     // The encoded hash of the password (salt and cost included); empty when hashing failed.
     static QString hash(const QString &password);
-    // True when the password matches the stored hash.
+    // True when the password matches the stored hash. A stored value that is not an Argon2id hash
+    // matches no password at all, even one equal to it.
     static bool verify(const QString &password, const QString &stored);
-    // True when the stored value is one of our hashes (not a password kept in clear by an older file).
+    // True when the stored value has the form of our hashes (Argon2id encoded string).
     static bool isHash(const QString &stored);
 };

@@ -11,16 +11,6 @@
 namespace {
 const QString kColumns = QStringLiteral(
     "USER_No, USER_ID, USER_Email, USER_Name, USER_Family, USER_Password, USER_Roll, USER_Photo_FileName, USER_Photo");
-
-bool sameInConstantTime(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
 } // namespace
 
 UserRecord UserStore::fromQuery(const QSqlQuery &q)
@@ -58,22 +48,9 @@ std::optional<UserRecord> UserStore::authenticate(const QString &loginName, cons
     QList<UserRecord> candidates;
     while (q.next())
         candidates << fromQuery(q);
-    for (const UserRecord &u : candidates) {
-        if (PasswordHasher::isHash(u.passwordHash)) {
-            if (PasswordHasher::verify(password, u.passwordHash))
-                return u;
-        } else if (!u.passwordHash.isEmpty() &&
-                   sameInConstantTime(u.passwordHash.toUtf8(), password.toUtf8())) {
-            // An older file kept the password in clear: keep only its hash from now on.
-            const QString hash = PasswordHasher::hash(password);
-            if (!hash.isEmpty())
-                Sql::run(m_db, QStringLiteral("UPDATE Users SET USER_Password = ? WHERE USER_ID = ? AND USER_No = ?"),
-                         {hash, u.id, u.no});
-            UserRecord upgraded = u;
-            upgraded.passwordHash = hash;
-            return upgraded;
-        }
-    }
+    for (const UserRecord &u : candidates)
+        if (PasswordHasher::verify(password, u.passwordHash))
+            return u;
     return std::nullopt;
 }
 
@@ -202,7 +179,9 @@ UserStore::Refusal UserStore::update(qint64 userNo, const QString &originalId, c
         return Refusal::LastAdminRole;
 
     Sql::run(m_db, QStringLiteral("DELETE FROM Users WHERE USER_No = ? AND USER_ID = ?"), {userNo, originalId});
-    const QString hash = newHash.isEmpty() ? old->passwordHash : newHash;
+    // A stored value that is no hash would only ever be a password lying in clear: it is not kept.
+    const QString kept = PasswordHasher::isHash(old->passwordHash) ? old->passwordHash : QString();
+    const QString hash = newHash.isEmpty() ? kept : newHash;
     if (entry.newPhoto)
         insert(userNo, entry, hash, RememberedUser::safeFileName(entry.photoFileName), entry.photo);
     else

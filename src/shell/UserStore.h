@@ -43,8 +43,9 @@ public:
     bool isEmpty() const;
     // The first administrator of an empty table: USER_No 1, USER_Name "مدیریت", role 0.
     void createFirstAdmin(const QString &loginName, const QString &password);
-    // The user with this login name whose password matches, if any. A password still kept
-    // in clear by an older file is accepted once and replaced by its hash.
+    // The user with this login name whose password matches its stored hash, if any. A stored
+    // password that is not a hash (this program never writes one) logs nobody in; an
+    // administrator sets a new password instead.
     std::optional<UserRecord> authenticate(const QString &loginName, const QString &password);
 
     // Every user ordered by USER_ID, photos included; passwordHash is always left empty.
@@ -57,8 +58,9 @@ public:
     // Appends a new user with the next USER_No; *userNo receives it.
     Refusal add(const Entry &entry, qint64 *userNo = nullptr);
     // Replaces the user (userNo, originalId) in one transaction: the old row is deleted and the
-    // new one appended with the same USER_No; an empty password keeps the old hash and, without
-    // a new photo, the old photo stays.
+    // new one appended with the same USER_No; an empty password keeps the old hash (a stored value
+    // that is no hash is dropped, leaving a user who cannot log in until given a password) and,
+    // without a new photo, the old photo stays.
     Refusal update(qint64 userNo, const QString &originalId, const Entry &entry);
     // Whether the user (userNo, loginName) may be deleted: not the logged-in user, not the last administrator.
     Refusal checkRemove(qint64 userNo, const QString &loginName, const QString &currentUserId) const;

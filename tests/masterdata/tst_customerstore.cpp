@@ -97,6 +97,8 @@ private slots:
     void failureMidSaveLeavesDatabase_data();
     void failureMidSaveLeavesDatabase();
     void saveAndRemoveKeepOtherCustomers();
+    void salaryStoredByAnOlderFileShowsExactlyAndMustBeMadeWhole();
+    void halfEmojiIsDroppedNotMergedWithTheNextLetter();
 };
 
 void TestCustomerStore::roundTrip_data()
@@ -219,7 +221,9 @@ void TestCustomerStore::checks_data()
     QTest::newRow("persian digits") << "۰۰۱۲۳۴۵۶۷۹" << false << false << false;
     QTest::newRow("quote") << "0012'45679" << false << false << false;
     QTest::newRow("empty") << "" << false << false << true;
-    QTest::newRow("decimal") << "1500.5" << false << false << true;
+    QTest::newRow("decimal") << "1500.5" << false << false << false;
+    QTest::newRow("four decimals") << "1500.1234" << false << false << false;
+    QTest::newRow("whole rials") << "250000000" << false << true << true;
     QTest::newRow("separators") << "1,500,000" << false << false << false;
     QTest::newRow("negative") << "-5" << false << false << false;
 }
@@ -245,6 +249,8 @@ void TestCustomerStore::refusedDataWritesNothing_data()
     QTest::newRow("persian digits in code") << "code" << "۱۲۳۴۵۶۷۸۹۱" << "اشتباه";
     QTest::newRow("salary text") << "salary" << "زیاد" << "درآمد ماهیانه";
     QTest::newRow("guarantor salary") << "guarantorSalary" << "12,000" << "درآمد ماهیانه ضامن";
+    QTest::newRow("salary with four decimals") << "salary" << "1500.1234" << "بدون اعشار";
+    QTest::newRow("guarantor salary with a fraction") << "guarantorSalary" << "12000.5" << "درآمد ماهیانه ضامن";
     QTest::newRow("guarantor code") << "guarantorCode" << "1234x" << "کدملی ضامن";
 }
 
@@ -349,6 +355,41 @@ void TestCustomerStore::saveAndRemoveKeepOtherCustomers()
     compare(store.load(b), customerB);
     QCOMPARE(Sql::scalar(env.db(), "SELECT FILE_Use_Path FROM Files WHERE FILE_CUST_Code = ?", {12345679}).toString(),
              QStringLiteral("INVOICE"));
+}
+
+void TestCustomerStore::salaryStoredByAnOlderFileShowsExactlyAndMustBeMadeWhole()
+{
+    TestEnvironment env;
+    CustomerStore store(env.db());
+    CustomerData c = fullCustomer(QStringLiteral("1234567891"));
+    store.save(c);
+    Sql::run(env.db(), "UPDATE Customers SET CUST_Work_Salary = 1500.1234 WHERE CUST_Type = 'CUSTOMER'");
+    CustomerData loaded = store.load(QStringLiteral("1234567891"));
+    QCOMPARE(loaded.Customer.WorkSalary, QStringLiteral("1500.1234")); // not rounded to "1500.12"
+    // Saved again as shown, it is refused rather than silently changed.
+    QCOMPARE(CustomerStore::problem(loaded), CustomerStore::salaryMessage());
+    QVERIFY_THROWS_EXCEPTION(DbError, store.save(loaded));
+    QCOMPARE(Sql::scalar(env.db(), "SELECT CUST_Work_Salary FROM Customers WHERE CUST_Type = 'CUSTOMER'").toDouble(), 1500.1234);
+    // Made whole, it is stored and comes back as typed.
+    loaded.Customer.WorkSalary = QStringLiteral("1500");
+    store.save(loaded);
+    QCOMPARE(store.load(QStringLiteral("1234567891")).Customer.WorkSalary, QStringLiteral("1500"));
+}
+
+void TestCustomerStore::halfEmojiIsDroppedNotMergedWithTheNextLetter()
+{
+    TestEnvironment env;
+    CustomerStore store(env.db());
+    CustomerData c = fullCustomer(QStringLiteral("1234567891"));
+    const QChar high(0xD83D);
+    c.Customer.Name = QStringLiteral("رض") + high + QStringLiteral("ا");
+    c.Customer.HomeAddress = QStringLiteral("تهران") + high;
+    c.Acquaintances[0].Family = high + QStringLiteral("محمدی");
+    store.save(c);
+    const CustomerData back = store.load(QStringLiteral("1234567891"));
+    QCOMPARE(back.Customer.Name, QStringLiteral("رضا"));
+    QCOMPARE(back.Customer.HomeAddress, QStringLiteral("تهران"));
+    QCOMPARE(back.Acquaintances[0].Family, QStringLiteral("محمدی"));
 }
 
 QTEST_MAIN(TestCustomerStore)

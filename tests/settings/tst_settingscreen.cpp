@@ -3,6 +3,8 @@
 #include "common/ui/TvxButton.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseBackup.h"
+#include "data/SecretBox.h"
+#include "data/SecretKeyStore.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
 #include "sales/ui/TfrmFormulaCreator.h"
@@ -56,13 +58,18 @@ QString writePicture(const QString &folder, const QString &name, int w, int h, q
 int settingsRows(const QSqlDatabase &db) { return Sql::scalar(db, "SELECT COUNT(*) FROM Settings").toInt(); }
 
 // Every column of every stored row, with its type: two saves of the same screen must agree to the byte.
+// The sealed SMS password differs at every save (fresh nonce): it is compared opened.
 QStringList storedSettings(const QSqlDatabase &db)
 {
     QStringList out;
     QSqlQuery q = Sql::run(db, "SELECT * FROM Settings");
     while (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
-            out << q.record().fieldName(i) + "=" + q.value(i).typeName() + ":" + q.value(i).toByteArray().toHex();
+        for (int i = 0; i < q.record().count(); ++i) {
+            QVariant v = q.value(i);
+            if (q.record().fieldName(i) == QLatin1String("SET_SMS_Password") && SecretBox::isSealed(v.toString()))
+                v = QStringLiteral("sealed:") + SecretBox::open(v.toString(), SecretKeyStore::key(false)).value_or("?");
+            out << q.record().fieldName(i) + "=" + v.typeName() + ":" + v.toByteArray().toHex();
+        }
     return out;
 }
 } // namespace
@@ -71,6 +78,8 @@ class SettingScreenTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { qputenv("VANTOR_KEYRING", "off"); } // also when run outside ctest
+
     void freshDatabaseShowsTheDefaults()
     {
         TestEnvironment env;
@@ -117,7 +126,9 @@ private slots:
         QTRY_VERIFY(screen.isNull()); // the screen closes after saving
         QCOMPARE(settingsRows(env.db()), 1);
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Co_Name FROM Settings").toString(), QStringLiteral("فروشگاه آریا"));
-        QCOMPARE(Sql::scalar(env.db(), "SELECT SET_SMS_Password FROM Settings").toString(), QStringLiteral("pa'ss"));
+        const QString storedPassword = Sql::scalar(env.db(), "SELECT SET_SMS_Password FROM Settings").toString();
+        QVERIFY(SecretBox::isSealed(storedPassword)); // never in clear
+        QVERIFY(!storedPassword.contains(QStringLiteral("pa'ss")));
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_USE_SMS FROM Settings").toString(), QStringLiteral("TRUE"));
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_HappyBirthday_SMS FROM Settings").toString(), QStringLiteral("FALSE"));
         // The default reminder lines left in the box are stored.
@@ -127,6 +138,7 @@ private slots:
         QPointer<TfrmSetting> again = new TfrmSetting; // saving closes it
         QCOMPARE(again->edtSET_Co_Name->text(), QStringLiteral("فروشگاه آریا"));
         QCOMPARE(again->edtSET_SMS_Password->text(), QStringLiteral("pa'ss"));
+        QVERIFY(again->lblSMSPasswordHint->isHidden());
         QCOMPARE(again->mmoSET_Rules->toPlainText(), QStringLiteral("قانون ۱\nقانون ۲"));
         QVERIFY(again->chkUseSMS->isChecked() && again->edtSET_SMS_User->isEnabled());
         QVERIFY(again->chkScheduleSMS->isChecked() && again->mmoScheduleText->isEnabled());
@@ -414,6 +426,30 @@ private slots:
         QCOMPARE(again->edtFormula->text(), QStringLiteral("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]"));
         again->btnSave->click();
         QCOMPARE(storedSettings(env.db()), first);
+        delete again.data();
+    }
+
+    void aPasswordThisMachineCannotOpenIsAskedForAgain()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        // Sealed under a key this program folder does not have (a backup from another machine).
+        Sql::run(env.db(), "INSERT INTO Settings (SET_USE_SMS, SET_SMS_User, SET_SMS_Password) VALUES ('TRUE', 'shop', ?)",
+                 {SecretBox::seal(QStringLiteral("elsewhere"), SecretBox::newKey())});
+        QPointer<TfrmSetting> screen = new TfrmSetting;
+        screen->pgcSetting->setCurrentWidget(screen->tabSMS);
+        screen->show();
+        QVERIFY(screen->edtSET_SMS_Password->text().isEmpty());
+        QVERIFY(screen->lblSMSPasswordHint->isVisible());
+        QCOMPARE(screen->lblSMSPasswordHint->text(), SettingsStore::unreadablePasswordHint());
+        QCOMPARE(screen->edtSET_SMS_User->text(), QStringLiteral("shop"));
+
+        screen->edtSET_SMS_Password->setText(QStringLiteral("typed-again"));
+        screen->btnSave->click();
+        QTRY_VERIFY(screen.isNull());
+        QPointer<TfrmSetting> again = new TfrmSetting;
+        QCOMPARE(again->edtSET_SMS_Password->text(), QStringLiteral("typed-again"));
+        QVERIFY(again->lblSMSPasswordHint->isHidden());
         delete again.data();
     }
 

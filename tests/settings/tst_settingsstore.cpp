@@ -1,10 +1,17 @@
 #include "TestEnvironment.h"
+#include "data/AppFolders.h"
+#include "data/DatabaseBackup.h"
 #include "data/DbError.h"
+#include "data/SecretBox.h"
+#include "data/SecretKeyStore.h"
 #include "data/Sql.h"
 #include "settings/SettingsStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -53,18 +60,36 @@ SettingsRecord filled()
     return r;
 }
 
-// Every column of the stored rows, as text, row by row.
+// Every column of the stored rows, as text, row by row. The sealed SMS password differs at every
+// save (fresh nonce), so it is given opened with this folder's key.
 QList<QStringList> storedRows(const QSqlDatabase &db)
 {
     QList<QStringList> rows;
     QSqlQuery q = Sql::run(db, "SELECT * FROM Settings");
     while (q.next()) {
         QStringList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        for (int i = 0; i < q.record().count(); ++i) {
+            QString text = q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString();
+            if (q.record().fieldName(i) == QLatin1String("SET_SMS_Password") && SecretBox::isSealed(text))
+                text = QStringLiteral("sealed:") + SecretBox::open(text, SecretKeyStore::key(false)).value_or("<unreadable>");
+            row << text;
+        }
         rows << row;
     }
     return rows;
+}
+
+QString storedPassword(const QSqlDatabase &db) { return Sql::scalar(db, "SELECT SET_SMS_Password FROM Settings").toString(); }
+
+// The file's bytes as they would show to `strings`: UTF-8 and UTF-16 forms of the text.
+bool fileShows(const QString &path, const QString &text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return bytes.contains(text.toUtf8()) || bytes.contains(utf16);
 }
 } // namespace
 
@@ -72,6 +97,8 @@ class SettingsStoreTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { qputenv("VANTOR_KEYRING", "off"); } // also when run outside ctest
+
     void freshDatabaseGivesDefaults()
     {
         TestEnvironment env;
@@ -104,7 +131,7 @@ private slots:
         SettingsRecord expected = original;
         expected.coName = expected.coName.trimmed();
         QCOMPARE(*loaded, expected);
-        QCOMPARE(loaded->smsPassword, QStringLiteral("p@ss word'\"")); // kept as typed: the panel needs it
+        QCOMPARE(loaded->smsPassword, QStringLiteral("p@ss word'\"")); // opened as typed: the panel needs it
 
         store.save(*loaded);
         QCOMPARE(storedRows(env.db()), first);
@@ -118,6 +145,119 @@ private slots:
         QCOMPARE(q.value(2).toInt(), 3);
         QCOMPARE(q.value(3).toInt(), 5);
         QVERIFY(q.value(4).isNull());
+    }
+
+    void smsPasswordIsStoredSealedAndComesBackAsTyped()
+    {
+        TestEnvironment env;
+        SettingsStore store(env.db());
+        SettingsRecord r = filled();
+        r.smsPassword = QStringLiteral("  Sms-Secret-1403 ");
+        store.save(r);
+        const QString stored = storedPassword(env.db());
+        QVERIFY(SecretBox::isSealed(stored));
+        QVERIFY(!stored.contains(QStringLiteral("Sms-Secret")));
+        const SettingsRecord loaded = store.loadOrDefaults();
+        QCOMPARE(loaded.smsPassword, QStringLiteral("Sms-Secret-1403"));
+        QVERIFY(!loaded.smsPasswordUnreadable);
+
+        // A fresh nonce each save: the same password is never stored the same way twice.
+        store.save(loaded);
+        QVERIFY(storedPassword(env.db()) != stored);
+        QCOMPARE(store.load()->smsPassword, QStringLiteral("Sms-Secret-1403"));
+    }
+
+    void emptySmsPasswordNeedsNoKey()
+    {
+        TestEnvironment env;
+        SettingsRecord r = filled();
+        r.smsPassword = QStringLiteral("   ");
+        SettingsStore(env.db()).save(r);
+        QCOMPARE(storedPassword(env.db()), QString());
+        QVERIFY(!QFile::exists(SecretKeyStore::keyFile()));
+        QVERIFY(!SettingsStore(env.db()).load()->smsPasswordUnreadable);
+    }
+
+    void passwordStoredInClearByTheEarlierVersionIsSealedOnTheNextSave()
+    {
+        TestEnvironment env;
+        Sql::run(env.db(), "INSERT INTO Settings (SET_SMS_User, SET_SMS_Password, SET_USE_SMS) VALUES ('shop', 'old-clear', 'TRUE')");
+        SettingsStore store(env.db());
+        SettingsRecord r = store.loadOrDefaults();
+        QCOMPARE(r.smsPassword, QStringLiteral("old-clear")); // read as it is until then
+        QVERIFY(!r.smsPasswordUnreadable);
+        store.save(r);
+        QVERIFY(SecretBox::isSealed(storedPassword(env.db())));
+        QVERIFY(!storedPassword(env.db()).contains(QStringLiteral("old-clear")));
+        QCOMPARE(store.load()->smsPassword, QStringLiteral("old-clear"));
+        // Nor does the old clear text linger in the freed space of the file.
+        Sql::run(env.db(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        QVERIFY(!fileShows(AppFolders::DatabaseFile(), QStringLiteral("old-clear")));
+    }
+
+    void backupDoesNotShowThePasswordAndAnotherMachineAsksForItAgain()
+    {
+        const QString password = QStringLiteral("Hidden-Pw-98765");
+        QTemporaryDir backupDir;
+        {
+            TestEnvironment env;
+            SettingsRecord r = filled();
+            r.smsPassword = password;
+            SettingsStore(env.db()).save(r);
+            QString why;
+            QVERIFY2(DatabaseBackup::Backup(env.db(), backupDir.path(), &why), qPrintable(why));
+            const QString backup = DatabaseBackup::BackupFile(backupDir.path());
+            QVERIFY(QFile::exists(backup));
+            QVERIFY(fileShows(backup, r.smsUser)); // the check does see texts that are there
+            QVERIFY(!fileShows(backup, password));
+            QVERIFY(!fileShows(AppFolders::DatabaseFile(), password));
+            QVERIFY(!fileShows(AppFolders::DatabaseFile() + QStringLiteral("-wal"), password));
+
+            // Restored on the same machine, the password opens again.
+            QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+            QCOMPARE(SettingsStore(env.db()).load()->smsPassword, password);
+        }
+
+        // Another machine: its own key does not open the value. No garbage, an empty field instead.
+        TestEnvironment elsewhere;
+        QString why;
+        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+        SettingsStore store(elsewhere.db());
+        const SettingsRecord r = store.loadOrDefaults();
+        QVERIFY(r.smsPasswordUnreadable);
+        QCOMPARE(r.smsPassword, QString());
+        QCOMPARE(r.smsUser, filled().smsUser); // the rest of the row is intact
+
+        // Typed again and saved, it is sealed under this machine's key.
+        SettingsRecord retyped = r;
+        retyped.smsPassword = QStringLiteral("typed-again");
+        store.save(retyped);
+        const SettingsRecord after = store.loadOrDefaults();
+        QCOMPARE(after.smsPassword, QStringLiteral("typed-again"));
+        QVERIFY(!after.smsPasswordUnreadable);
+    }
+
+    void withoutAKeyNothingIsStoredInClear()
+    {
+        TestEnvironment env;
+        SettingsStore store(env.db());
+        SettingsRecord before = filled();
+        before.smsPassword.clear();
+        store.save(before);
+        // A plain file where the key folder should be: no key can be kept.
+        QFile blocker(env.folder() + QStringLiteral("Keys"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        SettingsRecord r = filled();
+        r.coName = QStringLiteral("other");
+        try {
+            store.save(r);
+            QFAIL("saved without a key");
+        } catch (const DbError &e) {
+            QCOMPARE(e.userMessage(), SettingsStore::unsealedPasswordMessage());
+        }
+        QCOMPARE(storedPassword(env.db()), QString());
+        QCOMPARE(store.load()->coName, filled().coName.trimmed()); // the old row stays
     }
 
     void aRowWrittenByHandIsReplaced()

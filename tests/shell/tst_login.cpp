@@ -205,17 +205,33 @@ private slots:
         QVERIFY(Shared::SessionPhoto.isNull()); // a user without a photo has none
     }
 
-    void passwordKeptInClearByAnOlderFileIsReplacedByItsHash()
+    void storedPasswordThatIsNoHashNeverLogsIn_data()
     {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("clear text typed as stored") << "plain" << "plain";
+        QTest::newRow("persian clear text") << QStringLiteral("رمز") << QStringLiteral("رمز");
+        QTest::newRow("the stored text itself") << "$argon2i$v=19$m=4096,t=3,p=1$c2FsdA$aGFzaA" << "$argon2i$v=19$m=4096,t=3,p=1$c2FsdA$aGFzaA";
+        QTest::newRow("empty stored, blank typed") << "" << " ";
+    }
+    void storedPasswordThatIsNoHashNeverLogsIn()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
         TestEnvironment env;
-        Sql::run(env.db(), "INSERT INTO Users (USER_No, USER_ID, USER_Password, USER_Roll) VALUES (1, 'old', 'plain', '0')");
+        Sql::run(env.db(), "INSERT INTO Users (USER_No, USER_ID, USER_Password, USER_Roll) VALUES (1, 'old', ?, '0')", {stored});
         Shared::NewDatabaseCreated = false;
+        ModalAnswerer answerer;
+        answerer.answerMessage(true);
         TfrmLogin login;
-        typeLogin(&login, QStringLiteral("old"), QStringLiteral("plain"));
-        QCOMPARE(login.result(), int(QDialog::Accepted));
-        const QString stored = Sql::scalar(env.db(), "SELECT USER_Password FROM Users").toString();
-        QVERIFY(PasswordHasher::isHash(stored));
-        QVERIFY(PasswordHasher::verify(QStringLiteral("plain"), stored));
+        login.show();
+        typeLogin(&login, QStringLiteral("old"), typed);
+        QCOMPARE(answerer.messageTexts(),
+                 QStringList{QStringLiteral("مشخصات کاربری یا رمز عبور اشتباه است. لطفا با مدیریت نرم افزار تماس بگیرید.")});
+        QVERIFY(login.isVisible());
+        QVERIFY(Shared::CurrentUserID.isEmpty());
+        QCOMPARE(Sql::scalar(env.db(), "SELECT USER_Password FROM Users").toString(), stored); // nothing rewritten
+        QVERIFY(!QFile::exists(RememberedUser::iniPath()));
     }
 
     void closeMarkAbandonsAndExecuteAnswers()

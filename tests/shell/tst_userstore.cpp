@@ -167,6 +167,35 @@ private slots:
         QVERIFY(store.authenticate(newId, newPassword.isEmpty() ? QStringLiteral("old") : newPassword).has_value());
     }
 
+    void passwordKeptInClearIsNeitherAcceptedNorKept_data()
+    {
+        QTest::addColumn<QString>("newPassword");
+        QTest::newRow("edited without a new password") << "";
+        QTest::newRow("given a new password") << "fresh";
+    }
+    void passwordKeptInClearIsNeitherAcceptedNorKept()
+    {
+        QFETCH(QString, newPassword);
+        TestEnvironment env;
+        Sql::run(env.db(), "INSERT INTO Users (USER_No, USER_ID, USER_Password, USER_Roll) VALUES (1, 'old', 'plain', '0')");
+        UserStore store(env.db());
+        QVERIFY(!store.authenticate(QStringLiteral("old"), QStringLiteral("plain")));
+        QCOMPARE(rows(env.db(), QStringLiteral("old")).value(0).password, QStringLiteral("plain")); // a login rewrites nothing
+
+        QCOMPARE(store.update(1, QStringLiteral("old"), entry(QStringLiteral("old"), newPassword, QStringLiteral("0"))),
+                 UserStore::Refusal::None);
+        const QString stored = rows(env.db(), QStringLiteral("old")).value(0).password;
+        QVERIFY(!stored.contains(QStringLiteral("plain")));
+        QVERIFY(!store.authenticate(QStringLiteral("old"), QStringLiteral("plain")));
+        if (newPassword.isEmpty()) {
+            QCOMPARE(stored, QString()); // no password: nobody logs in until an administrator sets one
+            QVERIFY(!store.authenticate(QStringLiteral("old"), QString()));
+        } else {
+            QVERIFY(PasswordHasher::isHash(stored));
+            QVERIFY(store.authenticate(QStringLiteral("old"), newPassword).has_value());
+        }
+    }
+
     void editRefusals_data()
     {
         QTest::addColumn<QString>("target");

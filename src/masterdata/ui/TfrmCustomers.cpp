@@ -51,8 +51,7 @@ const QString kDuplicateCustomer = QStringLiteral("کدملی درج شده بر
 const QString kDuplicateSponsor = QStringLiteral("کدملی ضامن برای این مشتری تکراری می باشد. لطفاً بررسی نمایید.");
 const QString kNoCustomerCode = QStringLiteral("درج کدملی مشتری الزامی می باشد. لطفاً آن را درج نمایید.");
 const QString kNoSponsorCode = QStringLiteral("درج کدملی ضامن الزامی می باشد. لطفاً آن را درج نمایید.");
-const QString kBadSalary =
-    QStringLiteral("درآمد ماهیانه باید به صورت عدد (با ارقام انگلیسی و بدون جداکننده) درج شود. لطفاً آن را اصلاح نمایید.");
+const QString kBadSalary = CustomerStore::salaryMessage();
 const QString kNoKind = QStringLiteral("انتخاب نوع مدرک اجباری می باشد.");
 const QString kFileMissing = QStringLiteral("فایل در محل اشاره شده موجود نمی باشد.");
 const QString kFileNotOpened = QStringLiteral("برنامه ای برای باز کردن این نوع فایل پیدا نشد.");
@@ -280,6 +279,7 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
     e.WorkPost = edit("edtCUST_Work_Post");
     e.WorkAddress = memo("mmoCUST_Work_Address");
     e.WorkSalary = edit("edtCUST_Work_Salary");
+    e.WorkSalary->setPlaceholderText(QStringLiteral("ریال، بدون اعشار"));
     e.WorkTime = edit("edtCUST_Work_Time");
     e.Work = edit("edtCUST_Work");
 

@@ -367,7 +367,7 @@ QWidget *TfrmSetting::buildSmsTab()
     accountFields->setVerticalSpacing(3);
     edtSET_SMS_User = lineEdit(panel, "edtSET_SMS_User", 25);
     edtSET_SMS_Password = lineEdit(panel, "edtSET_SMS_Password", 25);
-    // Kept as typed because the panel needs it, but never shown.
+    // Stored sealed and never shown.
     edtSET_SMS_Password->setEchoMode(QLineEdit::Password);
     edtSET_SMS_No = lineEdit(panel, "edtSET_SMS_No", 25);
     accountFields->addWidget(fieldLabel(panel, QStringLiteral("نام کاربری وب سرویس پیامک")), 0, 0);
@@ -376,7 +376,13 @@ QWidget *TfrmSetting::buildSmsTab()
     accountFields->addWidget(edtSET_SMS_Password, 1, 1);
     accountFields->addWidget(fieldLabel(panel, QStringLiteral("شماره پیامک")), 0, 2);
     accountFields->addWidget(edtSET_SMS_No, 1, 2);
-    accountFields->setRowStretch(2, 1);
+    lblSMSPasswordHint = new QLabel(SettingsStore::unreadablePasswordHint(), panel);
+    lblSMSPasswordHint->setObjectName(QStringLiteral("lblSMSPasswordHint"));
+    lblSMSPasswordHint->setWordWrap(true);
+    lblSMSPasswordHint->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    lblSMSPasswordHint->hide();
+    accountFields->addWidget(lblSMSPasswordHint, 2, 0, 1, 3);
+    accountFields->setRowStretch(3, 1);
     account->addLayout(accountFields, 3);
 
     pnlSMSTest = new QFrame(panel);
@@ -606,6 +612,11 @@ void TfrmSetting::loadSettings()
             ImageFilePath = copy;
     }
     showLogo();
+
+    // A password this machine cannot open is asked for again.
+    lblSMSPasswordHint->setVisible(r.smsPasswordUnreadable);
+    edtSET_SMS_Password->setPlaceholderText(r.smsPasswordUnreadable ? QStringLiteral("رمز عبور را دوباره وارد نمایید")
+                                                                    : QString());
 
     mmoSET_Rules->clear();
     mmoSET_Rules->setPlainText(r.rules);

@@ -44,6 +44,7 @@ public:
     QLineEdit *edtYourMobile;
     TvxButton *btnTestSMSPanel;
     QLabel *lblResult, *lblYourCredit;
+    QLabel *lblSMSPasswordHint; // shown when the stored password could not be opened here
     QCheckBox *chkScheduleSMS;
     QComboBox *cbbScheduleSMS_Day;
     QPlainTextEdit *mmoScheduleText;
