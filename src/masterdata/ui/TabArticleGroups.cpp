@@ -1,6 +1,5 @@
 #include "TabArticleGroups.h"
 #include "shell/ui/RoleCheck.h"
-#include "EnterKeyNavigator.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
@@ -74,10 +73,6 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     scrlbxArticleGroups->hide();
     body->addWidget(scrlbxArticleGroups);
     layout->addLayout(body, 1);
-
-    auto *enter = new EnterKeyNavigator(this);
-    enter->watch(edtARTG_Code);
-    enter->watch(edtARTG_Name);
 
     m_model = ArticleGroupStore(TDM::instance().db())
                   .createListModel({{QStringLiteral("کد گروه کالا"), ArticleGroupStore::Code},

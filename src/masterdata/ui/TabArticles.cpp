@@ -1,6 +1,5 @@
 #include "TabArticles.h"
 #include "shell/ui/RoleCheck.h"
-#include "EnterKeyNavigator.h"
 #include "ImageCellDelegate.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
@@ -139,10 +138,6 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     scrlbxArticles->hide();
     body->addWidget(scrlbxArticles);
     layout->addLayout(body, 1);
-
-    auto *enter = new EnterKeyNavigator(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{edtART_Code, edtART_Name, cbbART_ARTG_Name, edtART_Scale, edtART_Fee})
-        enter->watch(w);
 
     using Column = KeyedTableModel::Column;
     m_model = ArticleStore(TDM::instance().db())
