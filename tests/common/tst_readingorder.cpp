@@ -1,10 +1,13 @@
 #include "ModalAnswerer.h"
 #include "SampleData.h"
+#include "TableRows.h"
 #include "TestEnvironment.h"
 #include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/ScreenFrame.h"
 #include "common/ui/TvxButton.h"
 #include "data/SharedValues.h"
+#include "masterdata/ui/TabArticleGroups.h"
+#include "masterdata/ui/TabArticles.h"
 #include "masterdata/ui/TfrmBaseData.h"
 #include "masterdata/ui/TfrmCustomers.h"
 #include "settings/ui/TfrmSetting.h"
@@ -377,6 +380,72 @@ private slots:
         }
         QCoreApplication::processEvents();
         walkInReadingOrder(root);
+    }
+
+    void escapeAsksToSaveOnlyAfterAChange_data()
+    {
+        QTest::addColumn<QString>("screenName");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("store");
+        QTest::newRow("settings untouched") << "settings" << "edtSET_Co_Name" << false << false;
+        QTest::newRow("settings changed, not stored") << "settings" << "edtSET_Co_Name" << true << false;
+        QTest::newRow("settings changed, stored") << "settings" << "edtSET_Co_Name" << true << true;
+        QTest::newRow("users untouched") << "users" << "edtUSER_Name" << false << false;
+        QTest::newRow("users changed, not stored") << "users" << "edtUSER_Name" << true << false;
+        QTest::newRow("group panel untouched") << "article groups" << "edtARTG_Name" << false << false;
+        QTest::newRow("group typed, not stored") << "article groups" << "edtARTG_Name" << true << false;
+        QTest::newRow("group typed, stored") << "article groups" << "edtARTG_Name" << true << true;
+        QTest::newRow("article typed, not stored") << "articles" << "edtART_Name" << true << false;
+    }
+
+    // Escape does what the screen's back button does, which asks to store only what was changed.
+    void escapeAsksToSaveOnlyAfterAChange()
+    {
+        QFETCH(QString, screenName);
+        QFETCH(QString, fieldName);
+        QFETCH(bool, change);
+        QFETCH(bool, store);
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        ModalAnswerer answerer;
+        const QStringList tables{"Settings", "Users", "ArticleGroups", "Articles"};
+        QPointer<ScreenFrame> screen;
+        if (screenName == "settings") {
+            screen = new TfrmSetting;
+        } else if (screenName == "users") {
+            screen = new TfrmUser;
+        } else {
+            auto *base = new TfrmBaseData;
+            screen = base;
+            const bool articles = screenName == "articles";
+            base->tbpBaseData->setCurrentWidget(articles ? static_cast<QWidget *>(base->tabArticles) : base->tabArticleGroups);
+            screen->findChild<TvxButton *>(articles ? "btnArticles_Insert" : "btnArticleGroups_Add")->click();
+        }
+        show(screen, QSize(1024, 768));
+        QVERIFY(QTest::qWaitForWindowActive(screen));
+        const QStringList before = TableRows::tables(env.db(), tables);
+        auto *field = screen->findChild<QLineEdit *>(fieldName);
+        QVERIFY(field);
+        field->setFocus();
+        if (change) {
+            field->selectAll();
+            QTest::keyClicks(field, "Tazeh");
+            answerer.answerMessage(store);
+        }
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QCOMPARE(answerer.unexpected, 0);
+        QCOMPARE(answerer.messageTexts(),
+                 change ? QStringList{QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟")} : QStringList{});
+        QVERIFY(screen.isNull());
+        const QStringList after = TableRows::tables(env.db(), tables);
+        if (store)
+            QVERIFY(after.filter("Tazeh").size() == 1);
+        else
+            QCOMPARE(after, before);
     }
 
     void tabStaysOnTheShownPage()

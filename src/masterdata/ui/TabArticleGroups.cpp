@@ -1,6 +1,7 @@
 #include "TabArticleGroups.h"
 #include "shell/ui/RoleCheck.h"
 #include "MasterGrid.h"
+#include "common/ui/ChangeTracker.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
@@ -73,6 +74,7 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     scrlbxArticleGroups->hide();
     body->addWidget(scrlbxArticleGroups);
     layout->addLayout(body, 1);
+    m_entryChanges = new ChangeTracker(scrlbxArticleGroups->widget());
 
     m_model = ArticleGroupStore(TDM::instance().db())
                   .createListModel({{QStringLiteral("کد گروه کالا"), ArticleGroupStore::Code},
@@ -99,6 +101,11 @@ void TabArticleGroups::reload()
         ShowDbError(this, e);
     }
     MasterGrid::selectRow(sgArticleGroups, 0);
+}
+
+bool TabArticleGroups::hasUnsavedEntry() const
+{
+    return scrlbxArticleGroups->isVisible() && !edtARTG_Name->isReadOnly() && m_entryChanges->isChanged();
 }
 
 void TabArticleGroups::clearPanel()
@@ -138,6 +145,7 @@ void TabArticleGroups::addClick()
         return;
     }
     btnArticleGroups_Save->setText(kAddCaption);
+    m_entryChanges->markClean();
     scrlbxArticleGroups->show();
     edtARTG_Name->setFocus();
 }
@@ -167,6 +175,7 @@ void TabArticleGroups::editClick()
     btnArticleGroups_Save->setText(kUpdateCaption);
     // Users who may only look see the group without being able to store it.
     setPanelReadOnly(Shared::CurrentUserRole == RoleViewer);
+    m_entryChanges->markClean();
     scrlbxArticleGroups->show();
     edtARTG_Name->setFocus();
 }

@@ -3,6 +3,7 @@
 #include "ImageCellDelegate.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/ChangeTracker.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/TvxButton.h"
@@ -138,6 +139,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     scrlbxArticles->hide();
     body->addWidget(scrlbxArticles);
     layout->addLayout(body, 1);
+    m_entryChanges = new ChangeTracker(scrlbxArticles->widget());
 
     using Column = KeyedTableModel::Column;
     m_model = ArticleStore(TDM::instance().db())
@@ -192,6 +194,11 @@ void TabArticles::reload()
         ShowDbError(this, e);
     }
     MasterGrid::selectRow(sgArticles, 0);
+}
+
+bool TabArticles::hasUnsavedEntry() const
+{
+    return scrlbxArticles->isVisible() && !edtART_Name->isReadOnly() && m_entryChanges->isChanged();
 }
 
 void TabArticles::loadGroupLists()
@@ -267,6 +274,7 @@ void TabArticles::insertClick()
         return;
     }
     btnArticles_Add->setText(kAddCaption);
+    m_entryChanges->markClean();
     scrlbxArticles->show();
     edtART_Name->setFocus();
 }
@@ -306,6 +314,7 @@ void TabArticles::editClick()
     }
     btnArticles_Add->setText(kUpdateCaption);
     setPanelReadOnly(Shared::CurrentUserRole == RoleViewer);
+    m_entryChanges->markClean();
     scrlbxArticles->show();
     edtART_Name->setFocus();
 }
@@ -345,6 +354,7 @@ void TabArticles::imageAddClick()
     m_imageBytes = bytes;
     m_imageFileName = QFileInfo(path).fileName();
     showImage(m_imageBytes);
+    m_entryChanges->markChanged();
 }
 
 void TabArticles::saveClick()
