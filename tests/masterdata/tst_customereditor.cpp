@@ -12,6 +12,7 @@
 #include "masterdata/ui/AcquaintanceGrid.h"
 #include "masterdata/ui/TfrmCustomers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -152,6 +153,10 @@ private slots:
     void documents();
     void databaseFailureKeepsEverything();
     void acquaintanceGridEnter();
+    void typedAcquaintancesLandInTheirColumns_data();
+    void typedAcquaintancesLandInTheirColumns();
+    void leavingAsksOnlyAfterAChange_data();
+    void leavingAsksOnlyAfterAChange();
     void birthdayGreetingsRunInsideTheSave();
     void deletedGuarantorTakesItsAcquaintances();
     void unreadableBirthdaySurvivesASave();
@@ -751,6 +756,115 @@ void TestCustomerEditor::acquaintanceGridEnter()
     QVERIFY(cell(f, QStringLiteral("sgCustomerReagent"), 1, 0).isEmpty());
     QVERIFY(grid->rowsWithText().isEmpty());
     delete f;
+}
+
+void TestCustomerEditor::typedAcquaintancesLandInTheirColumns_data()
+{
+    QTest::addColumn<bool>("guarantor");
+    QTest::newRow("customer's acquaintances") << false;
+    QTest::newRow("guarantor's acquaintances") << true;
+}
+
+// Typed as a user types: key by key into each cell, Enter after each, the event loop running in between.
+void TestCustomerEditor::typedAcquaintancesLandInTheirColumns()
+{
+    QFETCH(bool, guarantor);
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    QPointer<TfrmCustomers> f = open(emNew);
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    type(f, QStringLiteral("edtCUST_Code"), QStringLiteral("0012345679"));
+    if (guarantor) {
+        click(f, QStringLiteral("btnSponsors_Add"));
+        type(f, QStringLiteral("edtCUST_Code1"), QStringLiteral("1234567891"));
+    } else {
+        child<QTabWidget>(f, QStringLiteral("pgcCustomerLists"))->setCurrentIndex(2);
+    }
+    auto *grid = child<AcquaintanceGrid>(f, guarantor ? QStringLiteral("sgSponsorReagent") : QStringLiteral("sgCustomerReagent"));
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    const QList<QStringList> typed = {{"ali", "rahimi", "friend", "0211", "0912"}, {"sara", "karimi", "aunt", "0311", "0935"}};
+    for (const QStringList &row : typed)
+        for (const QString &text : row) {
+            for (const QChar c : text) {
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+                QCoreApplication::processEvents();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+    if (guarantor)
+        click(f, QStringLiteral("btnSponsors_Save"));
+    click(f, QStringLiteral("btnCustomer_Save"));
+    QVERIFY(closed(f));
+    QCOMPARE(answerer.unexpected, 0);
+
+    const CustomerData got = CustomerStore(env.db()).load(QStringLiteral("0012345679"));
+    const QList<AcquaintanceData> stored = guarantor ? got.GuarantorAcquaintances : got.Acquaintances;
+    QCOMPARE(stored.size(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const QStringList columns{stored[r].Name, stored[r].Family, stored[r].Relation, stored[r].Tel, stored[r].Mobile};
+        QCOMPARE(columns, typed[r]);
+    }
+}
+
+void TestCustomerEditor::leavingAsksOnlyAfterAChange_data()
+{
+    QTest::addColumn<bool>("guarantorPage");
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<bool>("saveAnswer");
+    QTest::newRow("customer untouched, back") << false << false << false << false;
+    QTest::newRow("customer untouched, Escape") << false << true << false << false;
+    QTest::newRow("customer changed, Escape, no") << false << true << true << false;
+    QTest::newRow("customer changed, back, yes") << false << false << true << true;
+    QTest::newRow("guarantor untouched, Escape") << true << true << false << false;
+    QTest::newRow("guarantor changed, Escape, yes") << true << true << true << true;
+}
+
+void TestCustomerEditor::leavingAsksOnlyAfterAChange()
+{
+    QFETCH(bool, guarantorPage);
+    QFETCH(bool, byEscape);
+    QFETCH(bool, change);
+    QFETCH(bool, saveAnswer);
+    const QString question = QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟");
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    seed(env.db(), QStringLiteral("0012345679"));
+    const QStringList before = dump(env.db());
+    QPointer<TfrmCustomers> f = open(emEdit, QStringLiteral("0012345679"));
+    if (guarantorPage) {
+        child<QTableWidget>(f, QStringLiteral("sgSponsors"))->setCurrentCell(0, 0);
+        click(f, QStringLiteral("btnSponsors_Edit"));
+    }
+    QLineEdit *father = edit(f, guarantorPage ? QStringLiteral("edtCUST_Father1") : QStringLiteral("edtCUST_Father"));
+    if (change)
+        father->setText(QStringLiteral("پدر تازه"));
+    if (change)
+        answerer.answerMessage(saveAnswer);
+    if (byEscape)
+        QTest::keyClick(father, Qt::Key_Escape);
+    else
+        click(f, guarantorPage ? QStringLiteral("btnSponsors_Close") : QStringLiteral("btnCustomer_Close"));
+    QCOMPARE(answerer.unexpected, 0);
+    QCOMPARE(answerer.messageTexts(), change ? QStringList{question} : QStringList{});
+
+    if (guarantorPage) {
+        // Back on the customer page, with the guarantor taken into the list when the answer was yes.
+        QVERIFY(!f.isNull());
+        QCOMPARE(currentPage(f), child<QWidget>(f, QStringLiteral("tabCustomers")));
+        QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 0, 4), change && saveAnswer ? QStringLiteral("پدر تازه") : QStringLiteral("جواد"));
+        delete f;
+        return;
+    }
+    QVERIFY(closed(f));
+    const CustomerData got = CustomerStore(env.db()).load(QStringLiteral("0012345679"));
+    if (change && saveAnswer)
+        QCOMPARE(got.Customer.Father, QStringLiteral("پدر تازه"));
+    else
+        QCOMPARE(dump(env.db()), before);
 }
 
 void TestCustomerEditor::birthdayGreetingsRunInsideTheSave()

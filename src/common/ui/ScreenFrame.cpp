@@ -1,8 +1,10 @@
 #include "ScreenFrame.h"
 #include "AppLook.h"
+#include "ReadingOrderNavigator.h"
 #include "TvxButton.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -41,7 +43,35 @@ ScreenFrame::ScreenFrame(const QString &title, QWidget *parent) : QWidget(parent
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("content"));
     layout->addWidget(m_content, 1);
-    connect(m_back, &TvxButton::clicked, this, &ScreenFrame::closeScreen);
+    connect(m_back, &TvxButton::clicked, this, [this] { backClick(); });
+    m_navigator = new ReadingOrderNavigator(this);
 }
 
 void ScreenFrame::closeScreen() { deleteLater(); }
+
+void ScreenFrame::backClick() { closeScreen(); }
+
+QAbstractButton *ScreenFrame::leaveButton() const
+{
+    // Pages of one screen may each have their own back button; only the one of the page in front is shown.
+    const auto leaves = [](const QAbstractButton *b) {
+        const QString name = b->objectName();
+        const QString text = b->text().trimmed();
+        return name == QLatin1String("btnBack") || name == QLatin1String("btnClose") || name == QLatin1String("btnExit") ||
+               name.endsWith(QLatin1String("_Close")) || text == QStringLiteral("بازگشت") || text == QStringLiteral("خروج");
+    };
+    for (QAbstractButton *b : findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->isEnabled() && b->window() == window() && leaves(b))
+            return b;
+    return nullptr;
+}
+
+void ScreenFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (QAbstractButton *leave = leaveButton())
+            leave->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

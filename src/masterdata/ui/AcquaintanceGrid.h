@@ -34,4 +34,5 @@ private:
     void appendEmptyRow();
     bool m_readOnly = false;
     bool m_renumbering = false;
+    bool m_moveWhenClosed = false; // Enter was pressed in a cell being typed
 };

@@ -1,7 +1,7 @@
 #include "TabArticleGroups.h"
 #include "shell/ui/RoleCheck.h"
-#include "EnterKeyNavigator.h"
 #include "MasterGrid.h"
+#include "common/ui/ChangeTracker.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
@@ -74,10 +74,7 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     scrlbxArticleGroups->hide();
     body->addWidget(scrlbxArticleGroups);
     layout->addLayout(body, 1);
-
-    auto *enter = new EnterKeyNavigator(this);
-    enter->watch(edtARTG_Code);
-    enter->watch(edtARTG_Name);
+    m_entryChanges = new ChangeTracker(scrlbxArticleGroups->widget());
 
     m_model = ArticleGroupStore(TDM::instance().db())
                   .createListModel({{QStringLiteral("کد گروه کالا"), ArticleGroupStore::Code},
@@ -104,6 +101,11 @@ void TabArticleGroups::reload()
         ShowDbError(this, e);
     }
     MasterGrid::selectRow(sgArticleGroups, 0);
+}
+
+bool TabArticleGroups::hasUnsavedEntry() const
+{
+    return scrlbxArticleGroups->isVisible() && !edtARTG_Name->isReadOnly() && m_entryChanges->isChanged();
 }
 
 void TabArticleGroups::clearPanel()
@@ -143,6 +145,7 @@ void TabArticleGroups::addClick()
         return;
     }
     btnArticleGroups_Save->setText(kAddCaption);
+    m_entryChanges->markClean();
     scrlbxArticleGroups->show();
     edtARTG_Name->setFocus();
 }
@@ -172,6 +175,7 @@ void TabArticleGroups::editClick()
     btnArticleGroups_Save->setText(kUpdateCaption);
     // Users who may only look see the group without being able to store it.
     setPanelReadOnly(Shared::CurrentUserRole == RoleViewer);
+    m_entryChanges->markClean();
     scrlbxArticleGroups->show();
     edtARTG_Name->setFocus();
 }

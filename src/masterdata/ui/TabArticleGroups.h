@@ -9,6 +9,8 @@ class QTableView;
 class TvxButton;
 
 // The groups tab of the base-data screen: the list of article groups and its edit panel.
+class ChangeTracker;
+
 class TabArticleGroups : public QWidget
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ public:
 
     // Reads the list again and clears (and hides) the edit panel.
     void reload();
+    // The edit panel is open with something typed that is not stored yet.
+    bool hasUnsavedEntry() const;
 
     QTableView *sgArticleGroups;
     GridFindBar *findBar;
@@ -41,4 +45,5 @@ private:
     void setPanelReadOnly(bool readOnly);
     QString currentCode() const;
     KeyedTableModel *m_model;
+    ChangeTracker *m_entryChanges = nullptr;
 };

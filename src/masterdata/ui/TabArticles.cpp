@@ -1,9 +1,9 @@
 #include "TabArticles.h"
 #include "shell/ui/RoleCheck.h"
-#include "EnterKeyNavigator.h"
 #include "ImageCellDelegate.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/ChangeTracker.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/TvxButton.h"
@@ -139,10 +139,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     scrlbxArticles->hide();
     body->addWidget(scrlbxArticles);
     layout->addLayout(body, 1);
-
-    auto *enter = new EnterKeyNavigator(this);
-    for (QWidget *w : std::initializer_list<QWidget *>{edtART_Code, edtART_Name, cbbART_ARTG_Name, edtART_Scale, edtART_Fee})
-        enter->watch(w);
+    m_entryChanges = new ChangeTracker(scrlbxArticles->widget());
 
     using Column = KeyedTableModel::Column;
     m_model = ArticleStore(TDM::instance().db())
@@ -197,6 +194,11 @@ void TabArticles::reload()
         ShowDbError(this, e);
     }
     MasterGrid::selectRow(sgArticles, 0);
+}
+
+bool TabArticles::hasUnsavedEntry() const
+{
+    return scrlbxArticles->isVisible() && !edtART_Name->isReadOnly() && m_entryChanges->isChanged();
 }
 
 void TabArticles::loadGroupLists()
@@ -272,6 +274,7 @@ void TabArticles::insertClick()
         return;
     }
     btnArticles_Add->setText(kAddCaption);
+    m_entryChanges->markClean();
     scrlbxArticles->show();
     edtART_Name->setFocus();
 }
@@ -311,6 +314,7 @@ void TabArticles::editClick()
     }
     btnArticles_Add->setText(kUpdateCaption);
     setPanelReadOnly(Shared::CurrentUserRole == RoleViewer);
+    m_entryChanges->markClean();
     scrlbxArticles->show();
     edtART_Name->setFocus();
 }
@@ -350,6 +354,7 @@ void TabArticles::imageAddClick()
     m_imageBytes = bytes;
     m_imageFileName = QFileInfo(path).fileName();
     showImage(m_imageBytes);
+    m_entryChanges->markChanged();
 }
 
 void TabArticles::saveClick()

@@ -7,6 +7,7 @@ class GridFindBar;
 class KeyedTableModel;
 class QComboBox;
 class QDoubleSpinBox;
+class ChangeTracker;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,6 +24,8 @@ public:
 
     // Reads the list and the group lists again; clears and hides the edit panel.
     void reload();
+    // The edit panel is open with something typed or chosen that is not stored yet.
+    bool hasUnsavedEntry() const;
 
     QTableView *sgArticles;
     GridFindBar *findBar;
@@ -67,4 +70,5 @@ private:
     KeyedTableModel *m_model;
     QByteArray m_imageBytes;
     QString m_imageFileName;
+    ChangeTracker *m_entryChanges = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
 
@@ -55,4 +56,19 @@ void TfrmBaseData::tabShown(int index)
         tabArticleGroups->reload();
     else if (tab == tabCustomers)
         tabCustomers->reload();
+}
+
+void TfrmBaseData::backClick()
+{
+    const auto mayLeave = [this](auto *tab) {
+        if (!tab->hasUnsavedEntry() ||
+            !TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                                QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟"), QStringLiteral("بله"),
+                                QStringLiteral("خیر")))
+            return true;
+        tab->saveClick();
+        return !tab->hasUnsavedEntry(); // a refused entry stays on screen to be put right
+    };
+    if (mayLeave(tabArticles) && mayLeave(tabArticleGroups))
+        closeScreen();
 }

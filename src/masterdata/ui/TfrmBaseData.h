@@ -18,6 +18,10 @@ public:
     TabArticleGroups *tabArticleGroups;
     TabCustomers *tabCustomers;
 
+protected:
+    // Back: an article or group typed into an open panel is offered for storing first.
+    void backClick() override;
+
 private:
     void tabShown(int index);
 };

@@ -3,9 +3,11 @@
 #include "AcquaintanceGrid.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/ChangeTracker.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridLook.h"
 #include "common/ui/JalaliDateEdit.h"
+#include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
@@ -204,6 +206,10 @@ TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مش
         if (m_mode == emView)
             makeReadOnly();
     }
+    // Watched from here on, so what was loaded does not count as a change.
+    m_customerChanges = new ChangeTracker(tabCustomers);
+    m_customerChanges->ignore(sgHiddenReagent); // a guarantor shown takes its acquaintances out and back
+    m_sponsorChanges = new ChangeTracker(tabSponsors);
     showPage(tabCustomers);
 }
 
@@ -420,7 +426,7 @@ QWidget *TfrmCustomers::buildCustomerPage()
     outer->addLayout(MasterGrid::buttonRow({btnCustomer_Save, btnCustomer_Close}));
 
     connect(btnCustomer_Save, &TvxButton::clicked, this, &TfrmCustomers::btnCustomer_SaveClick);
-    connect(btnCustomer_Close, &TvxButton::clicked, this, &ScreenFrame::closeScreen);
+    connect(btnCustomer_Close, &TvxButton::clicked, this, &TfrmCustomers::btnCustomer_CloseClick);
     connect(btnSponsors_Add, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_AddClick);
     connect(btnSponsors_Edit, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_EditClick);
     connect(btnSponsors_View, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_ViewClick);
@@ -743,7 +749,7 @@ bool TfrmCustomers::eventFilter(QObject *watched, QEvent *event)
             else if (watched == edtCUST_Code1)
                 moveOn = checkSponsorCodeOnEnter();
             if (moveOn)
-                focusNextPrevChild(!(key->modifiers() & Qt::ShiftModifier));
+                navigator()->move(static_cast<QWidget *>(watched), !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
     }
@@ -878,6 +884,17 @@ void TfrmCustomers::btnCustomer_SaveClick()
     closeScreen();
 }
 
+void TfrmCustomers::btnCustomer_CloseClick()
+{
+    if (m_mode != emView && m_customerChanges->isChanged() &&
+        TvxMessageBox::ask(this, kWarning, maWarning, QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟"),
+                           kYes, kNo)) {
+        btnCustomer_SaveClick(); // closes the editor once stored; a refused save keeps it open
+        return;
+    }
+    closeScreen();
+}
+
 // ---------------------------------------------------------------- guarantors
 
 void TfrmCustomers::btnSponsors_AddClick()
@@ -927,6 +944,7 @@ void TfrmCustomers::showSponsorPage(TEditMode mode)
     setPersonReadOnly(sponsor, readOnly);
     sgSponsorReagent->setReadOnly(readOnly);
     btnSponsors_Save->setVisible(!readOnly);
+    m_sponsorChanges->markClean();
     showPage(tabSponsors);
     edtCUST_Code1->setFocus();
 }
@@ -987,7 +1005,7 @@ void TfrmCustomers::btnSponsors_SaveClick()
 
 void TfrmCustomers::btnSponsors_CloseClick()
 {
-    if (Shared::BaseEditMode != emView &&
+    if (Shared::BaseEditMode != emView && m_sponsorChanges->isChanged() &&
         TvxMessageBox::ask(this, kWarning, maWarning, QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟"),
                            kYes, kNo)) {
         putSponsorIntoList();

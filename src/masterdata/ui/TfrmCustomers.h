@@ -7,6 +7,7 @@
 #include <functional>
 
 class AcquaintanceGrid;
+class ChangeTracker;
 class JalaliDateEdit;
 class QComboBox;
 class QGroupBox;
@@ -76,6 +77,8 @@ public:
 
 public slots:
     void btnCustomer_SaveClick();
+    // Back from the customer page: asks to save first when anything was changed.
+    void btnCustomer_CloseClick();
     void btnSponsors_AddClick();
     void btnSponsors_EditClick();
     void btnSponsors_ViewClick();
@@ -136,4 +139,6 @@ private:
     int m_sponsorRow = -1;                    // the list row being edited on the guarantor page
     QList<AcquaintanceData> m_movedReagents;  // taken out of the store while that guarantor is shown
     QString m_lastFolder;
+    ChangeTracker *m_customerChanges = nullptr; // the customer page with its lists
+    ChangeTracker *m_sponsorChanges = nullptr;  // the guarantor page, since the guarantor was shown
 };

@@ -1,4 +1,5 @@
 #include "TfrmSetting.h"
+#include "common/ui/ChangeTracker.h"
 #include "shell/ui/RoleCheck.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
@@ -244,7 +245,23 @@ TfrmSetting::TfrmSetting(QWidget *parent) : ScreenFrame(QStringLiteral("⚙ تن
     for (QScrollArea *s : pgcSetting->findChildren<QScrollArea *>())
         s->verticalScrollBar()->setValue(0);
     pnlFileSavePath->hide();
+    m_changes = new ChangeTracker(content());
+    // Folders chosen for a backup and the test mobile number are no settings.
+    for (QWidget *w : std::initializer_list<QWidget *>{edtBackupDir, edtRestoreDir, edtYourMobile})
+        m_changes->ignore(w);
     loadSettings();
+}
+
+void TfrmSetting::backClick()
+{
+    if (m_changes->isChanged() &&
+        TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                           QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟"), QStringLiteral("بله"),
+                           QStringLiteral("خیر"))) {
+        saveClick(); // closes the screen once stored; a failed store keeps it open
+        return;
+    }
+    closeScreen();
 }
 
 QWidget *TfrmSetting::buildCompanyTab()
@@ -628,6 +645,8 @@ void TfrmSetting::loadSettings()
     mmoScheduleText->setPlainText(r.scheduleText);
     mmoHappyBirthday->setPlainText(r.happyBirthdayText);
     applyDependencies();
+    if (m_changes)
+        m_changes->markClean();
 }
 
 QList<QPair<QLineEdit *, QString SettingsRecord::*>> TfrmSetting::textFields() const
@@ -736,6 +755,7 @@ bool TfrmSetting::takeLogo(const QString &file)
     m_logoFileName = QFileInfo(file).fileName();
     ImageFilePath = QFileInfo(file).absoluteFilePath();
     showLogo();
+    m_changes->markChanged();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+class ChangeTracker;
 class QCheckBox;
 class QComboBox;
 class QVBoxLayout;
@@ -81,6 +82,10 @@ public slots:
     void restoreClick();
     void applyDependencies();
 
+protected:
+    // Back: asks to store first when anything was changed since the settings were loaded.
+    void backClick() override;
+
 private:
     // The text fields and the settings they show, for loading and saving alike.
     QList<QPair<QLineEdit *, QString SettingsRecord::*>> textFields() const;
@@ -107,4 +112,5 @@ private:
     QByteArray m_logo;
     QString m_logoFileName;
     QString m_lastFolder;
+    ChangeTracker *m_changes = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "TfrmUser.h"
+#include "common/ui/ChangeTracker.h"
 #include "shell/ui/RoleCheck.h"
 #include "TfrmMainForm.h"
 #include "common/ui/AppLook.h"
@@ -273,8 +274,23 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     connect(btnInsertImage, &TvxButton::clicked, this, &TfrmUser::btnInsertImageClick);
     connect(&HandOver::instance(), &HandOver::databaseReplaced, this, &TfrmUser::resetPanel);
 
+    m_changes = new ChangeTracker(pnlUserData);
     resetPanel();
     pnlScroll->verticalScrollBar()->setValue(0);
+}
+
+void TfrmUser::backClick()
+{
+    if (m_changes->isChanged() &&
+        TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                           QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟"), QStringLiteral("بله"),
+                           QStringLiteral("خیر"))) {
+        btnSaveClick();
+        // A stored entry empties the panel; a refused one stays on screen to be put right.
+        if (m_changes->isChanged())
+            return;
+    }
+    closeScreen();
 }
 
 void TfrmUser::setMode(TEditMode mode)
@@ -315,6 +331,7 @@ void TfrmUser::resetPanel()
     setMode(emNew);
     edtUSER_ID->setFocus();
     loadList();
+    m_changes->markClean();
 }
 
 void TfrmUser::loadList()
@@ -461,6 +478,7 @@ void TfrmUser::btnEditClick()
     showPhoto(m_keptPhoto);
     USERNo = text(colNo).toLongLong();
     edtUSER_ID->setFocus();
+    m_changes->markClean();
 }
 
 void TfrmUser::btnDeleteClick()
@@ -516,6 +534,7 @@ void TfrmUser::btnInsertImageClick()
         m_photoBytes = bytes;
         m_photoFileName = fileName;
         showPhoto(pm);
+        m_changes->markChanged();
         return;
     }
     // A refused picture leaves no new photo: a new user gets none, an edited one keeps his own.

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <functional>
 
+class ChangeTracker;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -60,6 +61,10 @@ public slots:
     void btnInsertImageClick();
     void resetPanel();
 
+protected:
+    // Back: asks to store the entry panel first when something was typed into it.
+    void backClick() override;
+
 private:
     void setMode(TEditMode mode);
     void showPhoto(const QPixmap &photo);
@@ -67,6 +72,7 @@ private:
     bool userExistsElsewhere(const QString &loginName) const;
 
     TEditMode m_mode = emNew;
+    ChangeTracker *m_changes = nullptr; // the entry panel since it was emptied or filled from the list
     QByteArray m_photoBytes;   // the newly chosen photo, empty when none was chosen
     QString m_photoFileName;   // its name without folder
     QPixmap m_keptPhoto;       // the stored photo of the user being edited
