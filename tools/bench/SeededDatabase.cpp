@@ -101,7 +101,7 @@ QString schemaKey()
     for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
         h.addData(DatabaseSchema::createStatement(t).toUtf8());
     h.addData(QByteArray::number(AppConstants::SchemaVersion));
-    h.addData("generator-1");
+    h.addData("generator-2"); // changes whenever the generated data change
     return QString::fromLatin1(h.result().toHex().left(10));
 }
 
@@ -243,6 +243,11 @@ QString SeededDatabase::cached(const QString &key, Fill fill)
     AppFolders::clearBase();
     if (present)
         return folder;
+
+    // Files of the same sizes made for an older schema are of no use any more.
+    const QStringList stale = QDir(m_root).entryList({key + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &old : stale)
+        QDir(QDir(m_root).filePath(old)).removeRecursively();
 
     // Built aside and moved into place whole: an interrupted run leaves no half-filled file in the cache.
     const QString building = folder + QStringLiteral(".building");
@@ -404,9 +409,12 @@ void SeededDatabase::fillFull(const QString &file, const BenchSizes &sizes)
                                date.text(), paid, date.text(), QString::number(prepay), QStringLiteral("0"), QStringLiteral("0"),
                                QStringLiteral("10:30:00"), none, payModes().at(0), none, no, isFalse, customer});
                 const Jalali first{date.y, date.m, payDay};
+                // Most customers pay every installment due so far; some stop at one and stay in arrears.
+                bool paying = true;
                 for (qint64 r = 1; r <= n; ++r) {
                     const Jalali due = first.plusMonths(int(r));
-                    const bool isPaid = due < today && rng.below(10) < 8;
+                    paying = paying && rng.below(40) != 0;
+                    const bool isPaid = paying && due < today;
                     bindAll(insm, {++insmId, r, date.text(), total, n, fee, qint64(due.y), qint64(due.m), qint64(payDay), due.text(),
                                    isPaid ? paid : unpaid, isPaid ? due.text() : none,
                                    isPaid ? QString::number(fee) : QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),

@@ -140,11 +140,25 @@ void checkOpen(const QString &error)
 
 } // namespace
 
+// The offscreen platform's remark on every shown window says nothing about the figures.
+static QtMessageHandler g_standardHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (g_standardHandler)
+        g_standardHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    g_standardHandler = qInstallMessageHandler(quietHandler);
     AppLook::install(app);
 
     QCommandLineParser cli;
