@@ -1,6 +1,15 @@
 #include "BenchTable.h"
 
 #include <QStringList>
+#include <algorithm>
+
+void BenchTable::add(const Row &row)
+{
+    auto number = [](const Row &r) { return r.figure.section(QLatin1Char('.'), 0, 0).toInt(); };
+    auto at = std::upper_bound(m_rows.begin(), m_rows.end(), row,
+                               [&](const Row &a, const Row &b) { return number(a) < number(b); });
+    m_rows.insert(at, row);
+}
 
 QString BenchTable::ms(double value)
 {

@@ -17,7 +17,8 @@ public:
         std::optional<bool> met;      // none where the aim is not a pass/fail figure
     };
 
-    void add(const Row &row) { m_rows << row; }
+    // Rows are listed by the number their figure text starts with, whatever order they were measured in.
+    void add(const Row &row);
     void note(const QString &line) { m_notes << line; }
 
     QString text() const;
