@@ -1,0 +1,345 @@
+// The benchmark program: measures the program's figures on seeded databases of realistic size,
+// each beside the least work raw SQLite needs for the same result, in the same run.
+// Usage: vx_bench [--scale F] [--customers N] [--reps N] [--data DIR] [--markdown FILE]
+#include "BenchTable.h"
+#include "ProgramSide.h"
+#include "RawSide.h"
+#include "SeededDatabase.h"
+#include "common/ui/AppLook.h"
+#include "data/AppFolders.h"
+#include "data/DatabaseBackup.h"
+#include "data/TDM.h"
+#include "masterdata/CustomerListStore.h"
+#include "masterdata/ui/TabCustomers.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int ScreenRows = 40;
+// Six letters, one of the generated first names.
+const QString SearchWord = QStringLiteral("مهرداد");
+constexpr int MsBetweenKeys = 150;
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+double timeMs(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Both sides warmed once the same way, then measured in turns; the medians.
+std::pair<double, double> measurePair(int reps, const std::function<void(int)> &program, const std::function<void(int)> &raw)
+{
+    program(-1);
+    raw(-1);
+    QList<double> p, r;
+    for (int i = 0; i < reps; ++i) {
+        p << timeMs([&] { program(i); });
+        r << timeMs([&] { raw(i); });
+    }
+    return {median(p), median(r)};
+}
+
+void say(const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }
+
+QString databaseFileOf(const QString &programFolder)
+{
+    AppFolders::setBase(programFolder);
+    const QString file = AppFolders::DatabaseFile();
+    AppFolders::clearBase();
+    return file;
+}
+
+// A fresh program folder holding a copy of another's database: the measured saves change it.
+QString workingCopy(const QString &from, const QString &to)
+{
+    QDir(to).removeRecursively();
+    const QString target = databaseFileOf(to);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    RawSide::copyWithSync(databaseFileOf(from), target);
+    return to;
+}
+
+PersonData personData(const QVariantList &values)
+{
+    PersonData p;
+    const QStringList &names = SeededDatabase::personColumns();
+    for (const PersonData::Column &c : PersonData::columns()) {
+        const qsizetype i = names.indexOf(QLatin1String(c.name));
+        if (i >= 0)
+            p.*c.field = values.at(i).toString();
+    }
+    return p;
+}
+
+// A new customer with two guarantors: the program's form of it and the raw rows of the same data.
+struct NewCustomer {
+    CustomerData data;
+    QList<QVariantList> rows;
+};
+
+NewCustomer newCustomer(const SeededDatabase &gen, quint64 n)
+{
+    NewCustomer c;
+    const qint64 code = SeededDatabase::nationalCode(n);
+    QVariantList v = gen.person(n, code);
+    c.data.Customer = personData(v);
+    v << QStringLiteral("CUSTOMER") << QVariant() << QString();
+    c.rows << v;
+    for (quint64 g = 1; g <= 2; ++g) {
+        QVariantList gv = gen.person(n + g, SeededDatabase::nationalCode(n + g));
+        c.data.Guarantors << personData(gv);
+        gv << QStringLiteral("SPONSOR") << code << QVariant();
+        c.rows << gv;
+    }
+    return c;
+}
+
+QStringList customerInsertColumns()
+{
+    return SeededDatabase::personColumns() + QStringList{QStringLiteral("CUST_Type"), QStringLiteral("CUST_CUST_Sponser_Code"),
+                                                         QStringLiteral("CUST_BDSMS_Send")};
+}
+
+// The columns the customer list shows (the hidden ones are neither shown nor searched).
+QStringList visibleListColumns()
+{
+    QStringList names;
+    const QList<QPair<QString, int>> cols = TabCustomers::columns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols.at(i).second > 0)
+            names << CustomerListStore::fields().at(i);
+    return names;
+}
+
+qint64 leadingCode(const QString &row) { return row.section(QLatin1Char('|'), 0, 0).toLongLong(); }
+
+void checkOpen(const QString &error)
+{
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+}
+
+} // namespace
+
+// The offscreen platform's remark on every shown window says nothing about the figures.
+static QtMessageHandler g_standardHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("propagateSizeHints")))
+        return;
+    if (g_standardHandler)
+        g_standardHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_standardHandler = qInstallMessageHandler(quietHandler);
+    AppLook::install(app);
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Measures the program's figures on seeded databases beside raw SQLite."));
+    cli.addHelpOption();
+    QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("Size factor of every data set (1 = full size)."), QStringLiteral("F"), QStringLiteral("1"));
+    QCommandLineOption customersOpt(QStringLiteral("customers"), QStringLiteral("Customers of the big file (invoices, schedules and stock follow)."), QStringLiteral("N"));
+    QCommandLineOption repsOpt(QStringLiteral("reps"), QStringLiteral("Measured repetitions per figure (median)."), QStringLiteral("N"), QStringLiteral("5"));
+    QCommandLineOption dataOpt(QStringLiteral("data"), QStringLiteral("Cache folder of the generated databases."), QStringLiteral("DIR"), QStringLiteral("bench-data"));
+    QCommandLineOption mdOpt(QStringLiteral("markdown"), QStringLiteral("Markdown file for the table (default DIR/bench-results.md)."), QStringLiteral("FILE"));
+    QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"), QStringLiteral("1405"));
+    cli.addOptions({scaleOpt, customersOpt, repsOpt, dataOpt, mdOpt, seedOpt});
+    cli.process(app);
+
+    const double scale = cli.value(scaleOpt).toDouble();
+    BenchSizes sizes = BenchSizes::scaled(scale > 0 ? scale : 1);
+    if (cli.isSet(customersOpt))
+        sizes = BenchSizes::scaled(cli.value(customersOpt).toDouble() / double(BenchSizes().customers));
+    const qint64 listSmall = qMax<qint64>(100, qint64(10000 * scale + 0.5));
+    const qint64 listLarge = qMax<qint64>(1000, qint64(1000000 * scale + 0.5));
+    const int reps = qMax(1, cli.value(repsOpt).toInt());
+    const QString root = QDir(cli.value(dataOpt)).absolutePath();
+    const QString mdFile = cli.isSet(mdOpt) ? cli.value(mdOpt) : QDir(root).filePath(QStringLiteral("bench-results.md"));
+
+    BenchTable table;
+    try {
+        SeededDatabase gen(root, cli.value(seedOpt).toULongLong());
+        const QString full = gen.fullFolder(sizes);
+        if (gen.lastFirstOpenMs() >= 0)
+            table.note(QStringLiteral("First opening of the freshly generated big file (schema upgrades included): %1.")
+                           .arg(BenchTable::ms(gen.lastFirstOpenMs())));
+        const QString small = gen.customersOnlyFolder(listSmall);
+        const QString large = gen.customersOnlyFolder(listLarge);
+        const QString empty = gen.emptyFolder();
+        const QString work = workingCopy(full, QDir(root).filePath(QStringLiteral("work")));
+        const QString workFile = databaseFileOf(work);
+        const QString sizeText = QLocale::c().toString(sizes.customers);
+
+        // 5. Start-up.
+        say(QStringLiteral("start-up ..."));
+        {
+            auto [big, none] = measurePair(
+                reps, [&](int) { checkOpen(ProgramSide::openDatabase(work)); ProgramSide::closeDatabase(); },
+                [&](int) { checkOpen(ProgramSide::openDatabase(empty)); ProgramSide::closeDatabase(); });
+            table.add({QStringLiteral("5. Start-up: TDM::open on the %1-customer file").arg(sizeText), big, none,
+                       QStringLiteral("TDM::open, empty file"), QStringLiteral("≤ 2x the empty file"), big <= 2 * none});
+        }
+
+        checkOpen(ProgramSide::openDatabase(work));
+        RawSide raw(workFile);
+
+        // 1. Customer save.
+        say(QStringLiteral("customer save ..."));
+        {
+            auto [p, r] = measurePair(
+                reps, [&](int i) { ProgramSide::saveCustomer(newCustomer(gen, 500'000'000ULL + 3 * quint64(i + 1)).data); },
+                [&](int i) { raw.insertRows(customerInsertColumns(), newCustomer(gen, 600'000'000ULL + 3 * quint64(i + 1)).rows); });
+            table.add({QStringLiteral("1. Customer save with 2 guarantors (%1 customers)").arg(sizeText), p, r,
+                       QStringLiteral("3 INSERTs, 1 transaction"), QStringLiteral("≤ 3x raw"), p <= 3 * r});
+        }
+
+        // 3. Record picker at a name.
+        say(QStringLiteral("record picker ..."));
+        {
+            const QString family = gen.person(quint64(sizes.customers / 2), 0).at(3).toString();
+            QString programCode, rawCode;
+            const QStringList columns = CustomerListStore::fields();
+            auto [p, r] = measurePair(
+                reps, [&](int) { programCode = ProgramSide::openCustomerPicker(family); },
+                [&](int) { rawCode = raw.screenAt(columns, family, ScreenRows); });
+            table.add({QStringLiteral("3. Record picker opened at a family name (%1 customers)").arg(sizeText), p, r,
+                       QStringLiteral("find + screenful"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+            if (programCode.toLongLong() != rawCode.toLongLong())
+                table.note(QStringLiteral("Check: the picker's current customer %1 differs from raw SQLite's %2.").arg(programCode, rawCode));
+        }
+
+        // 4. Find bar.
+        say(QStringLiteral("find bar ..."));
+        {
+            ProgramSide::SearchBench *bench = ProgramSide::prepareSearch();
+            const QStringList columns = visibleListColumns();
+            QList<double> one, wait, result, rawLike;
+            int rawCount = 0;
+            ProgramSide::SearchTiming last = ProgramSide::search(bench, SearchWord, MsBetweenKeys); // warm
+            rawCount = raw.like(columns, SearchWord);
+            for (int i = 0; i < reps; ++i) {
+                last = ProgramSide::search(bench, SearchWord, MsBetweenKeys);
+                one << last.searchMs;
+                wait << last.longestKeyWaitMs;
+                result << last.typedResultMs;
+                rawLike << timeMs([&] { rawCount = raw.like(columns, SearchWord); });
+            }
+            ProgramSide::finishSearch(bench);
+            const double r = median(rawLike);
+            table.add({QStringLiteral("4. Find bar: one search for \"%1\" (%2 customers)").arg(SearchWord, sizeText), median(one), r,
+                       QStringLiteral("LIKE over the shown columns"), QStringLiteral("≤ 2x raw"), median(one) <= 2 * r});
+            table.add({QStringLiteral("4. Find bar: typing it key by key, longest wait of the window's thread"), median(wait), r,
+                       QStringLiteral("LIKE"), QStringLiteral("≤ 16 ms (one frame), whatever raw takes"), median(wait) <= 16});
+            table.add({QStringLiteral("4. Find bar: typing, result shown after the last key"), median(result), r, QStringLiteral("LIKE"),
+                       QStringLiteral("—"), std::nullopt});
+            table.note(QStringLiteral("Find bar: %1 ms between keys; the bar said \"%2\", raw SQLite found %3 customers.")
+                           .arg(MsBetweenKeys)
+                           .arg(last.status)
+                           .arg(rawCount));
+        }
+
+        // 6. Backup.
+        say(QStringLiteral("backup ..."));
+        {
+            const QString folder = QDir(work).filePath(QStringLiteral("backup"));
+            QDir().mkpath(folder);
+            const QString plainCopy = QDir(folder).filePath(QStringLiteral("plain-copy.db"));
+            auto settle = [] { QSqlQuery(TDM::instance().db()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); };
+            QList<double> stalls;
+            bool ok = true;
+            const int backupReps = qMax(1, qMin(reps, 3));
+            auto [p, r] = measurePair(
+                backupReps,
+                [&](int i) {
+                    settle();
+                    const ProgramSide::BackupTiming t = ProgramSide::backup(folder);
+                    ok = ok && t.ok;
+                    if (i >= 0)
+                        stalls << t.longestStallMs;
+                },
+                [&](int) {
+                    settle();
+                    RawSide::copyWithSync(workFile, plainCopy);
+                });
+            table.add({QStringLiteral("6. Backup (DatabaseBackup::Backup) of the %1-customer file (%2 MB)")
+                           .arg(sizeText)
+                           .arg(QFileInfo(workFile).size() / (1024 * 1024)),
+                       p, r, QStringLiteral("file copy + fsync"), QStringLiteral("≤ 2x raw"), ok && p <= 2 * r});
+            table.add({QStringLiteral("6. Backup: longest stall of the calling thread"), median(stalls), std::nullopt, QString(),
+                       QStringLiteral("≤ 100 ms"), median(stalls) <= 100});
+            if (!ok)
+                table.note(QStringLiteral("Check: a backup failed."));
+            QFile::remove(plainCopy);
+        }
+        ProgramSide::closeDatabase();
+
+        // 2. Customer list, first screenful, at two sizes.
+        say(QStringLiteral("customer list ..."));
+        double smallProgram = 0;
+        for (const auto &[folder, count] : {std::pair{small, listSmall}, std::pair{large, listLarge}}) {
+            checkOpen(ProgramSide::openDatabase(folder));
+            RawSide listRaw(databaseFileOf(folder));
+            const QStringList columns = visibleListColumns();
+            QStringList programRows, rawRows;
+            ProgramSide::ListBench *bench = ProgramSide::prepareList();
+            auto [p, r] = measurePair(
+                reps, [&](int) { programRows = ProgramSide::customerListFirstScreen(bench, ScreenRows); },
+                [&](int) { rawRows = listRaw.firstScreen(columns, ScreenRows); });
+            ProgramSide::finishList(bench);
+            ProgramSide::closeDatabase();
+            const bool isSmall = count == listSmall;
+            if (isSmall)
+                smallProgram = p;
+            table.add({QStringLiteral("2. Customer list, first %1 rows, %2 customers").arg(ScreenRows).arg(QLocale::c().toString(count)), p, r,
+                       QStringLiteral("LIMIT %1").arg(ScreenRows),
+                       isSmall ? QStringLiteral("≤ 2x raw") : QStringLiteral("≤ 2x raw, and ≤ 2x the %1-row figure").arg(QLocale::c().toString(listSmall)),
+                       p <= 2 * r && (isSmall || p <= 2 * smallProgram)});
+            if (programRows.isEmpty() || rawRows.isEmpty() || leadingCode(programRows.first()) != leadingCode(rawRows.first()))
+                table.note(QStringLiteral("Check: at %1 customers the list's first row differs from raw SQLite's.").arg(count));
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "benchmark failed: %s\n", e.what());
+        return 1;
+    }
+
+    const QString heading = QStringLiteral("Benchmark (scale %1: %2 customers, %3 invoices, %4 installment rows; median of %5)")
+                                .arg(scale)
+                                .arg(sizes.customers)
+                                .arg(sizes.invoices)
+                                .arg(sizes.installments)
+                                .arg(reps);
+    std::printf("%s\n\n%s", qPrintable(heading), qPrintable(table.text()));
+    QFile md(mdFile);
+    if (md.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        md.write(table.markdown(QStringLiteral("### ") + heading).toUtf8());
+        std::printf("\nMarkdown: %s\n", qPrintable(QFileInfo(mdFile).absoluteFilePath()));
+    }
+    return 0;
+}
