@@ -1,5 +1,6 @@
 #include "TvxDialog.h"
 #include "AppLook.h"
+#include "IconCaptionLabel.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -34,11 +35,12 @@ TvxDialog::TvxDialog(QWidget *parent) : QDialog(parent)
     FTitleBar->setStyleSheet(QStringLiteral("#FTitleBar { background: %1; }").arg(AppLook::TitleRed.name()));
     auto *bar = new QHBoxLayout(FTitleBar);
     bar->setContentsMargins(8, 0, 4, 0);
-    FFormCaption = new QLabel(FTitleBar);
+    FFormCaption = new IconCaptionLabel(QString(), FTitleBar);
     FFormCaption->setObjectName(QStringLiteral("FFormCaption"));
     FFormCaption->setStyleSheet(QStringLiteral("color: white;"));
     FFormCaption->setFont(AppLook::font(13, true));
-    FClose = new QLabel(QStringLiteral(" X "), FTitleBar);
+    // The close mark " X " is drawn as the icon set's cross.
+    FClose = new IconCaptionLabel(QStringLiteral("\u2715"), FTitleBar);
     FClose->setObjectName(QStringLiteral("FClose"));
     FClose->setStyleSheet(closeMarkStyle(AppLook::CloseMark));
     FClose->setCursor(Qt::PointingHandCursor);
