@@ -1,0 +1,81 @@
+#include "TestEnvironment.h"
+#include "common/ui/AppLook.h"
+#include "data/SharedValues.h"
+#include "settings/ui/TfrmSetting.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QtTest>
+
+class PersianUiTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+        QVERIFY(AppLook::installQtTranslations(*app));
+    }
+
+    void qtsOwnDialogsSpeakPersian_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("file dialog") << "QFileDialog" << "Look in:";
+        QTest::newRow("file name") << "QFileDialog" << "File &name:";
+        QTest::newRow("dialog buttons") << "QPlatformTheme" << "Cancel";
+        QTest::newRow("print preview") << "QPrintPreviewDialog" << "Print Preview";
+    }
+
+    void qtsOwnDialogsSpeakPersian()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        const QString shown = QCoreApplication::translate(context.toLatin1(), source.toLatin1());
+        QVERIFY2(shown != source && shown.isRightToLeft(), qPrintable(shown));
+    }
+
+    void smsTemplateLinesReadRightToLeft_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("reminder, placeholder first") << "mmoScheduleText" << "[INSMFEE] می باشد.";
+        QTest::newRow("reminder, words first") << "mmoScheduleText" << "باتشکر";
+        QTest::newRow("birthday, placeholder first") << "mmoHappyBirthday" << "[NAME] زادروزتان خجسته باد.";
+    }
+
+    void smsTemplateLinesReadRightToLeft()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, line);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        TfrmSetting screen;
+        screen.resize(1200, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto *memo = screen.findChild<QPlainTextEdit *>(box);
+        QVERIFY(memo);
+        auto *tabs = screen.findChild<QTabWidget *>();
+        QWidget *page = memo;
+        while (page && tabs->indexOf(page) < 0)
+            page = page->parentWidget();
+        QVERIFY(page);
+        tabs->setCurrentWidget(page);
+        memo->setPlainText(line);
+        QApplication::processEvents();
+        // The line begins at the right, where a Persian reader begins, and ends at the left.
+        QTextCursor start(memo->document());
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::EndOfBlock);
+        const int startX = memo->cursorRect(start).center().x();
+        const int endX = memo->cursorRect(end).center().x();
+        QVERIFY2(startX > endX, qPrintable(QStringLiteral("starts at %1, ends at %2").arg(startX).arg(endX)));
+        QVERIFY(startX > memo->viewport()->width() * 3 / 4);
+    }
+};
+
+QTEST_MAIN(PersianUiTest)
+#include "tst_persianui.moc"
