@@ -1,9 +1,11 @@
 #include "TestEnvironment.h"
+#include "common/ui/AmountFieldFormat.h"
 #include "common/ui/AppLook.h"
 #include "data/SharedValues.h"
 #include "settings/ui/TfrmSetting.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -35,6 +37,65 @@ private slots:
         QFETCH(QString, source);
         const QString shown = QCoreApplication::translate(context.toLatin1(), source.toLatin1());
         QVERIFY2(shown != source && shown.isRightToLeft(), qPrintable(shown));
+    }
+
+    void amountsShowThousandsSeparators_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("salary") << "180000000" << "180,000,000";
+        QTest::newRow("three digits") << "950" << "950";
+        QTest::newRow("four digits") << "1000" << "1,000";
+        QTest::newRow("decimals kept") << "1250.5" << "1,250.5";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("words stay") << "زیاد" << "زیاد";
+    }
+
+    void amountsShowThousandsSeparators()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QCOMPARE(AmountFieldFormat::grouped(value), shown);
+        QCOMPARE(AmountFieldFormat::plain(shown), value);
+        QLineEdit field;
+        AmountFieldFormat::attach(&field);
+        field.setText(value); // a stored value loaded into the field
+        QCOMPARE(field.text(), shown);
+    }
+
+    void amountTypedWithPersianDigitsOrSeparatorsIsStoredBare_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Persian digits") << "۱۸۰۰۰۰۰۰۰" << "180000000";
+        QTest::newRow("Arabic separator") << "۱۲٬۵۰۰" << "12500";
+        QTest::newRow("Latin separators") << "1,000,000" << "1000000";
+        QTest::newRow("two points stay refusable") << "1.000.000" << "1.000.000";
+    }
+
+    void amountTypedWithPersianDigitsOrSeparatorsIsStoredBare()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QCOMPARE(AmountFieldFormat::plain(typed), stored);
+    }
+
+    void typingIntoAnAmountKeepsTheCursorAmongTheDigits()
+    {
+        QLineEdit field;
+        AmountFieldFormat::attach(&field);
+        field.show();
+        QTest::keyClicks(&field, "1800000");
+        QCOMPARE(field.text(), QStringLiteral("1,800,000"));
+        // A digit typed after the first one lands there, not at the end.
+        field.setCursorPosition(1);
+        QTest::keyClicks(&field, "2");
+        QCOMPARE(field.text(), QStringLiteral("12,800,000"));
+        QTest::keyClicks(&field, "5");
+        QCOMPARE(field.text(), QStringLiteral("125,800,000"));
+        QTest::keyClick(&field, Qt::Key_End);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        QCOMPARE(field.text(), QStringLiteral("12,580,000"));
     }
 
     void smsTemplateLinesReadRightToLeft_data()
