@@ -92,7 +92,7 @@ static void initIconResources() { Q_INIT_RESOURCE(icons); }
 
 bool IconTable::isSymbol(char32_t c)
 {
-    return (c >= 0x00C0 && c <= 0x05FF)      // Latin-1 letters to Hebrew
+    return (c >= 0x0100 && c <= 0x05FF)      // Latin extended to Hebrew (not ×, « or »)
         || (c >= 0x20A0 && c <= 0x20CF)      // currency signs
         || (c >= 0x2100 && c <= 0x214F)      // letterlike symbols
         || (c >= 0x2190 && c <= 0x2BFF)      // arrows, technical, shapes, dingbats

@@ -24,7 +24,7 @@ public:
     };
 
     // True for code points that in a caption can only be a symbol-font glyph: Latin
-    // extended, spacing modifiers, combining marks, Greek, Cyrillic, Armenian, Hebrew, the
+    // extended (from U+0100: Latin-1's × « » are the program's own), spacing modifiers, combining marks, Greek, Cyrillic, Armenian, Hebrew, the
     // symbol and dingbat blocks, currency signs, private use and pictographs.
     static bool isSymbol(char32_t c);
     // Splits off every leading and trailing token made only of symbol characters.
