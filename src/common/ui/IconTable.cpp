@@ -159,8 +159,14 @@ bool IconTable::hasIcon(const QString &glyph)
     const QString name = iconName(glyph);
     if (name.isEmpty())
         return false;
-    initIconResources();
-    return QFile::exists(resourcePath(name));
+    // Asked on every paint of every caption: look each file up once.
+    static QHash<QString, bool> embedded;
+    auto it = embedded.constFind(name);
+    if (it == embedded.constEnd()) {
+        initIconResources();
+        it = embedded.insert(name, QFile::exists(resourcePath(name)));
+    }
+    return *it;
 }
 
 QStringList IconTable::allIconNames()
