@@ -1,6 +1,7 @@
 #include "TvxDialog.h"
 #include "AppLook.h"
 #include "IconCaptionLabel.h"
+#include "IconTable.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -39,8 +40,9 @@ TvxDialog::TvxDialog(QWidget *parent) : QDialog(parent)
     FFormCaption->setObjectName(QStringLiteral("FFormCaption"));
     FFormCaption->setStyleSheet(QStringLiteral("color: white;"));
     FFormCaption->setFont(AppLook::font(13, true));
-    // The close mark " X " is drawn as the icon set's cross.
-    FClose = new IconCaptionLabel(QStringLiteral("\u2715"), FTitleBar);
+    // The close mark " X " is drawn as the icon set's cross, or stays the letter without the icons.
+    const QString cross = QStringLiteral("\u2715");
+    FClose = new IconCaptionLabel(IconTable::hasIcon(cross) ? cross : QStringLiteral(" X "), FTitleBar);
     FClose->setObjectName(QStringLiteral("FClose"));
     FClose->setStyleSheet(closeMarkStyle(AppLook::CloseMark));
     FClose->setCursor(Qt::PointingHandCursor);

@@ -5,6 +5,7 @@
 #include "common/ui/AppPictures.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/IconCaptionLabel.h"
+#include "common/ui/IconTable.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
@@ -62,7 +63,8 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
         return l;
     };
     // The close mark " X " is drawn as the icon set's cross, like the dialogs' close mark.
-    FClose = mark("FClose", QStringLiteral("\u2715"), QStringLiteral("خروج"));
+    const QString cross = QStringLiteral("\u2715");
+    FClose = mark("FClose", IconTable::hasIcon(cross) ? cross : QStringLiteral(" X "), QStringLiteral("خروج"));
     FMinimize = mark("FMinimize", QStringLiteral(" ͷ "), QStringLiteral("کمینه"));
     FMaximize = mark("FMaximize", QStringLiteral(" Ͷ "), QStringLiteral("بیشینه"));
     FFormCaption = new IconCaptionLabel(QStringLiteral("نرم افزار فروش اقساطی"), FTitleBar);
