@@ -109,7 +109,7 @@ bool CustomerStore::isNationalCode(const QString &text)
 
 QString CustomerStore::salaryMessage()
 {
-    return QStringLiteral("درآمد ماهیانه باید مبلغی به ریال و بدون اعشار باشد (فقط ارقام انگلیسی، بدون جداکننده). "
+    return QStringLiteral("درآمد ماهیانه باید مبلغی به ریال و بدون اعشار باشد (فقط ارقام). "
                           "لطفاً آن را اصلاح نمایید.");
 }
 
@@ -151,8 +151,7 @@ QString CustomerStore::problem(const CustomerData &data)
         if (!isWholeNumber(g.Code))
             return QStringLiteral("کدملی ضامن «%1» اشتباه می باشد. لطفاً اصلاح نمایید.").arg(g.Code.trimmed());
         if (!isSalary(g.WorkSalary))
-            return QStringLiteral("درآمد ماهیانه ضامن «%1» باید مبلغی به ریال و بدون اعشار باشد (فقط ارقام انگلیسی، "
-                                  "بدون جداکننده). لطفاً آن را اصلاح نمایید.")
+            return QStringLiteral("درآمد ماهیانه ضامن «%1» باید مبلغی به ریال و بدون اعشار باشد (فقط ارقام). لطفاً آن را اصلاح نمایید.")
                 .arg(g.Code.trimmed());
     }
     for (const AcquaintanceData &a : data.Acquaintances)

@@ -181,6 +181,7 @@ void TestCustomerEditor::newCustomerWithEverything()
     type(f, QStringLiteral("edtCUST_Name"), QStringLiteral("  محمد  "));
     type(f, QStringLiteral("edtCUST_Family"), QStringLiteral("O'Neil \"پارسا\""));
     type(f, QStringLiteral("edtCUST_Work_Salary"), QStringLiteral("25000000"));
+    QCOMPARE(edit(f, QStringLiteral("edtCUST_Work_Salary"))->text(), QStringLiteral("25,000,000")); // stored bare
     type(f, QStringLiteral("edtCUST_Mobile1"), QStringLiteral("09121112233"));
     child<QPlainTextEdit>(f, QStringLiteral("mmoCUST_Home_Address"))->setPlainText(QStringLiteral("تهران\nخیابان ولیعصر"));
 
@@ -386,7 +387,7 @@ void TestCustomerEditor::refusedSaves_data()
     QTest::newRow("existing customer") << "edtCUST_Code" << "2271930413" << kDuplicateCustomer;
     QTest::newRow("existing customer, short form") << "edtCUST_Code" << "12345679" << kDuplicateCustomer;
     QTest::newRow("salary words") << "edtCUST_Work_Salary" << "زیاد" << "درآمد ماهیانه";
-    QTest::newRow("salary separators") << "edtCUST_Work_Salary" << "1,000,000" << "درآمد ماهیانه";
+    QTest::newRow("salary with two points") << "edtCUST_Work_Salary" << "1.000.000" << "درآمد ماهیانه";
 }
 
 void TestCustomerEditor::refusedSaves()

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 QString g_family;
@@ -20,6 +23,20 @@ void AppLook::install(QApplication &app)
     app.setFont(font(13));
     app.setStyle(QStringLiteral("Fusion"));
     app.setApplicationDisplayName(QString());
+    installQtTranslations(app);
+}
+
+bool AppLook::installQtTranslations(QApplication &app)
+{
+    // Qt's own dialogs (file and folder choosers, print preview) speak Persian like the program.
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Persian, QLocale::Iran), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        app.installTranslator(translator);
+        return true;
+    }
+    delete translator;
+    return false;
 }
 
 QString AppLook::fontFamily()

@@ -11,6 +11,8 @@ class AppLook
 public:
     // Loads the embedded fonts and sets the application's font, direction and palette.
     static void install(QApplication &app);
+    // Loads Qt's Persian translations for its own dialogs; false when they are not installed.
+    static bool installQtTranslations(QApplication &app);
     static QString fontFamily();
     // A font of the program's family, `pixels` high.
     static QFont font(int pixels, bool bold = false);

@@ -1,5 +1,6 @@
 #include "GridFindBar.h"
 #include "AppLook.h"
+#include "IconTable.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -49,7 +50,10 @@ GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(par
     lblFindStatus = new QLabel(this);
     lblFindStatus->setObjectName(QStringLiteral("lblFindStatus"));
     lblFindStatus->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
-    btnFindClose = tool("btnFindClose", QStringLiteral("✕"), QStringLiteral("بستن (Esc)"));
+    const QString closeGlyph = QStringLiteral("\u2715");
+    btnFindClose = tool("btnFindClose", IconTable::hasIcon(closeGlyph) ? QString() : QStringLiteral("X"),
+                        QStringLiteral("بستن (Esc)"));
+    btnFindClose->setIcon(QIcon(IconTable::pixmap(closeGlyph, 16, AppLook::TextGrey, devicePixelRatioF())));
 
     row->addWidget(label);
     row->addWidget(edtFind);

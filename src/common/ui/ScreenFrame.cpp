@@ -1,5 +1,6 @@
 #include "ScreenFrame.h"
 #include "AppLook.h"
+#include "IconCaptionLabel.h"
 #include "ReadingOrderNavigator.h"
 #include "TvxButton.h"
 
@@ -23,7 +24,7 @@ ScreenFrame::ScreenFrame(const QString &title, QWidget *parent) : QWidget(parent
     header->setFixedHeight(44);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(12, 4, 12, 4);
-    m_title = new QLabel(title, header);
+    m_title = new IconCaptionLabel(title, header);
     m_title->setObjectName(QStringLiteral("lblTitle"));
     m_title->setFont(AppLook::font(16, true));
     m_title->setStyleSheet(QStringLiteral("color: #4B4B4B;"));

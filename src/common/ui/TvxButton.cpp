@@ -1,4 +1,5 @@
 #include "TvxButton.h"
+#include "IconTable.h"
 
 #include <QPainter>
 #include <QStyleOption>
@@ -52,12 +53,12 @@ void TvxButton::setDown(bool down)
 QSize TvxButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    int w = fm.horizontalAdvance(text()) + 30;
+    int w = IconTable::captionWidth(font(), text()) + 30;
     if (LeftLabelAppearance.Visible)
-        w += fm.horizontalAdvance(LeftLabelAppearance.Caption) + 8;
+        w += IconTable::captionWidth(font(), LeftLabelAppearance.Caption) + 8;
     if (RightLabelAppearance.Visible)
-        w += fm.horizontalAdvance(RightLabelAppearance.Caption) + 8;
-    return {w, fm.height() + 14};
+        w += IconTable::captionWidth(font(), RightLabelAppearance.Caption) + 8;
+    return {w, qMax(fm.height(), IconTable::iconSize(font())) + 14};
 }
 
 void TvxButton::enterEvent(QEnterEvent *)
@@ -100,16 +101,16 @@ void TvxButton::paintEvent(QPaintEvent *)
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     p.setFont(font());
-    const QFontMetrics fm(font());
     QRect area = rect().adjusted(6, 0, -6, 0);
+    // Captions and side texts may carry an icon glyph: IconTable draws its icon beside the words.
     auto side = [&](const TCustomApearance &a, bool leftEdge) {
-        if (!a.Visible || a.Caption.isEmpty())
+        if (!a.Visible || IconTable::captionWidth(font(), a.Caption) == 0)
             return;
-        const int w = a.Width < 0 ? fm.horizontalAdvance(a.Caption) + 4 : a.Width;
+        const int w = a.Width < 0 ? IconTable::captionWidth(font(), a.Caption) + 4 : a.Width;
         QRect r = leftEdge ? QRect(area.left(), area.top(), w, area.height())
                            : QRect(area.right() - w + 1, area.top(), w, area.height());
-        p.setPen(m_down ? a.DownTextColor : (hot ? a.HotTextColor : a.TextColor));
-        p.drawText(r, Qt::AlignCenter, a.Caption);
+        IconTable::drawCaption(p, r, a.Caption, font(), m_down ? a.DownTextColor : (hot ? a.HotTextColor : a.TextColor),
+                               Qt::AlignCenter, layoutDirection());
         if (leftEdge)
             area.setLeft(r.right() + 4);
         else
@@ -120,8 +121,7 @@ void TvxButton::paintEvent(QPaintEvent *)
     // The caption slides toward the leading edge: right in right-to-left layout.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QRect captionArea = rtl ? area.adjusted(0, 0, -m_margin, 0) : area.adjusted(m_margin, 0, 0, 0);
-    p.setPen(fore);
-    p.drawText(captionArea, Qt::AlignCenter, text());
+    IconTable::drawCaption(p, captionArea, text(), font(), fore, Qt::AlignCenter, layoutDirection());
     if (hasFocus()) {
         p.setPen(QPen(fore, 1, Qt::DotLine));
         p.drawRect(rect().adjusted(2, 2, -3, -3));

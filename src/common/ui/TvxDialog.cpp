@@ -1,5 +1,7 @@
 #include "TvxDialog.h"
 #include "AppLook.h"
+#include "IconCaptionLabel.h"
+#include "IconTable.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -34,11 +36,13 @@ TvxDialog::TvxDialog(QWidget *parent) : QDialog(parent)
     FTitleBar->setStyleSheet(QStringLiteral("#FTitleBar { background: %1; }").arg(AppLook::TitleRed.name()));
     auto *bar = new QHBoxLayout(FTitleBar);
     bar->setContentsMargins(8, 0, 4, 0);
-    FFormCaption = new QLabel(FTitleBar);
+    FFormCaption = new IconCaptionLabel(QString(), FTitleBar);
     FFormCaption->setObjectName(QStringLiteral("FFormCaption"));
     FFormCaption->setStyleSheet(QStringLiteral("color: white;"));
     FFormCaption->setFont(AppLook::font(13, true));
-    FClose = new QLabel(QStringLiteral(" X "), FTitleBar);
+    // The close mark " X " is drawn as the icon set's cross, or stays the letter without the icons.
+    const QString cross = QStringLiteral("\u2715");
+    FClose = new IconCaptionLabel(IconTable::hasIcon(cross) ? cross : QStringLiteral(" X "), FTitleBar);
     FClose->setObjectName(QStringLiteral("FClose"));
     FClose->setStyleSheet(closeMarkStyle(AppLook::CloseMark));
     FClose->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,7 @@
 #include "shell/ui/RoleCheck.h"
 #include "AcquaintanceGrid.h"
 #include "MasterGrid.h"
+#include "common/ui/AmountFieldFormat.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ChangeTracker.h"
 #include "common/ui/ErrorDisplay.h"
@@ -285,6 +286,7 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
     e.WorkPost = edit("edtCUST_Work_Post");
     e.WorkAddress = memo("mmoCUST_Work_Address");
     e.WorkSalary = edit("edtCUST_Work_Salary");
+    AmountFieldFormat::attach(e.WorkSalary);
     e.WorkSalary->setPlaceholderText(QStringLiteral("ریال، بدون اعشار"));
     e.WorkTime = edit("edtCUST_Work_Time");
     e.Work = edit("edtCUST_Work");
@@ -556,7 +558,7 @@ PersonData TfrmCustomers::readPerson(const PersonEditors &e)
     p.WorkFax = e.WorkFax->text().trimmed();
     p.WorkPost = e.WorkPost->text().trimmed();
     p.WorkAddress = e.WorkAddress->toPlainText().trimmed();
-    p.WorkSalary = e.WorkSalary->text().trimmed();
+    p.WorkSalary = AmountFieldFormat::plain(e.WorkSalary->text());
     p.WorkTime = e.WorkTime->text().trimmed();
     p.Work = e.Work->text().trimmed();
     return p;
@@ -850,7 +852,7 @@ void TfrmCustomers::btnCustomer_SaveClick()
         edtCUST_Code->setFocus();
         return;
     }
-    if (!CustomerStore::isSalary(customer.WorkSalary->text())) {
+    if (!CustomerStore::isSalary(AmountFieldFormat::plain(customer.WorkSalary->text()))) {
         TvxMessageBox::warn(this, kBadSalary);
         customer.WorkSalary->setFocus();
         return;
@@ -977,7 +979,7 @@ bool TfrmCustomers::putSponsorIntoList()
         edtCUST_Code1->setFocus();
         return false;
     }
-    if (!CustomerStore::isSalary(sponsor.WorkSalary->text())) {
+    if (!CustomerStore::isSalary(AmountFieldFormat::plain(sponsor.WorkSalary->text()))) {
         TvxMessageBox::warn(this, kBadSalary);
         sponsor.WorkSalary->setFocus();
         return false;

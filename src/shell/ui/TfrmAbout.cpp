@@ -90,7 +90,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : ScreenFrame(QStringLiteral("ℹ دربا
 
     QFrame *contact = box(content(), QStringLiteral("تماس باما"), &l);
     addLinks(l, contact,
-             {{QStringLiteral("آدرس :"), QStringLiteral("تهران، خیابان ولیعصر، کوچه نگار، پلاک ۱۲")},
+             {{QStringLiteral("آدرس :"), QStringLiteral("تهران، خیابان ولیعصر، کوچه نگار، پلاک 12")},
               {QStringLiteral("تلفن :"), QStringLiteral("021-88001234")},
               {QStringLiteral("تلفن همراه :"), QStringLiteral("0912-0001234")}});
     l->addStretch(1);

@@ -39,10 +39,11 @@ TfrmHome::TfrmHome(QWidget *parent) : QWidget(parent)
     auto *column = new QVBoxLayout(pnlShortcuts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    btnFormulaCalculate = shortcut("btnFormulaCalculate", QStringLiteral("🖩"), QStringLiteral("محاسبه اقساط"));
-    btnCustomers_Add = shortcut("btnCustomers_Add", QStringLiteral("✚"), QStringLiteral("افزودن مشتری"));
-    btnInvoice_Add = shortcut("btnInvoice_Add", QStringLiteral("✎"), QStringLiteral("صدور فاکتور"));
-    btnDelivery = shortcut("btnDelivery", QStringLiteral("⛟"), QStringLiteral("تحویل کالا"));
+    // One icon glyph each (see IconTable): calculator, new customer, new invoice, delivery truck.
+    btnFormulaCalculate = shortcut("btnFormulaCalculate", QStringLiteral("у"), QStringLiteral("محاسبه اقساط"));
+    btnCustomers_Add = shortcut("btnCustomers_Add", QStringLiteral("ʾ"), QStringLiteral("افزودن مشتری"));
+    btnInvoice_Add = shortcut("btnInvoice_Add", QStringLiteral("ъ"), QStringLiteral("صدور فاکتور"));
+    btnDelivery = shortcut("btnDelivery", QStringLiteral("\u26DF"), QStringLiteral("تحویل کالا"));
     for (TvxButton *b : {btnFormulaCalculate, btnCustomers_Add, btnInvoice_Add, btnDelivery})
         column->addWidget(b);
     column->addStretch(1);

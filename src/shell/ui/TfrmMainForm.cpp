@@ -4,6 +4,8 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
 #include "common/ui/ErrorDisplay.h"
+#include "common/ui/IconCaptionLabel.h"
+#include "common/ui/IconTable.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
@@ -17,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,7 +52,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     auto *bar = new QHBoxLayout(FTitleBar);
     bar->setContentsMargins(6, 0, 6, 0);
     auto mark = [&](const char *name, const QString &text, const QString &hint) {
-        auto *l = new QLabel(text, FTitleBar);
+        auto *l = new IconCaptionLabel(text, FTitleBar);
         l->setObjectName(QLatin1String(name));
         l->setToolTip(hint);
         l->setFont(AppLook::font(16, true));
@@ -61,10 +62,12 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
         bar->addWidget(l);
         return l;
     };
-    FClose = mark("FClose", QStringLiteral(" X "), QStringLiteral("خروج"));
+    // The close mark " X " is drawn as the icon set's cross, like the dialogs' close mark.
+    const QString cross = QStringLiteral("\u2715");
+    FClose = mark("FClose", IconTable::hasIcon(cross) ? cross : QStringLiteral(" X "), QStringLiteral("خروج"));
     FMinimize = mark("FMinimize", QStringLiteral(" ͷ "), QStringLiteral("کمینه"));
     FMaximize = mark("FMaximize", QStringLiteral(" Ͷ "), QStringLiteral("بیشینه"));
-    FFormCaption = new QLabel(QStringLiteral("نرم افزار فروش اقساطی"), FTitleBar);
+    FFormCaption = new IconCaptionLabel(QStringLiteral("نرم افزار فروش اقساطی"), FTitleBar);
     FFormCaption->setObjectName(QStringLiteral("FFormCaption"));
     FFormCaption->setStyleSheet(QStringLiteral("color: white;"));
     FFormCaption->setFont(AppLook::font(13, true));
@@ -89,15 +92,16 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     auto *menu = new QHBoxLayout(pnlTopMenu);
     menu->setContentsMargins(6, 0, 0, 0);
     menu->setSpacing(0);
-    btnHome = menuButton("btnHome", QStringLiteral("خانه"), QStringLiteral("⌂"));
-    btnSales = menuButton("btnSales", QStringLiteral("فروش ها"), QStringLiteral("₪"));
-    btnStock = menuButton("btnStock", QStringLiteral("انبار کالا"), QStringLiteral("▤"));
-    btnReports = menuButton("btnReports", QStringLiteral("گزارشات"), QStringLiteral("▦"));
-    btnBaseData = menuButton("btnBaseData", QStringLiteral("اطلاعات پایه"), QStringLiteral("▣"));
-    btnUsers = menuButton("btnUsers", QStringLiteral("کاربرها"), QStringLiteral("☺"));
-    btnSetting = menuButton("btnSetting", QStringLiteral("تنظیمات"), QStringLiteral("⚙"));
-    btnAbout = menuButton("btnAbout", QStringLiteral("درباره ما ..."), QStringLiteral("ℹ"));
-    btnClose = menuButton("btnClose", QStringLiteral("خــروج"), QStringLiteral("⏻"));
+    // Each entry's icon glyph (see IconTable); the screens' own titles carry the same glyphs.
+    btnHome = menuButton("btnHome", QStringLiteral("خانه"), QStringLiteral("\u2302"));
+    btnSales = menuButton("btnSales", QStringLiteral("فروش ها"), QStringLiteral("г"));
+    btnStock = menuButton("btnStock", QStringLiteral("انبار کالا"), QStringLiteral("ւ"));
+    btnReports = menuButton("btnReports", QStringLiteral("گزارشات"), QStringLiteral("Ш"));
+    btnBaseData = menuButton("btnBaseData", QStringLiteral("اطلاعات پایه"), QStringLiteral("ξ"));
+    btnUsers = menuButton("btnUsers", QStringLiteral("کاربرها"), QStringLiteral("\u263A"));
+    btnSetting = menuButton("btnSetting", QStringLiteral("تنظیمات"), QStringLiteral("\u2699"));
+    btnAbout = menuButton("btnAbout", QStringLiteral("درباره ما ..."), QStringLiteral("\u2139"));
+    btnClose = menuButton("btnClose", QStringLiteral("خــروج"), QStringLiteral("\u23FB"));
     for (TvxButton *b : {btnHome, btnSales, btnStock, btnReports, btnBaseData, btnUsers, btnSetting, btnAbout, btnClose})
         menu->addWidget(b);
     header->addWidget(pnlTopMenu);
@@ -123,12 +127,8 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     lblMessageText->setObjectName(QStringLiteral("lblMessageText"));
     lblMessageText->setStyleSheet(QStringLiteral("color: white;"));
     lblMessageText->setFont(AppLook::font(14, true));
-    btnSendSMS = new QPushButton(QStringLiteral("ارسال ˛"), pnlMessageBox);
-    btnSendSMS->setObjectName(QStringLiteral("btnSendSMS"));
+    btnSendSMS = TvxButton::filled(pnlMessageBox, "btnSendSMS", QStringLiteral("ارسال ˛"), AppLook::Green);
     btnSendSMS->setFixedSize(120, 34);
-    btnSendSMS->setCursor(Qt::PointingHandCursor);
-    btnSendSMS->setStyleSheet(QStringLiteral("QPushButton { background: #5CB85C; color: white; border: none; }"
-                                             "QPushButton:hover { background: #4CA84C; }"));
     prompt->addWidget(lblMessageText, 1);
     prompt->addWidget(btnSendSMS);
     pnlMessageBox->hide();
@@ -174,7 +174,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     });
     connect(btnAbout, &TvxButton::clicked, this, [this] { ShowFrame(QStringLiteral("frmAbout")); });
     connect(btnClose, &TvxButton::clicked, this, &TfrmMainForm::logOut);
-    connect(btnSendSMS, &QPushButton::clicked, this, &TfrmMainForm::sendSmsClick);
+    connect(btnSendSMS, &TvxButton::clicked, this, &TfrmMainForm::sendSmsClick);
 
     if (Shared::CurrentUserRole > RoleAdmin) {
         btnUsers->hide();

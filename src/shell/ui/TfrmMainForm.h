@@ -4,7 +4,6 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
 class TvxButton;
 
 // The main window: title bar, header with the menu of screens, the screen area, the SMS prompt
@@ -35,7 +34,7 @@ public:
     QWidget *pnlParent;
     QFrame *pnlMessageBox;
     QLabel *lblMessageText;
-    QPushButton *btnSendSMS;
+    TvxButton *btnSendSMS;
     QFrame *pnlFooter;
     QTimer tmrSMSCheck;
     QTimer tmrStart;
