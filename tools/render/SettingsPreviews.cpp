@@ -98,7 +98,7 @@ QWidget *settingsTab(int index)
 {
     seedShop();
     auto *screen = new TfrmSetting;
-    screen->resize(1366, 700);
+    screen->resize(PreviewRegistry::screenAreaSize());
     screen->pgcSetting->setCurrentIndex(index);
     if (index == 4) {
         screen->edtBackupDir->setText(QStringLiteral("/home/aria/backup/"));

@@ -184,6 +184,8 @@ QString TfrmSetting::notAPictureMessage()
     return QStringLiteral("فایل انتخاب شده تصویر نیست یا خوانده نمی شود. لطفاً یک تصویر (PNG، JPG یا BMP) انتخاب نمایید.");
 }
 
+QString TfrmSetting::savedMessage() { return QStringLiteral("تنظیمات با موفقیت ذخیره شد."); }
+
 QString TfrmSetting::smsTestUnavailableMessage()
 {
     return QStringLiteral("آزمایش سامانه پیامک در این نسخه از نرم افزار هنوز در دسترس نیست.");
@@ -689,6 +691,9 @@ void TfrmSetting::saveClick()
         ShowDbError(this, e); // the screen stays open with what was typed
         return;
     }
+    // Without a word the screen would vanish onto whatever lay beneath, and the user could not tell
+    // a save from the back button.
+    TvxMessageBox::tell(this, QStringLiteral("پیام"), maConfirm, savedMessage(), QStringLiteral("متوجه شدم"));
     closeScreen();
 }
 
