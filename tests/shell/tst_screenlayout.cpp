@@ -71,6 +71,18 @@ QString describe(const QWidget *w)
     return path;
 }
 
+// The column of the rightmost pixel that differs from the label's background, -1 for none.
+int rightmostInk(QWidget *label)
+{
+    const QImage image = label->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background)
+                return x;
+    return -1;
+}
+
 // What is wrong with the visible part of the screen as it stands.
 QStringList layoutFaults(QWidget *screen)
 {
@@ -144,6 +156,14 @@ private slots:
         QCOMPARE(screen->size(), main.pnlParent->size() - QSize(10, 10));
         const QStringList faults = faultsOfEveryPage(screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+
+        // The screen's title stands at the right of its row, as on every screen.
+        if (auto *title = screen->findChild<QLabel *>(QStringLiteral("lblTitle")); title && title->isVisible()) {
+            const int ink = rightmostInk(title);
+            QVERIFY(ink >= 0);
+            QVERIFY2(title->mapTo(screen, QPoint(ink, 0)).x() > screen->width() - 40,
+                     qPrintable(QStringLiteral("title ends at %1 of %2").arg(title->mapTo(screen, QPoint(ink, 0)).x()).arg(screen->width())));
+        }
     }
 
     // The header keeps every menu entry whole on the smallest screen.

@@ -116,8 +116,10 @@ void TabArticleGroups::clearPanel()
 
 void TabArticleGroups::setPanelReadOnly(bool readOnly)
 {
-    edtARTG_Code->setReadOnly(readOnly);
-    edtARTG_Name->setReadOnly(readOnly);
+    for (QLineEdit *e : {edtARTG_Code, edtARTG_Name}) {
+        e->setReadOnly(readOnly);
+        AppLook::setReadOnlyLook(e, readOnly);
+    }
     btnArticleGroups_Save->setVisible(!readOnly);
 }
 

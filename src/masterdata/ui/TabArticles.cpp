@@ -239,6 +239,8 @@ void TabArticles::setPanelReadOnly(bool readOnly)
         e->setReadOnly(readOnly);
     mmoART_Description->setReadOnly(readOnly);
     edtART_Fee->setReadOnly(readOnly);
+    for (QWidget *field : std::initializer_list<QWidget *>{edtART_Code, edtART_Name, edtART_Scale, mmoART_Description, edtART_Fee})
+        AppLook::setReadOnlyLook(field, readOnly);
     cbbART_ARTG_Name->setEnabled(!readOnly);
     btnART_Image_Add->setEnabled(!readOnly);
     btnArticles_Add->setVisible(!readOnly);

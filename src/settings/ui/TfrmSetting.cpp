@@ -495,11 +495,14 @@ QWidget *TfrmSetting::buildBankTab()
                                      {&edtSET_Bank_ACC_Card, "edtSET_Bank_ACC_Card", QStringLiteral("شماره کارت"), 50},
                                      {&edtSET_Bank_ACC_Shaba, "edtSET_Bank_ACC_Shaba", QStringLiteral("شماره شبا"), 50}},
                                     1);
-    for (QLineEdit *e : {edtSET_Bank_Name, edtSET_Bank_ACC_Name, edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba})
+    for (QLineEdit *e : {edtSET_Bank_Name, edtSET_Bank_ACC_Name, edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba}) {
+        e->setMinimumWidth(260);
         e->setMaximumWidth(420);
+    }
     for (QLineEdit *ltr : {edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba})
         ltr->setLayoutDirection(Qt::LeftToRight);
-    grid->setColumnStretch(1, 1);
+    // Labels and fields stay together at the leading edge; the room left over stays beyond them.
+    grid->setColumnStretch(2, 1);
     grid->setRowStretch(row, 1);
     return page;
 }
