@@ -502,7 +502,8 @@ QWidget *TfrmSetting::buildBankTab()
     for (QLineEdit *ltr : {edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba})
         ltr->setLayoutDirection(Qt::LeftToRight);
     // Labels and fields stay together at the leading edge; the room left over stays beyond them.
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 3);
     grid->setRowStretch(row, 1);
     return page;
 }
