@@ -4,6 +4,7 @@
 #include "ImageCellDelegate.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/FillingColumn.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/TvxButton.h"
@@ -159,6 +160,8 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     m_model->setPictureSize(QSize(94, 84));
     MasterGrid::setup(sgArticles, m_model, {100, 100, 100, 150, 250, 80, 100, 0, 0}, 90, 40);
     sgArticles->setItemDelegateForColumn(0, new ImageCellDelegate(sgArticles));
+    // On a wide screen the description takes the room left over, rather than an empty band.
+    FillingColumn::install(sgArticles, 4, 250);
     findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
 
     chooseImageFile = [this] {
