@@ -16,16 +16,8 @@ const QList<Preview> &PreviewRegistry::all() { return previews(); }
 
 namespace {
 QSize g_screenSize(1024, 768);
-// Title bar, header and footer of the main window.
-const int kMainWindowChrome = 28 + 70 + 55;
-const int kScreenMargin = 5;
 } // namespace
 
 QSize PreviewRegistry::screenSize() { return g_screenSize; }
 
 void PreviewRegistry::setScreenSize(const QSize &size) { g_screenSize = size; }
-
-QSize PreviewRegistry::screenAreaSize()
-{
-    return {g_screenSize.width() - 2 * kScreenMargin, g_screenSize.height() - kMainWindowChrome - 2 * kScreenMargin};
-}

@@ -23,9 +23,6 @@ public:
     // hold to fit inside it.
     static QSize screenSize();
     static void setScreenSize(const QSize &size);
-    // The screen area of the main window at that size: what is left under the title bar,
-    // the header and the footer.
-    static QSize screenAreaSize();
 };
 
 #define VX_PREVIEW_CAT2(a, b) a##b

@@ -3,6 +3,7 @@
 #include "EnterKeyNavigator.h"
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/FillingColumn.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/TvxButton.h"
@@ -84,6 +85,8 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
                                     {QStringLiteral("نام گروه کالا"), ArticleGroupStore::Name}},
                                    this);
     MasterGrid::setup(sgArticleGroups, m_model, {100, 150}, 28);
+    // On a wide screen the group's name takes the room left over, rather than an empty band.
+    FillingColumn::install(sgArticleGroups, 1, 150);
     findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
 
     connect(btnArticleGroups_Add, &TvxButton::clicked, this, &TabArticleGroups::addClick);
