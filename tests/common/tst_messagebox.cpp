@@ -142,6 +142,24 @@ private slots:
         QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(5, 5)); // anywhere on its face
         QTRY_COMPARE(order, (QStringList{"click", "4"}));
     }
+
+    // A disabled flat button is washed out, so that nobody wonders why a click does nothing.
+    void disabledFlatButtonLooksDisabled()
+    {
+        TvxButton b(QStringLiteral("[NAME]"));
+        b.Flat = true;
+        b.Color = QColor(0x7A, 0x7A, 0x7A);
+        b.TextColor = Qt::white;
+        b.resize(120, 30);
+        const QImage enabled = b.grab().toImage();
+        b.setEnabled(false);
+        const QImage disabled = b.grab().toImage();
+        const QColor face = enabled.pixelColor(3, 3), washed = disabled.pixelColor(3, 3);
+        QCOMPARE(face, QColor(0x7A, 0x7A, 0x7A));
+        QVERIFY(washed.lightness() > face.lightness() + 40);
+        b.setEnabled(true);
+        QCOMPARE(b.grab().toImage(), enabled);
+    }
 };
 
 QTEST_MAIN(MessageBoxTest)

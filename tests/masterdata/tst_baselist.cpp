@@ -336,8 +336,13 @@ private slots:
         QCOMPARE(picker->lblListCaption->text(), QStringLiteral("Ѻ کالاهای تحویلی به مشتری"));
 
         Shared::SelectedCustomerCode.clear();
+        ModalAnswerer notReady; // the statement screen may not be built yet: that is said, not silent
+        if (!ScreenRegistry::contains(QStringLiteral("frmCustomerStatement")))
+            notReady.answerMessage();
         s.click("btnCustomers_Statements");
         QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("1111111111"));
+        QCOMPARE(notReady.unexpected, 0);
+        QCOMPARE(notReady.pending(), 0);
     }
 
     void printingTheDataSheetIsNotAvailableYet()

@@ -282,6 +282,8 @@ void TestCustomerEditor::editLoadsAndSavesChanges()
 
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Code"))->text(), QStringLiteral("0012345679"));
     QCOMPARE(child<QComboBox>(f, QStringLiteral("cbbCUST_Sex"))->currentText(), QStringLiteral("خانم"));
+    QVERIFY(edit(f, QStringLiteral("edtCUST_Name"))->hasFrame()); // an editable field keeps its usual look
+    QCOMPARE(edit(f, QStringLiteral("edtCUST_Name"))->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     QCOMPARE(child<JalaliDateEdit>(f, QStringLiteral("dtpckrCUST_Birthday"))->dateText(), QStringLiteral("1370/01/05"));
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 1, 2), QStringLiteral("ضامن دو"));
     QCOMPARE(cell(f, QStringLiteral("sgCustomerReagent"), 1, 1), QStringLiteral("آشنا دو"));
@@ -354,6 +356,13 @@ void TestCustomerEditor::viewIsReadOnly()
     QVERIFY(!child<QComboBox>(f, QStringLiteral("cbbCUST_Sex"))->isEnabled());
     QVERIFY(!child<JalaliDateEdit>(f, QStringLiteral("dtpckrCUST_Birthday"))->isEnabled());
     QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgCustomerReagent"))->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // And they look it: grey and flat, unlike a field that takes typing.
+    const QColor editableBase = QApplication::palette().color(QPalette::Base);
+    for (const char *name : {"edtCUST_Name", "edtCUST_Code", "edtCUST_Work_Salary"}) {
+        QVERIFY2(!edit(f, QLatin1String(name))->hasFrame(), name);
+        QVERIFY2(edit(f, QLatin1String(name))->palette().color(QPalette::Base) != editableBase, name);
+    }
+    QCOMPARE(child<QPlainTextEdit>(f, QStringLiteral("mmoCUST_Home_Address"))->frameShape(), QFrame::NoFrame);
     for (const char *name : {"btnSponsors_Add", "btnSponsors_Edit", "btnSponsors_Delete", "btnFiles_Add", "btnFiles_Delete"})
         QVERIFY2(!child<TvxButton>(f, QLatin1String(name))->isEnabled(), name);
 
@@ -363,6 +372,7 @@ void TestCustomerEditor::viewIsReadOnly()
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Name1"))->text(), QStringLiteral("ضامن یک"));
     QVERIFY(edit(f, QStringLiteral("edtCUST_Name1"))->isReadOnly());
     QVERIFY(edit(f, QStringLiteral("edtCUST_Birthday1"))->isReadOnly());
+    QVERIFY(!edit(f, QStringLiteral("edtCUST_Name1"))->hasFrame());
     QVERIFY(!child<TvxButton>(f, QStringLiteral("btnSponsors_Save"))->isVisibleTo(f));
     click(f, QStringLiteral("btnSponsors_Close"));
     QCOMPARE(answerer.messages.size(), 0);

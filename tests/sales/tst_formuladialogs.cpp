@@ -280,6 +280,39 @@ private slots:
         QVERIFY(designer.lblDelayError->isVisible());
     }
 
+    // An error line that comes and goes with each typed character must not move what is under the pointer.
+    void designerKeepsItsLayoutWhileFaultsComeAndGo()
+    {
+        TestEnvironment env;
+        TfrmFormulaCreator designer;
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        auto placesOfControls = [&designer] {
+            QList<QRect> places{designer.rect()};
+            for (QWidget *w : designer.findChildren<QWidget *>())
+                if (w->isVisible() && (qobject_cast<TvxButton *>(w) || qobject_cast<QPlainTextEdit *>(w)))
+                    places << QRect(w->mapTo(&designer, QPoint(0, 0)), w->size());
+            return places;
+        };
+        const QList<QRect> before = placesOfControls();
+        const QList<QPair<QPlainTextEdit *, QLabel *>> boxes{{designer.mmoPishPardakht, designer.lblPishPardakhtError},
+                                                            {designer.mmoFormula, designer.lblFormulaError},
+                                                            {designer.mmoCheque_Guarantee, designer.lblCheque_GuaranteeError},
+                                                            {designer.mmoDelay, designer.lblDelayError}};
+        for (const auto &[box, error] : boxes) {
+            box->setPlainText("([KALAFEE]-[PISH]*[UNKNOWN]");
+            QCoreApplication::processEvents();
+            QVERIFY(error->isVisible());
+            // The whole message fits in the room kept for it.
+            QVERIFY(error->heightForWidth(error->width()) <= error->height());
+        }
+        QCOMPARE(placesOfControls(), before);
+        for (const auto &[box, error] : boxes)
+            box->setPlainText("[KALAFEE]");
+        QCoreApplication::processEvents();
+        QCOMPARE(placesOfControls(), before);
+    }
+
     void designerTriesTheBoxesAsTheyStand()
     {
         TestEnvironment env;

@@ -55,6 +55,15 @@ QString writePicture(const QString &folder, const QString &name, int w, int h, q
     return path;
 }
 
+// Saves and answers the box that tells the save went through.
+void saveAndConfirm(TfrmSetting *screen)
+{
+    ModalAnswerer answerer;
+    answerer.answerMessage();
+    screen->btnSave->click();
+    QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|") + TfrmSetting::savedMessage()});
+}
+
 int settingsRows(const QSqlDatabase &db) { return Sql::scalar(db, "SELECT COUNT(*) FROM Settings").toInt(); }
 
 // Every column of every stored row, with its type: two saves of the same screen must agree to the byte.
@@ -122,7 +131,7 @@ private slots:
         screen->cbbScheduleSMS_Day->setCurrentIndex(3);
         screen->edtHappyBirthday_Count->setValue(4);
         screen->edtSET_File_Save_Path->setText("/docs");
-        screen->btnSave->click();
+        saveAndConfirm(screen);
         QTRY_VERIFY(screen.isNull()); // the screen closes after saving
         QCOMPARE(settingsRows(env.db()), 1);
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Co_Name FROM Settings").toString(), QStringLiteral("فروشگاه آریا"));
@@ -147,7 +156,7 @@ private slots:
         QCOMPARE(again->edtSET_File_Save_Path->text(), QStringLiteral("/docs"));
         const QVariant before = Sql::scalar(env.db(), "SELECT group_concat(quote(SET_Co_Name) || quote(SET_Schedule_Day) "
                                                       "|| quote(SET_Rules) || quote(SET_SMS_User)) FROM Settings");
-        again->btnSave->click();
+        saveAndConfirm(again);
         QCOMPARE(settingsRows(env.db()), 1);
         QCOMPARE(Sql::scalar(env.db(), "SELECT group_concat(quote(SET_Co_Name) || quote(SET_Schedule_Day) "
                                        "|| quote(SET_Rules) || quote(SET_SMS_User)) FROM Settings"),
@@ -297,6 +306,7 @@ private slots:
                                          : TfrmSetting::notAPictureMessage()});
             QCOMPARE(screen->ImageFilePath, oldLogo); // the logo shown stays, and is what the next save stores
         }
+        answerer.answerMessage();
         screen->btnSave->click();
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Logo_FileName FROM Settings").toString(),
                  accepted ? QStringLiteral("new.png") : QStringLiteral("old.png"));
@@ -317,6 +327,7 @@ private slots:
             ModalAnswerer answerer;
             choose(answerer, logo);
             screen->btnSET_Logo_Add->click();
+            answerer.answerMessage();
             screen->btnSave->click();
             delete screen.data();
         }
@@ -326,7 +337,7 @@ private slots:
         QVERIFY(QFileInfo::exists(screen->ImageFilePath));
         QFile::remove(screen->ImageFilePath); // even without the copy the logo is kept
         screen->edtSET_Co_Name->setText("renamed");
-        screen->btnSave->click();
+        saveAndConfirm(screen);
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Logo_FileName FROM Settings").toString(), QStringLiteral("shop.png"));
         QVERIFY(!Sql::scalar(env.db(), "SELECT SET_Logo FROM Settings").toByteArray().isEmpty());
         delete screen.data();
@@ -369,6 +380,7 @@ private slots:
         QCOMPARE(screen->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
         // Stored only by the save.
         QVERIFY(Sql::scalar(env.db(), "SELECT SET_PishPardakht FROM Settings").toString().isEmpty());
+        answerer.answerMessage();
         screen->btnSave->click();
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_PishPardakht FROM Settings").toString(), QStringLiteral("[KALAFEE]*0.25"));
 
@@ -412,6 +424,7 @@ private slots:
                 designer->btnApply->click();
             });
             screen->btnFormulaCreate->click();
+            answerer.answerMessage();
             screen->btnSave->click();
             delete screen.data();
         }
@@ -424,7 +437,7 @@ private slots:
 
         QPointer<TfrmSetting> again = new TfrmSetting;
         QCOMPARE(again->edtFormula->text(), QStringLiteral("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]"));
-        again->btnSave->click();
+        saveAndConfirm(again);
         QCOMPARE(storedSettings(env.db()), first);
         delete again.data();
     }

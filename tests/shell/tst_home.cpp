@@ -99,7 +99,8 @@ private slots:
             QVERIFY(logo && background && !logo->pixmap().isNull());
             const int H = size.height(), W = size.width(), b = background->height();
             QCOMPARE(background->geometry(), QRect(0, H / 2 - b / 2, W, b));
-            QCOMPARE(logo->pos(), QPoint(W / 2 - logo->width() / 2, H / 2 - b / 2 - logo->height() / 2 - 20));
+            QCOMPARE(logo->pos(), QPoint(W / 2 - logo->width() / 2, H / 2 - b / 2 - logo->height() - 20));
+            QVERIFY(logo->geometry().bottom() < background->geometry().top()); // whole, not cut by the band's edge
         }
     }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QtTest>
 
@@ -151,6 +152,31 @@ private slots:
         typeLogin(&again, QString(), SampleData::password());
         QCOMPARE(again.result(), int(QDialog::Accepted));
         QCOMPARE(Shared::CurrentUserID, QStringLiteral("admin"));
+    }
+
+    // The user types at once: into the login name when nobody is remembered, else into the password.
+    void theFirstFieldHasTheFocusWhenTheDialogOpens_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("nobody remembered") << false;
+        QTest::newRow("a remembered user") << true;
+    }
+    void theFirstFieldHasTheFocusWhenTheDialogOpens()
+    {
+        QFETCH(bool, remembered);
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        Shared::NewDatabaseCreated = false;
+        if (remembered) {
+            TfrmLogin first;
+            typeLogin(&first, QStringLiteral("admin"), SampleData::password());
+        }
+        TfrmLogin login;
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QLineEdit *expected = remembered ? login.edtUSER_Password : login.edtUSER_ID;
+        QVERIFY(expected->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(expected));
     }
 
     void anotherUserReplacesTheRememberedOne()

@@ -4,6 +4,8 @@
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ScreenFrame.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -101,6 +103,64 @@ private slots:
         static_cast<ScreenFrame *>(about.data())->backButton()->click();
         QTRY_VERIFY(about.isNull()); // destroyed after the click has finished
         QVERIFY(main.ShowFrame("frmAbout"));
+    }
+
+    // An entry whose screen this version does not have yet says so instead of doing nothing.
+    void entriesOfScreensNotBuiltYetSaySo_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("menu: sales") << "btnSales" << "frmInvoices";
+        QTest::newRow("menu: stock") << "btnStock" << "frmStocks";
+        QTest::newRow("menu: reports") << "btnReports" << "frmReports";
+        QTest::newRow("home: new invoice") << "btnInvoice_Add" << "frmInvoice";
+        QTest::newRow("home: delivery") << "btnDelivery" << "frmDelivery";
+    }
+    void entriesOfScreensNotBuiltYetSaySo()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        if (ScreenRegistry::contains(screen))
+            QSKIP("that screen is built");
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        TfrmMainForm main;
+        main.tmrSMSCheck.stop();
+        main.tmrStart.stop();
+        main.show();
+        main.ShowFrame("frmHome");
+        auto *b = main.findChild<TvxButton *>(button);
+        QVERIFY(b);
+        ModalAnswerer answerer;
+        answerer.answerMessage();
+        b->click();
+        QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|") + TfrmMainForm::screenNotReadyMessage()});
+        QVERIFY(!main.frame(screen));
+        QVERIFY(main.frame("frmHome")->isVisible());
+    }
+
+    void headerNamesTheLoggedInUser()
+    {
+        TestEnvironment env;
+        SampleData::fill(env.db());
+        TestEnvironment::setSession("admin", QStringLiteral("مدیریت فروشگاه"), RoleAdmin);
+        TfrmMainForm main;
+        main.tmrSMSCheck.stop();
+        main.tmrStart.stop();
+        main.show();
+        QCOMPARE(main.lblUserName->text(), QStringLiteral("مدیریت فروشگاه"));
+        QVERIFY(main.lblUserName->isVisible());
+        // Next to the photo, inside the header.
+        const QRect photo = main.imgUserImage->geometry(), name = main.lblUserName->geometry();
+        QVERIFY(qAbs(photo.left() - name.right()) < 20 || qAbs(name.left() - photo.right()) < 20);
+        QVERIFY(main.pnlHeader->rect().contains(name));
+
+        ModalAnswerer answerer;
+        answerer.onNext([](QDialog *d) { typeLogin(static_cast<TfrmLogin *>(d), "viewer", SampleData::password()); });
+        main.btnClose->click();
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.lblUserName->text(), Shared::CurrentUserName); // whoever works now
+        QVERIFY(main.lblUserName->text() != QStringLiteral("مدیریت فروشگاه"));
     }
 
     void smsPromptCountsUnsentRows()

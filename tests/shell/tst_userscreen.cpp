@@ -209,8 +209,20 @@ private slots:
         for (int c = 0; c < 11; ++c) {
             QCOMPARE(g->horizontalHeaderItem(c)->text(), headings[c]);
             QCOMPARE(g->isColumnHidden(c), widths[c] == 0);
-            if (widths[c])
+            if (widths[c] && c != TfrmUser::colEmail)
                 QCOMPARE(g->columnWidth(c), widths[c]);
+        }
+        // The e-mail column fills what the others leave of the grid, and never gets narrower than 200.
+        int others = 0;
+        for (int c = 0; c < 11; ++c)
+            if (c != TfrmUser::colEmail && !g->isColumnHidden(c))
+                others += g->columnWidth(c);
+        for (const int width : {1900, 900, 1300}) {
+            s.w->resize(width, 640);
+            QCoreApplication::processEvents();
+            QCOMPARE(g->columnWidth(TfrmUser::colEmail), qMax(200, g->viewport()->width() - others));
+            if (width == 1900)
+                QVERIFY(g->columnWidth(TfrmUser::colEmail) > 200); // a wide screen leaves no empty band
         }
         QCOMPARE(g->rowHeight(0), 90);
         QCOMPARE(g->horizontalHeader()->height(), 25);

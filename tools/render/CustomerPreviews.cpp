@@ -80,7 +80,7 @@ TfrmCustomers *openEditor(TfrmMainForm **mainOut, TEditMode mode)
     auto *main = new TfrmMainForm;
     main->tmrSMSCheck.stop();
     main->tmrStart.stop();
-    main->resize(1366, 768);
+    main->resize(PreviewRegistry::screenSize());
     main->show();
     *mainOut = main;
     return qobject_cast<TfrmCustomers *>(main->ShowFrame(QStringLiteral("frmCustomers")));

@@ -153,7 +153,7 @@ TfrmMainForm *mainWith(const QString &frame)
     auto *main = new TfrmMainForm;
     main->tmrSMSCheck.stop();
     main->tmrStart.stop();
-    main->resize(1366, 768);
+    main->resize(PreviewRegistry::screenSize());
     main->show();
     QApplication::processEvents();
     if (!frame.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -18,6 +19,10 @@ class PreviewRegistry
 public:
     static bool add(const QString &name, std::function<QWidget *()> build);
     static const QList<Preview> &all();
+    // The size of the screen being drawn for: previews of windows take it, and size what they
+    // hold to fit inside it.
+    static QSize screenSize();
+    static void setScreenSize(const QSize &size);
 };
 
 #define VX_PREVIEW_CAT2(a, b) a##b

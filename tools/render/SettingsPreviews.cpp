@@ -9,6 +9,9 @@
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/TfrmSetting.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QCheckBox>
 
 #include <QLineEdit>
 #include <QPainter>
@@ -94,17 +97,30 @@ void seedShop()
     store.save(r);
 }
 
-QWidget *settingsTab(int index)
+// The settings screen in the main window, on the given tab.
+TfrmSetting *settingsScreen(int index, QWidget **window)
 {
     seedShop();
-    auto *screen = new TfrmSetting;
-    screen->resize(1366, 700);
+    auto *main = new TfrmMainForm;
+    main->tmrSMSCheck.stop();
+    main->tmrStart.stop();
+    main->resize(PreviewRegistry::screenSize());
+    main->show();
+    auto *screen = qobject_cast<TfrmSetting *>(main->ShowFrame(QStringLiteral("frmSetting")));
     screen->pgcSetting->setCurrentIndex(index);
     if (index == 4) {
         screen->edtBackupDir->setText(QStringLiteral("/home/aria/backup/"));
         screen->edtRestoreDir->setText(QStringLiteral("/home/aria/backup/"));
     }
+    *window = main;
     return screen;
+}
+
+QWidget *settingsTab(int index)
+{
+    QWidget *window;
+    settingsScreen(index, &window);
+    return window;
 }
 } // namespace
 
@@ -112,10 +128,19 @@ REGISTER_PREVIEW("settings_tab_company", [] { return settingsTab(0); });
 REGISTER_PREVIEW("settings_tab_formulas", [] { return settingsTab(1); });
 REGISTER_PREVIEW("settings_tab_sms", [] { return settingsTab(2); });
 REGISTER_PREVIEW("settings_tab_sms_test", [] {
-    auto *screen = static_cast<TfrmSetting *>(settingsTab(2));
+    QWidget *window;
+    TfrmSetting *screen = settingsScreen(2, &window);
     screen->edtYourMobile->setText(QStringLiteral("09121112233"));
     screen->testSmsPanelClick();
-    return static_cast<QWidget *>(screen);
+    return window;
+});
+// Reminders and greetings switched off: their boxes and placeholder buttons are shown disabled.
+REGISTER_PREVIEW("settings_tab_sms_off", [] {
+    QWidget *window;
+    TfrmSetting *screen = settingsScreen(2, &window);
+    screen->chkScheduleSMS->setChecked(false);
+    screen->chkHappyBirthday->setChecked(false);
+    return window;
 });
 REGISTER_PREVIEW("settings_tab_bank", [] { return settingsTab(3); });
 REGISTER_PREVIEW("settings_tab_storage", [] { return settingsTab(4); });

@@ -27,13 +27,13 @@ REGISTER_PREVIEW("dialog_login_remembered", [] {
     user.UserEmail = QStringLiteral("admin@shop.ir");
     user.save();
     auto *login = new TfrmLogin;
-    login->resize(1366, 768);
+    login->resize(PreviewRegistry::screenSize());
     QFile::remove(RememberedUser::iniPath());
     return static_cast<QWidget *>(login);
 });
 REGISTER_PREVIEW("dialog_login_new_user", [] {
     auto *login = new TfrmLogin;
-    login->resize(1366, 768);
+    login->resize(PreviewRegistry::screenSize());
     login->newUserClick();
     return static_cast<QWidget *>(login);
 });
@@ -64,7 +64,7 @@ REGISTER_PREVIEW("message_none", [] {
 REGISTER_PREVIEW("main_window_sms_prompt", [] {
     auto *main = new TfrmMainForm;
     main->tmrStart.stop();
-    main->resize(1366, 768);
+    main->resize(PreviewRegistry::screenSize());
     main->checkSmsQueue();
     return static_cast<QWidget *>(main);
 });

@@ -34,7 +34,7 @@ TfrmMainForm *mainWithUsers(TfrmUser **screen)
     auto *main = new TfrmMainForm;
     main->tmrStart.stop();
     main->tmrSMSCheck.stop();
-    main->resize(1366, 768);
+    main->resize(PreviewRegistry::screenSize());
     main->show();
     *screen = qobject_cast<TfrmUser *>(main->ShowFrame(QStringLiteral("frmUser")));
     return main;

@@ -1,5 +1,6 @@
 // Renders every screen shown by name and every registered preview to PNG files, headless,
-// on a temporary database filled with sample data.
+// on a temporary database filled with sample data, once for a 1024x768 and once for a 1920x1080
+// screen; every file name ends with its size (screen_frmHome_1024x768.png).
 // Usage: render_screens [output folder] [name filter]
 #include "PreviewRegistry.h"
 #include "SampleData.h"
@@ -63,44 +64,50 @@ int main(int argc, char *argv[])
     });
     modalGuard.start(50);
 
+    // The smallest screen a shop uses and a common large one; every picture is drawn at both.
+    const QList<QSize> sizes{QSize(1024, 768), QSize(1920, 1080)};
     int failures = 0;
-    for (const QString &name : ScreenRegistry::names()) {
-        if (name == QLatin1String("frmSendSMS") || (!filter.isEmpty() && !name.contains(filter)))
-            continue;
-        TfrmMainForm main;
-        main.tmrSMSCheck.stop();
-        main.tmrStart.stop();
-        main.resize(1366, 768);
-        main.show();
-        settle();
-        QWidget *screen = main.ShowFrame(name);
-        if (!screen) {
-            ++failures;
-            continue;
+    for (const QSize &size : sizes) {
+        PreviewRegistry::setScreenSize(size);
+        const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
+        for (const QString &name : ScreenRegistry::names()) {
+            if (name == QLatin1String("frmSendSMS") || (!filter.isEmpty() && !name.contains(filter)))
+                continue;
+            TfrmMainForm main;
+            main.tmrSMSCheck.stop();
+            main.tmrStart.stop();
+            main.resize(size);
+            main.show();
+            settle();
+            QWidget *screen = main.ShowFrame(name);
+            if (!screen) {
+                ++failures;
+                continue;
+            }
+            if (qobject_cast<QDialog *>(screen)) {
+                // Dialogs registered by name are drawn by their own previews.
+                delete screen;
+                continue;
+            }
+            failures += save(&main, out + QStringLiteral("/screen_") + name + suffix) ? 0 : 1;
         }
-        if (qobject_cast<QDialog *>(screen)) {
-            // Dialogs registered by name are drawn by their own previews.
-            delete screen;
-            continue;
+        for (const Preview &p : PreviewRegistry::all()) {
+            if (!filter.isEmpty() && !p.name.contains(filter))
+                continue;
+            Shared::NewDatabaseCreated = false; // no welcome dialog over the login previews
+            QWidget *w = p.build();
+            drawing = w ? w->window() : nullptr;
+            if (!w) {
+                ++failures;
+                continue;
+            }
+            if (!w->isWindow() || w->size().width() < 50)
+                w->adjustSize();
+            w->show();
+            failures += save(w->window(), out + QLatin1Char('/') + p.name + suffix) ? 0 : 1;
+            delete w->window();
+            drawing = nullptr;
         }
-        failures += save(&main, out + QStringLiteral("/screen_") + name + QStringLiteral(".png")) ? 0 : 1;
-    }
-    for (const Preview &p : PreviewRegistry::all()) {
-        if (!filter.isEmpty() && !p.name.contains(filter))
-            continue;
-        Shared::NewDatabaseCreated = false; // no welcome dialog over the login previews
-        QWidget *w = p.build();
-        drawing = w ? w->window() : nullptr;
-        if (!w) {
-            ++failures;
-            continue;
-        }
-        if (!w->isWindow() || w->size().width() < 50)
-            w->adjustSize();
-        w->show();
-        failures += save(w->window(), out + QLatin1Char('/') + p.name + QStringLiteral(".png")) ? 0 : 1;
-        delete w->window();
-        drawing = nullptr;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -5,6 +5,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QAbstractSpinBox>
+#include <QFrame>
+#include <QLineEdit>
 
 namespace {
 QString g_family;
@@ -57,4 +60,23 @@ QFont AppLook::font(int pixels, bool bold)
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
+}
+
+void AppLook::setReadOnlyLook(QWidget *field, bool readOnly)
+{
+    if (readOnly) {
+        QPalette pal = field->palette();
+        pal.setColor(QPalette::Base, WindowBack);
+        pal.setColor(QPalette::Text, TextGrey);
+        field->setPalette(pal);
+    } else {
+        field->setPalette(QPalette());
+        field->setAttribute(Qt::WA_SetPalette, false); // inherited from the parent again
+    }
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        line->setFrame(!readOnly);
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(field))
+        spin->setFrame(!readOnly);
+    else if (auto *frame = qobject_cast<QFrame *>(field))
+        frame->setFrameShape(readOnly ? QFrame::NoFrame : QFrame::StyledPanel);
 }

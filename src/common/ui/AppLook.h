@@ -4,6 +4,7 @@
 #include <QString>
 
 class QApplication;
+class QWidget;
 
 // The program's look: the embedded Persian font, right-to-left layout and the shared colours.
 class AppLook
@@ -16,6 +17,8 @@ public:
     static QString fontFamily();
     // A font of the program's family, `pixels` high.
     static QFont font(int pixels, bool bold = false);
+    // Gives a text field the look of one that cannot be typed into (grey, flat), or its usual look back.
+    static void setReadOnlyLook(QWidget *field, bool readOnly);
 
     static inline const QColor TitleRed{0xE2, 0x00, 0x1A};
     static inline const QColor CloseMark{0xFF, 0xA6, 0xB1};

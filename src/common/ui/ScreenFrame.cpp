@@ -28,6 +28,9 @@ ScreenFrame::ScreenFrame(const QString &title, QWidget *parent) : QWidget(parent
     m_title->setObjectName(QStringLiteral("lblTitle"));
     m_title->setFont(AppLook::font(16, true));
     m_title->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    // Every title stands at the right of its row, also one that starts with a glyph that reads
+    // left to right (which would otherwise pull it to the left, beside the back button).
+    m_title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     m_back = new TvxButton(QStringLiteral("بازگشت"), header);
     m_back->setObjectName(QStringLiteral("btnBack"));
     m_back->Flat = true;

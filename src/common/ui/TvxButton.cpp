@@ -126,4 +126,7 @@ void TvxButton::paintEvent(QPaintEvent *)
         p.setPen(QPen(fore, 1, Qt::DotLine));
         p.drawRect(rect().adjusted(2, 2, -3, -3));
     }
+    // A disabled button is washed out, so that nobody wonders why a click does nothing.
+    if (!isEnabled())
+        p.fillRect(rect(), QColor(255, 255, 255, 150));
 }

@@ -3,6 +3,7 @@
 #include "MasterGrid.h"
 #include "common/ui/ChangeTracker.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/FillingColumn.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/TvxButton.h"
@@ -81,6 +82,8 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
                                     {QStringLiteral("نام گروه کالا"), ArticleGroupStore::Name}},
                                    this);
     MasterGrid::setup(sgArticleGroups, m_model, {100, 150}, 28);
+    // On a wide screen the group's name takes the room left over, rather than an empty band.
+    FillingColumn::install(sgArticleGroups, 1, 150);
     findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
 
     connect(btnArticleGroups_Add, &TvxButton::clicked, this, &TabArticleGroups::addClick);
@@ -118,8 +121,10 @@ void TabArticleGroups::clearPanel()
 
 void TabArticleGroups::setPanelReadOnly(bool readOnly)
 {
-    edtARTG_Code->setReadOnly(readOnly);
-    edtARTG_Name->setReadOnly(readOnly);
+    for (QLineEdit *e : {edtARTG_Code, edtARTG_Name}) {
+        e->setReadOnly(readOnly);
+        AppLook::setReadOnlyLook(e, readOnly);
+    }
     btnArticleGroups_Save->setVisible(!readOnly);
 }
 

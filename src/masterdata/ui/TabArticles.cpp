@@ -4,6 +4,7 @@
 #include "MasterGrid.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ChangeTracker.h"
+#include "common/ui/FillingColumn.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/TvxButton.h"
@@ -156,6 +157,8 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     m_model->setPictureSize(QSize(94, 84));
     MasterGrid::setup(sgArticles, m_model, {100, 100, 100, 150, 250, 80, 100, 0, 0}, 90, 40);
     sgArticles->setItemDelegateForColumn(0, new ImageCellDelegate(sgArticles));
+    // On a wide screen the description takes the room left over, rather than an empty band.
+    FillingColumn::install(sgArticles, 4, 250);
     findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
 
     chooseImageFile = [this] {
@@ -241,6 +244,8 @@ void TabArticles::setPanelReadOnly(bool readOnly)
         e->setReadOnly(readOnly);
     mmoART_Description->setReadOnly(readOnly);
     edtART_Fee->setReadOnly(readOnly);
+    for (QWidget *field : std::initializer_list<QWidget *>{edtART_Code, edtART_Name, edtART_Scale, mmoART_Description, edtART_Fee})
+        AppLook::setReadOnlyLook(field, readOnly);
     cbbART_ARTG_Name->setEnabled(!readOnly);
     btnART_Image_Add->setEnabled(!readOnly);
     btnArticles_Add->setVisible(!readOnly);

@@ -191,7 +191,7 @@ void TabCustomers::statementsClick()
     if (!selectCurrentCustomer())
         return;
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->ShowFrame(QStringLiteral("frmCustomerStatement"));
+        main->openScreen(QStringLiteral("frmCustomerStatement"));
 }
 
 void TabCustomers::deliveriesClick()

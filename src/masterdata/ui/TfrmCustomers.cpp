@@ -10,6 +10,7 @@
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/ScreenRegistry.h"
+#include "common/ui/StackingColumns.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
@@ -137,9 +138,10 @@ QGroupBox *group(QWidget *parent, const QString &title)
     return box;
 }
 
-// A page whose content scrolls: `columns` lays its parts out side by side inside the scroll area,
-// `outer` is the page's own layout, for the buttons under the scroll area.
-QWidget *scrolledPage(const char *name, QVBoxLayout *&outer, QHBoxLayout *&columns, QWidget *&inner)
+// A page whose content scrolls: `columns` lays its parts out side by side inside the scroll area
+// (one under the other on a narrow screen), `outer` is the page's own layout, for the buttons
+// under the scroll area.
+QWidget *scrolledPage(const char *name, QVBoxLayout *&outer, QBoxLayout *&columns, QWidget *&inner)
 {
     auto *page = new QWidget;
     page->setObjectName(QLatin1String(name));
@@ -148,11 +150,12 @@ QWidget *scrolledPage(const char *name, QVBoxLayout *&outer, QHBoxLayout *&colum
     auto *scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    inner = new QWidget(scroll);
+    // Side by side the person's form and its lists need about 1200 pixels to keep every field usable.
+    auto *flow = new StackingColumns(1200, scroll);
+    inner = flow;
     scroll->setWidget(inner);
     outer->addWidget(scroll, 1);
-    columns = new QHBoxLayout(inner);
-    columns->setContentsMargins(0, 0, 0, 0);
+    columns = flow->columns();
     return page;
 }
 
@@ -332,6 +335,9 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
     }
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
+    // Fields keep a usable width: a screen too narrow for them scrolls instead.
+    for (const Place &p : places)
+        p.widget->setMinimumWidth(p.span > 1 ? 240 : 110);
     grid->setRowStretch(9, 1);
     return form;
 }
@@ -349,7 +355,7 @@ QGroupBox *TfrmCustomers::buildPersonBox(QWidget *parent, PersonEditors &e, bool
 QWidget *TfrmCustomers::buildCustomerPage()
 {
     QVBoxLayout *outer;
-    QHBoxLayout *columns;
+    QBoxLayout *columns;
     QWidget *inner;
     QWidget *page = scrolledPage("tabCustomers", outer, columns, inner);
 
@@ -442,7 +448,7 @@ QWidget *TfrmCustomers::buildCustomerPage()
 QWidget *TfrmCustomers::buildSponsorPage()
 {
     QVBoxLayout *outer;
-    QHBoxLayout *columns;
+    QBoxLayout *columns;
     QWidget *inner;
     QWidget *page = scrolledPage("tabSponsors", outer, columns, inner);
     columns->addWidget(buildPersonBox(inner, sponsor, true), 1);
@@ -609,10 +615,14 @@ void TfrmCustomers::setPersonReadOnly(PersonEditors &e, bool readOnly)
     for (QLineEdit *le : {e.Code, e.Name, e.Family, e.Father, e.BirthCity, e.ID, e.Tel1, e.Tel2, e.Tel3, e.Mobile1,
                           e.Mobile2, e.Mobile3, e.Email, e.HomePost, e.WorkName, e.WorkTel, e.WorkFax, e.WorkPost,
                           e.WorkSalary, e.WorkTime, e.Work, e.BirthdayText})
-        if (le)
+        if (le) {
             le->setReadOnly(readOnly);
-    e.HomeAddress->setReadOnly(readOnly);
-    e.WorkAddress->setReadOnly(readOnly);
+            AppLook::setReadOnlyLook(le, readOnly);
+        }
+    for (QPlainTextEdit *m : {e.HomeAddress, e.WorkAddress}) {
+        m->setReadOnly(readOnly);
+        AppLook::setReadOnlyLook(m, readOnly);
+    }
     e.Sex->setEnabled(!readOnly);
     if (e.BirthdayPicker)
         e.BirthdayPicker->setEnabled(!readOnly);

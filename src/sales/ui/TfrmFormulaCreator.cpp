@@ -194,6 +194,13 @@ QWidget *TfrmFormulaCreator::formulaBox(const char *name, const QString &title,
     fault->setWordWrap(true);
     fault->setStyleSheet(QStringLiteral("color: #E2001A;"));
     fault->setFont(AppLook::font(12));
+    // The line keeps its room (two lines) while hidden, so nothing moves under the pointer
+    // as a fault comes and goes with each typed character.
+    fault->setFixedHeight(2 * fault->fontMetrics().lineSpacing() + 2);
+    fault->setAlignment(Qt::AlignTop | Qt::AlignLeading);
+    QSizePolicy keepRoom = fault->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    fault->setSizePolicy(keepRoom);
     fault->hide();
     layout->addWidget(fault);
 

@@ -185,6 +185,8 @@ QString TfrmSetting::notAPictureMessage()
     return QStringLiteral("فایل انتخاب شده تصویر نیست یا خوانده نمی شود. لطفاً یک تصویر (PNG، JPG یا BMP) انتخاب نمایید.");
 }
 
+QString TfrmSetting::savedMessage() { return QStringLiteral("تنظیمات با موفقیت ذخیره شد."); }
+
 QString TfrmSetting::smsTestUnavailableMessage()
 {
     return QStringLiteral("آزمایش سامانه پیامک در این نسخه از نرم افزار هنوز در دسترس نیست.");
@@ -516,11 +518,15 @@ QWidget *TfrmSetting::buildBankTab()
                                      {&edtSET_Bank_ACC_Card, "edtSET_Bank_ACC_Card", QStringLiteral("شماره کارت"), 50},
                                      {&edtSET_Bank_ACC_Shaba, "edtSET_Bank_ACC_Shaba", QStringLiteral("شماره شبا"), 50}},
                                     1);
-    for (QLineEdit *e : {edtSET_Bank_Name, edtSET_Bank_ACC_Name, edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba})
+    for (QLineEdit *e : {edtSET_Bank_Name, edtSET_Bank_ACC_Name, edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba}) {
+        e->setMinimumWidth(260);
         e->setMaximumWidth(420);
+    }
     for (QLineEdit *ltr : {edtSET_Bank_ACC_No, edtSET_Bank_ACC_Card, edtSET_Bank_ACC_Shaba})
         ltr->setLayoutDirection(Qt::LeftToRight);
+    // Labels and fields stay together at the leading edge; the room left over stays beyond them.
     grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 3);
     grid->setRowStretch(row, 1);
     return page;
 }
@@ -719,6 +725,9 @@ void TfrmSetting::saveClick()
         ShowDbError(this, e); // the screen stays open with what was typed
         return;
     }
+    // Without a word the screen would vanish onto whatever lay beneath, and the user could not tell
+    // a save from the back button.
+    TvxMessageBox::tell(this, QStringLiteral("پیام"), maConfirm, savedMessage(), QStringLiteral("متوجه شدم"));
     closeScreen();
 }
 

@@ -70,6 +70,8 @@ public:
 
     static QString logoRefusedMessage();
     static QString notAPictureMessage();
+    // Told after a successful save, before the screen closes.
+    static QString savedMessage();
     static QString smsTestUnavailableMessage();
 
 public slots:

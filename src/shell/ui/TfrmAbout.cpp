@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -47,7 +48,8 @@ void addLinks(QVBoxLayout *layout, QWidget *parent, const QList<QPair<QString, Q
         v->setTextInteractionFlags(Qt::TextBrowserInteraction);
         grid->addWidget(v, r++, 1);
     }
-    grid->setColumnStretch(1, 1);
+    // Label and value stay side by side; the room left over stays beyond the value.
+    grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
 }
 } // namespace
@@ -55,12 +57,32 @@ void addLinks(QVBoxLayout *layout, QWidget *parent, const QList<QPair<QString, Q
 TfrmAbout::TfrmAbout(QWidget *parent) : ScreenFrame(QStringLiteral("ℹ درباره ما ..."), parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    auto *grid = new QGridLayout(content());
+    // The boxes scroll on a low screen rather than clip their text, and on a wide one they keep
+    // a readable width in the middle instead of stretching their lines across the screen.
+    auto *outer = new QVBoxLayout(content());
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(content());
+    scroll->setObjectName(QStringLiteral("scrlAbout"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *page = new QWidget(scroll);
+    page->setObjectName(QStringLiteral("pnlAbout"));
+    scroll->setWidget(page);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *boxes = new QWidget(page);
+    boxes->setObjectName(QStringLiteral("pnlAboutBoxes"));
+    boxes->setMaximumWidth(1280);
+    centre->addStretch(1);
+    centre->addWidget(boxes, 100);
+    centre->addStretch(1);
+    auto *grid = new QGridLayout(boxes);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(8);
 
     QVBoxLayout *l;
-    QFrame *software = box(content(), QStringLiteral("درباره نرم افزار"), &l);
+    QFrame *software = box(boxes, QStringLiteral("درباره نرم افزار"), &l);
     l->addWidget(paragraph(software,
         QStringLiteral("نرم افزار فروش اقساطی وانتور برای فروشگاه هایی ساخته شده است که کالا را به صورت اقساط ماهانه می فروشند. "
                        "مشتریان با ضامنین و مدارک، کالاها و موجودی انبار، فاکتورها با چک های ضمانت، جدول اقساط با سررسید شمسی، "
@@ -68,19 +90,19 @@ TfrmAbout::TfrmAbout(QWidget *parent) : ScreenFrame(QStringLiteral("ℹ دربا
                        "و صورتحساب مشتری، کاربران با سطح دسترسی و پشتیبان گیری همه در یک برنامه جمع شده اند.")));
     l->addStretch(1);
 
-    QFrame *company = box(content(), QStringLiteral("ما را بیشتر بشناسید..."), &l);
+    QFrame *company = box(boxes, QStringLiteral("ما را بیشتر بشناسید..."), &l);
     l->addWidget(paragraph(company,
         QStringLiteral("گروه نرم افزاری وانتور سال هاست برای کسب و کارهای کوچک و متوسط نرم افزارهای ساده، دقیق و قابل اعتماد "
                        "می سازد. هدف ما این است که صاحب فروشگاه بدون دغدغه، سال ها سوابق فروش و وصول اقساط خود را نگهداری کند.")));
     l->addStretch(1);
 
-    QFrame *logoBox = box(content(), QStringLiteral("نشان ما"), &l);
+    QFrame *logoBox = box(boxes, QStringLiteral("نشان ما"), &l);
     auto *logo = new QLabel(logoBox);
     logo->setPixmap(AppPictures::logo(220, 56));
     logo->setAlignment(Qt::AlignCenter);
     l->addWidget(logo, 1);
 
-    QFrame *team = box(content(), QStringLiteral("تیم همکاری"), &l);
+    QFrame *team = box(boxes, QStringLiteral("تیم همکاری"), &l);
     l->addWidget(paragraph(team, QStringLiteral("طراحی و برنامه نویسی: گروه نرم افزاری وانتور")));
     addLinks(l, team,
              {{QStringLiteral("آدرس سایت :"), ContactLinks::anchor(ContactLinks::Site, ContactLinks::Site)},
@@ -88,7 +110,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : ScreenFrame(QStringLiteral("ℹ دربا
               {QStringLiteral("کانال آپدیت های جدید نرم افزار :"), ContactLinks::anchor(ContactLinks::Channel, ContactLinks::Channel)}});
     l->addStretch(1);
 
-    QFrame *contact = box(content(), QStringLiteral("تماس باما"), &l);
+    QFrame *contact = box(boxes, QStringLiteral("تماس باما"), &l);
     addLinks(l, contact,
              {{QStringLiteral("آدرس :"), QStringLiteral("تهران، خیابان ولیعصر، کوچه نگار، پلاک 12")},
               {QStringLiteral("تلفن :"), QStringLiteral("021-88001234")},
@@ -103,4 +125,5 @@ TfrmAbout::TfrmAbout(QWidget *parent) : ScreenFrame(QStringLiteral("ℹ دربا
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1); // boxes keep the height of what they hold
 }

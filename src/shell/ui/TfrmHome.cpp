@@ -83,8 +83,9 @@ void TfrmHome::placeParts()
     imgBackground->setPixmap(AppPictures::loginBackground(w, b));
     imgBackground->setGeometry(0, h / 2 - b / 2, w, b);
     imgBackground->lower();
-    // The logo sits just above the background picture; on a very low screen it stays inside.
-    const int top = h / 2 - b / 2 - imgLogo->height() / 2 - 20;
+    // The logo stands whole above the background band (the band's edge would cut through it);
+    // on a very low screen it stays inside.
+    const int top = h / 2 - b / 2 - imgLogo->height() - 20;
     imgLogo->move(w / 2 - imgLogo->width() / 2, qMax(0, top));
     pnlShortcuts->setGeometry(w - kButtonSide, 0, kButtonSide, h);
     pnlShortcuts->raise();
@@ -112,7 +113,7 @@ void TfrmHome::btnFormulaCalculateClick()
 void TfrmHome::openEditor(const QString &frameName)
 {
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->ShowFrame(frameName);
+        main->openScreen(frameName);
 }
 
 void TfrmHome::openNewRecordEditor(TEditMode &editorMode, const QString &frameName)

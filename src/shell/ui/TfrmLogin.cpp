@@ -253,6 +253,13 @@ void TfrmLogin::resizeEvent(QResizeEvent *event)
     placeParts();
 }
 
+void TfrmLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The user starts typing at once: the login name when it is asked for, else the password.
+    (edtUSER_ID->isHidden() ? edtUSER_Password : edtUSER_ID)->setFocus(Qt::OtherFocusReason);
+}
+
 bool TfrmLogin::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {

@@ -87,6 +87,12 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     imgUserImage->setFixedSize(46, 46);
     imgUserImage->setScaledContents(true);
     header->addWidget(imgUserImage);
+    lblUserName = new QLabel(pnlHeader);
+    lblUserName->setObjectName(QStringLiteral("lblUserName"));
+    lblUserName->setFont(AppLook::font(13, true));
+    lblUserName->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    lblUserName->setMaximumWidth(130);
+    header->addWidget(lblUserName);
     pnlTopMenu = new QWidget(pnlHeader);
     pnlTopMenu->setObjectName(QStringLiteral("pnlTopMenu"));
     auto *menu = new QHBoxLayout(pnlTopMenu);
@@ -106,10 +112,10 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
         menu->addWidget(b);
     header->addWidget(pnlTopMenu);
     header->addStretch(1);
-    auto *logo = new QLabel(pnlHeader);
-    logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setPixmap(AppPictures::logo(200, 50));
-    header->addWidget(logo);
+    imgLogo = new QLabel(pnlHeader);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setPixmap(AppPictures::logo(200, 50));
+    header->addWidget(imgLogo);
     layout->addWidget(pnlHeader);
 
     pnlParent = new QWidget(this);
@@ -150,7 +156,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     auto open = [this](TvxButton *b, const QString &name) {
         connect(b, &TvxButton::clicked, this, [this, name] {
             Shared::BaseEditMode = emNew;
-            ShowFrame(name);
+            openScreen(name);
         });
     };
     open(btnSales, QStringLiteral("frmInvoices"));
@@ -203,6 +209,9 @@ TvxButton *TfrmMainForm::menuButton(const char *name, const QString &caption, co
     b->RightLabelAppearance = {glyph, AppLook::TitleRed, Qt::white, AppLook::TitleRed, true, -1};
     b->setFixedHeight(46);
     b->setFocusPolicy(Qt::NoFocus);
+    // On a narrow screen the entries give up their padding first, never their caption or glyphs.
+    const QFontMetrics fm(b->font());
+    b->setMinimumWidth(fm.horizontalAdvance(caption) + fm.horizontalAdvance(glyph) + fm.horizontalAdvance(QStringLiteral("|")) + 22);
     return b;
 }
 
@@ -235,6 +244,17 @@ QWidget *TfrmMainForm::ShowFrame(const QString &frameName)
     return screen;
 }
 
+QString TfrmMainForm::screenNotReadyMessage() { return QStringLiteral("این بخش هنوز آماده نشده است."); }
+
+QWidget *TfrmMainForm::openScreen(const QString &frameName)
+{
+    if (!frame(frameName) && !ScreenRegistry::contains(frameName)) {
+        TvxMessageBox::tell(this, QStringLiteral("پیام"), maInfo, screenNotReadyMessage(), QStringLiteral("متوجه شدم"));
+        return nullptr;
+    }
+    return ShowFrame(frameName);
+}
+
 void TfrmMainForm::layoutScreens()
 {
     for (QWidget *screen : pnlParent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -252,14 +272,44 @@ void TfrmMainForm::ShowError(QWidget *owner) { TvxMessageBox::warn(owner, RoleCh
 void TfrmMainForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    showSessionUser();
+}
+
+void TfrmMainForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitHeader();
+}
+
+void TfrmMainForm::fitHeader()
+{
+    // The logo gives way on a narrow screen: the menu entries matter more, and the title bar
+    // and the home screen show the program's name anyway.
+    QLayout *header = pnlHeader->layout();
+    const int logoRoom = imgLogo->sizeHint().width() + header->spacing();
+    const int withoutLogo = header->minimumSize().width() - (imgLogo->isVisibleTo(this) ? logoRoom : 0);
+    imgLogo->setVisible(withoutLogo + logoRoom <= width());
+}
+
+void TfrmMainForm::showSessionUser()
+{
     imgUserImage->setPixmap(Shared::SessionPhoto.isNull() ? AppPictures::defaultUserPhoto(46)
                                                           : QPixmap::fromImage(Shared::SessionPhoto));
+    // A long name is cut with an ellipsis rather than pushing the menu off the header.
+    const QString name = Shared::CurrentUserName;
+    lblUserName->setText(lblUserName->fontMetrics().elidedText(name, Qt::ElideRight, lblUserName->maximumWidth()));
+    lblUserName->setToolTip(name);
+    fitHeader();
 }
 
 void TfrmMainForm::logOut()
 {
-    if (!TfrmLogin::Execute(this))
+    if (!TfrmLogin::Execute(this)) {
         close();
+        return;
+    }
+    // The header names whoever works now, not who logged in first.
+    showSessionUser();
 }
 
 void TfrmMainForm::checkSmsQueue()

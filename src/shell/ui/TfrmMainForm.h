@@ -16,6 +16,10 @@ public:
 
     // Shows the screen of that name, creating it on first use; a name not registered does nothing.
     QWidget *ShowFrame(const QString &frameName);
+    // As ShowFrame, but a screen this version does not have yet is told to the user instead of
+    // leaving a click without any answer.
+    QWidget *openScreen(const QString &frameName);
+    static QString screenNotReadyMessage();
     // The screen of that name if it exists.
     QWidget *frame(const QString &frameName) const;
     // The role warning shown when a user may not change data.
@@ -29,6 +33,8 @@ public:
     QLabel *FFormCaption, *FClose, *FMinimize, *FMaximize;
     QFrame *pnlHeader;
     QLabel *imgUserImage;
+    QLabel *lblUserName;
+    QLabel *imgLogo;
     QWidget *pnlTopMenu;
     TvxButton *btnHome, *btnSales, *btnStock, *btnReports, *btnBaseData, *btnUsers, *btnSetting, *btnAbout, *btnClose;
     QWidget *pnlParent;
@@ -47,8 +53,11 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     TvxButton *menuButton(const char *name, const QString &caption, const QString &glyph);
+    void showSessionUser();
+    void fitHeader();
     void layoutScreens();
 };

@@ -3,6 +3,7 @@
 #include "shell/ui/RoleCheck.h"
 #include "TfrmMainForm.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/FillingColumn.h"
 #include "common/ui/AppPictures.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridLook.h"
@@ -251,6 +252,8 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
         else
             sgUsers->setColumnWidth(c, widths[c]);
     }
+    // On a wide screen the e-mail column takes the room left over, rather than an empty band.
+    FillingColumn::install(sgUsers, colEmail, widths[colEmail]);
     sgUsers->setItemDelegateForColumn(colPhoto, new PhotoDelegate(sgUsers));
     listColumn->addWidget(sgUsers, 1);
 
