@@ -1,6 +1,7 @@
 #include "TDM.h"
 #include "AppConstants.h"
 #include "AppFolders.h"
+#include "DatabaseBackup.h"
 #include "DatabaseSchema.h"
 #include "PrivateFile.h"
 #include "SharedValues.h"
@@ -187,6 +188,12 @@ bool TDM::open()
     if (!QFileInfo::exists(QFileInfo(file).absolutePath())) {
         m_lastError = QStringLiteral("پوشه پایگاه داده ایجاد نشد: ") + QFileInfo(file).absolutePath();
         return false;
+    }
+    // What a killed backup or restore left behind goes at the first start on this folder.
+    static QString cleanedFolder;
+    if (cleanedFolder != AppFolders::DataBaseFolder()) {
+        cleanedFolder = AppFolders::DataBaseFolder();
+        DatabaseBackup::RemoveLeftovers({AppFolders::AutoBackupFolder()});
     }
     if (!QFileInfo::exists(file)) {
         QString why;
