@@ -419,6 +419,33 @@ bool DatabaseBackup::WriteDigest(const QString &backupFile, QString *error)
     return false;
 }
 
+// The digest of `file` against its digest file.
+static bool digestMatches(const QString &file, const QString &digestFile)
+{
+    Digest expected;
+    if (!QFileInfo::exists(digestFile) || !readDigest(digestFile, &expected))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 bytes = 0, pageSize = 0;
+    if (!hashFile(file, hash, nullptr, &bytes, {}, {}, nullptr))
+        return false;
+    const qint64 pages = headerPages(headerOf(file), &pageSize);
+    return hash.result().toHex() == expected.sha256 && bytes == expected.bytes && pages == expected.pages &&
+           bytes == pages * pageSize;
+}
+
+bool DatabaseBackup::VerifyBackup(const QString &backupFile, QString *error)
+{
+    if (!digestMatches(backupFile, DigestFile(backupFile))) {
+        if (error)
+            *error = damagedBackup();
+        return false;
+    }
+    const bool sound = TDM::IsProgramDatabase(backupFile, error);
+    removeLogsOf(backupFile);
+    return sound;
+}
+
 DatabaseBackup::Check DatabaseBackup::PrepareRestore(const QString &backupFile, bool acceptUnsigned, QString *staging,
                                                      QString *error, const Progress &progress, const Cancelled &cancelled)
 {

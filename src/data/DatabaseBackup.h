@@ -34,6 +34,10 @@ public:
     static bool WriteBackup(const QString &databaseFile, const QString &target, QString *error = nullptr,
                             const Progress &progress = {}, const Cancelled &cancelled = {});
 
+    // Checks a backup where it lies: its digest, SQLite's integrity check and the exact schema.
+    // Only for backups in the program's own folders: opening a file may leave side files beside it.
+    static bool VerifyBackup(const QString &backupFile, QString *error = nullptr);
+
     // Writes the digest file of `backupFile`.
     static bool WriteDigest(const QString &backupFile, QString *error = nullptr);
 
