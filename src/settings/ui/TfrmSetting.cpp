@@ -547,15 +547,16 @@ QWidget *TfrmSetting::buildStorageTab()
     grid->addWidget(btnCancelBackup, 7, 1);
 
     grid->addItem(new QSpacerItem(1, 14), 8, 0);
+    grid->addWidget(fieldLabel(panel, QStringLiteral("پشتیبان های خودکار (روزانه، در پوشه Backup برنامه)")), 9, 0, 1, 2);
     lblLastBackup = new QLabel(panel);
     lblLastBackup->setObjectName(QStringLiteral("lblLastBackup"));
-    grid->addWidget(lblLastBackup, 9, 0, 1, 2);
+    grid->addWidget(lblLastBackup, 10, 0, 1, 2);
     cbbAutoBackups = new QComboBox(panel);
     cbbAutoBackups->setObjectName(QStringLiteral("cbbAutoBackups"));
-    grid->addWidget(cbbAutoBackups, 10, 0);
+    grid->addWidget(cbbAutoBackups, 11, 0);
     btnRestoreAuto = button(panel, "btnRestoreAuto", QStringLiteral("بازیابی پشتیبان خودکار"), AppLook::TitleRed, 30);
     btnRestoreAuto->setMinimumWidth(150);
-    grid->addWidget(btnRestoreAuto, 10, 1);
+    grid->addWidget(btnRestoreAuto, 11, 1);
     showAutoBackups();
 
     // Kept and written back unchanged; nothing on this screen chooses it.
@@ -566,9 +567,9 @@ QWidget *TfrmSetting::buildStorageTab()
     pathRow->addWidget(fieldLabel(pnlFileSavePath, QStringLiteral("محل ذخیره مدارک")));
     edtSET_File_Save_Path = lineEdit(pnlFileSavePath, "edtSET_File_Save_Path", 255);
     pathRow->addWidget(edtSET_File_Save_Path, 1);
-    grid->addWidget(pnlFileSavePath, 7, 0, 1, 2);
+    grid->addWidget(pnlFileSavePath, 14, 0, 1, 2);
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(8, 1);
+    grid->setRowStretch(15, 1);
     return page;
 }
 
