@@ -3,9 +3,9 @@
 #include "AppFolders.h"
 #include "HandOver.h"
 #include "PrivateFile.h"
+#include "Sha256.h"
 #include "TDM.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,7 +188,7 @@ qint64 headerPages(const QByteArray &header, qint64 *pageSize)
 
 // Reads `file` in steps, feeding the hash (and `out` when given); false on a read or write error
 // or a cancellation (then *cancelledOut is set).
-bool hashFile(const QString &file, QCryptographicHash &hash, QFile *out, qint64 *bytes, const DatabaseBackup::Progress &progress,
+bool hashFile(const QString &file, Sha256 &hash, QFile *out, qint64 *bytes, const DatabaseBackup::Progress &progress,
               const DatabaseBackup::Cancelled &cancelled, bool *wasCancelled)
 {
     QFile in(file);
@@ -256,13 +256,13 @@ bool readDigest(const QString &file, Digest *d)
 
 bool writeDigestFile(const QString &backupFile, const QString &digestFile, QString *why)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     Digest d;
     if (!hashFile(backupFile, hash, nullptr, &d.bytes, {}, {}, nullptr)) {
         *why = failedWrite();
         return false;
     }
-    d.sha256 = hash.result().toHex();
+    d.sha256 = hash.hexResult();
     d.pages = headerPages(headerOf(backupFile), nullptr);
     if (!PrivateFile::createEmpty(digestFile)) {
         *why = failedWrite();
@@ -344,6 +344,10 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
         why = sqliteError(src, rc);
     if (why.isEmpty()) {
         rc = sqlite3_open_v2(QFile::encodeName(copy.path()).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
+        // A partial copy is thrown away whole if anything goes wrong: it needs no journal and no
+        // syncs while it is written; the finished file is synced once before it is put in place.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             why = sqliteError(dst, rc);
     }
@@ -425,12 +429,12 @@ static bool digestMatches(const QString &file, const QString &digestFile)
     Digest expected;
     if (!QFileInfo::exists(digestFile) || !readDigest(digestFile, &expected))
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     qint64 bytes = 0, pageSize = 0;
     if (!hashFile(file, hash, nullptr, &bytes, {}, {}, nullptr))
         return false;
     const qint64 pages = headerPages(headerOf(file), &pageSize);
-    return hash.result().toHex() == expected.sha256 && bytes == expected.bytes && pages == expected.pages &&
+    return hash.hexResult() == expected.sha256 && bytes == expected.bytes && pages == expected.pages &&
            bytes == pages * pageSize;
 }
 
@@ -474,7 +478,7 @@ DatabaseBackup::Check DatabaseBackup::PrepareRestore(const QString &backupFile, 
     PartialCopy copy(dbFile);
     if (!PrivateFile::createEmpty(copy.path()))
         return refuse(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     qint64 bytes = 0;
     bool wasCancelled = false;
     {
@@ -492,7 +496,7 @@ DatabaseBackup::Check DatabaseBackup::PrepareRestore(const QString &backupFile, 
     }
     if (hasDigest) {
         const qint64 copiedPages = headerPages(headerOf(copy.path()), &pageSize);
-        if (hash.result().toHex() != expected.sha256 || bytes != expected.bytes || copiedPages != expected.pages ||
+        if (hash.hexResult() != expected.sha256 || bytes != expected.bytes || copiedPages != expected.pages ||
             bytes != copiedPages * pageSize)
             return refuse(damagedBackup());
     }
