@@ -282,6 +282,21 @@ bool writeDigestFile(const QString &backupFile, const QString &digestFile, QStri
     return true;
 }
 
+// Runs the schema upgrade on a checked copy through a connection of its own.
+bool upgradeCopy(const QString &file, QString *why)
+{
+    const QString name = QStringLiteral("vxUpgrade-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open() && TDM::migrate(db, why);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 QString sqliteError(sqlite3 *db, int rc)
 {
     return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -501,11 +516,17 @@ DatabaseBackup::Check DatabaseBackup::PrepareRestore(const QString &backupFile, 
             return refuse(damagedBackup());
     }
     QString why;
-    const bool sound = TDM::IsProgramDatabase(copy.path(), &why);
+    bool sound = TDM::IsProgramDatabase(copy.path(), &why);
+    // An older schema is brought up to date here, off the window's thread, so that putting the
+    // copy in place stays quick.
+    if (sound)
+        sound = upgradeCopy(copy.path(), &why);
     // Checking may leave SQLite's side files of the copy; they belong to no database in place.
     removeLogsOf(copy.path());
     if (!sound)
         return refuse(why);
+    if (!PrivateFile::sync(copy.path()))
+        return refuse(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
     if (staging)
         *staging = copy.release();
     return Check::Sound;

@@ -7,6 +7,7 @@
 #include "data/DatabaseBackup.h"
 #include "data/HandOver.h"
 #include "data/Sql.h"
+#include "data/SqlTransaction.h"
 #include "data/TDM.h"
 
 #include <QCryptographicHash>
@@ -344,7 +345,13 @@ private slots:
         QVERIFY(!DatabaseBackup::Restore(backupDir.path(), &why));
         QCOMPARE(invoices(env.db()), QStringList{"7|1403/05/05"});
 
-        QVERIFY2(DatabaseBackup::RestoreFile(bak, true, &why), qPrintable(why));
+        QCOMPARE(DatabaseBackup::PrepareRestore(bak, true, &staging, &why), DatabaseBackup::Check::Sound);
+        // Upgraded on the checking thread already, so the swap itself has nothing slow left to do.
+        Version1File::withConnection(staging, [](QSqlDatabase &db) {
+            [&] { QCOMPARE(Sql::scalar(db, "PRAGMA user_version").toInt(), AppConstants::SchemaVersion); }();
+            return true;
+        });
+        QVERIFY2(DatabaseBackup::FinishRestore(staging, &why), qPrintable(why));
         QCOMPARE(TableRows::tables(env.db(), DatabaseSchema::tableNames()), expected);
         QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), AppConstants::SchemaVersion);
         QVERIFY(DatabaseSchema::matches(env.db(), AppConstants::SchemaVersion));
@@ -418,6 +425,38 @@ private slots:
                  DatabaseBackup::Check::Cancelled);
         QCOMPARE(QDir(AppFolders::DataBaseFolder()).entryList({"*.part-*"}, QDir::Files), QStringList());
         QCOMPARE(invoices(env.db()).size(), 3001);
+    }
+
+    // The window keeps writing while the worker copies: the backup is the moment it started, whole.
+    void writesDuringABackupDoNotEnterIt()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        {
+            SqlTransaction tx(env.db());
+            for (int no = 1; no <= 2000; ++no)
+                addInvoice(env.db(), no, "1403/01/10");
+            // Long descriptions: a file of many backup steps.
+            for (int code = 1; code <= 1500; ++code)
+                Sql::run(env.db(), "INSERT INTO Articles (ART_Code, ART_Description) VALUES (?, ?)",
+                         {code, QString(3000, QLatin1Char('x'))});
+            tx.commit();
+        }
+        const QStringList before = invoices(env.db());
+        int steps = 0;
+        QString why;
+        QVERIFY2(DatabaseBackup::Backup(env.db(), backupDir.path(), &why,
+                                        [&](qint64 done, qint64 total) {
+                                            if (done < total) {
+                                                ++steps;
+                                                Sql::run(env.db(), "DELETE FROM InvoiceList WHERE INVL_No = ?", {steps});
+                                                addInvoice(env.db(), 100000 + steps, "1403/09/09");
+                                            }
+                                        }),
+                 qPrintable(why));
+        QVERIFY(steps > 1);
+        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+        QCOMPARE(invoices(env.db()), before);
     }
 
     void progressIsReportedUpToTheWhole()
