@@ -202,6 +202,11 @@ bool TDM::open()
             return false;
         }
     }
+    // Files made by the earlier version were readable by every account; SQLite gives its side files
+    // the permissions of the database, so restricting the file covers them from now on.
+    for (const char *suffix : {"", "-wal", "-shm"})
+        if (QFileInfo::exists(file + QLatin1String(suffix)))
+            PrivateFile::restrict(file + QLatin1String(suffix));
     QSqlDatabase db = QSqlDatabase::contains(QLatin1String(ConnectionName))
                           ? QSqlDatabase::database(QLatin1String(ConnectionName), false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ConnectionName));

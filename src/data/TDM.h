@@ -17,8 +17,9 @@ public:
     QSqlDatabase db() const;
     QString lastError() const { return m_lastError; }
 
-    // Creates a new database with the twelve empty tables at `file`. The file appears only
-    // when every table was created; a failure leaves no file behind. Sets Shared::NewDatabaseCreated.
+    // Creates a new database at `file` with the current schema: the twelve empty tables and their
+    // indexes, readable by the owner only. The file appears only when complete; a failure leaves
+    // no file behind. Sets Shared::NewDatabaseCreated.
     static bool CreateDatabase(const QString &file, QString *error = nullptr);
 
     // True when `file` is a database of this program: it opens, carries this program's mark (or none,

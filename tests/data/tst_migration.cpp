@@ -208,9 +208,23 @@ private slots:
         QVERIFY(TDM::instance().lastError().contains(QStringLiteral("متعلق به این برنامه نیست")));
     }
 
-    void newDatabaseIsPrivateToItsOwner()
+    void databaseIsPrivateToItsOwner_data()
     {
-        TestEnvironment env;
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file of the earlier version, readable by all") << true;
+    }
+    void databaseIsPrivateToItsOwner()
+    {
+        QFETCH(bool, madeBefore);
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        if (madeBefore) {
+            QVERIFY(Version1File::create(AppFolders::DatabaseFile()));
+            QVERIFY(QFile::setPermissions(AppFolders::DatabaseFile(), QFileDevice::Permissions(0x6644)));
+        }
+        QVERIFY(TDM::instance().open());
+        Sql::run(env.db(), "INSERT INTO ArticleGroups (ARTG_Code) VALUES (1)");
         const QFileDevice::Permissions p = QFile::permissions(AppFolders::DatabaseFile());
         QVERIFY(p & QFileDevice::ReadOwner);
         QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
