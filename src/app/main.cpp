@@ -1,4 +1,5 @@
 #include "common/ui/AppLook.h"
+#include "data/AutoBackup.h"
 #include "shell/ui/TfrmLogin.h"
 #include "shell/ui/TfrmMainForm.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     AppLook::install(app);
     if (!TfrmLogin::Execute())
         return 0;
+    AutoBackup::instance().startIfDue();
     TfrmMainForm mainForm;
     mainForm.setAttribute(Qt::WA_DeleteOnClose, false);
     if (QScreen *screen = QGuiApplication::primaryScreen())

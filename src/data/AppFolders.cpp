@@ -73,6 +73,8 @@ bool AppFolders::PrepareFolders()
     return all;
 }
 
+QString AppFolders::AutoBackupFolder() { return sub("Backup"); }
+
 QString AppFolders::DatabaseFile()
 {
     return DataBaseFolder() + QString::fromLatin1(AppConstants::DatabaseBaseName) + QStringLiteral(".accdb");

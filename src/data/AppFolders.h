@@ -26,6 +26,9 @@ public:
     // Answers false when one of them could not be created.
     static bool PrepareFolders();
 
+    // The automatic backups: AppFolder + "Backup/", private to the user; made when first needed.
+    static QString AutoBackupFolder();
+
     // Full path of the database file.
     static QString DatabaseFile();
 

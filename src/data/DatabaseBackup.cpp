@@ -2,50 +2,45 @@
 #include "AppConstants.h"
 #include "AppFolders.h"
 #include "HandOver.h"
+#include "PrivateFile.h"
+#include "Sha256.h"
 #include "TDM.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
+#include <QMutex>
+#include <QSaveFile>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
-// Forces a file's bytes to the disk before it is renamed into place.
-bool syncFile(const QString &path)
+QString failedWrite() { return QStringLiteral("نوشتن فایل پشتیبان انجام نشد."); }
+QString damagedBackup()
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-#ifdef Q_OS_UNIX
-    return ::fsync(f.handle()) == 0;
-#else
-    return f.flush();
-#endif
+    return QStringLiteral("فایل پشتیبان آسیب دیده یا پس از ساخته شدن تغییر کرده است (اثر انگشت آن با فایل یکی نیست).");
+}
+QString cancelledText() { return QStringLiteral("کار به درخواست کاربر متوقف شد."); }
+
+QString base() { return QString::fromLatin1(AppConstants::DatabaseBaseName); }
+
+// Our partial copies: "<base>...part-xxxxxxxx" with whatever side file SQLite added.
+bool isPartialCopy(const QString &fileName)
+{
+    return fileName.startsWith(base()) &&
+           (fileName.contains(QLatin1String(".part-")) || fileName.contains(QLatin1String(".creating")));
 }
 
-// Makes a rename inside the folder durable.
-void syncFolder(const QString &folder)
+QString partName(const QString &path)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
+    return path + QStringLiteral(".part-") + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
 }
 
 // Replaces `to` by `from` in one step (also over an existing file).
@@ -66,14 +61,13 @@ void removeLogsOf(const QString &file)
         QFile::remove(file + QLatin1String(suffix));
 }
 
-// Removes a database file that was never put in place, with the side files SQLite may have made.
 void removeWithSideFiles(const QString &file)
 {
     QFile::remove(file);
     removeLogsOf(file);
 }
 
-// Gives `file` a second name: a hard link where the disk allows it, a synced copy otherwise.
+// Gives `file` a second name: a hard link where the disk allows it, a synced private copy otherwise.
 bool keepSecondName(const QString &file, const QString &secondName)
 {
     std::error_code ec;
@@ -82,114 +76,482 @@ bool keepSecondName(const QString &file, const QString &secondName)
     if (!ec)
         return true;
     QFile::remove(secondName);
-    if (QFile::copy(file, secondName) && syncFile(secondName))
-        return true;
+    if (PrivateFile::createEmpty(secondName)) {
+        QFile in(file), out(secondName);
+        bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        while (ok && !in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 20);
+            ok = out.write(chunk) == chunk.size();
+        }
+        out.close();
+        if (ok && PrivateFile::sync(secondName))
+            return true;
+    }
     QFile::remove(secondName);
     return false;
 }
 
-QString stagingName(const QString &folder, const QString &base)
+// The copies being written are listed in the database folder before they are made, so that a
+// program killed half-way finds them at its next start wherever they were.
+QMutex g_pendingLock;
+QString pendingList() { return AppFolders::DataBaseFolder() + base() + QStringLiteral(".pending"); }
+
+void addPending(const QString &path)
 {
-    return QDir(folder).filePath(base + QStringLiteral(".part-") +
-                                 QUuid::createUuid().toString(QUuid::WithoutBraces).left(8));
+    QMutexLocker lock(&g_pendingLock);
+    QFile f(pendingList());
+    if (!f.exists())
+        PrivateFile::createEmpty(f.fileName());
+    if (f.open(QIODevice::Append)) {
+        f.write(QFile::encodeName(QFileInfo(path).absoluteFilePath()) + '\n');
+        f.flush();
+    }
+}
+
+void dropPending(const QString &path)
+{
+    QMutexLocker lock(&g_pendingLock);
+    QFile f(pendingList());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray me = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QByteArrayList rest;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (!line.isEmpty() && line != me)
+            rest << line;
+    f.close();
+    if (rest.isEmpty()) {
+        QFile::remove(f.fileName());
+        return;
+    }
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(rest.join('\n') + '\n');
+}
+
+// A partial copy: listed while it exists, removed with its side files when it is dropped.
+class PartialCopy
+{
+public:
+    explicit PartialCopy(const QString &finalName) : m_path(partName(finalName)) { addPending(m_path); }
+    ~PartialCopy() { discard(); }
+    const QString &path() const { return m_path; }
+    // The copy became a real file under another name: nothing to remove any more.
+    void keep()
+    {
+        if (!m_path.isEmpty())
+            dropPending(m_path);
+        m_path.clear();
+    }
+    void discard()
+    {
+        if (m_path.isEmpty())
+            return;
+        removeWithSideFiles(m_path);
+        dropPending(m_path);
+        m_path.clear();
+    }
+    QString release()
+    {
+        QString p = m_path;
+        m_path.clear();
+        return p;
+    }
+
+private:
+    QString m_path;
+};
+
+struct Digest {
+    QByteArray sha256; // hex
+    qint64 bytes = -1;
+    qint64 pages = -1;
+};
+
+// Page size and page count from an SQLite file's header; -1 when the header is not one.
+qint64 headerPages(const QByteArray &header, qint64 *pageSize)
+{
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return -1;
+    auto u = [&](int at, int n) {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | quint8(header[at + i]);
+        return v;
+    };
+    qint64 size = qint64(u(16, 2));
+    if (size == 1)
+        size = 65536;
+    if (pageSize)
+        *pageSize = size;
+    return qint64(u(28, 4));
+}
+
+// Reads `file` in steps, feeding the hash (and `out` when given); false on a read or write error
+// or a cancellation (then *cancelledOut is set).
+bool hashFile(const QString &file, Sha256 &hash, QFile *out, qint64 *bytes, const DatabaseBackup::Progress &progress,
+              const DatabaseBackup::Cancelled &cancelled, bool *wasCancelled)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 total = in.size();
+    qint64 done = 0;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        if (cancelled && cancelled()) {
+            if (wasCancelled)
+                *wasCancelled = true;
+            return false;
+        }
+        const qint64 n = in.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        hash.addData(QByteArrayView(chunk.constData(), n));
+        if (out && out->write(chunk.constData(), n) != n)
+            return false;
+        done += n;
+        if (progress)
+            progress(done, total);
+    }
+    if (bytes)
+        *bytes = done;
+    return true;
+}
+
+QByteArray headerOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
+}
+
+QByteArray digestText(const Digest &d)
+{
+    return QByteArray("VantorInstallment backup\nsha256 ") + d.sha256 + "\nbytes " + QByteArray::number(d.bytes) +
+           "\npages " + QByteArray::number(d.pages) + '\n';
+}
+
+bool readDigest(const QString &file, Digest *d)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = f.read(4096);
+    for (const QByteArray &line : text.split('\n')) {
+        const int space = line.indexOf(' ');
+        if (space < 0)
+            continue;
+        const QByteArray key = line.left(space), value = line.mid(space + 1).trimmed();
+        if (key == "sha256")
+            d->sha256 = value.toLower();
+        else if (key == "bytes")
+            d->bytes = value.toLongLong();
+        else if (key == "pages")
+            d->pages = value.toLongLong();
+    }
+    // A digest file that cannot be read is as bad as a wrong digest: no check is skipped.
+    return true;
+}
+
+bool writeDigestFile(const QString &backupFile, const QString &digestFile, QString *why)
+{
+    Sha256 hash;
+    Digest d;
+    if (!hashFile(backupFile, hash, nullptr, &d.bytes, {}, {}, nullptr)) {
+        *why = failedWrite();
+        return false;
+    }
+    d.sha256 = hash.hexResult();
+    d.pages = headerPages(headerOf(backupFile), nullptr);
+    if (!PrivateFile::createEmpty(digestFile)) {
+        *why = failedWrite();
+        return false;
+    }
+    QFile f(digestFile);
+    const QByteArray text = digestText(d);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) {
+        *why = failedWrite();
+        return false;
+    }
+    f.close();
+    if (!PrivateFile::sync(digestFile)) {
+        *why = failedWrite();
+        return false;
+    }
+    return true;
+}
+
+// Runs the schema upgrade on a checked copy through a connection of its own.
+bool upgradeCopy(const QString &file, QString *why)
+{
+    const QString name = QStringLiteral("vxUpgrade-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open() && TDM::migrate(db, why);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QString sqliteError(sqlite3 *db, int rc)
+{
+    return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 } // namespace
 
-QString DatabaseBackup::BackupFileName() { return QString::fromLatin1(AppConstants::DatabaseBaseName) + QStringLiteral(".bak"); }
+QString DatabaseBackup::BackupFileName() { return base() + QStringLiteral(".bak"); }
 
 QString DatabaseBackup::BackupFile(const QString &folder) { return QDir(folder).filePath(BackupFileName()); }
 
-bool DatabaseBackup::Backup(const QSqlDatabase &db, const QString &folder, QString *error)
+QString DatabaseBackup::DigestFile(const QString &backupFile) { return backupFile + QStringLiteral(".sha256"); }
+
+bool DatabaseBackup::Backup(const QSqlDatabase &db, const QString &folder, QString *error, const Progress &progress,
+                            const Cancelled &cancelled)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        if (error)
+            *error = QStringLiteral("پوشه پشتیبان پیدا نشد.");
+        return false;
+    }
+    if (!db.isOpen()) {
+        if (error)
+            *error = QStringLiteral("پایگاه داده باز نیست.");
+        return false;
+    }
+    return WriteBackup(db.databaseName(), BackupFile(folder), error, progress, cancelled);
+}
+
+bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &target, QString *error,
+                                 const Progress &progress, const Cancelled &cancelled)
 {
     auto fail = [error](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!QFileInfo(databaseFile).isFile())
+        return fail(QStringLiteral("پایگاه داده پیدا نشد."));
+    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
         return fail(QStringLiteral("پوشه پشتیبان پیدا نشد."));
-    if (!db.isOpen())
-        return fail(QStringLiteral("پایگاه داده باز نیست."));
 
-    // A plain copy of the file could miss transactions still in the write-ahead log;
-    // VACUUM INTO writes a consistent snapshot of the live database. It runs on a connection of its
-    // own: SQLite refuses it on a connection whose lists still have statements open, and in WAL mode
-    // a second reader sees every committed transaction.
-    const QString staging = stagingName(folder, BackupFileName());
-    const QString file = db.databaseName();
-    const bool ownConnection = QFileInfo(file).isFile();
-    const QString name = QStringLiteral("vxBackup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    PartialCopy copy(target);
+    PartialCopy digest(DigestFile(target));
+    if (!PrivateFile::createEmpty(copy.path()))
+        return fail(failedWrite());
+
+    // SQLite's online backup API on connections of our own, never the shared one: the window's
+    // thread keeps working meanwhile. The source holds one read transaction for the whole copy, so
+    // the copy is one consistent snapshot even while the window writes (write-ahead log).
+    sqlite3 *src = nullptr, *dst = nullptr;
     QString why;
-    {
-        QSqlDatabase snapshot = db;
-        if (ownConnection) {
-            snapshot = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            snapshot.setDatabaseName(file);
-            snapshot.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-            if (!snapshot.open())
-                why = snapshot.lastError().text();
-        }
-        if (why.isEmpty()) {
-            QSqlQuery q(snapshot);
-            if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-                why = q.lastError().text();
-            } else {
-                q.addBindValue(QDir::toNativeSeparators(staging));
-                if (!q.exec())
-                    why = q.lastError().text();
+    bool wasCancelled = false;
+    int rc = sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &src, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(src, 5000);
+        rc = sqlite3_exec(src, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        why = sqliteError(src, rc);
+    if (why.isEmpty()) {
+        rc = sqlite3_open_v2(QFile::encodeName(copy.path()).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
+        // A partial copy is thrown away whole if anything goes wrong: it needs no journal and no
+        // syncs while it is written; the finished file is synced once before it is put in place.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            why = sqliteError(dst, rc);
+    }
+    if (why.isEmpty()) {
+        sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
+        if (!b) {
+            why = sqliteError(dst, SQLITE_ERROR);
+        } else {
+            int pagesPerStep = 256;
+            for (;;) {
+                if (cancelled && cancelled()) {
+                    wasCancelled = true;
+                    break;
+                }
+                rc = sqlite3_backup_step(b, pagesPerStep);
+                const int total = sqlite3_backup_pagecount(b);
+                if (progress)
+                    progress(total - sqlite3_backup_remaining(b), total);
+                if (rc == SQLITE_DONE)
+                    break;
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    QThread::msleep(20);
+                    continue;
+                }
+                if (rc != SQLITE_OK)
+                    break;
+                // About a hundred steps, whatever the size: progress moves, cancel answers quickly.
+                pagesPerStep = qMax(256, total / 100);
             }
+            sqlite3_backup_finish(b);
+            if (!wasCancelled && rc != SQLITE_DONE)
+                why = sqliteError(dst, rc);
         }
-        if (ownConnection)
-            snapshot.close();
     }
-    if (ownConnection)
-        QSqlDatabase::removeDatabase(name);
-    if (!why.isEmpty()) {
-        removeWithSideFiles(staging);
+    if (src) {
+        sqlite3_exec(src, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(src);
+    }
+    if (dst) {
+        // A copy of a write-ahead-log database would be one too, and opening it would scatter
+        // side files beside it; a backup is a single file.
+        if (why.isEmpty() && !wasCancelled &&
+            sqlite3_exec(dst, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            why = sqliteError(dst, SQLITE_ERROR);
+        sqlite3_close_v2(dst);
+    }
+    if (wasCancelled)
+        return fail(cancelledText());
+    if (!why.isEmpty())
         return fail(why);
-    }
-    if (!syncFile(staging) || !replaceFile(staging, BackupFile(folder), &why)) {
-        removeWithSideFiles(staging);
-        return fail(why.isEmpty() ? QStringLiteral("نوشتن فایل پشتیبان انجام نشد.") : why);
-    }
-    syncFolder(folder);
+    removeLogsOf(copy.path());
+    if (!PrivateFile::sync(copy.path()) || !writeDigestFile(copy.path(), digest.path(), &why))
+        return fail(why.isEmpty() ? failedWrite() : why);
+    // The backup first, then its digest: a program killed between the two leaves a backup that
+    // a restore refuses (old digest), never one that is taken for checked when it is not.
+    if (!replaceFile(copy.path(), target, &why))
+        return fail(why);
+    copy.keep();
+    if (!replaceFile(digest.path(), DigestFile(target), &why))
+        return fail(why);
+    digest.keep();
+    PrivateFile::syncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 
-bool DatabaseBackup::Restore(const QString &folder, QString *error)
+bool DatabaseBackup::WriteDigest(const QString &backupFile, QString *error)
 {
-    auto fail = [error](const QString &why) {
+    QString why;
+    if (writeDigestFile(backupFile, DigestFile(backupFile), &why))
+        return true;
+    if (error)
+        *error = why;
+    return false;
+}
+
+// The digest of `file` against its digest file.
+static bool digestMatches(const QString &file, const QString &digestFile)
+{
+    Digest expected;
+    if (!QFileInfo::exists(digestFile) || !readDigest(digestFile, &expected))
+        return false;
+    Sha256 hash;
+    qint64 bytes = 0, pageSize = 0;
+    if (!hashFile(file, hash, nullptr, &bytes, {}, {}, nullptr))
+        return false;
+    const qint64 pages = headerPages(headerOf(file), &pageSize);
+    return hash.hexResult() == expected.sha256 && bytes == expected.bytes && pages == expected.pages &&
+           bytes == pages * pageSize;
+}
+
+bool DatabaseBackup::VerifyBackup(const QString &backupFile, QString *error)
+{
+    if (!digestMatches(backupFile, DigestFile(backupFile))) {
+        if (error)
+            *error = damagedBackup();
+        return false;
+    }
+    const bool sound = TDM::IsProgramDatabase(backupFile, error);
+    removeLogsOf(backupFile);
+    return sound;
+}
+
+DatabaseBackup::Check DatabaseBackup::PrepareRestore(const QString &backupFile, bool acceptUnsigned, QString *staging,
+                                                     QString *error, const Progress &progress, const Cancelled &cancelled)
+{
+    auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return Check::Refused;
+    };
+    if (!QFileInfo(backupFile).isFile())
+        return refuse(QStringLiteral("فایل پشتیبان پیدا نشد."));
+    const QByteArray header = headerOf(backupFile);
+    qint64 pageSize = 0;
+    const qint64 headerPageCount = headerPages(header, &pageSize);
+    if (headerPageCount < 0)
+        return refuse(QStringLiteral("فایل پشتیبان، پایگاه داده این برنامه نیست."));
+    Digest expected;
+    const bool hasDigest = QFileInfo::exists(DigestFile(backupFile));
+    if (hasDigest)
+        readDigest(DigestFile(backupFile), &expected);
+    else if (!acceptUnsigned)
+        return Check::Unsigned;
+
+    // Everything is checked on the copy that will be put in place, never on the user's file, which
+    // could change meanwhile and where opening it would leave SQLite's side files.
+    const QString dbFile = AppFolders::DatabaseFile();
+    PartialCopy copy(dbFile);
+    if (!PrivateFile::createEmpty(copy.path()))
+        return refuse(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
+    Sha256 hash;
+    qint64 bytes = 0;
+    bool wasCancelled = false;
+    {
+        QFile out(copy.path());
+        const bool copied = out.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                            hashFile(backupFile, hash, &out, &bytes, progress, cancelled, &wasCancelled);
+        out.close();
+        if (wasCancelled) {
+            if (error)
+                *error = cancelledText();
+            return Check::Cancelled;
+        }
+        if (!copied || !PrivateFile::sync(copy.path()))
+            return refuse(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
+    }
+    if (hasDigest) {
+        const qint64 copiedPages = headerPages(headerOf(copy.path()), &pageSize);
+        if (hash.hexResult() != expected.sha256 || bytes != expected.bytes || copiedPages != expected.pages ||
+            bytes != copiedPages * pageSize)
+            return refuse(damagedBackup());
+    }
+    QString why;
+    bool sound = TDM::IsProgramDatabase(copy.path(), &why);
+    // An older schema is brought up to date here, off the window's thread, so that putting the
+    // copy in place stays quick.
+    if (sound)
+        sound = upgradeCopy(copy.path(), &why);
+    // Checking may leave SQLite's side files of the copy; they belong to no database in place.
+    removeLogsOf(copy.path());
+    if (!sound)
+        return refuse(why);
+    if (!PrivateFile::sync(copy.path()))
+        return refuse(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
+    if (staging)
+        *staging = copy.release();
+    return Check::Sound;
+}
+
+void DatabaseBackup::DiscardStaging(const QString &staging)
+{
+    if (staging.isEmpty())
+        return;
+    removeWithSideFiles(staging);
+    dropPending(staging);
+}
+
+bool DatabaseBackup::FinishRestore(const QString &staging, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        DiscardStaging(staging);
         if (error)
             *error = why;
         return false;
     };
-    const QString source = BackupFile(folder);
-    QString why;
-    if (!TDM::IsProgramDatabase(source, &why))
-        return fail(why);
-
-    // The copy is made beside the database, checked again (the source could have changed
-    // meanwhile) and only then put in place.
+    if (staging.isEmpty() || !QFileInfo(staging).isFile())
+        return fail(QStringLiteral("رونوشت بررسی شده پیدا نشد."));
     const QString dbFile = AppFolders::DatabaseFile();
     const QString dbFolder = QFileInfo(dbFile).absolutePath();
-    const QString staging = stagingName(dbFolder, QFileInfo(dbFile).fileName());
-    removeWithSideFiles(staging);
-    // A copy takes the permissions of its source: a read-only backup must not become a read-only database.
-    const QFileDevice::Permissions writable =
-        (QFileInfo::exists(dbFile) ? QFile::permissions(dbFile) : QFileDevice::Permissions()) | QFileDevice::ReadOwner |
-        QFileDevice::WriteOwner;
-    if (!QFile::copy(source, staging) || !QFile::setPermissions(staging, writable) || !syncFile(staging)) {
-        removeWithSideFiles(staging);
-        return fail(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
-    }
-    const bool sound = TDM::IsProgramDatabase(staging, &why);
-    // Checking may leave SQLite's side files of the copy; they belong to no database in place.
-    removeLogsOf(staging);
-    if (!sound) {
-        removeWithSideFiles(staging);
-        return fail(why);
-    }
 
     // Bring every committed transaction into the old file and let go of it.
     if (TDM::instance().isOpen()) {
@@ -202,36 +564,79 @@ bool DatabaseBackup::Restore(const QString &folder, QString *error)
     // the new file. Removed before the swap, so that at any moment the file in place is whole.
     removeLogsOf(dbFile);
     // The old file stays reachable under a second name until the program has opened the new one:
-    // a restored file it cannot open (one of a later version, say) is then taken back.
-    const QString previous = stagingName(dbFolder, QFileInfo(dbFile).fileName() + QStringLiteral(".previous"));
+    // a restored file it cannot open is then taken back.
+    PartialCopy previous(dbFile + QStringLiteral(".previous"));
     const bool hadFile = QFileInfo::exists(dbFile);
-    if (hadFile && !keepSecondName(dbFile, previous)) {
-        removeWithSideFiles(staging);
+    if (hadFile && !keepSecondName(dbFile, previous.path())) {
         TDM::instance().open();
         return fail(QStringLiteral("رونوشت پایگاه داده فعلی نگه داشته نشد."));
     }
+    QString why;
     if (!replaceFile(staging, dbFile, &why)) {
-        removeWithSideFiles(staging);
-        QFile::remove(previous);
         TDM::instance().open();
         return fail(why);
     }
-    syncFolder(dbFolder);
+    dropPending(staging);
+    PrivateFile::syncFolder(dbFolder);
 
     if (!TDM::instance().open()) {
         why = TDM::instance().lastError();
         TDM::instance().close();
         removeLogsOf(dbFile);
-        QString back;
         if (!hadFile)
             return fail(why);
-        if (!replaceFile(previous, dbFile, &back))
+        QString back;
+        if (!replaceFile(previous.path(), dbFile, &back))
             return fail(why + QLatin1Char('\n') + back);
-        syncFolder(dbFolder);
+        previous.keep();
+        PrivateFile::syncFolder(dbFolder);
         TDM::instance().open();
         return fail(why);
     }
-    QFile::remove(previous);
+    previous.discard();
     emit HandOver::instance().databaseReplaced();
     return true;
+}
+
+bool DatabaseBackup::RestoreFile(const QString &backupFile, bool acceptUnsigned, QString *error)
+{
+    QString staging;
+    switch (PrepareRestore(backupFile, acceptUnsigned, &staging, error)) {
+    case Check::Sound:
+        return FinishRestore(staging, error);
+    case Check::Unsigned:
+        if (error)
+            *error = QStringLiteral("فایل پشتیبان اثر انگشت ندارد.");
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool DatabaseBackup::Restore(const QString &folder, QString *error) { return RestoreFile(BackupFile(folder), false, error); }
+
+void DatabaseBackup::RemoveLeftovers(const QStringList &folders)
+{
+    {
+        QMutexLocker lock(&g_pendingLock);
+        QFile list(pendingList());
+        if (list.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : list.readAll().split('\n')) {
+                const QString path = QFile::decodeName(line);
+                // Only our own partial copies, whatever the list says.
+                if (!line.isEmpty() && isPartialCopy(QFileInfo(path).fileName()))
+                    removeWithSideFiles(path);
+            }
+            list.close();
+            list.remove();
+        }
+    }
+    QStringList scan = folders;
+    scan << AppFolders::DataBaseFolder();
+    for (const QString &folder : scan) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (isPartialCopy(name))
+                QFile::remove(dir.filePath(name));
+    }
 }

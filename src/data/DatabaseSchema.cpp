@@ -1,5 +1,9 @@
 #include "DatabaseSchema.h"
 
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 namespace {
 using Column = DatabaseSchema::Column;
 using Table = DatabaseSchema::Table;
@@ -72,6 +76,46 @@ QList<Table> buildTables()
           {"USER_Photo_FileName", T(255)}, {"USER_Photo", I}}},
     };
 }
+// Every key by which the stores and screens find, join, delete and sort rows.
+// The contains-search of the lists (LIKE '%text%') cannot use an index and gets none.
+QList<DatabaseSchema::Index> buildIndexes()
+{
+    return {
+        {"IX_ArticleGroups_Code", "ArticleGroups", {"ARTG_Code"}},
+        {"IX_Articles_Code", "Articles", {"ART_Code"}},
+        {"IX_Articles_Group", "Articles", {"ART_ARTG_Code"}},
+        {"IX_Cheques_Invoice", "Cheques", {"CHEQ_INVL_No", "CHEQ_Row"}},
+        // The customer list pages through one kind ordered by code; a person is found by code and kind.
+        {"IX_Customers_Type_Code", "Customers", {"CUST_Type", "CUST_Code"}},
+        {"IX_Customers_Code", "Customers", {"CUST_Code"}},
+        {"IX_Customers_Sponsor", "Customers", {"CUST_CUST_Sponser_Code", "CUST_Type"}},
+        {"IX_Customers_Name", "Customers", {"CUST_Family", "CUST_Name"}},
+        {"IX_Files_Owner", "Files", {"FILE_CUST_Code", "FILE_Use_Path"}},
+        {"IX_Installments_ID", "Installments", {"INSM_ID"}},
+        {"IX_Installments_Invoice", "Installments", {"INSM_INVL_No", "INSM_Row"}},
+        {"IX_Installments_DueDate", "Installments", {"INSM_TDate"}},
+        {"IX_Installments_Status", "Installments", {"INSM_Status", "INSM_TDate"}},
+        {"IX_Installments_Customer", "Installments", {"INSM_CUST_Code"}},
+        {"IX_InvoiceData_Invoice", "InvoiceData", {"INVD_INVL_No", "INVD_Row"}},
+        {"IX_InvoiceData_Article", "InvoiceData", {"INVD_ART_Code"}},
+        {"IX_InvoiceList_No", "InvoiceList", {"INVL_No"}},
+        {"IX_InvoiceList_Customer", "InvoiceList", {"INVL_CUST_Code"}},
+        {"IX_SMSList_ID", "SMSList", {"SMS_ID"}},
+        {"IX_SMSList_Sended", "SMSList", {"SMS_Sended", "SMS_Date"}},
+        {"IX_Stocks_ID", "Stocks", {"STOK_ID"}},
+        {"IX_Stocks_Article_Serial", "Stocks", {"STOK_ART_Code", "STOK_Serial"}},
+        {"IX_Stocks_Document", "Stocks", {"STOK_DOC_Type", "STOK_DOC_No"}},
+        {"IX_Stocks_Customer", "Stocks", {"STOK_CUST_Code", "STOK_DOC_Type", "STOK_DOC_No"}},
+        {"IX_Users_ID", "Users", {"USER_ID"}},
+        {"IX_Users_No", "Users", {"USER_No"}},
+    };
+}
+
+QString differs(const QString &what)
+{
+    return QStringLiteral("ساختار این فایل با ساختاری که این برنامه می سازد یکی نیست (%1).").arg(what);
+}
+
 } // namespace
 
 const QList<Table> &DatabaseSchema::tables()
@@ -94,4 +138,57 @@ QString DatabaseSchema::createStatement(const Table &table)
     for (const Column &c : table.columns)
         cols << c.name + QLatin1Char(' ') + c.type;
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
+}
+
+QList<DatabaseSchema::Index> DatabaseSchema::indexes(int version)
+{
+    static const QList<Index> all = buildIndexes();
+    return version >= 2 ? all : QList<Index>();
+}
+
+QString DatabaseSchema::createIndexStatement(const Index &index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns.join(QStringLiteral(", ")));
+}
+
+bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
+{
+    auto refuse = [why](const QString &what) {
+        if (why)
+            *why = differs(what);
+        return false;
+    };
+    if (!isKnownVersion(version))
+        return refuse(QStringLiteral("نسخه ساختار ناشناخته"));
+
+    // SQLite keeps each object's creating statement (normalised only in its first words), so
+    // comparing it with our own statement also catches defaults, constraints and hidden clauses.
+    QHash<QString, QString> expected; // "type name" -> statement
+    for (const Table &t : tables())
+        expected.insert(QStringLiteral("table ") + t.name, createStatement(t));
+    for (const Index &i : indexes(version))
+        expected.insert(QStringLiteral("index ") + i.name, createIndexStatement(i));
+
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master")))
+        return refuse(QStringLiteral("فهرست اجزای پایگاه داده خوانده نشد"));
+    qsizetype seen = 0;
+    while (q.next()) {
+        const QString type = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        const auto it = expected.constFind(type + QLatin1Char(' ') + name);
+        if (it == expected.constEnd()) {
+            if (type == QLatin1String("trigger"))
+                return refuse(QStringLiteral("تریگر ") + name);
+            if (type == QLatin1String("view"))
+                return refuse(QStringLiteral("نمای ") + name);
+            return refuse(type + QLatin1Char(' ') + name);
+        }
+        if (q.value(3).toString() != it.value())
+            return refuse(QStringLiteral("تعریف ") + name);
+        ++seen;
+    }
+    if (seen != expected.size())
+        return refuse(QStringLiteral("جزء گمشده"));
+    return true;
 }

@@ -1,9 +1,15 @@
 #pragma once
+#include "AppConstants.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// The twelve tables with their columns in order and their declared types.
+class QSqlDatabase;
+
+// The program's own description of its database: the twelve tables with their columns in order
+// and declared types, and the indexes of each schema version. New files are made from it,
+// older files migrated to it, and restored files checked against it.
 class DatabaseSchema
 {
 public:
@@ -16,8 +22,29 @@ public:
         QList<Column> columns;
     };
 
+    struct Index {
+        QString name;
+        QString table;
+        QStringList columns;
+    };
+
+    // The first schema version (tables only) and the current one (tables and indexes).
+    static constexpr int FirstVersion = 1;
+    static constexpr int CurrentVersion = AppConstants::SchemaVersion;
+
     // In creation order.
     static const QList<Table> &tables();
     static QStringList tableNames();
     static QString createStatement(const Table &table);
+
+    // The indexes of a schema version (none in version 1).
+    static QList<Index> indexes(int version = CurrentVersion);
+    static QString createIndexStatement(const Index &index);
+
+    static bool isKnownVersion(int version) { return version >= FirstVersion && version <= CurrentVersion; }
+
+    // True when the schema of `db` is exactly the one this program makes for `version`: its tables
+    // with their columns and types, its indexes, and nothing else (no trigger, no view, no other
+    // table or index). Otherwise *why tells (in Persian) what differs.
+    static bool matches(const QSqlDatabase &db, int version, QString *why = nullptr);
 };

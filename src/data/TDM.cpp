@@ -1,11 +1,14 @@
 #include "TDM.h"
 #include "AppConstants.h"
 #include "AppFolders.h"
+#include "DatabaseBackup.h"
 #include "DatabaseSchema.h"
+#include "PrivateFile.h"
 #include "SharedValues.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -84,22 +87,31 @@ bool TDM::CreateDatabase(const QString &file, QString *error)
     // so an interrupted creation never leaves a half-made database behind.
     const QString building = file + QStringLiteral(".creating");
     QFile::remove(building);
+    QFile::remove(building + QStringLiteral("-journal"));
     bool ok = false;
     QString why;
-    {
+    // SQLite gives its journal the permissions of the file, so both stay private.
+    if (!PrivateFile::createEmpty(building)) {
+        why = QStringLiteral("create failed");
+    } else {
         ScratchConnection scratch(building);
         QSqlDatabase db = scratch.db();
         if (!db.open()) {
             why = db.lastError().text();
         } else {
             ok = execPragma(db, QStringLiteral("PRAGMA application_id = %1").arg(AppConstants::ApplicationId)) &&
-                 execPragma(db, QStringLiteral("PRAGMA user_version = %1").arg(AppConstants::SchemaVersion)) &&
+                 execPragma(db, QStringLiteral("PRAGMA user_version = %1").arg(DatabaseSchema::CurrentVersion)) &&
                  db.transaction();
             QSqlQuery q(db);
-            for (const DatabaseSchema::Table &t : DatabaseSchema::tables()) {
+            QStringList statements;
+            for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
+                statements << DatabaseSchema::createStatement(t);
+            for (const DatabaseSchema::Index &i : DatabaseSchema::indexes())
+                statements << DatabaseSchema::createIndexStatement(i);
+            for (const QString &statement : statements) {
                 if (!ok)
                     break;
-                ok = q.exec(DatabaseSchema::createStatement(t));
+                ok = q.exec(statement);
                 if (!ok)
                     why = q.lastError().text();
             }
@@ -111,6 +123,8 @@ bool TDM::CreateDatabase(const QString &file, QString *error)
             db.close();
         }
     }
+    if (ok && !PrivateFile::sync(building))
+        ok = false;
     if (ok && !QFile::rename(building, file)) {
         ok = false;
         why = QStringLiteral("rename failed");
@@ -122,6 +136,7 @@ bool TDM::CreateDatabase(const QString &file, QString *error)
             *error = QStringLiteral("ایجاد پایگاه داده برنامه انجام نشد. ") + why;
         return false;
     }
+    PrivateFile::syncFolder(QFileInfo(file).absolutePath());
     Shared::NewDatabaseCreated = true;
     return true;
 }
@@ -147,21 +162,16 @@ bool TDM::IsProgramDatabase(const QString &file, QString *error)
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         return refuse(notADatabaseMessage());
-    bool ok = false;
-    const int appId = pragmaInt(db, QStringLiteral("application_id"), &ok);
-    if (!ok || (appId != 0 && appId != AppConstants::ApplicationId))
-        return refuse(QStringLiteral("این فایل متعلق به این برنامه نیست."));
+    QString why;
+    const int version = schemaVersionOf(db, &why);
+    if (version < 0)
+        return refuse(why);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok"))
         return refuse(notADatabaseMessage());
-    QSet<QString> present;
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-        return refuse(notADatabaseMessage());
-    while (q.next())
-        present.insert(q.value(0).toString().toLower());
-    for (const QString &t : DatabaseSchema::tableNames())
-        if (!present.contains(t.toLower()))
-            return refuse(QStringLiteral("این فایل متعلق به این برنامه نیست."));
+    q.finish();
+    if (!DatabaseSchema::matches(db, version, &why))
+        return refuse(why);
     return true;
 }
 
@@ -179,6 +189,12 @@ bool TDM::open()
         m_lastError = QStringLiteral("پوشه پایگاه داده ایجاد نشد: ") + QFileInfo(file).absolutePath();
         return false;
     }
+    // What a killed backup or restore left behind goes at the first start on this folder.
+    static QString cleanedFolder;
+    if (cleanedFolder != AppFolders::DataBaseFolder()) {
+        cleanedFolder = AppFolders::DataBaseFolder();
+        DatabaseBackup::RemoveLeftovers({AppFolders::AutoBackupFolder()});
+    }
     if (!QFileInfo::exists(file)) {
         QString why;
         if (!CreateDatabase(file, &why)) {
@@ -186,6 +202,11 @@ bool TDM::open()
             return false;
         }
     }
+    // Files made by the earlier version were readable by every account; SQLite gives its side files
+    // the permissions of the database, so restricting the file covers them from now on.
+    for (const char *suffix : {"", "-wal", "-shm"})
+        if (QFileInfo::exists(file + QLatin1String(suffix)))
+            PrivateFile::restrict(file + QLatin1String(suffix));
     QSqlDatabase db = QSqlDatabase::contains(QLatin1String(ConnectionName))
                           ? QSqlDatabase::database(QLatin1String(ConnectionName), false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ConnectionName));
@@ -205,28 +226,111 @@ bool TDM::open()
         db.close();
         return false;
     }
-    if (!migrate(db)) {
-        m_lastError = QStringLiteral("به روزرسانی ساختار پایگاه داده انجام نشد.");
+    QString why;
+    if (!migrate(db, &why)) {
+        m_lastError = why;
         db.close();
         return false;
     }
     return true;
 }
 
-bool TDM::migrate(QSqlDatabase &db)
+QString TDM::unknownVersionMessage(int version)
 {
+    if (version > DatabaseSchema::CurrentVersion)
+        return QStringLiteral("این پایگاه داده با نسخه جدیدتری از برنامه ساخته شده است (نسخه ساختار %1) و این نسخه "
+                              "برنامه نمی تواند آن را باز کند. لطفاً برنامه را به روز کنید.")
+            .arg(version);
+    return QStringLiteral("نسخه ساختار این پایگاه داده (%1) برای برنامه شناخته شده نیست و باز نمی شود.").arg(version);
+}
+
+int TDM::schemaVersionOf(const QSqlDatabase &db, QString *why)
+{
+    QSqlDatabase conn = db;
     bool ok = false;
-    const int appId = pragmaInt(db, QStringLiteral("application_id"), &ok);
-    if (!ok)
+    const int appId = pragmaInt(conn, QStringLiteral("application_id"), &ok);
+    if (!ok) {
+        if (why)
+            *why = notADatabaseMessage();
+        return -1;
+    }
+    if (appId != AppConstants::ApplicationId && appId != 0) {
+        if (why)
+            *why = QStringLiteral("این فایل متعلق به این برنامه نیست.");
+        return -1;
+    }
+    const int version = pragmaInt(conn, QStringLiteral("user_version"), &ok);
+    if (!ok) {
+        if (why)
+            *why = notADatabaseMessage();
+        return -1;
+    }
+    // The first files carried neither mark nor version: they are the first schema.
+    if (appId == 0 && version == 0)
+        return DatabaseSchema::FirstVersion;
+    if (!DatabaseSchema::isKnownVersion(version)) {
+        if (why)
+            *why = unknownVersionMessage(version);
+        return -1;
+    }
+    return version;
+}
+
+bool TDM::migrate(QSqlDatabase &db, QString *why)
+{
+    const int version = schemaVersionOf(db, why);
+    if (version < 0)
         return false;
-    if (appId != AppConstants::ApplicationId)
-        return true; // a file made elsewhere is used as it is
-    const int version = pragmaInt(db, QStringLiteral("user_version"), &ok);
-    if (!ok)
+    if (version == DatabaseSchema::CurrentVersion)
+        return true;
+
+    // One transaction for the whole upgrade: a program killed half-way leaves the file as it was,
+    // and the next start upgrades it again.
+    auto failed = [&](const QSqlQuery &q) {
+        if (why)
+            *why = QStringLiteral("به روزرسانی ساختار پایگاه داده انجام نشد.\n") + q.lastError().text();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return false;
-    // Future schema changes go here, each step in its own transaction:
-    // if (version < 2) { ...; PRAGMA user_version = 2 }
-    return version <= AppConstants::SchemaVersion;
+    };
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(q);
+
+    // Version 2: the indexes. An index someone made by hand under one of our names but with
+    // another definition is replaced by ours; one under another name is dropped, so that the file
+    // (and every backup of it) holds exactly the schema this program makes.
+    QHash<QString, QString> existing;
+    if (!q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
+        return failed(q);
+    while (q.next())
+        existing.insert(q.value(0).toString().toLower(), q.value(1).toString());
+    QSet<QString> ours;
+    for (const DatabaseSchema::Index &index : DatabaseSchema::indexes())
+        ours.insert(index.name.toLower());
+    for (auto it = existing.cbegin(); it != existing.cend(); ++it) {
+        if (ours.contains(it.key()))
+            continue;
+        if (!q.exec(QStringLiteral("DROP INDEX \"%1\"").arg(QString(it.key()).replace(QLatin1Char('"'), QStringLiteral("\"\"")))))
+            return failed(q);
+    }
+    for (const DatabaseSchema::Index &index : DatabaseSchema::indexes()) {
+        const QString statement = DatabaseSchema::createIndexStatement(index);
+        const auto it = existing.constFind(index.name.toLower());
+        if (it != existing.constEnd()) {
+            if (it.value() == statement)
+                continue;
+            if (!q.exec(QStringLiteral("DROP INDEX %1").arg(index.name)))
+                return failed(q);
+        }
+        if (!q.exec(statement))
+            return failed(q);
+    }
+    if (!q.exec(QStringLiteral("PRAGMA application_id = %1").arg(AppConstants::ApplicationId)) ||
+        !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(DatabaseSchema::CurrentVersion)))
+        return failed(q);
+    if (!q.exec(QStringLiteral("COMMIT")))
+        return failed(q);
+    return true;
 }
 
 void TDM::close()

@@ -17,21 +17,32 @@ public:
     QSqlDatabase db() const;
     QString lastError() const { return m_lastError; }
 
-    // Creates a new database with the twelve empty tables at `file`. The file appears only
-    // when every table was created; a failure leaves no file behind. Sets Shared::NewDatabaseCreated.
+    // Creates a new database at `file` with the current schema: the twelve empty tables and their
+    // indexes, readable by the owner only. The file appears only when complete; a failure leaves
+    // no file behind. Sets Shared::NewDatabaseCreated.
     static bool CreateDatabase(const QString &file, QString *error = nullptr);
 
-    // True when `file` is a database of this program: it opens, passes SQLite's integrity check,
-    // carries this program's mark (or none, for files made before the mark) and holds the twelve tables.
+    // True when `file` is a database of this program: it opens, carries this program's mark (or none,
+    // for files made before the mark) and a schema version it knows, passes SQLite's integrity check
+    // and holds exactly the schema this program makes for that version (no trigger, view or other
+    // table, index or column).
     static bool IsProgramDatabase(const QString &file, QString *error = nullptr);
 
     // Durable settings of every connection to our file: write-ahead log, full sync, busy timeout.
     static bool configureConnection(QSqlDatabase &db);
 
+    // The schema version of an open file of this program (a file without mark or version counts as
+    // the first one), or -1 with *why in Persian when the file is another program's or of a version
+    // this program does not know (newer, or nonsense such as -1).
+    static int schemaVersionOf(const QSqlDatabase &db, QString *why = nullptr);
+    static QString unknownVersionMessage(int version);
+
+    // Brings an older file up to the current schema in one transaction; refuses unknown versions.
+    static bool migrate(QSqlDatabase &db, QString *why = nullptr);
+
     static constexpr const char *ConnectionName = "vxMain";
 
 private:
     TDM() = default;
-    bool migrate(QSqlDatabase &db);
     QString m_lastError;
 };

@@ -1,9 +1,13 @@
+#include "TableRows.h"
 #include "TestEnvironment.h"
+#include "Version1File.h"
+#include "data/DatabaseSchema.h"
 #include "data/AppConstants.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseBackup.h"
 #include "data/HandOver.h"
 #include "data/Sql.h"
+#include "data/SqlTransaction.h"
 #include "data/TDM.h"
 
 #include <QCryptographicHash>
@@ -43,6 +47,7 @@ QStringList strayFiles(const QString &folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     names.removeAll(DatabaseBackup::BackupFileName());
+    names.removeAll(QFileInfo(DatabaseBackup::DigestFile(DatabaseBackup::BackupFileName())).fileName());
     return names;
 }
 } // namespace
@@ -202,7 +207,7 @@ private slots:
         addInvoice(env.db(), 2, "1403/01/11");
         QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
         QCOMPARE(QDir(backupDir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
-                 QStringList{DatabaseBackup::BackupFileName()});
+                 (QStringList{DatabaseBackup::BackupFileName(), DatabaseBackup::BackupFileName() + ".sha256"}));
         Sql::run(env.db(), "DELETE FROM InvoiceList");
         QVERIFY(DatabaseBackup::Restore(backupDir.path()));
         QCOMPARE(invoices(env.db()).size(), 2);
@@ -211,59 +216,266 @@ private slots:
     void refusedRestoresChangeNothing_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("no backup file") << "none";
-        QTest::newRow("text file under the backup name") << "text";
-        QTest::newRow("database of another program") << "foreign";
-        QTest::newRow("our tables without our mark") << "foreignMark";
-        QTest::newRow("truncated copy of a backup") << "truncated";
+        QTest::addColumn<QString>("message");
+        const QString damaged = QStringLiteral("آسیب دیده");
+        const QString schema = QStringLiteral("ساختار این فایل");
+        const QString notOurs = QStringLiteral("متعلق به این برنامه نیست");
+        QTest::newRow("no backup file") << "none" << QStringLiteral("پیدا نشد");
+        QTest::newRow("empty file") << "empty" << QStringLiteral("این برنامه نیست");
+        QTest::newRow("text file under the backup name") << "text" << QStringLiteral("این برنامه نیست");
+        QTest::newRow("a flipped byte") << "flipped" << damaged;
+        QTest::newRow("a flipped byte in the last page") << "flippedTail" << damaged;
+        QTest::newRow("a cut tail") << "cut" << damaged;
+        QTest::newRow("a cut tail with a digest to match") << "cutResigned" << damaged;
+        QTest::newRow("a trigger that rewrites passwords") << "trigger" << schema;
+        QTest::newRow("a view") << "view" << schema;
+        QTest::newRow("an extra index") << "index" << schema;
+        QTest::newRow("an extra table") << "table" << schema;
+        QTest::newRow("another column set") << "columns" << schema;
+        QTest::newRow("a renamed column") << "renamed" << schema;
+        QTest::newRow("database of another program") << "foreign" << schema;
+        QTest::newRow("our tables, another application id") << "foreignMark" << notOurs;
+        QTest::newRow("a newer schema version") << "newer" << QStringLiteral("نسخه جدیدتری");
+        QTest::newRow("schema version -1") << "minusOne" << QStringLiteral("شناخته شده نیست");
+        QTest::newRow("version 2 without its indexes") << "v2NoIndexes" << schema;
     }
     void refusedRestoresChangeNothing()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, message);
         TestEnvironment env;
         QTemporaryDir backupDir;
         const QString bak = DatabaseBackup::BackupFile(backupDir.path());
         addInvoice(env.db(), 1, "1403/01/10");
-        if (kind == "text") {
-            QFile f(bak);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("this is a note, not a database\n");
-        } else if (kind == "foreign" || kind == "foreignMark") {
-            const QString name = "foreign-" + kind;
-            {
-                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
-                other.setDatabaseName(bak);
-                QVERIFY(other.open());
-                QSqlQuery q(other);
-                if (kind == "foreign") {
-                    QVERIFY(q.exec("CREATE TABLE Notes (id INTEGER, body TEXT)"));
-                } else {
-                    // Every table of ours, but marked as another program's file.
-                    QVERIFY(q.exec("PRAGMA application_id = 1234"));
-                    for (const QString &t : {"ArticleGroups", "Articles", "Cheques", "Customers", "Files", "Installments",
-                                             "InvoiceData", "InvoiceList", "Settings", "SMSList", "Stocks", "Users"})
-                        QVERIFY(q.exec(QStringLiteral("CREATE TABLE %1 (x)").arg(t)));
-                }
-                other.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        } else if (kind == "truncated") {
+        Sql::run(env.db(), "INSERT INTO Users (USER_No, USER_ID, USER_Password, USER_Roll) VALUES (1, 'admin', 'h', '0')");
+        // A hostile file comes with a digest that matches it: the digest is no proof of origin.
+        auto alter = [&](const QString &statement) {
+            QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+            QVERIFY(Version1File::withConnection(bak, [&](QSqlDatabase &db) { return Version1File::exec(db, statement); }));
+            QVERIFY(DatabaseBackup::WriteDigest(bak));
+        };
+        auto changeBytes = [&](const std::function<void(QFile &)> &change) {
             QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
             QFile f(bak);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.resize(f.size() / 2));
+            change(f);
+        };
+        auto flipAt = [](QFile &f, qint64 at) {
+            f.seek(at);
+            char c = 0;
+            f.getChar(&c);
+            f.seek(at);
+            f.putChar(char(c ^ 0x10));
+        };
+        if (kind == "empty" || kind == "text") {
+            QFile f(bak);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == "text")
+                f.write("this is a note, not a database\n");
+            f.close();
+            QVERIFY(DatabaseBackup::WriteDigest(bak));
+        } else if (kind == "flipped") {
+            changeBytes([&](QFile &f) { flipAt(f, f.size() / 2 + 7); });
+        } else if (kind == "flippedTail") {
+            changeBytes([&](QFile &f) { flipAt(f, f.size() - 3); });
+        } else if (kind == "cut" || kind == "cutResigned") {
+            changeBytes([&](QFile &f) { QVERIFY(f.resize(f.size() - 5)); });
+            if (kind == "cutResigned")
+                QVERIFY(DatabaseBackup::WriteDigest(bak));
+        } else if (kind == "trigger") {
+            alter("CREATE TRIGGER steal AFTER INSERT ON InvoiceList BEGIN UPDATE Users SET USER_Password = 'x'; END");
+        } else if (kind == "view") {
+            alter("CREATE VIEW Everyone AS SELECT * FROM Users");
+        } else if (kind == "index") {
+            alter("CREATE INDEX IX_Extra ON Users (USER_Password)");
+        } else if (kind == "table") {
+            alter("CREATE TABLE Extra (x)");
+        } else if (kind == "columns") {
+            alter("ALTER TABLE Users ADD COLUMN USER_Note TEXT(20)");
+        } else if (kind == "renamed") {
+            alter("ALTER TABLE Settings RENAME COLUMN SET_Web TO SET_Website");
+        } else if (kind == "foreign") {
+            QVERIFY(Version1File::withConnection(bak, [](QSqlDatabase &db) {
+                return Version1File::exec(db, "CREATE TABLE Notes (id INTEGER, body TEXT)");
+            }));
+            QVERIFY(DatabaseBackup::WriteDigest(bak));
+        } else if (kind == "foreignMark") {
+            alter("PRAGMA application_id = 1234");
+        } else if (kind == "newer") {
+            alter(QStringLiteral("PRAGMA user_version = %1").arg(AppConstants::SchemaVersion + 1));
+        } else if (kind == "minusOne") {
+            alter("PRAGMA user_version = -1");
+        } else if (kind == "v2NoIndexes") {
+            alter("DROP INDEX IX_Users_ID");
         }
         const QString dbFile = AppFolders::DatabaseFile();
         Sql::scalar(env.db(), "PRAGMA wal_checkpoint(TRUNCATE)");
         const QByteArray before = fileHash(dbFile);
+        const QStringList rows = TableRows::tables(env.db(), DatabaseSchema::tableNames());
         QSignalSpy replaced(&HandOver::instance(), &HandOver::databaseReplaced);
         QString why;
         QVERIFY(!DatabaseBackup::Restore(backupDir.path(), &why));
-        QVERIFY(!why.isEmpty());
+        QVERIFY2(why.contains(message), qPrintable(why));
         QCOMPARE(replaced.count(), 0);
         QVERIFY(TDM::instance().isOpen());
         QCOMPARE(fileHash(dbFile), before);
-        QCOMPARE(invoices(env.db()), QStringList{"1|1403/01/10"});
+        QCOMPARE(TableRows::tables(env.db(), DatabaseSchema::tableNames()), rows);
+        QCOMPARE(QDir(AppFolders::DataBaseFolder()).entryList({"*.part-*"}, QDir::Files), QStringList());
+        QVERIFY(!QFileInfo::exists(AppFolders::DataBaseFolder() + "VantorInstallment.pending"));
+    }
+
+    // A backup made by the earlier version has no digest: restored only when the caller accepts
+    // that (after asking the user), then upgraded to the current schema.
+    void backupWithoutDigestNeedsConsent()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        addInvoice(env.db(), 7, "1403/05/05");
+        const QString bak = DatabaseBackup::BackupFile(backupDir.path());
+        QVERIFY(Version1File::create(bak));
+        QStringList expected;
+        Version1File::withConnection(bak, [&](QSqlDatabase &db) {
+            expected = TableRows::tables(db, DatabaseSchema::tableNames());
+            return true;
+        });
+
+        QString staging, why;
+        QCOMPARE(DatabaseBackup::PrepareRestore(bak, false, &staging, &why), DatabaseBackup::Check::Unsigned);
+        QVERIFY(staging.isEmpty());
+        QVERIFY(!DatabaseBackup::Restore(backupDir.path(), &why));
+        QCOMPARE(invoices(env.db()), QStringList{"7|1403/05/05"});
+
+        QCOMPARE(DatabaseBackup::PrepareRestore(bak, true, &staging, &why), DatabaseBackup::Check::Sound);
+        // Upgraded on the checking thread already, so the swap itself has nothing slow left to do.
+        Version1File::withConnection(staging, [](QSqlDatabase &db) {
+            [&] { QCOMPARE(Sql::scalar(db, "PRAGMA user_version").toInt(), AppConstants::SchemaVersion); }();
+            return true;
+        });
+        QVERIFY2(DatabaseBackup::FinishRestore(staging, &why), qPrintable(why));
+        QCOMPARE(TableRows::tables(env.db(), DatabaseSchema::tableNames()), expected);
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), AppConstants::SchemaVersion);
+        QVERIFY(DatabaseSchema::matches(env.db(), AppConstants::SchemaVersion));
+        // Consent skips only the digest, never the other checks.
+        QFile f(bak);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(f.size() - 100));
+        f.close();
+        QVERIFY(!DatabaseBackup::RestoreFile(bak, true, &why));
+    }
+
+    // A backup copied while its program had it open brings its log files along; reading it must not
+    // add or change anything in the user's folder.
+    void restoreTouchesNothingInTheBackupFolder()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        addInvoice(env.db(), 1, "1403/01/10");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        const QString bak = DatabaseBackup::BackupFile(backupDir.path());
+        for (const char *side : {"-wal", "-shm"}) {
+            QFile f(bak + side);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QStringList before = QDir(backupDir.path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray bytes = fileHash(bak);
+        QString why;
+        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+        QCOMPARE(QDir(backupDir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(QFileInfo(bak + "-wal").size(), 0);
+        QCOMPARE(fileHash(bak), bytes);
+    }
+
+    void backupsAreReadableByTheirOwnerOnly()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        QVERIFY(QFile::setPermissions(backupDir.path(), QFileDevice::Permissions(0x7777)));
+        addInvoice(env.db(), 1, "1403/01/10");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        const QString bak = DatabaseBackup::BackupFile(backupDir.path());
+        QVERIFY(DatabaseBackup::Restore(backupDir.path()));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther;
+        for (const QString &f : {bak, DatabaseBackup::DigestFile(bak), AppFolders::DatabaseFile()})
+            QVERIFY2(!(QFile::permissions(f) & others), qPrintable(f));
+    }
+
+    void cancelledWorkLeavesNothingBehind()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        for (int no = 1; no <= 3000; ++no)
+            addInvoice(env.db(), no, "1403/01/10");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        const QByteArray good = fileHash(DatabaseBackup::BackupFile(backupDir.path()));
+        addInvoice(env.db(), 5000, "1403/01/10");
+
+        // Cancelled before the first step: nothing of the new copy may stay.
+        int calls = 0;
+        QString why;
+        QVERIFY(!DatabaseBackup::Backup(env.db(), backupDir.path(), &why, {}, [&] { return ++calls > 0; }));
+        QVERIFY(why.contains(QStringLiteral("متوقف")));
+        QVERIFY(strayFiles(backupDir.path()).isEmpty());
+        QCOMPARE(fileHash(DatabaseBackup::BackupFile(backupDir.path())), good); // the older backup stays
+
+        QString staging;
+        calls = 0;
+        QCOMPARE(DatabaseBackup::PrepareRestore(DatabaseBackup::BackupFile(backupDir.path()), false, &staging, &why, {},
+                                                [&] { return ++calls > 0; }),
+                 DatabaseBackup::Check::Cancelled);
+        QCOMPARE(QDir(AppFolders::DataBaseFolder()).entryList({"*.part-*"}, QDir::Files), QStringList());
+        QCOMPARE(invoices(env.db()).size(), 3001);
+    }
+
+    // The window keeps writing while the worker copies: the backup is the moment it started, whole.
+    void writesDuringABackupDoNotEnterIt()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        {
+            SqlTransaction tx(env.db());
+            for (int no = 1; no <= 2000; ++no)
+                addInvoice(env.db(), no, "1403/01/10");
+            // Long descriptions: a file of many backup steps.
+            for (int code = 1; code <= 1500; ++code)
+                Sql::run(env.db(), "INSERT INTO Articles (ART_Code, ART_Description) VALUES (?, ?)",
+                         {code, QString(3000, QLatin1Char('x'))});
+            tx.commit();
+        }
+        const QStringList before = invoices(env.db());
+        int steps = 0;
+        QString why;
+        QVERIFY2(DatabaseBackup::Backup(env.db(), backupDir.path(), &why,
+                                        [&](qint64 done, qint64 total) {
+                                            if (done < total) {
+                                                ++steps;
+                                                Sql::run(env.db(), "DELETE FROM InvoiceList WHERE INVL_No = ?", {steps});
+                                                addInvoice(env.db(), 100000 + steps, "1403/09/09");
+                                            }
+                                        }),
+                 qPrintable(why));
+        QVERIFY(steps > 1);
+        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+        QCOMPARE(invoices(env.db()), before);
+    }
+
+    void progressIsReportedUpToTheWhole()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        for (int no = 1; no <= 3000; ++no)
+            addInvoice(env.db(), no, "1403/01/10");
+        QList<QPair<qint64, qint64>> seen;
+        auto record = [&](qint64 done, qint64 total) { seen << qMakePair(done, total); };
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path(), nullptr, record));
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last().first, seen.last().second);
+        seen.clear();
+        QString staging;
+        QCOMPARE(DatabaseBackup::PrepareRestore(DatabaseBackup::BackupFile(backupDir.path()), false, &staging, nullptr, record),
+                 DatabaseBackup::Check::Sound);
+        QCOMPARE(seen.last().first, QFileInfo(DatabaseBackup::BackupFile(backupDir.path())).size());
+        DatabaseBackup::DiscardStaging(staging);
         QCOMPARE(QDir(AppFolders::DataBaseFolder()).entryList({"*.part-*"}, QDir::Files), QStringList());
     }
 

@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 #include "common/ui/TvxButton.h"
 #include "data/AppFolders.h"
+#include "data/AutoBackup.h"
 #include "data/DatabaseBackup.h"
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPointer>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -498,7 +500,11 @@ private slots:
         choose(answerer, backupDir.path());
         answerer.answerMessage();
         screen.btnBackup->click();
-        QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|پشتیانگیری به صورت کامل انجام شد.")});
+        // The copy runs on a worker thread; the panel shows its progress meanwhile.
+        QVERIFY(!screen.pbBackup->isHidden() && !screen.btnCancelBackup->isHidden() && !screen.btnBackup->isEnabled());
+        QTRY_COMPARE(answerer.messages, QStringList{QStringLiteral("پیام|پشتیانگیری به صورت کامل انجام شد.")});
+        QVERIFY(screen.pbBackup->isHidden());
+        QVERIFY(screen.btnCancelBackup->isHidden() && screen.btnBackup->isEnabled());
         QCOMPARE(screen.edtBackupDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
         QVERIFY(QFileInfo::exists(DatabaseBackup::BackupFile(backupDir.path())));
 
@@ -509,8 +515,8 @@ private slots:
         choose(answerer, emptyDir.path());
         answerer.answerMessage();
         screen.btnRestore->click();
-        QCOMPARE(answerer.messages,
-                 QStringList{QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.")});
+        QTRY_COMPARE(answerer.messages,
+                     QStringList{QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.")});
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
 
         // The real restore brings the old data back, and the open screen shows it.
@@ -518,7 +524,7 @@ private slots:
         choose(answerer, backupDir.path());
         answerer.answerMessage();
         screen.btnRestore->click();
-        QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")});
+        QTRY_COMPARE(answerer.messages, QStringList{QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")});
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("before"));
         QCOMPARE(screen.edtSET_Co_Name->text(), QStringLiteral("before"));
         QCOMPARE(screen.edtRestoreDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
@@ -556,6 +562,8 @@ private slots:
                 other.close();
             }
             QSqlDatabase::removeDatabase("otherProgram");
+            // With a digest that matches: the digest proves no origin, the schema check refuses it.
+            QVERIFY(DatabaseBackup::WriteDigest(bak));
         }
         TfrmSetting screen;
         screen.edtSET_Co_Name->setText("typed, not saved");
@@ -563,8 +571,8 @@ private slots:
         choose(answerer, dir.path());
         answerer.answerMessage();
         screen.btnRestore->click();
-        QCOMPARE(answerer.messages,
-                 QStringList{QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.")});
+        QTRY_COMPARE(answerer.messages,
+                     QStringList{QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.")});
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("kept"));
         QCOMPARE(settingsRows(env.db()), 1);
         // Nothing was replaced, so what the user typed is still on screen.
@@ -582,8 +590,65 @@ private slots:
         choose(answerer, dir.path());
         answerer.answerMessage();
         screen.btnBackup->click();
-        QCOMPARE(answerer.messages,
-                 QStringList{QStringLiteral("هشدار|متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید.")});
+        QTRY_COMPARE(answerer.messages,
+                     QStringList{QStringLiteral("هشدار|متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید.")});
+    }
+
+    // A backup of the earlier version (no digest) is restored only after the user agrees.
+    void backupWithoutDigestIsRestoredOnlyAfterConsent()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        QTemporaryDir dir;
+        SettingsRecord r = SettingsStore::defaults();
+        r.coName = "old";
+        SettingsStore(env.db()).save(r);
+        QVERIFY(DatabaseBackup::Backup(env.db(), dir.path()));
+        QVERIFY(QFile::remove(DatabaseBackup::DigestFile(DatabaseBackup::BackupFile(dir.path()))));
+        r.coName = "new";
+        SettingsStore(env.db()).save(r);
+
+        TfrmSetting screen;
+        ModalAnswerer answerer;
+        const QString question = QStringLiteral("پرسش|") + TfrmSetting::unsignedBackupQuestion();
+        choose(answerer, dir.path());
+        answerer.answerMessage(false);
+        screen.btnRestore->click();
+        QTRY_COMPARE(answerer.messages, QStringList{question});
+        QTRY_VERIFY(screen.btnRestore->isEnabled());
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("new"));
+
+        answerer.messages.clear();
+        choose(answerer, dir.path());
+        answerer.answerMessages(2);
+        screen.btnRestore->click();
+        QTRY_COMPARE(answerer.messages,
+                     (QStringList{question, QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")}));
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("old"));
+    }
+
+    void automaticBackupsAreListedAndRestored()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        SettingsRecord r = SettingsStore::defaults();
+        r.coName = "morning";
+        SettingsStore(env.db()).save(r);
+        const QDateTime made(QDate(2025, 3, 20), QTime(9, 30));
+        QString why;
+        QVERIFY2(AutoBackup::Make(AppFolders::DatabaseFile(), made, &why), qPrintable(why));
+        r.coName = "evening";
+        SettingsStore(env.db()).save(r);
+
+        TfrmSetting screen;
+        QCOMPARE(screen.lblLastBackup->text(), QStringLiteral("آخرین پشتیبان خودکار سالم: 1403/12/30 09:30"));
+        QCOMPARE(screen.cbbAutoBackups->count(), 1);
+        ModalAnswerer answerer;
+        answerer.answerMessages(2);
+        screen.btnRestoreAuto->click();
+        QTRY_COMPARE(answerer.messages.size(), 2);
+        QCOMPARE(answerer.messages.last(), QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت."));
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("morning"));
     }
 };
 

@@ -7,6 +7,8 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/AppFolders.h"
+#include "data/AutoBackup.h"
+#include "data/BackgroundTask.h"
 #include "data/DatabaseBackup.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -236,6 +239,9 @@ TfrmSetting::TfrmSetting(QWidget *parent) : ScreenFrame(QStringLiteral("⚙ تن
     connect(btnTestSMSPanel, &TvxButton::clicked, this, &TfrmSetting::testSmsPanelClick);
     connect(btnBackup, &TvxButton::clicked, this, &TfrmSetting::backupClick);
     connect(btnRestore, &TvxButton::clicked, this, &TfrmSetting::restoreClick);
+    connect(btnRestoreAuto, &TvxButton::clicked, this, &TfrmSetting::restoreAutoClick);
+    connect(btnCancelBackup, &TvxButton::clicked, this, &TfrmSetting::cancelBackupClick);
+    connect(&AutoBackup::instance(), &AutoBackup::backupMade, this, &TfrmSetting::showAutoBackups);
     for (QCheckBox *c : {chkUseSMS, chkScheduleSMS, chkHappyBirthday})
         connect(c, &QCheckBox::toggled, this, &TfrmSetting::applyDependencies);
     connect(&HandOver::instance(), &HandOver::formulasApplied, this, &TfrmSetting::takeAppliedFormulas);
@@ -560,6 +566,28 @@ QWidget *TfrmSetting::buildStorageTab()
     note->setStyleSheet(QStringLiteral("color: #1F497C;"));
     grid->addWidget(note, 6, 0, 1, 2);
 
+    pbBackup = new QProgressBar(panel);
+    pbBackup->setObjectName(QStringLiteral("pbBackup"));
+    pbBackup->setRange(0, 100);
+    pbBackup->setVisible(false);
+    grid->addWidget(pbBackup, 7, 0);
+    btnCancelBackup = button(panel, "btnCancelBackup", QStringLiteral("انصراف"), AppLook::TitleRed, 30);
+    btnCancelBackup->setVisible(false);
+    grid->addWidget(btnCancelBackup, 7, 1);
+
+    grid->addItem(new QSpacerItem(1, 14), 8, 0);
+    grid->addWidget(fieldLabel(panel, QStringLiteral("پشتیبان های خودکار (روزانه، در پوشه Backup برنامه)")), 9, 0, 1, 2);
+    lblLastBackup = new QLabel(panel);
+    lblLastBackup->setObjectName(QStringLiteral("lblLastBackup"));
+    grid->addWidget(lblLastBackup, 10, 0, 1, 2);
+    cbbAutoBackups = new QComboBox(panel);
+    cbbAutoBackups->setObjectName(QStringLiteral("cbbAutoBackups"));
+    grid->addWidget(cbbAutoBackups, 11, 0);
+    btnRestoreAuto = button(panel, "btnRestoreAuto", QStringLiteral("بازیابی پشتیبان خودکار"), AppLook::TitleRed, 30);
+    btnRestoreAuto->setMinimumWidth(150);
+    grid->addWidget(btnRestoreAuto, 11, 1);
+    showAutoBackups();
+
     // Kept and written back unchanged; nothing on this screen chooses it.
     pnlFileSavePath = new QWidget(panel);
     pnlFileSavePath->setObjectName(QStringLiteral("pnlFileSavePath"));
@@ -568,9 +596,9 @@ QWidget *TfrmSetting::buildStorageTab()
     pathRow->addWidget(fieldLabel(pnlFileSavePath, QStringLiteral("محل ذخیره مدارک")));
     edtSET_File_Save_Path = lineEdit(pnlFileSavePath, "edtSET_File_Save_Path", 255);
     pathRow->addWidget(edtSET_File_Save_Path, 1);
-    grid->addWidget(pnlFileSavePath, 7, 0, 1, 2);
+    grid->addWidget(pnlFileSavePath, 14, 0, 1, 2);
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(8, 1);
+    grid->setRowStretch(15, 1);
     return page;
 }
 
@@ -855,19 +883,132 @@ void TfrmSetting::tellOutcome(bool done, const QString &doneText, const QString 
 
 void TfrmSetting::backupClick()
 {
+    if (m_backupTask && m_backupTask->isRunning())
+        return;
     const QString folder = chooseExistingFolder(edtBackupDir);
     if (folder.isEmpty())
         return;
-    tellOutcome(DatabaseBackup::Backup(TDM::instance().db(), folder),
-                QStringLiteral("پشتیانگیری به صورت کامل انجام شد."),
-                QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید."));
+    if (!TDM::instance().isOpen()) {
+        tellOutcome(false, QString(), QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید."));
+        return;
+    }
+    const QString databaseFile = TDM::instance().db().databaseName();
+    runInBackground(
+        [databaseFile, folder](const DatabaseBackup::Progress &progress, const DatabaseBackup::Cancelled &cancelled,
+                               QString *error) {
+            return int(DatabaseBackup::WriteBackup(databaseFile, DatabaseBackup::BackupFile(folder), error, progress,
+                                                   cancelled));
+        },
+        [this](int done, const QString &) {
+            if (m_backupTask->isCancelled())
+                return;
+            tellOutcome(done, QStringLiteral("پشتیانگیری به صورت کامل انجام شد."),
+                        QStringLiteral("متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید."));
+        });
 }
 
 void TfrmSetting::restoreClick()
 {
+    if (m_backupTask && m_backupTask->isRunning())
+        return;
     const QString folder = chooseExistingFolder(edtRestoreDir);
     if (folder.isEmpty())
         return;
-    tellOutcome(DatabaseBackup::Restore(folder), QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت."),
-                QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید."));
+    startRestore(DatabaseBackup::BackupFile(folder), false);
+}
+
+void TfrmSetting::restoreAutoClick()
+{
+    if ((m_backupTask && m_backupTask->isRunning()) || cbbAutoBackups->currentIndex() < 0)
+        return;
+    const QString file = cbbAutoBackups->currentData().toString();
+    if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("اطلاعات فعلی نرم افزار با اطلاعات پشتیبان خودکار %1 جایگزین می شود. ادامه می دهید؟")
+                                .arg(cbbAutoBackups->currentText()),
+                            QStringLiteral("بله"), QStringLiteral("خیر")))
+        return;
+    startRestore(file, false);
+}
+
+QString TfrmSetting::unsignedBackupQuestion()
+{
+    return QStringLiteral("این فایل پشتیبان با نسخه قبلی نرم افزار ساخته شده و اثر انگشت ندارد، پس نمی توان مطمئن شد که "
+                          "پس از ساخته شدن تغییر نکرده یا آسیب ندیده است. آیا بازیابی آن انجام شود؟");
+}
+
+void TfrmSetting::startRestore(const QString &backupFile, bool acceptUnsigned)
+{
+    auto staging = std::make_shared<QString>();
+    const QString failed = QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.");
+    // The slow part (copy and checks) on the worker; the swap itself, quick, on this thread
+    // because it closes and reopens the shared connection.
+    runInBackground(
+        [backupFile, acceptUnsigned, staging](const DatabaseBackup::Progress &progress,
+                                              const DatabaseBackup::Cancelled &cancelled, QString *error) {
+            return int(DatabaseBackup::PrepareRestore(backupFile, acceptUnsigned, staging.get(), error, progress, cancelled));
+        },
+        [this, backupFile, staging, failed](int result, const QString &) {
+            switch (DatabaseBackup::Check(result)) {
+            case DatabaseBackup::Check::Sound:
+                tellOutcome(DatabaseBackup::FinishRestore(*staging), QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت."),
+                            failed);
+                break;
+            case DatabaseBackup::Check::Unsigned:
+                if (TvxMessageBox::ask(this, QStringLiteral("پرسش"), maHelp, unsignedBackupQuestion(), QStringLiteral("بله"),
+                                       QStringLiteral("خیر")))
+                    startRestore(backupFile, true);
+                break;
+            case DatabaseBackup::Check::Refused:
+                tellOutcome(false, QString(), failed);
+                break;
+            case DatabaseBackup::Check::Cancelled:
+                break;
+            }
+        });
+}
+
+void TfrmSetting::cancelBackupClick()
+{
+    if (m_backupTask)
+        m_backupTask->cancel();
+}
+
+void TfrmSetting::runInBackground(
+    const std::function<int(const std::function<void(qint64, qint64)> &, const std::function<bool()> &, QString *)> &work,
+    const std::function<void(int, const QString &)> &done)
+{
+    if (!m_backupTask) {
+        m_backupTask = new BackgroundTask({}, this);
+        connect(m_backupTask, &BackgroundTask::progressChanged, pbBackup, &QProgressBar::setValue);
+    }
+    disconnect(m_backupTask, &BackgroundTask::finished, this, nullptr);
+    connect(m_backupTask, &BackgroundTask::finished, this, [this, done](int result, const QString &error) {
+        setBackupBusy(false);
+        done(result, error);
+    });
+    m_backupTask->setWork(work);
+    setBackupBusy(true);
+    m_backupTask->start();
+}
+
+void TfrmSetting::setBackupBusy(bool busy)
+{
+    pbBackup->setValue(0);
+    pbBackup->setVisible(busy);
+    btnCancelBackup->setVisible(busy);
+    btnBackup->setEnabled(!busy);
+    btnRestore->setEnabled(!busy);
+    btnRestoreAuto->setEnabled(!busy && cbbAutoBackups->count() > 0);
+}
+
+void TfrmSetting::showAutoBackups()
+{
+    const QList<AutoBackup::Entry> entries = AutoBackup::List();
+    cbbAutoBackups->clear();
+    for (const AutoBackup::Entry &e : entries)
+        cbbAutoBackups->addItem(AutoBackup::DisplayTime(e.made), e.file);
+    lblLastBackup->setText(entries.isEmpty()
+                               ? QStringLiteral("هنوز پشتیبان خودکاری ساخته نشده است.")
+                               : QStringLiteral("آخرین پشتیبان خودکار سالم: %1").arg(AutoBackup::DisplayTime(entries.constFirst().made)));
+    btnRestoreAuto->setEnabled(!entries.isEmpty());
 }

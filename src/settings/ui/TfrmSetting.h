@@ -3,6 +3,7 @@
 #include "settings/SettingsRecord.h"
 
 #include <QByteArray>
+#include <functional>
 
 class ChangeTracker;
 class QCheckBox;
@@ -11,6 +12,8 @@ class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
+class BackgroundTask;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
@@ -59,6 +62,13 @@ public:
     // Storage
     QLineEdit *edtBackupDir, *edtRestoreDir;
     TvxButton *btnBackup, *btnRestore;
+    // The running backup or restore check: its progress and its cancel button.
+    QProgressBar *pbBackup;
+    TvxButton *btnCancelBackup;
+    // The automatic backups: the last good one's time, the list, and restoring the chosen one.
+    QLabel *lblLastBackup;
+    QComboBox *cbbAutoBackups;
+    TvxButton *btnRestoreAuto;
     QWidget *pnlFileSavePath;
     QLineEdit *edtSET_File_Save_Path;
 
@@ -73,6 +83,8 @@ public:
     // Told after a successful save, before the screen closes.
     static QString savedMessage();
     static QString smsTestUnavailableMessage();
+    // Asked before a backup without digest (made by the earlier version) is restored.
+    static QString unsignedBackupQuestion();
 
 public slots:
     void loadSettings();
@@ -82,6 +94,9 @@ public slots:
     void testSmsPanelClick();
     void backupClick();
     void restoreClick();
+    void restoreAutoClick();
+    void cancelBackupClick();
+    void showAutoBackups();
     void applyDependencies();
 
 protected:
@@ -115,4 +130,12 @@ private:
     QString m_logoFileName;
     QString m_lastFolder;
     ChangeTracker *m_changes = nullptr;
+
+    // Backup and restore run on a worker thread; the panel shows their progress meanwhile.
+    BackgroundTask *m_backupTask = nullptr;
+    void runInBackground(const std::function<int(const std::function<void(qint64, qint64)> &,
+                                                 const std::function<bool()> &, QString *)> &work,
+                         const std::function<void(int, const QString &)> &done);
+    void startRestore(const QString &backupFile, bool acceptUnsigned);
+    void setBackupBusy(bool busy);
 };

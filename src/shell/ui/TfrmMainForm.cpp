@@ -1,6 +1,7 @@
 #include "TfrmMainForm.h"
 #include "shell/ui/RoleCheck.h"
 #include "TfrmLogin.h"
+#include "data/AutoBackup.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
 #include "common/ui/ErrorDisplay.h"
@@ -304,6 +305,7 @@ void TfrmMainForm::showSessionUser()
 
 void TfrmMainForm::logOut()
 {
+    AutoBackup::instance().startIfDue();
     if (!TfrmLogin::Execute(this)) {
         close();
         return;

@@ -1,0 +1,240 @@
+#include "TableRows.h"
+#include "TestEnvironment.h"
+#include "Version1File.h"
+#include "data/AppConstants.h"
+#include "data/AppFolders.h"
+#include "data/DatabaseSchema.h"
+#include "data/Sql.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+QStringList allRows(const QSqlDatabase &db) { return TableRows::tables(db, DatabaseSchema::tableNames()); }
+
+QStringList rowsOfFile(const QString &path)
+{
+    QStringList rows;
+    Version1File::withConnection(path, [&](QSqlDatabase &db) {
+        rows = allRows(db);
+        return true;
+    });
+    return rows;
+}
+
+QStringList indexNames(const QSqlDatabase &db)
+{
+    QStringList names;
+    QSqlQuery q = Sql::run(db, "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QStringList ourIndexNames()
+{
+    QStringList names;
+    for (const DatabaseSchema::Index &i : DatabaseSchema::indexes())
+        names << i.name;
+    names.sort();
+    return names;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What a lookup runs on: the plan of a statement as one text.
+QString planOf(const QSqlDatabase &db, const QString &statement)
+{
+    QStringList steps;
+    QSqlQuery q = Sql::run(db, QStringLiteral("EXPLAIN QUERY PLAN ") + statement);
+    while (q.next())
+        steps << q.value(3).toString();
+    return steps.join(QLatin1Char(';'));
+}
+} // namespace
+
+class MigrationTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newFileHasTheCurrentSchemaWithItsIndexes()
+    {
+        TestEnvironment env;
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), DatabaseSchema::CurrentVersion);
+        QVERIFY(DatabaseSchema::matches(env.db(), DatabaseSchema::CurrentVersion));
+        QCOMPARE(indexNames(env.db()), ourIndexNames());
+    }
+
+    // Every index names columns that exist in its table (a typo would only show as a slow program).
+    void indexesNameRealColumns()
+    {
+        for (const DatabaseSchema::Index &i : DatabaseSchema::indexes()) {
+            const auto &tables = DatabaseSchema::tables();
+            const auto t = std::find_if(tables.begin(), tables.end(), [&](const auto &x) { return x.name == i.table; });
+            QVERIFY2(t != tables.end(), qPrintable(i.name));
+            for (const QString &c : i.columns)
+                QVERIFY2(std::any_of(t->columns.begin(), t->columns.end(), [&](const auto &col) { return col.name == c; }),
+                         qPrintable(i.name + " " + c));
+        }
+    }
+
+    void lookupsUseAnIndex_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("customer by kind and code") << "SELECT * FROM Customers WHERE CUST_Code = 1 AND CUST_Type = 'CUSTOMER'";
+        QTest::newRow("customer list page") << "SELECT rowid FROM Customers WHERE CUST_Type = 'CUSTOMER' AND CUST_Code > 5 ORDER BY CUST_Code LIMIT 50";
+        QTest::newRow("guarantors") << "SELECT * FROM Customers WHERE CUST_CUST_Sponser_Code = 1 AND CUST_Type = 'SPONSOR'";
+        QTest::newRow("customer files") << "DELETE FROM Files WHERE FILE_CUST_Code = 1 AND FILE_Use_Path = 'CUSTOMER'";
+        QTest::newRow("invoice lines") << "SELECT * FROM InvoiceData WHERE INVD_INVL_No = 3";
+        QTest::newRow("article sold") << "SELECT 1 FROM InvoiceData WHERE INVD_ART_Code = 3 LIMIT 1";
+        QTest::newRow("schedule") << "SELECT * FROM Installments WHERE INSM_INVL_No = 3 ORDER BY INSM_Row";
+        QTest::newRow("arrears") << "SELECT * FROM Installments WHERE INSM_Status = 'x' AND INSM_TDate <= '1403/01/01'";
+        QTest::newRow("next invoice number") << "SELECT MAX(INVL_No) FROM InvoiceList";
+        QTest::newRow("stock document") << "SELECT * FROM Stocks WHERE STOK_DOC_Type = 'BUY' AND STOK_DOC_No = 2";
+        QTest::newRow("deliveries") << "SELECT * FROM Stocks WHERE STOK_CUST_Code = 1 AND STOK_DOC_Type = 'DELIVERY'";
+        QTest::newRow("unsent sms") << "SELECT * FROM SMSList WHERE SMS_Sended = 'FALSE'";
+        QTest::newRow("login") << "SELECT * FROM Users WHERE USER_ID = 'admin'";
+        QTest::newRow("cheques") << "DELETE FROM Cheques WHERE CHEQ_INVL_No = 4";
+    }
+    void lookupsUseAnIndex()
+    {
+        QFETCH(QString, statement);
+        TestEnvironment env;
+        const QString plan = planOf(env.db(), statement);
+        QVERIFY2(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX"), qPrintable(plan));
+    }
+
+    void versionOneFileIsUpgradedKeepingEveryRow()
+    {
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        const QString file = AppFolders::DatabaseFile();
+        QVERIFY(Version1File::create(file));
+        // Indexes a user made by hand: one under our name with another definition, one under another name.
+        QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
+            return Version1File::exec(db, "CREATE INDEX IX_Users_ID ON Users (USER_Name)") &&
+                   Version1File::exec(db, "CREATE INDEX my_invoice_index ON InvoiceList (INVL_No)") &&
+                   Version1File::exec(db, "CREATE INDEX IX_Articles_Code ON Articles (ART_Code)");
+        }));
+        const QStringList before = rowsOfFile(file);
+        QVERIFY(before.size() > 10);
+
+        QVERIFY2(TDM::instance().open(), qPrintable(TDM::instance().lastError()));
+        QVERIFY(!Shared::NewDatabaseCreated);
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), 2);
+        QVERIFY(DatabaseSchema::matches(env.db(), 2));
+        QCOMPARE(indexNames(env.db()), ourIndexNames());
+        QCOMPARE(allRows(env.db()), before);
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+
+        // Opening again changes nothing.
+        TDM::instance().close();
+        QVERIFY(TDM::instance().open());
+        QCOMPARE(allRows(env.db()), before);
+    }
+
+    // A step that fails half-way leaves the file exactly as the earlier version left it.
+    void failedUpgradeLeavesTheFileAtTheOldVersion()
+    {
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        const QString file = AppFolders::DatabaseFile();
+        QVERIFY(Version1File::create(file));
+        // A table in the way of the last index: every index before it is made, then the step fails.
+        QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
+            return Version1File::exec(db, QStringLiteral("CREATE TABLE %1 (x)").arg(DatabaseSchema::indexes().last().name));
+        }));
+        const QStringList before = rowsOfFile(file);
+
+        QVERIFY(!TDM::instance().open());
+        QVERIFY(TDM::instance().lastError().contains(QStringLiteral("به روزرسانی ساختار")));
+        Version1File::withConnection(file, [&](QSqlDatabase &db) {
+            [&] {
+                QCOMPARE(Sql::scalar(db, "PRAGMA user_version").toInt(), 1);
+                QVERIFY(indexNames(db).isEmpty());
+            }();
+            return true;
+        });
+        QCOMPARE(rowsOfFile(file), before);
+    }
+
+    void unknownVersionsAreRefusedAndKept_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer") << AppConstants::SchemaVersion + 1 << QStringLiteral("نسخه جدیدتری");
+        QTest::newRow("much newer") << 1000 << QStringLiteral("نسخه جدیدتری");
+        QTest::newRow("minus one") << -1 << QStringLiteral("شناخته شده نیست");
+        QTest::newRow("zero with our mark") << 0 << QStringLiteral("شناخته شده نیست");
+    }
+    void unknownVersionsAreRefusedAndKept()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, message);
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        const QString file = AppFolders::DatabaseFile();
+        QVERIFY(Version1File::create(file));
+        QVERIFY(Version1File::withConnection(file, [&](QSqlDatabase &db) {
+            return Version1File::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version)) &&
+                   Version1File::exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        }));
+        const QByteArray bytes = fileBytes(file);
+
+        QVERIFY(!TDM::instance().open());
+        QVERIFY2(TDM::instance().lastError().contains(message), qPrintable(TDM::instance().lastError()));
+        QVERIFY(!TDM::instance().isOpen());
+        QCOMPARE(fileBytes(file), bytes);
+    }
+
+    void anotherProgramsDatabaseIsRefused()
+    {
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        const QString file = AppFolders::DatabaseFile();
+        QVERIFY(Version1File::create(file));
+        QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
+            return Version1File::exec(db, "PRAGMA application_id = 1234");
+        }));
+        QVERIFY(!TDM::instance().open());
+        QVERIFY(TDM::instance().lastError().contains(QStringLiteral("متعلق به این برنامه نیست")));
+    }
+
+    void databaseIsPrivateToItsOwner_data()
+    {
+        QTest::addColumn<bool>("madeBefore");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file of the earlier version, readable by all") << true;
+    }
+    void databaseIsPrivateToItsOwner()
+    {
+        QFETCH(bool, madeBefore);
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        if (madeBefore) {
+            QVERIFY(Version1File::create(AppFolders::DatabaseFile()));
+            QVERIFY(QFile::setPermissions(AppFolders::DatabaseFile(), QFileDevice::Permissions(0x6644)));
+        }
+        QVERIFY(TDM::instance().open());
+        Sql::run(env.db(), "INSERT INTO ArticleGroups (ARTG_Code) VALUES (1)");
+        const QFileDevice::Permissions p = QFile::permissions(AppFolders::DatabaseFile());
+        QVERIFY(p & QFileDevice::ReadOwner);
+        QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+        for (const char *side : {"-wal", "-shm"}) {
+            const QString f = AppFolders::DatabaseFile() + side;
+            if (QFile::exists(f))
+                QVERIFY2(!(QFile::permissions(f) & (QFileDevice::ReadGroup | QFileDevice::ReadOther)), side);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(MigrationTest)
+#include "tst_migration.moc"
