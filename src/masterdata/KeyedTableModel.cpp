@@ -377,6 +377,7 @@ KeyedTableModel::SearchResult KeyedTableModel::search(const QSqlDatabase &db, co
 quint64 KeyedTableModel::startSearch(const QString &text, bool matchCase, int fromRow)
 {
     const quint64 ticket = ++m_ticket;
+    ++m_searchesStarted;
     m_result = {};
     const std::optional<ListPosition> from = positionAt(fromRow);
     if (!m_worker) {

@@ -101,8 +101,10 @@ public:
     SearchStep step(int fromRow, bool forward, bool includeCurrent);
     // Whether the row's searched cells contain the text (from the row's texts, no query beyond reading the row).
     bool rowMatches(int row, const QString &text, bool matchCase) const;
-    // How many statements ran on the window's connection: typing in the find bar adds none.
+    // How many statements ran on the window's connection, and how many searches were handed to
+    // the worker: typing in the find bar adds to neither until it pauses.
     int statementsRun() const { return m_statementsRun; }
+    int searchesStarted() const { return m_searchesStarted; }
 
     void setPictureSize(const QSize &size) { m_pictureSize = size; }
     // How many rows' texts are held in memory at the moment.
@@ -141,4 +143,5 @@ private:
     ListSearchWorker *m_worker = nullptr;
     quint64 m_ticket = 0;
     SearchResult m_result;
+    int m_searchesStarted = 0;
 };
