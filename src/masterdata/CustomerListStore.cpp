@@ -95,6 +95,13 @@ KeyedTableModel *CustomerListStore::createListModel(const QList<KeyedTableModel:
     return new KeyedTableModel(columns, listSource(), m_db, parent);
 }
 
+KeyedTableModel *CustomerListStore::openList(QObject *parent) const
+{
+    KeyedTableModel *model = createListModel(listColumns(), parent);
+    model->reload();
+    return model;
+}
+
 QList<KeyedTableModel::Column> CustomerListStore::listColumns()
 {
     static const char *const headers[] = {

@@ -26,6 +26,8 @@ public:
     KeyedTableModel *createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const;
     // The 26 columns as the lists show them (headers, fields, hidden ones).
     static QList<KeyedTableModel::Column> listColumns();
+    // The customers list as the screens open it: those columns, the first block read.
+    KeyedTableModel *openList(QObject *parent = nullptr) const;
 
     // What the customer's invoices allow: judged by the first invoice stored for the customer.
     enum class InvoiceState { None, Issued, Installmented };

@@ -22,8 +22,11 @@ KeyedTableModel::~KeyedTableModel() = default;
 void KeyedTableModel::reload()
 {
     // Only the first block: the count of a long list would cost more than the rows shown.
-    const QList<ListRow> first = m_source.list.base.isEmpty() ? QList<ListRow>()
-                                                              : (++m_statementsRun, m_source.list.fromStart(m_db, 0, BlockSize));
+    QList<ListRow> first;
+    if (!m_source.list.base.isEmpty()) {
+        ++m_statementsRun;
+        first = m_source.list.fromStart(m_db, 0, BlockSize);
+    }
     beginResetModel();
     m_blocks.clear();
     m_anchors.clear();

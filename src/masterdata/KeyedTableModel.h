@@ -109,8 +109,8 @@ public:
     void setPictureSize(const QSize &size) { m_pictureSize = size; }
     // How many rows' texts are held in memory at the moment.
     int cachedRows() const;
-    static constexpr int BlockSize = 100;
-    static constexpr int MaxBlocks = 40;
+    static constexpr int BlockSize = 50;
+    static constexpr int MaxBlocks = 80;
 
 signals:
     void searchFinished(quint64 ticket);

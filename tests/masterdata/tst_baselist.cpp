@@ -135,7 +135,7 @@ private slots:
         // Scrolling through the whole list keeps only a bounded part of it in memory.
         for (int row = 0; row < 50000; row += 997)
             QVERIFY(!s.cell(row, 2).isEmpty());
-        QVERIFY(model->cachedRows() <= 40 * KeyedTableModel::BlockSize);
+        QVERIFY(model->cachedRows() <= KeyedTableModel::MaxBlocks * KeyedTableModel::BlockSize);
 
         // Reloading (as after a save in the editor) is quick as well.
         clock.restart();
