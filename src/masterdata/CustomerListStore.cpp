@@ -85,9 +85,17 @@ std::optional<ListPosition> CustomerListStore::lastMatching(const QString &codeO
     const QString t = codeOrName.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    const QList<ListPosition> last = keyset().matching(
-        m_db, QStringLiteral("CUST_Code = ? OR CUST_Name = ? OR CUST_Family = ?"), {codeValue(t), t, t}, true);
-    return last.isEmpty() ? std::nullopt : std::optional<ListPosition>(last.first());
+    // One look-up per column, each through that column's index; joined by OR, SQLite may walk
+    // every customer instead.
+    const KeysetList list = keyset();
+    std::optional<ListPosition> last;
+    const QList<QPair<QString, QVariant>> lookups = {
+        {QStringLiteral("CUST_Code = ?"), codeValue(t)}, {QStringLiteral("CUST_Name = ?"), t}, {QStringLiteral("CUST_Family = ?"), t}};
+    for (const auto &[condition, value] : lookups)
+        for (const ListPosition &p : list.matching(m_db, condition, {value}, true))
+            if (!last || KeysetList::compare(*last, p) < 0)
+                last = p;
+    return last;
 }
 
 KeyedTableModel *CustomerListStore::createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const

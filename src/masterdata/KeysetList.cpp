@@ -174,16 +174,24 @@ QList<ListPosition> KeysetList::matching(const QSqlDatabase &db, const QString &
     QList<ListPosition> found;
     if (condition.isEmpty())
         return found;
-    const QString dir = last ? QStringLiteral(" DESC") : QString();
     QString s = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn + QStringLiteral(" FROM ") + base;
     if (!joins.isEmpty())
         s += QLatin1Char(' ') + joins;
-    s += where(condition) + QStringLiteral(" ORDER BY ") + sortColumn + dir + QStringLiteral(", ") + keyColumn + dir;
-    if (last)
-        s += QStringLiteral(" LIMIT 1");
+    s += where(condition);
+    // For the last match no order is asked of SQLite: it would walk the sort index from the end
+    // testing every row, where the condition's own indexes find the few matches at once.
+    if (!last)
+        s += QStringLiteral(" ORDER BY ") + sortColumn + QStringLiteral(", ") + keyColumn;
     QSqlQuery q = runForward(db, s, withFilter(values));
-    while (q.next())
-        found << ListPosition{q.value(1), q.value(0).toLongLong()};
+    while (q.next()) {
+        const ListPosition p{q.value(1), q.value(0).toLongLong()};
+        if (!last)
+            found << p;
+        else if (found.isEmpty())
+            found << p;
+        else if (compare(found.first(), p) < 0)
+            found.first() = p;
+    }
     return found;
 }
 

@@ -58,7 +58,8 @@ public:
     // How many rows of the list come before the position: the row number of a row standing there.
     qint64 countBefore(const QSqlDatabase &db, const ListPosition &position) const;
     std::optional<ListPosition> positionOfKey(const QSqlDatabase &db, qint64 key) const;
-    // Positions of the rows that also meet `condition`, in list order (none when it is empty).
+    // Positions of the rows that also meet `condition`, in list order (none when it is empty);
+    // with `last`, only the last of them.
     QList<ListPosition> matching(const QSqlDatabase &db, const QString &condition, const QVariantList &values,
                                  bool last = false) const;
 
