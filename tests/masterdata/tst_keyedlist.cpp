@@ -273,6 +273,15 @@ private slots:
         QCOMPARE(g.grid->currentIndex().row(), current);
         QCOMPARE(g.bar->lblFindStatus->text(), status);
         QCOMPARE(probe->texts.size(), 1);
+
+        // Enter right after typing searches at once and lands on a match; no second search follows the pause.
+        g.bar->edtFind->setText(QStringLiteral("نام 27"));
+        QTest::keyClick(g.bar->edtFind, Qt::Key_Return);
+        QCOMPARE(model->searchesStarted(), 2);
+        QTRY_VERIFY(!g.bar->isSearching());
+        QVERIFY(want.at(g.grid->currentIndex().row()).second.startsWith(QStringLiteral("نام 27")));
+        QTest::qWait(2 * GridFindBar::TypingPauseMs);
+        QCOMPARE(model->searchesStarted(), 2);
     }
 
     void staleSearchNeverReachesTheGrid()

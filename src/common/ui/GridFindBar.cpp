@@ -338,8 +338,9 @@ bool GridFindBar::request(Pending action)
         const int current = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
         return present(m_searcher.step(current, forward, includeCurrent));
     }
-    // The answer is not in yet: it is acted on when it comes.
-    m_pending = action;
+    // The answer is not in yet: it is acted on when it comes. Enter before any answer lands on
+    // the first match, as typing would have.
+    m_pending = action == Pending::Next ? Pending::First : action;
     if (!m_running)
         launch();
     return false;
