@@ -59,29 +59,41 @@ bool ArticleGroupStore::isUsed(const QString &code) const
 
 void ArticleGroupStore::remove(const QString &code) { table().remove(code); }
 
-QList<qint64> ArticleGroupStore::listKeys() const
+KeysetList ArticleGroupStore::keyset()
 {
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT rowid FROM ArticleGroups ORDER BY ARTG_Code, rowid"));
-    return ListSql::keys(q);
+    KeysetList list;
+    list.base = QStringLiteral("ArticleGroups");
+    list.sortColumn = QStringLiteral("ARTG_Code");
+    list.keyColumn = QStringLiteral("rowid");
+    list.columns = {QStringLiteral("ARTG_Code"), QStringLiteral("ARTG_Name")};
+    list.texts = [](const QSqlQuery &q, int first) {
+        return QStringList{Sql::text(q.value(first)), Sql::text(q.value(first + 1))};
+    };
+    return list;
 }
 
-QHash<qint64, QStringList> ArticleGroupStore::listRows(const QList<qint64> &keys) const
+QList<ListPosition> ArticleGroupStore::search(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                              const QList<int> &fields)
 {
-    QHash<qint64, QStringList> rows;
-    if (keys.isEmpty())
-        return rows;
-    QSqlQuery q = ListSql::runForKeys(
-        m_db, QStringLiteral("SELECT rowid, ARTG_Code, ARTG_Name FROM ArticleGroups WHERE rowid IN (%1)"), keys);
-    while (q.next())
-        rows.insert(q.value(0).toLongLong(), {Sql::text(q.value(1)), Sql::text(q.value(2))});
-    return rows;
+    static const QStringList names = {QStringLiteral("ARTG_Code"), QStringLiteral("ARTG_Name")};
+    QStringList searched;
+    for (int f : fields)
+        if (f >= 0 && f < FieldCount)
+            searched << names.at(f);
+    QVariantList values;
+    const QString where = ListSql::containsClause(searched, text, matchCase, values);
+    return keyset().matching(db, where, values);
+}
+
+KeyedTableModel::Source ArticleGroupStore::listSource()
+{
+    KeyedTableModel::Source source;
+    source.list = keyset();
+    source.search = &ArticleGroupStore::search;
+    return source;
 }
 
 KeyedTableModel *ArticleGroupStore::createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const
 {
-    const ArticleGroupStore store(m_db);
-    KeyedTableModel::Source source;
-    source.keys = [store] { return store.listKeys(); };
-    source.rows = [store](const QList<qint64> &keys) { return store.listRows(keys); };
-    return new KeyedTableModel(columns, source, parent);
+    return new KeyedTableModel(columns, listSource(), m_db, parent);
 }

@@ -36,8 +36,11 @@ public:
 
     // The list: texts are (ARTG_Code, ARTG_Name), rows in ARTG_Code order.
     enum Field { Code, Name, FieldCount };
-    QList<qint64> listKeys() const;
-    QHash<qint64, QStringList> listRows(const QList<qint64> &keys) const;
+    // The list in (ARTG_Code, rowid) order, read through the index on ARTG_Code.
+    static KeysetList keyset();
+    static KeyedTableModel::Source listSource();
+    static QList<ListPosition> search(const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields);
+    // A list model over every group with these columns (fields of Field); reload() reads it.
     KeyedTableModel *createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const;
 
 private:

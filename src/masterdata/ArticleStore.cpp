@@ -96,32 +96,35 @@ bool ArticleStore::isUsedInInvoices(const QString &code) const
 
 void ArticleStore::remove(const QString &code) { table().remove(code); }
 
-QList<qint64> ArticleStore::listKeys() const
+KeysetList ArticleStore::keyset()
 {
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT rowid FROM Articles ORDER BY ART_Code, rowid"));
-    return ListSql::keys(q);
-}
-
-QHash<qint64, QStringList> ArticleStore::listRows(const QList<qint64> &keys) const
-{
-    QHash<qint64, QStringList> rows;
-    if (keys.isEmpty())
-        return rows;
-    const QString select = QStringLiteral("SELECT a.rowid, ") + listFields().join(QStringLiteral(", ")) +
-                           QStringLiteral(" FROM Articles a") + kGroupJoin + QStringLiteral(" WHERE a.rowid IN (%1)");
-    QSqlQuery q = ListSql::runForKeys(m_db, select, keys);
-    while (q.next()) {
+    KeysetList list;
+    list.base = QStringLiteral("Articles a");
+    list.joins = kGroupJoin;
+    list.sortColumn = QStringLiteral("a.ART_Code");
+    list.keyColumn = QStringLiteral("a.rowid");
+    list.columns = listFields();
+    list.texts = [](const QSqlQuery &q, int first) {
         QStringList texts;
         for (int f = 0; f < FieldCount; ++f)
-            texts << (f == Fee ? MasterCodes::amountText(q.value(1 + f).toDouble()) : Sql::text(q.value(1 + f)));
-        rows.insert(q.value(0).toLongLong(), texts);
-    }
-    return rows;
+            texts << (f == Fee ? MasterCodes::amountText(q.value(first + f).toDouble()) : Sql::text(q.value(first + f)));
+        return texts;
+    };
+    return list;
 }
 
-QImage ArticleStore::thumbnail(qint64 key, const QSize &size) const
+KeyedTableModel::Source ArticleStore::listSource()
 {
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT ART_Image, ART_Image_FileName FROM Articles WHERE rowid = ?"), {key});
+    KeyedTableModel::Source source;
+    source.list = keyset();
+    source.picture = &ArticleStore::thumbnail;
+    source.search = &ArticleStore::search;
+    return source;
+}
+
+QImage ArticleStore::thumbnail(const QSqlDatabase &db, qint64 key, const QSize &size)
+{
+    QSqlQuery q = Sql::run(db, QStringLiteral("SELECT ART_Image, ART_Image_FileName FROM Articles WHERE rowid = ?"), {key});
     if (!q.next() || Sql::text(q.value(1)).trimmed().isEmpty())
         return {};
     return decodePicture(q.value(0).toByteArray(), size);
@@ -144,16 +147,16 @@ QImage ArticleStore::decodePicture(const QByteArray &bytes, const QSize &box)
     return image;
 }
 
-QList<qint64> ArticleStore::keysWithCode(const QString &code) const
+std::optional<ListPosition> ArticleStore::lastWithCode(const QString &code) const
 {
     const auto number = MasterCodes::parse(code);
     if (!number)
-        return {};
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT rowid FROM Articles WHERE ART_Code = ? ORDER BY rowid"), {*number});
-    return ListSql::keys(q);
+        return std::nullopt;
+    const QList<ListPosition> last = keyset().matching(m_db, QStringLiteral("a.ART_Code = ?"), {*number}, true);
+    return last.isEmpty() ? std::nullopt : std::optional<ListPosition>(last.first());
 }
 
-QList<qint64> ArticleStore::search(const QString &text, bool matchCase, const QList<int> &fields) const
+QList<ListPosition> ArticleStore::search(const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields)
 {
     QStringList names;
     for (int f : fields)
@@ -161,17 +164,10 @@ QList<qint64> ArticleStore::search(const QString &text, bool matchCase, const QL
             names << listFields().at(f);
     QVariantList values;
     const QString where = ListSql::containsClause(names, text, matchCase, values);
-    QSqlQuery q = ListSql::run(m_db, QStringLiteral("SELECT a.rowid FROM Articles a%1 WHERE %2").arg(kGroupJoin, where), values);
-    return ListSql::keys(q);
+    return keyset().matching(db, where, values);
 }
 
 KeyedTableModel *ArticleStore::createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const
 {
-    const ArticleStore store(m_db);
-    KeyedTableModel::Source source;
-    source.keys = [store] { return store.listKeys(); };
-    source.rows = [store](const QList<qint64> &keys) { return store.listRows(keys); };
-    source.picture = [store](qint64 key, const QSize &size) { return store.thumbnail(key, size); };
-    source.search = [store](const QString &t, bool cs, const QList<int> &f) { return store.search(t, cs, f); };
-    return new KeyedTableModel(columns, source, parent);
+    return new KeyedTableModel(columns, listSource(), m_db, parent);
 }

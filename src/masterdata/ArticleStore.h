@@ -41,17 +41,18 @@ public:
 
     // The texts of a list row, by these indexes.
     enum Field { Code, Name, Description, Scale, Fee, ImageFileName, GroupCode, GroupName, FieldCount };
-    // Keys of every article in ART_Code order.
-    QList<qint64> listKeys() const;
-    QHash<qint64, QStringList> listRows(const QList<qint64> &keys) const;
+    // The list in (ART_Code, rowid) order, read through the index on ART_Code.
+    static KeysetList keyset();
+    static KeyedTableModel::Source listSource();
     // The article's picture, decoded and scaled to fit `size`; null without one.
-    QImage thumbnail(qint64 key, const QSize &size) const;
+    static QImage thumbnail(const QSqlDatabase &db, qint64 key, const QSize &size);
     // Picture bytes decoded to fit `box` (never larger); null when they are no picture.
     static QImage decodePicture(const QByteArray &bytes, const QSize &box);
-    // Keys of the articles stored under that code, in list order.
-    QList<qint64> keysWithCode(const QString &code) const;
-    QList<qint64> search(const QString &text, bool matchCase, const QList<int> &fields) const;
-    // A list model over every article with these columns (fields of Field).
+    // The last article in list order stored under that code.
+    std::optional<ListPosition> lastWithCode(const QString &code) const;
+    // Positions of the articles whose fields (of Field) contain the text, in list order.
+    static QList<ListPosition> search(const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields);
+    // A list model over every article with these columns (fields of Field); reload() reads it.
     KeyedTableModel *createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const;
 
 private:

@@ -32,37 +32,40 @@ const QStringList &CustomerListStore::fields()
     return f;
 }
 
-QList<qint64> CustomerListStore::listKeys() const
+KeysetList CustomerListStore::keyset()
 {
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT rowid FROM Customers WHERE CUST_Type = ? ORDER BY CUST_Code, rowid"),
-                           {kCustomer});
-    return ListSql::keys(q);
-}
-
-QHash<qint64, QStringList> CustomerListStore::listRows(const QList<qint64> &keys) const
-{
-    QHash<qint64, QStringList> rows;
-    if (keys.isEmpty())
-        return rows;
-    const QString select = QStringLiteral("SELECT rowid, ") + fields().join(QStringLiteral(", ")) +
-                           QStringLiteral(" FROM Customers WHERE rowid IN (%1)");
-    QSqlQuery q = ListSql::runForKeys(m_db, select, keys);
-    const int n = int(fields().size());
-    while (q.next()) {
+    KeysetList list;
+    list.base = QStringLiteral("Customers");
+    list.sortColumn = QStringLiteral("CUST_Code");
+    list.keyColumn = QStringLiteral("rowid");
+    list.filter = QStringLiteral("CUST_Type = ?");
+    list.filterValues = {kCustomer};
+    list.columns = fields();
+    list.texts = [](const QSqlQuery &q, int first) {
+        const int n = int(fields().size());
         QStringList texts;
         texts.reserve(n);
         for (int f = 0; f < n; ++f)
-            texts << Sql::text(q.value(1 + f));
+            texts << Sql::text(q.value(first + f));
         // National codes as users read them, with the leading zeros the number column drops.
-        texts[0] = CustomerStore::codeText(q.value(1));
+        texts[0] = CustomerStore::codeText(q.value(first));
         if (!texts[n - 1].isEmpty())
-            texts[n - 1] = CustomerStore::codeText(q.value(n));
-        rows.insert(q.value(0).toLongLong(), texts);
-    }
-    return rows;
+            texts[n - 1] = CustomerStore::codeText(q.value(first + n - 1));
+        return texts;
+    };
+    return list;
 }
 
-QList<qint64> CustomerListStore::search(const QString &text, bool matchCase, const QList<int> &fieldIndexes) const
+KeyedTableModel::Source CustomerListStore::listSource()
+{
+    KeyedTableModel::Source source;
+    source.list = keyset();
+    source.search = &CustomerListStore::search;
+    return source;
+}
+
+QList<ListPosition> CustomerListStore::search(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                              const QList<int> &fieldIndexes)
 {
     // The code is searched as the list shows it, with the leading zeros the number column drops.
     static const QString shownCode = QStringLiteral(
@@ -72,32 +75,55 @@ QList<qint64> CustomerListStore::search(const QString &text, bool matchCase, con
     for (int f : fieldIndexes)
         if (f >= 0 && f < fields().size())
             names << (f == 0 ? shownCode : fields().at(f));
-    QVariantList values{kCustomer};
+    QVariantList values;
     const QString where = ListSql::containsClause(names, text, matchCase, values);
-    QSqlQuery q = ListSql::run(m_db, QStringLiteral("SELECT rowid FROM Customers WHERE CUST_Type = ? AND %1").arg(where), values);
-    return ListSql::keys(q);
+    return keyset().matching(db, where, values);
 }
 
-QList<qint64> CustomerListStore::keysMatching(const QString &codeOrName) const
+std::optional<ListPosition> CustomerListStore::lastMatching(const QString &codeOrName) const
 {
     const QString t = codeOrName.trimmed();
     if (t.isEmpty())
-        return {};
-    QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT rowid FROM Customers WHERE CUST_Type = ? AND "
-                                          "(CUST_Code = ? OR CUST_Name = ? OR CUST_Family = ?) ORDER BY CUST_Code, rowid"),
-                           {kCustomer, codeValue(t), t, t});
-    return ListSql::keys(q);
+        return std::nullopt;
+    // One look-up per column, each through that column's index; joined by OR, SQLite may walk
+    // every customer instead.
+    const KeysetList list = keyset();
+    std::optional<ListPosition> last;
+    const QList<QPair<QString, QVariant>> lookups = {
+        {QStringLiteral("CUST_Code = ?"), codeValue(t)}, {QStringLiteral("CUST_Name = ?"), t}, {QStringLiteral("CUST_Family = ?"), t}};
+    for (const auto &[condition, value] : lookups)
+        for (const ListPosition &p : list.matching(m_db, condition, {value}, true))
+            if (!last || KeysetList::compare(*last, p) < 0)
+                last = p;
+    return last;
 }
 
 KeyedTableModel *CustomerListStore::createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const
 {
-    const CustomerListStore store(m_db);
-    KeyedTableModel::Source source;
-    source.keys = [store] { return store.listKeys(); };
-    source.rows = [store](const QList<qint64> &keys) { return store.listRows(keys); };
-    source.search = [store](const QString &t, bool cs, const QList<int> &f) { return store.search(t, cs, f); };
-    return new KeyedTableModel(columns, source, parent);
+    return new KeyedTableModel(columns, listSource(), m_db, parent);
+}
+
+KeyedTableModel *CustomerListStore::openList(QObject *parent) const
+{
+    KeyedTableModel *model = createListModel(listColumns(), parent);
+    model->reload();
+    return model;
+}
+
+QList<KeyedTableModel::Column> CustomerListStore::listColumns()
+{
+    static const char *const headers[] = {
+        "کدملی مشتری", "جنسیت",        "نام",           "نام خانوادگی", "نام پدر",       "تاریخ تولد",   "محل صدور",
+        "شماره شناسنامه", "تلفن ثابت 1", "تلفن ثابت 2",  "تلفن ثابت 3",  "تلفن همراه 1",  "تلفن همراه 2", "تلفن همراه 3",
+        "کدپستی سکونت", "آدرس سکونت",  "نام محل کار",   "تلفن محل کار", "دورنگار",       "کدپستی محل کار",
+        "آدرس محل کار", "درآمد ماهیانه", "مدت اشتغال",   "شغل",          "نوع",           "کدملی مشتری ضامن",
+    };
+    // Kept for lookups, not shown and not searched.
+    static const QList<int> hidden = {5, 6, 14, 19, 21, 22, 23, 24, 25};
+    QList<KeyedTableModel::Column> columns;
+    for (int f = 0; f < int(std::size(headers)); ++f)
+        columns.append({QString::fromUtf8(headers[f]), f, hidden.contains(f)});
+    return columns;
 }
 
 CustomerListStore::InvoiceState CustomerListStore::invoiceState(const QString &code) const

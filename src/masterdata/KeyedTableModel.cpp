@@ -1,32 +1,97 @@
 #include "KeyedTableModel.h"
+#include "ListSearchWorker.h"
 #include "data/DbError.h"
 
 #include <QDebug>
-#include <QSet>
+#include <QTimer>
+#include <algorithm>
 
-KeyedTableModel::KeyedTableModel(QList<Column> columns, Source source, QObject *parent)
-    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_source(std::move(source))
+namespace {
+bool positionLess(const ListPosition &a, const ListPosition &b) { return KeysetList::compare(a, b) < 0; }
+} // namespace
+
+KeyedTableModel::KeyedTableModel(QList<Column> columns, Source source, const QSqlDatabase &db, QObject *parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)), m_source(std::move(source)), m_db(db)
 {
-    // About forty blocks of texts and a few hundred thumbnails at most.
-    m_rows.setMaxCost(40 * BlockSize);
+    m_blocks.setMaxCost(MaxBlocks);
     m_pictures.setMaxCost(32 * 1024); // KiB
 }
 
+KeyedTableModel::~KeyedTableModel() = default;
+
 void KeyedTableModel::reload()
 {
-    QList<qint64> keys = m_source.keys ? m_source.keys() : QList<qint64>();
+    // Only the first block: the count of a long list would cost more than the rows shown.
+    QList<ListRow> first;
+    if (!m_source.list.base.isEmpty()) {
+        ++m_statementsRun;
+        first = m_source.list.fromStart(m_db, 0, BlockSize);
+    }
     beginResetModel();
-    m_keys = std::move(keys);
-    m_rows.clear();
+    m_blocks.clear();
+    m_anchors.clear();
     m_pictures.clear();
+    m_known = first.size();
+    m_counted = first.size() < BlockSize;
+    m_count = m_counted ? m_known : 0;
+    if (!first.isEmpty()) {
+        m_blocks.insert(0, new QList<ListRow>(first), 1);
+        remember(0, first);
+    }
     endResetModel();
+    const quint64 generation = ++m_loadGeneration;
+    if (!m_counted)
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation != m_loadGeneration)
+                return;
+            try {
+                countRows();
+            } catch (const DbError &e) {
+                qWarning().noquote() << "list rows could not be counted:" << e.detail();
+            }
+        });
+}
+
+void KeyedTableModel::countRows()
+{
+    if (m_counted)
+        return;
+    ++m_statementsRun;
+    const qint64 rows = m_source.list.count(m_db);
+    if (rows < records()) {
+        // Rows were deleted elsewhere since the list was read: read it afresh.
+        beginResetModel();
+        m_blocks.clear();
+        m_anchors.clear();
+        m_count = m_known = rows;
+        m_counted = true;
+        endResetModel();
+        return;
+    }
+    growTo(rows);
+    m_count = m_known = rows;
+    m_counted = true;
+}
+
+void KeyedTableModel::growTo(qint64 rows)
+{
+    const qint64 now = records();
+    if (rows <= now)
+        return;
+    beginInsertRows(QModelIndex(), int(now), int(rows - 1));
+    if (m_counted)
+        m_count = rows;
+    else
+        m_known = rows;
+    endInsertRows();
 }
 
 int KeyedTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return m_keys.isEmpty() ? 1 : int(m_keys.size());
+    const qint64 n = records();
+    return n == 0 ? 1 : int(n);
 }
 
 int KeyedTableModel::columnCount(const QModelIndex &parent) const
@@ -34,30 +99,114 @@ int KeyedTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-const QStringList *KeyedTableModel::rowTexts(int row) const
+bool KeyedTableModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !m_counted; }
+
+void KeyedTableModel::fetchMore(const QModelIndex &parent)
 {
-    if (row < 0 || row >= m_keys.size())
-        return nullptr;
-    const qint64 key = m_keys.at(row);
-    if (const QStringList *cached = m_rows.object(key))
-        return cached;
-    // Read the block around the row in one statement.
-    const int first = row - row % BlockSize;
-    const int last = qMin<int>(first + BlockSize, m_keys.size());
-    QList<qint64> wanted;
-    for (int i = first; i < last; ++i)
-        if (!m_rows.contains(m_keys.at(i)))
-            wanted << m_keys.at(i);
+    if (parent.isValid())
+        return;
     try {
-        const QHash<qint64, QStringList> texts = m_source.rows(wanted);
-        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
-            m_rows.insert(it.key(), new QStringList(it.value()), 1);
+        countRows();
+    } catch (const DbError &e) {
+        qWarning().noquote() << "list rows could not be counted:" << e.detail();
+    }
+}
+
+int KeyedTableModel::cachedRows() const
+{
+    int n = 0;
+    for (int block : m_blocks.keys())
+        n += int(m_blocks.object(block)->size());
+    return n;
+}
+
+void KeyedTableModel::remember(int first, const QList<ListRow> &rows) const
+{
+    if (rows.isEmpty())
+        return;
+    m_anchors.insert(first, rows.first().position);
+    m_anchors.insert(first + int(rows.size()) - 1, rows.last().position);
+    trimAnchors(first);
+}
+
+void KeyedTableModel::trimAnchors(int aroundRow) const
+{
+    // A few thousand positions are plenty to seek from; the ones farthest from where the user is go first.
+    constexpr int MaxAnchors = 4096;
+    while (m_anchors.size() > MaxAnchors) {
+        const int low = m_anchors.firstKey(), high = m_anchors.lastKey();
+        m_anchors.remove(aroundRow - low > high - aroundRow ? low : high);
+    }
+}
+
+QList<ListRow> KeyedTableModel::readRange(int first, int last) const
+{
+    const KeysetList &list = m_source.list;
+    const int wanted = last - first;
+    ++m_statementsRun;
+    // Next to a row already read: a plain seek.
+    if (auto it = m_anchors.constFind(first - 1); it != m_anchors.cend())
+        return list.after(m_db, *it, false, wanted);
+    if (auto it = m_anchors.constFind(last); it != m_anchors.cend())
+        return list.before(m_db, *it, wanted);
+    // A row inside the range is known (a preselected row): read both ways from it.
+    if (auto it = m_anchors.lowerBound(first); it != m_anchors.cend() && it.key() < last) {
+        QList<ListRow> rows = list.before(m_db, *it, it.key() - first);
+        ++m_statementsRun;
+        return rows + list.after(m_db, *it, true, last - it.key());
+    }
+    // Far from every row read so far: step over the rows between through the index from the
+    // nearest known place: the start, a row read before, or the end.
+    qint64 bestOffset = first;
+    auto from = m_anchors.cend();
+    auto below = m_anchors.lowerBound(first);
+    if (below != m_anchors.cbegin()) {
+        --below;
+        if (!below->sortValue.isNull() && first - below.key() < bestOffset) {
+            bestOffset = first - below.key();
+            from = below;
+        }
+    }
+    if (m_counted && m_count - last < bestOffset)
+        return list.fromEnd(m_db, m_count - last, wanted);
+    if (from != m_anchors.cend())
+        return list.after(m_db, *from, true, wanted, bestOffset);
+    return list.fromStart(m_db, first, wanted);
+}
+
+void KeyedTableModel::loadBlock(int block) const
+{
+    const int first = block * BlockSize;
+    const int last = int(qMin<qint64>(first + BlockSize, records()));
+    QList<ListRow> rows;
+    try {
+        rows = readRange(first, last);
     } catch (const DbError &e) {
         qWarning().noquote() << "list rows could not be read:" << e.detail();
     }
-    if (!m_rows.contains(key))
-        m_rows.insert(key, new QStringList, 1); // a row that vanished meanwhile shows empty
-    return m_rows.object(key);
+    remember(first, rows);
+    // Rows that vanished meanwhile show empty.
+    while (rows.size() < last - first)
+        rows << ListRow{};
+    m_blocks.insert(block, new QList<ListRow>(rows), 1);
+}
+
+const ListRow *KeyedTableModel::rowAt(int row) const
+{
+    if (row < 0 || row >= records())
+        return nullptr;
+    const int block = row / BlockSize;
+    if (!m_blocks.contains(block))
+        loadBlock(block);
+    const QList<ListRow> *rows = m_blocks.object(block);
+    const int at = row % BlockSize;
+    return rows && at < rows->size() ? &rows->at(at) : nullptr;
+}
+
+void KeyedTableModel::prefetch(int first, int count) const
+{
+    for (int block = qMax(0, first) / BlockSize; block <= (first + count - 1) / BlockSize; ++block)
+        rowAt(block * BlockSize);
 }
 
 QString KeyedTableModel::text(int row, int column) const
@@ -67,8 +216,22 @@ QString KeyedTableModel::text(int row, int column) const
     const int field = m_columns.at(column).field;
     if (field < 0)
         return QString();
-    const QStringList *texts = rowTexts(row);
-    return texts && field < texts->size() ? texts->at(field) : QString();
+    const ListRow *r = rowAt(row);
+    return r && field < r->texts.size() ? r->texts.at(field) : QString();
+}
+
+qint64 KeyedTableModel::keyAt(int row) const
+{
+    const ListRow *r = rowAt(row);
+    return r ? r->position.key : -1;
+}
+
+std::optional<ListPosition> KeyedTableModel::positionAt(int row) const
+{
+    const ListRow *r = rowAt(row);
+    if (!r || r->position.key < 0)
+        return std::nullopt;
+    return r->position;
 }
 
 QVariant KeyedTableModel::data(const QModelIndex &index, int role) const
@@ -77,14 +240,17 @@ QVariant KeyedTableModel::data(const QModelIndex &index, int role) const
         return {};
     const Column &col = m_columns.at(index.column());
     if (col.field == PictureField) {
-        if (role != Qt::DecorationRole || !m_source.picture || index.row() >= m_keys.size())
+        if (role != Qt::DecorationRole || !m_source.picture)
             return {};
-        const qint64 key = m_keys.at(index.row());
+        const qint64 key = keyAt(index.row());
+        if (key < 0)
+            return {};
         if (const QImage *cached = m_pictures.object(key))
             return cached->isNull() ? QVariant() : QVariant(*cached);
         QImage image;
         try {
-            image = m_source.picture(key, m_pictureSize);
+            ++m_statementsRun;
+            image = m_source.picture(m_db, key, m_pictureSize);
         } catch (const DbError &e) {
             qWarning().noquote() << "picture could not be read:" << e.detail();
         }
@@ -106,59 +272,187 @@ QVariant KeyedTableModel::headerData(int section, Qt::Orientation orientation, i
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-qint64 KeyedTableModel::keyAt(int row) const
+int KeyedTableModel::rowOfPosition(const ListPosition &position)
 {
-    return row >= 0 && row < m_keys.size() ? m_keys.at(row) : -1;
+    ++m_statementsRun;
+    const qint64 row = m_source.list.countBefore(m_db, position);
+    if (m_counted && row >= m_count)
+        return -1;
+    // Known from now on: reading the rows around it seeks from here.
+    m_anchors.insert(int(row), position);
+    if (!m_counted) {
+        // The row and a block after it belong to the list before the count comes.
+        ++m_statementsRun;
+        const QList<ListRow> rows = m_source.list.after(m_db, position, true, BlockSize);
+        if (rows.isEmpty() || rows.first().position.key != position.key)
+            return -1;
+        remember(int(row), rows);
+        growTo(row + rows.size());
+        if (rows.size() < BlockSize) {
+            m_count = m_known; // that was the end of the list
+            m_counted = true;
+        }
+    }
+    const std::optional<ListPosition> there = positionAt(int(row));
+    return there && there->key == position.key ? int(row) : -1;
 }
 
-int KeyedTableModel::rowOfKey(qint64 key) const { return int(m_keys.indexOf(key)); }
+int KeyedTableModel::rowOfKey(qint64 key)
+{
+    ++m_statementsRun;
+    const std::optional<ListPosition> position = m_source.list.positionOfKey(m_db, key);
+    return position ? rowOfPosition(*position) : -1;
+}
+
+int KeyedTableModel::rowOfSortValue(const QVariant &value)
+{
+    if (value.isNull())
+        return -1;
+    ++m_statementsRun;
+    const QList<ListPosition> first = m_source.list.matching(
+        m_db, m_source.list.sortColumn + QStringLiteral(" = ?"), {value}, false);
+    return first.isEmpty() ? -1 : rowOfPosition(first.first());
+}
 
 void KeyedTableModel::removeRowAt(int row)
 {
-    if (row < 0 || row >= m_keys.size())
+    if (row < 0 || row >= records())
         return;
-    const qint64 key = m_keys.at(row);
-    m_rows.remove(key);
-    m_pictures.remove(key);
-    if (m_keys.size() == 1) {
-        m_keys.clear();
+    if (const std::optional<ListPosition> p = positionAt(row))
+        m_pictures.remove(p->key);
+    if (records() == 1) {
+        m_blocks.clear();
+        m_anchors.clear();
+        m_count = m_known = 0;
+        m_counted = true;
         emit dataChanged(index(0, 0), index(0, columnCount() - 1));
         return;
     }
     beginRemoveRows(QModelIndex(), row, row);
-    m_keys.removeAt(row);
+    // Rows after it move up by one: their blocks are read again, their known positions shift.
+    for (int block : m_blocks.keys())
+        if (block >= row / BlockSize)
+            m_blocks.remove(block);
+    QMap<int, ListPosition> anchors;
+    for (auto it = m_anchors.cbegin(); it != m_anchors.cend(); ++it)
+        if (it.key() != row)
+            anchors.insert(it.key() > row ? it.key() - 1 : it.key(), it.value());
+    m_anchors = anchors;
+    if (m_counted)
+        --m_count;
+    --m_known;
     endRemoveRows();
 }
 
-QList<int> KeyedTableModel::findRows(const QString &text, bool matchCase) const
+QList<int> KeyedTableModel::searchFields() const
 {
-    QList<int> rows;
-    if (text.isEmpty() || m_keys.isEmpty())
-        return rows;
     QList<int> fields;
     for (const Column &c : m_columns)
-        if (!c.hidden && c.field >= 0)
+        if (!c.hidden && c.field >= 0 && !fields.contains(c.field))
             fields << c.field;
-    if (m_source.search) {
-        QList<qint64> found;
-        try {
-            found = m_source.search(text, matchCase, fields);
-        } catch (const DbError &e) {
-            qWarning().noquote() << "search failed:" << e.detail();
-            return rows;
-        }
-        const QSet<qint64> hits(found.cbegin(), found.cend());
-        for (int i = 0; i < m_keys.size(); ++i)
-            if (hits.contains(m_keys.at(i)))
-                rows << i;
-        return rows;
+    return fields;
+}
+
+KeyedTableModel::SearchResult KeyedTableModel::runSearch(const Source &source, const QList<int> &fields,
+                                                         const QSqlDatabase &db, const QString &text, bool matchCase,
+                                                         const std::optional<ListPosition> &from)
+{
+    SearchResult result;
+    if (text.isEmpty() || !source.search)
+        return result;
+    result.hits = source.search(db, text, matchCase, fields);
+    if (result.hits.isEmpty())
+        return result;
+    auto it = from ? std::lower_bound(result.hits.cbegin(), result.hits.cend(), *from, positionLess) : result.hits.cbegin();
+    if (it == result.hits.cend())
+        it = result.hits.cbegin(); // wraps around
+    result.firstHit = int(it - result.hits.cbegin());
+    result.firstRow = int(source.list.countBefore(db, *it));
+    return result;
+}
+
+KeyedTableModel::SearchResult KeyedTableModel::search(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                                      const std::optional<ListPosition> &from) const
+{
+    return runSearch(m_source, searchFields(), db, text, matchCase, from);
+}
+
+quint64 KeyedTableModel::startSearch(const QString &text, bool matchCase, int fromRow)
+{
+    const quint64 ticket = ++m_ticket;
+    ++m_searchesStarted;
+    m_result = {};
+    const std::optional<ListPosition> from = positionAt(fromRow);
+    if (!m_worker) {
+        m_worker = new ListSearchWorker(m_db.databaseName(), this);
+        connect(m_worker, &ListSearchWorker::finished, this, &KeyedTableModel::takeResult, Qt::QueuedConnection);
     }
+    // The job holds copies only: the model may change (or go) while it runs.
+    m_worker->run(ticket, [source = m_source, fields = searchFields(), text, matchCase, from](const QSqlDatabase &db) {
+        return runSearch(source, fields, db, text, matchCase, from);
+    });
+    return ticket;
+}
+
+void KeyedTableModel::cancelSearch()
+{
+    ++m_ticket;
+    m_result = {};
+    if (m_worker)
+        m_worker->cancel();
+}
+
+void KeyedTableModel::takeResult(quint64 ticket, const SearchResult &result)
+{
+    if (ticket != m_ticket)
+        return; // a newer key made it stale
+    m_result = result;
+    emit searchFinished(ticket);
+}
+
+KeyedTableModel::SearchStep KeyedTableModel::firstStep() const
+{
+    return {m_result.firstRow, m_result.firstHit, int(m_result.hits.size())};
+}
+
+KeyedTableModel::SearchStep KeyedTableModel::step(int fromRow, bool forward, bool includeCurrent)
+{
+    const QList<ListPosition> &hits = m_result.hits;
+    SearchStep s;
+    s.count = int(hits.size());
+    if (hits.isEmpty())
+        return s;
+    const std::optional<ListPosition> from = positionAt(fromRow);
+    qsizetype at;
+    if (!from) {
+        at = forward ? 0 : hits.size() - 1;
+    } else if (forward) {
+        auto it = includeCurrent ? std::lower_bound(hits.cbegin(), hits.cend(), *from, positionLess)
+                                 : std::upper_bound(hits.cbegin(), hits.cend(), *from, positionLess);
+        at = it == hits.cend() ? 0 : it - hits.cbegin();
+    } else {
+        auto it = std::lower_bound(hits.cbegin(), hits.cend(), *from, positionLess);
+        at = it == hits.cbegin() ? hits.size() - 1 : (it - hits.cbegin()) - 1;
+    }
+    s.ordinal = int(at);
+    try {
+        s.row = rowOfPosition(hits.at(at));
+    } catch (const DbError &e) {
+        qWarning().noquote() << "search step failed:" << e.detail();
+    }
+    return s;
+}
+
+bool KeyedTableModel::rowMatches(int row, const QString &text, bool matchCase) const
+{
+    if (text.isEmpty())
+        return false;
+    const ListRow *r = rowAt(row);
+    if (!r)
+        return false;
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (int r = 0; r < m_keys.size(); ++r)
-        for (int c = 0; c < m_columns.size(); ++c)
-            if (!m_columns.at(c).hidden && this->text(r, c).contains(text, cs)) {
-                rows << r;
-                break;
-            }
-    return rows;
+    for (int field : searchFields())
+        if (field < r->texts.size() && r->texts.at(field).contains(text, cs))
+            return true;
+    return false;
 }

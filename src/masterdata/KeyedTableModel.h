@@ -1,16 +1,29 @@
 #pragma once
+#include "KeysetList.h"
+
 #include <QAbstractTableModel>
 #include <QCache>
-#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMap>
+#include <QPointer>
 #include <QSize>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
-// A read-only list over a long table. It holds only the ordered keys of the rows (SQLite row ids);
-// the texts of a row are read in blocks around the rows the view asks for and kept in a bounded
-// cache, so memory stays flat however far the user scrolls. With no rows it shows one empty row.
+class ListSearchWorker;
+
+// A read-only list over a long table. Rows are read in blocks by keyset (seeking from the
+// position of a row already read), only around the rows the view asks for, and kept in a bounded
+// cache: the first screenful of a million rows comes as quickly as that of ten, and memory stays
+// flat however far the user scrolls. The number of rows (for the scroll bar) is counted once the
+// first rows are shown. With no rows it shows one empty row.
+//
+// The find bar's search runs on a worker thread with its own connection: startSearch() answers
+// with searchFinished() for the latest search only; a newer search or cancelSearch() makes a
+// running one stale, interrupts its statement and drops its result.
 class KeyedTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -23,44 +36,112 @@ public:
     static constexpr int PictureField = -1;
 
     struct Source {
-        std::function<QList<qint64>()> keys;                                     // every key, in list order
-        std::function<QHash<qint64, QStringList>(const QList<qint64> &)> rows;   // texts of those keys
-        std::function<QImage(qint64 key, const QSize &size)> picture;            // optional, already scaled
-        std::function<QList<qint64>(const QString &, bool, const QList<int> &)> search; // keys whose fields match
+        KeysetList list;
+        // Optional: the row's picture, already scaled.
+        std::function<QImage(const QSqlDatabase &db, qint64 key, const QSize &size)> picture;
+        // Optional: positions (in list order) of the rows whose fields contain the text. Must be
+        // thread-safe: the search worker calls it with its own connection.
+        std::function<QList<ListPosition>(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                          const QList<int> &fields)>
+            search;
     };
 
-    KeyedTableModel(QList<Column> columns, Source source, QObject *parent = nullptr);
+    using SearchResult = ListSearchResult;
+    // A step through the matches: the row to go to and the match's place among them.
+    struct SearchStep {
+        int row = -1;
+        int ordinal = -1; // 0-based
+        int count = 0;
+    };
 
-    // Reads the keys again; throws DbError.
+    KeyedTableModel(QList<Column> columns, Source source, const QSqlDatabase &db, QObject *parent = nullptr);
+    ~KeyedTableModel() override;
+
+    // Reads the first block again; the rows are counted once the event loop runs (or by countRows).
+    // Throws DbError.
     void reload();
+    // Counts the rows now, unless they are counted already. Throws DbError.
+    void countRows();
+    bool isCounted() const { return m_counted; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
-    bool isEmptyList() const { return m_keys.isEmpty(); }
-    int recordCount() const { return int(m_keys.size()); }
+    bool isEmptyList() const { return records() == 0; }
+    // Rows known so far: all of them once counted.
+    int recordCount() const { return int(records()); }
     // Text of a cell; empty for the empty row.
     QString text(int row, int column) const;
     qint64 keyAt(int row) const; // -1 for the empty row
-    int rowOfKey(qint64 key) const;
+    std::optional<ListPosition> positionAt(int row) const;
+    // The row standing at a position (counted through the index), or -1 when no listed row is there.
+    int rowOfPosition(const ListPosition &position);
+    int rowOfKey(qint64 key);
+    // The first row whose sort value is `value`, or -1.
+    int rowOfSortValue(const QVariant &value);
+    // Reads rows [first, first + count) now (as the view would when they come into sight).
+    void prefetch(int first, int count) const;
     // Drops one row without reading the list again; the last row left is emptied instead.
     void removeRowAt(int row);
-    // Rows whose visible columns contain the text, in list order.
-    QList<int> findRows(const QString &text, bool matchCase) const;
+
+    // Field indexes of the visible text columns: what the find bar searches.
+    QList<int> searchFields() const;
+    // Searches on the given connection, on any thread; `from` is where the search starts.
+    SearchResult search(const QSqlDatabase &db, const QString &text, bool matchCase,
+                        const std::optional<ListPosition> &from) const;
+    // Searches on the worker; answered by searchFinished() unless a newer search or cancelSearch() came first.
+    quint64 startSearch(const QString &text, bool matchCase, int fromRow);
+    void cancelSearch();
+    // After searchFinished: the first match to go to, and the steps from a row.
+    SearchStep firstStep() const;
+    SearchStep step(int fromRow, bool forward, bool includeCurrent);
+    // Whether the row's searched cells contain the text (from the row's texts, no query beyond reading the row).
+    bool rowMatches(int row, const QString &text, bool matchCase) const;
+    // How many statements ran on the window's connection, and how many searches were handed to
+    // the worker: typing in the find bar adds to neither until it pauses.
+    int statementsRun() const { return m_statementsRun; }
+    int searchesStarted() const { return m_searchesStarted; }
 
     void setPictureSize(const QSize &size) { m_pictureSize = size; }
     // How many rows' texts are held in memory at the moment.
-    int cachedRows() const { return m_rows.size(); }
-    static constexpr int BlockSize = 100;
+    int cachedRows() const;
+    static constexpr int BlockSize = 50;
+    static constexpr int MaxBlocks = 80;
+
+signals:
+    void searchFinished(quint64 ticket);
 
 private:
-    const QStringList *rowTexts(int row) const;
+    qint64 records() const { return m_counted ? m_count : m_known; }
+    const ListRow *rowAt(int row) const;
+    void loadBlock(int block) const;
+    QList<ListRow> readRange(int first, int last) const; // rows [first, last)
+    void remember(int first, const QList<ListRow> &rows) const;
+    void trimAnchors(int aroundRow) const;
+    void growTo(qint64 rows);
+    void takeResult(quint64 ticket, const SearchResult &result);
+    static SearchResult runSearch(const Source &source, const QList<int> &fields, const QSqlDatabase &db,
+                                  const QString &text, bool matchCase, const std::optional<ListPosition> &from);
+
     QList<Column> m_columns;
     Source m_source;
-    QList<qint64> m_keys;
-    mutable QCache<qint64, QStringList> m_rows;
+    QSqlDatabase m_db;
+    bool m_counted = true;
+    qint64 m_count = 0;
+    qint64 m_known = 0;
+    quint64 m_loadGeneration = 0;
+    mutable QCache<int, QList<ListRow>> m_blocks;
+    mutable QMap<int, ListPosition> m_anchors; // row -> position, around the rows read so far
     mutable QCache<qint64, QImage> m_pictures;
     QSize m_pictureSize{96, 86};
+    mutable int m_statementsRun = 0;
+
+    ListSearchWorker *m_worker = nullptr;
+    quint64 m_ticket = 0;
+    SearchResult m_result;
+    int m_searchesStarted = 0;
 };

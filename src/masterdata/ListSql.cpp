@@ -1,42 +1,6 @@
 #include "ListSql.h"
-#include "data/Sql.h"
 
 namespace ListSql {
-
-QString placeholders(qsizetype n)
-{
-    QString s;
-    s.reserve(n * 3);
-    for (qsizetype i = 0; i < n; ++i)
-        s += i ? QStringLiteral(", ?") : QStringLiteral("?");
-    return s;
-}
-
-QSqlQuery run(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
-{
-    QSqlQuery q = Sql::prepare(db, statement);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    Sql::exec(q);
-    return q;
-}
-
-QSqlQuery runForKeys(const QSqlDatabase &db, const QString &statement, const QList<qint64> &keys)
-{
-    QVariantList values;
-    values.reserve(keys.size());
-    for (qint64 k : keys)
-        values << k;
-    return run(db, statement.arg(placeholders(keys.size())), values);
-}
-
-QList<qint64> keys(QSqlQuery &query)
-{
-    QList<qint64> result;
-    while (query.next())
-        result << query.value(0).toLongLong();
-    return result;
-}
 
 QString containsClause(const QStringList &fields, const QString &text, bool matchCase, QVariantList &values)
 {

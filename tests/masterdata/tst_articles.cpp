@@ -548,13 +548,13 @@ private slots:
         QVERIFY(bar->isVisible());
         s.selectRow("sgArticles", 1);
         bar->findChild<QLineEdit *>("edtFind")->setText(QStringLiteral("میز"));
-        QCOMPARE(s.grid("sgArticles")->currentIndex().row(), 2);
+        QTRY_COMPARE(s.grid("sgArticles")->currentIndex().row(), 2);
         bar->findChild<QAbstractButton *>("btnFindNext")->click();
         QCOMPARE(s.grid("sgArticles")->currentIndex().row(), 0); // wraps around
         bar->findChild<QAbstractButton *>("btnFindPrevious")->click();
         QCOMPARE(s.grid("sgArticles")->currentIndex().row(), 2);
         bar->findChild<QLineEdit *>("edtFind")->setText(QStringLiteral("کمد"));
-        QCOMPARE(bar->findChild<QLabel *>("lblFindStatus")->text(), QStringLiteral("یافت نشد"));
+        QTRY_COMPARE(bar->findChild<QLabel *>("lblFindStatus")->text(), QStringLiteral("یافت نشد"));
         s.click("btnArticles_Search");
         QVERIFY(!bar->isVisible());
     }

@@ -135,20 +135,21 @@ private slots:
         // Scrolling through the whole list keeps only a bounded part of it in memory.
         for (int row = 0; row < 50000; row += 997)
             QVERIFY(!s.cell(row, 2).isEmpty());
-        QVERIFY(model->cachedRows() <= 40 * KeyedTableModel::BlockSize);
+        QVERIFY(model->cachedRows() <= KeyedTableModel::MaxBlocks * KeyedTableModel::BlockSize);
 
         // Reloading (as after a save in the editor) is quick as well.
         clock.restart();
         emit HandOver::instance().customersChanged();
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 
-        // The find bar answers from the database.
+        // The find bar answers from the database, on its worker: typing runs no statement on the window's connection.
         auto *bar = s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"));
         s.selectRow(0);
-        clock.restart();
+        const int statements = model->statementsRun();
         bar->edtFind->setText(QStringLiteral("خانواده 49998"));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(s.cell(s.grid()->currentIndex().row(), 3), QStringLiteral("خانواده 49998"));
+        QCOMPARE(model->statementsRun(), statements);
+        QTRY_COMPARE(s.cell(s.grid()->currentIndex().row(), 3), QStringLiteral("خانواده 49998"));
+        QCOMPARE(bar->lblFindStatus->text(), QStringLiteral("1 از 1"));
     }
 
     void findBarFindsWhatTheListShows_data()
@@ -175,11 +176,12 @@ private slots:
         s.selectRow(foundCode == QStringLiteral("0012345679") ? 1 : 0);
         bar->edtFind->setText(text);
         if (foundCode.isEmpty()) {
-            QVERIFY(bar->matches().isEmpty());
+            QTRY_COMPARE(bar->lblFindStatus->text(), QStringLiteral("یافت نشد"));
             return;
         }
-        QCOMPARE(s.cell(s.grid()->currentIndex().row(), 0), foundCode);
-        QCOMPARE(bar->matches(), QList<int>{s.grid()->currentIndex().row()});
+        QTRY_COMPARE(s.cell(s.grid()->currentIndex().row(), 0), foundCode);
+        // The only match.
+        QCOMPARE(bar->lblFindStatus->text(), QStringLiteral("1 از 1"));
     }
 
     void deleteRules_data()

@@ -313,7 +313,7 @@ private slots:
         list->btnSearch->click();
         QVERIFY(list->findBar->isVisible());
         list->findBar->edtFind->setText(QStringLiteral("نوری"));
-        QCOMPARE(list->sgList->currentIndex().row(), 4);
+        QTRY_COMPARE(list->sgList->currentIndex().row(), 4);
         list->btnSearch->click();
         QVERIFY(!list->findBar->isVisible());
 
@@ -321,7 +321,7 @@ private slots:
         list = TList::open(f.first, TList::StockOnHand, QString());
         list->btnSearch->click();
         list->findBar->edtFind->setText(QStringLiteral("D9"));
-        QCOMPARE(list->sgList->currentIndex().row(), 2);
+        QTRY_COMPARE(list->sgList->currentIndex().row(), 2);
         QCOMPARE(list->findBar->matches(), QList<int>{2});
     }
 };

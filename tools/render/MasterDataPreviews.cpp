@@ -15,10 +15,12 @@
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QThread>
 
 namespace {
 QString nationalCode(int seed)
@@ -177,7 +179,14 @@ REGISTER_PREVIEW("basedata_customers", [] {
 });
 REGISTER_PREVIEW("basedata_customers_find", [] {
     TfrmMainForm *main = mainWith(QStringLiteral("frmBaseData"));
-    baseData(main)->tabCustomers->findBar->edtFind->setText(QStringLiteral("خانم"));
+    GridFindBar *bar = baseData(main)->tabCustomers->findBar;
+    bar->edtFind->setText(QStringLiteral("خانم"));
+    // The bar searches once typing pauses, on its worker: draw its answer.
+    QDeadlineTimer deadline(5000);
+    while (bar->isSearching() && !deadline.hasExpired()) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
     return static_cast<QWidget *>(main);
 });
 REGISTER_PREVIEW("basedata_articles", [] {

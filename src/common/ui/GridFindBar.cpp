@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -65,8 +66,12 @@ GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(par
     row->addWidget(btnFindClose);
     setFont(AppLook::font(13));
 
-    connect(edtFind, &QLineEdit::textChanged, this, [this] { findNext(true); });
-    connect(chkMatchCase, &QCheckBox::toggled, this, [this] { findNext(true); });
+    m_pause = new QTimer(this);
+    m_pause->setSingleShot(true);
+    m_pause->setInterval(TypingPauseMs);
+    connect(m_pause, &QTimer::timeout, this, &GridFindBar::launch);
+    connect(edtFind, &QLineEdit::textChanged, this, &GridFindBar::edited);
+    connect(chkMatchCase, &QCheckBox::toggled, this, &GridFindBar::edited);
     connect(btnFindNext, &QToolButton::clicked, this, [this] { findNext(); });
     connect(btnFindPrevious, &QToolButton::clicked, this, [this] { findPrevious(); });
     connect(btnFindClose, &QToolButton::clicked, this, &GridFindBar::close);
@@ -97,10 +102,16 @@ GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(par
 void GridFindBar::paintHighlights()
 {
     auto *table = qobject_cast<QTableView *>(m_grid.data());
-    if (!table || !isVisible() || !chkHighlight->isChecked() || edtFind->text().isEmpty())
+    const QString text = edtFind->text();
+    if (!table || !isVisible() || !chkHighlight->isChecked() || text.isEmpty())
         return;
-    const QList<int> rows = matches();
-    if (rows.isEmpty())
+    const bool cs = chkMatchCase->isChecked();
+    // Only what the last search found: painting never searches by itself.
+    const bool async = bool(m_searcher.start);
+    if (async ? !(m_answered && m_askedText == text && m_askedCase == cs)
+              : !(m_valid && m_matchedText == text && m_matchedCase == cs))
+        return;
+    if (!async && m_matches.isEmpty())
         return;
     const int first = qMax(0, table->rowAt(0));
     int last = table->rowAt(m_overlay->height() - 1);
@@ -108,8 +119,91 @@ void GridFindBar::paintHighlights()
         last = table->model()->rowCount() - 1;
     QPainter painter(m_overlay);
     const QColor fill(0xFF, 0xE0, 0x40, 90);
-    for (auto it = std::lower_bound(rows.cbegin(), rows.cend(), first); it != rows.cend() && *it <= last; ++it)
-        painter.fillRect(QRect(0, table->rowViewportPosition(*it), m_overlay->width(), table->rowHeight(*it)), fill);
+    auto paintRow = [&](int row) {
+        painter.fillRect(QRect(0, table->rowViewportPosition(row), m_overlay->width(), table->rowHeight(row)), fill);
+    };
+    if (async) {
+        for (int row = first; row <= last; ++row)
+            if (m_searcher.rowMatches(row, text, cs))
+                paintRow(row);
+        return;
+    }
+    for (auto it = std::lower_bound(m_matches.cbegin(), m_matches.cend(), first); it != m_matches.cend() && *it <= last; ++it)
+        paintRow(*it);
+}
+
+void GridFindBar::setSearcher(Searcher searcher)
+{
+    if (m_searcher.cancel)
+        m_searcher.cancel();
+    m_searcher = std::move(searcher);
+    m_running = m_answered = false;
+    invalidate();
+}
+
+bool GridFindBar::isSearching() const { return m_pause->isActive() || m_running; }
+
+void GridFindBar::edited()
+{
+    // A new key makes every search under way stale; the next one starts when the typing pauses.
+    if (m_searcher.cancel)
+        m_searcher.cancel();
+    m_running = m_answered = false;
+    m_pending = Pending::First;
+    invalidate();
+    if (edtFind->text().isEmpty()) {
+        m_pause->stop();
+        lblFindStatus->clear();
+        return;
+    }
+    m_pause->start();
+}
+
+void GridFindBar::launch()
+{
+    m_pause->stop();
+    const QString text = edtFind->text();
+    if (text.isEmpty())
+        return;
+    if (!m_searcher.start) {
+        const Pending action = m_pending;
+        m_pending = Pending::First;
+        present(scanStep(action != Pending::Previous, action == Pending::First));
+        return;
+    }
+    m_askedText = text;
+    m_askedCase = chkMatchCase->isChecked();
+    m_running = true;
+    m_answered = false;
+    const int from = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+    m_searcher.start(m_askedText, m_askedCase, from);
+}
+
+void GridFindBar::searchFinished(const Found &first)
+{
+    if (!m_running)
+        return; // cancelled meanwhile
+    m_running = false;
+    m_answered = true;
+    const Pending action = m_pending;
+    m_pending = Pending::First;
+    if (action == Pending::First)
+        present(first);
+    else
+        present(m_searcher.step(m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1,
+                             action == Pending::Next, false));
+    if (m_overlay)
+        m_overlay->update();
+}
+
+bool GridFindBar::present(const Found &found)
+{
+    if (found.count == 0 || found.row < 0) {
+        lblFindStatus->setText(edtFind->text().isEmpty() ? QString() : QStringLiteral("یافت نشد"));
+        return false;
+    }
+    lblFindStatus->setText(QStringLiteral("%1 از %2").arg(found.ordinal + 1).arg(found.count));
+    return goTo(found.row);
 }
 
 void GridFindBar::setMatcher(Matcher matcher)
@@ -129,9 +223,14 @@ void GridFindBar::attachModel()
         return;
     QAbstractItemModel *model = m_model;
     auto drop = [this] { invalidate(); };
-    m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, drop)
+    // A searcher's answer holds positions, not rows: only a list read afresh or shortened outdates it.
+    auto forget = [this] {
+        m_answered = false;
+        invalidate();
+    };
+    m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, forget)
                        << connect(model, &QAbstractItemModel::rowsInserted, this, drop)
-                       << connect(model, &QAbstractItemModel::rowsRemoved, this, drop)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, forget)
                        << connect(model, &QAbstractItemModel::dataChanged, this, drop)
                        << connect(model, &QAbstractItemModel::layoutChanged, this, drop);
 }
@@ -173,7 +272,9 @@ QList<int> GridFindBar::matches()
     if (m_grid && m_grid->model() != m_model)
         attachModel();
     if (!m_valid || text != m_matchedText || cs != m_matchedCase) {
-        m_matches = text.isEmpty() ? QList<int>() : (m_matcher ? m_matcher(text, cs) : scanModel(text, cs));
+        if (m_searcher.start)
+        return {};
+    m_matches = text.isEmpty() ? QList<int>() : (m_matcher ? m_matcher(text, cs) : scanModel(text, cs));
         std::sort(m_matches.begin(), m_matches.end());
         m_matchedText = text;
         m_matchedCase = cs;
@@ -202,34 +303,56 @@ bool GridFindBar::goTo(int row)
     return true;
 }
 
-bool GridFindBar::findNext(bool includeCurrent)
+GridFindBar::Found GridFindBar::scanStep(bool forward, bool includeCurrent)
 {
     const QList<int> rows = matches();
-    if (rows.isEmpty()) {
-        lblFindStatus->setText(edtFind->text().isEmpty() ? QString() : QStringLiteral("یافت نشد"));
-        return false;
+    Found found;
+    found.count = int(rows.size());
+    if (rows.isEmpty())
+        return found;
+    const bool hasCurrent = m_grid && m_grid->currentIndex().isValid();
+    if (forward) {
+        const int current = hasCurrent ? m_grid->currentIndex().row() : -1;
+        auto it = includeCurrent ? std::lower_bound(rows.cbegin(), rows.cend(), current)
+                                 : std::upper_bound(rows.cbegin(), rows.cend(), current);
+        found.row = it == rows.cend() ? rows.first() : *it; // wraps around
+    } else {
+        const int current = hasCurrent ? m_grid->currentIndex().row() : rows.last() + 1;
+        auto it = std::lower_bound(rows.cbegin(), rows.cend(), current);
+        found.row = it == rows.cbegin() ? rows.last() : *(it - 1);
     }
-    const int current = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
-    auto it = includeCurrent ? std::lower_bound(rows.cbegin(), rows.cend(), current)
-                             : std::upper_bound(rows.cbegin(), rows.cend(), current);
-    const int found = it == rows.cend() ? rows.first() : *it; // wraps around
-    lblFindStatus->setText(QStringLiteral("%1 از %2").arg(rows.indexOf(found) + 1).arg(rows.size()));
-    return goTo(found);
+    found.ordinal = int(rows.indexOf(found.row));
+    return found;
 }
 
-bool GridFindBar::findPrevious()
+bool GridFindBar::request(Pending action)
 {
-    const QList<int> rows = matches();
-    if (rows.isEmpty()) {
-        lblFindStatus->setText(edtFind->text().isEmpty() ? QString() : QStringLiteral("یافت نشد"));
+    if (edtFind->text().isEmpty()) {
+        lblFindStatus->clear();
         return false;
     }
-    const int current = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : rows.last() + 1;
-    auto it = std::lower_bound(rows.cbegin(), rows.cend(), current);
-    const int found = it == rows.cbegin() ? rows.last() : *(it - 1);
-    lblFindStatus->setText(QStringLiteral("%1 از %2").arg(rows.indexOf(found) + 1).arg(rows.size()));
-    return goTo(found);
+    const bool includeCurrent = action == Pending::First;
+    const bool forward = action != Pending::Previous;
+    if (!m_searcher.start) {
+        // Asked for at once (Enter, a button): no need to wait for the pause.
+        m_pause->stop();
+        return present(scanStep(forward, includeCurrent));
+    }
+    if (m_answered && m_askedText == edtFind->text() && m_askedCase == chkMatchCase->isChecked()) {
+        const int current = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+        return present(m_searcher.step(current, forward, includeCurrent));
+    }
+    // The answer is not in yet: it is acted on when it comes. Enter before any answer lands on
+    // the first match, as typing would have.
+    m_pending = action == Pending::Next ? Pending::First : action;
+    if (!m_running)
+        launch();
+    return false;
 }
+
+bool GridFindBar::findNext(bool includeCurrent) { return request(includeCurrent ? Pending::First : Pending::Next); }
+
+bool GridFindBar::findPrevious() { return request(Pending::Previous); }
 
 void GridFindBar::toggle()
 {

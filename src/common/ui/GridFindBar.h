@@ -10,12 +10,14 @@ class QAbstractItemView;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class QToolButton;
 
 // The find bar of a grid: incremental text search over the rows, find next / previous
 // (wrapping around), match case, highlighting of every matching row, and a close button. The grid's search button only toggles it.
-// By default it scans the visible columns of the model; long lists hand it a matcher that
-// answers from the database instead.
+// Typing never waits on a search: the bar searches once the typing pauses. By default it scans
+// the visible columns of the model; long lists hand it a searcher that answers later, from a
+// worker, and whose stale answers never arrive.
 class GridFindBar : public QWidget
 {
     Q_OBJECT
@@ -23,8 +25,32 @@ public:
     // Rows (in view order) whose visible cells contain the text.
     using Matcher = std::function<QList<int>(const QString &text, bool matchCase)>;
 
+    // Where a search leads: the row to go to, the match's place among all (0-based) and their number.
+    struct Found {
+        int row = -1;
+        int ordinal = -1;
+        int count = 0;
+    };
+    // A search that runs elsewhere. start() begins one from a row; its owner answers through
+    // searchFinished() on the window's thread, and never for a search that a later start() or
+    // cancel() made stale. step() and rowMatches() serve once the answer is in.
+    struct Searcher {
+        std::function<void(const QString &text, bool matchCase, int fromRow)> start;
+        std::function<void()> cancel;
+        std::function<Found(int fromRow, bool forward, bool includeCurrent)> step;
+        std::function<bool(int row, const QString &text, bool matchCase)> rowMatches;
+    };
+
+    // How long typing must pause before the bar searches.
+    static constexpr int TypingPauseMs = 250;
+
     explicit GridFindBar(QAbstractItemView *grid, QWidget *parent = nullptr);
     void setMatcher(Matcher matcher);
+    void setSearcher(Searcher searcher);
+    // The answer to the latest search of the searcher: the first match from where it started.
+    void searchFinished(const Found &first);
+    // A search waits for the typing pause or for its answer.
+    bool isSearching() const;
 
     QLineEdit *edtFind;
     QToolButton *btnFindNext, *btnFindPrevious, *btnFindClose;
@@ -34,7 +60,7 @@ public:
     // Searches from the current row (the current row included when `includeCurrent`).
     bool findNext(bool includeCurrent = false);
     bool findPrevious();
-    // The rows that match the current text.
+    // The rows that match the current text (lists searched by the bar itself; a searcher's list answers none).
     QList<int> matches();
 
 public slots:
@@ -46,6 +72,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Pending { First, Next, Previous };
+    void edited();
+    void launch();
+    bool present(const Found &found);
+    bool request(Pending action);
+    Found scanStep(bool forward, bool includeCurrent);
     bool goTo(int row);
     void invalidate();
     void attachModel();
@@ -53,6 +85,13 @@ private:
     QPointer<QAbstractItemView> m_grid;
     QPointer<QAbstractItemModel> m_model;
     Matcher m_matcher;
+    Searcher m_searcher;
+    QTimer *m_pause = nullptr;
+    Pending m_pending = Pending::First;
+    bool m_running = false;  // the searcher works on m_askedText
+    bool m_answered = false; // the searcher's answer for m_askedText is in
+    QString m_askedText;
+    bool m_askedCase = false;
     QList<int> m_matches;
     QString m_matchedText;
     bool m_matchedCase = false;

@@ -1,6 +1,7 @@
 #include "MasterGrid.h"
 #include "shell/ui/RoleCheck.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/GridFindBar.h"
 #include "common/ui/GridLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/TvxButton.h"
@@ -113,13 +114,36 @@ QLabel *MasterGrid::panelTitle(QWidget *parent, const QString &text)
     return title;
 }
 
-void MasterGrid::selectRowWithText(QTableView *grid, const KeyedTableModel *model, int column, const QString &text)
+void MasterGrid::selectRowWithCode(QTableView *grid, KeyedTableModel *model, qint64 code)
 {
-    for (int r = 0; r < model->recordCount(); ++r)
-        if (model->text(r, column) == text) {
-            selectRow(grid, r);
-            return;
-        }
+    try {
+        const int row = model->rowOfSortValue(code);
+        if (row >= 0)
+            selectRow(grid, row);
+    } catch (const DbError &e) {
+        ShowDbError(grid, e);
+    }
+}
+
+void MasterGrid::attachFindBar(GridFindBar *bar, KeyedTableModel *model)
+{
+    GridFindBar::Searcher searcher;
+    searcher.start = [model](const QString &text, bool matchCase, int fromRow) {
+        model->startSearch(text, matchCase, fromRow);
+    };
+    searcher.cancel = [model] { model->cancelSearch(); };
+    searcher.step = [model](int fromRow, bool forward, bool includeCurrent) {
+        const KeyedTableModel::SearchStep s = model->step(fromRow, forward, includeCurrent);
+        return GridFindBar::Found{s.row, s.ordinal, s.count};
+    };
+    searcher.rowMatches = [model](int row, const QString &text, bool matchCase) {
+        return model->rowMatches(row, text, matchCase);
+    };
+    bar->setSearcher(searcher);
+    QObject::connect(model, &KeyedTableModel::searchFinished, bar, [bar, model] {
+        const KeyedTableModel::SearchStep s = model->firstStep();
+        bar->searchFinished({s.row, s.ordinal, s.count});
+    });
 }
 
 bool MasterGrid::mayOpenAddPanel(QWidget *owner, bool panelShown, bool editing, const QString &editingText,

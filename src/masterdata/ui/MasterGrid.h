@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class GridFindBar;
 class KeyedTableModel;
 class QHBoxLayout;
 class QAbstractItemModel;
@@ -34,8 +35,10 @@ public:
     static QLabel *caption(QWidget *parent, const QString &text);
     // The red title of an edit panel.
     static QLabel *panelTitle(QWidget *parent, const QString &text);
-    // Makes current the first row whose cell in `column` holds exactly `text`.
-    static void selectRowWithText(QTableView *grid, const KeyedTableModel *model, int column, const QString &text);
+    // Makes current the first row whose sort value (its code) is `value`.
+    static void selectRowWithCode(QTableView *grid, KeyedTableModel *model, qint64 code);
+    // Lets the find bar search the model on its worker, after each pause in typing.
+    static void attachFindBar(GridFindBar *bar, KeyedTableModel *model);
 
     // Whether an add panel may open: not while it is already open (the warning names what the
     // user is doing), and never for a user who may only look.

@@ -71,10 +71,10 @@ void TList::fill()
             KeyedTableModel *model = TabCustomers::createCustomersModel(sgList, 28, this);
             model->reload();
             m_model = model;
-            findBar->setMatcher([model](const QString &t, bool cs) { return model->findRows(t, cs); });
-            const QList<qint64> matching = store.keysMatching(Shared::SelectedCustomerCode);
-            for (qint64 key : matching)
-                row = qMax(row, model->rowOfKey(key));
+            MasterGrid::attachFindBar(findBar, model);
+            // Counted through the index up to the customer: no list is read whole to find it.
+            if (const auto position = store.lastMatching(Shared::SelectedCustomerCode))
+                row = model->rowOfPosition(*position);
             break;
         }
         case Articles: {
@@ -94,9 +94,9 @@ void TList::fill()
             m_model = model;
             MasterGrid::setup(sgList, model, {100, 100, 150, 250, 80, 100, 0}, 90, 40);
             sgList->setItemDelegateForColumn(0, new ImageCellDelegate(sgList));
-            findBar->setMatcher([model](const QString &t, bool cs) { return model->findRows(t, cs); });
-            for (qint64 key : store.keysWithCode(Shared::SelectedArticleCode))
-                row = qMax(row, model->rowOfKey(key));
+            MasterGrid::attachFindBar(findBar, model);
+            if (const auto position = store.lastWithCode(Shared::SelectedArticleCode))
+                row = model->rowOfPosition(*position);
             break;
         }
         case StockOnHand: {
@@ -135,7 +135,7 @@ void TList::fill()
     }
     if (!m_model) {
         // An unknown kind or a failed query: an empty list that picks nothing.
-        auto *empty = new KeyedTableModel({}, {}, this);
+        auto *empty = new KeyedTableModel({}, {}, db, this);
         m_model = empty;
         MasterGrid::setup(sgList, empty, {}, 28);
         btnSelect->hide();

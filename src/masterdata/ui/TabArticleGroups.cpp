@@ -84,7 +84,7 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     MasterGrid::setup(sgArticleGroups, m_model, {100, 150}, 28);
     // On a wide screen the group's name takes the room left over, rather than an empty band.
     FillingColumn::install(sgArticleGroups, 1, 150);
-    findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
+    MasterGrid::attachFindBar(findBar, m_model);
 
     connect(btnArticleGroups_Add, &TvxButton::clicked, this, &TabArticleGroups::addClick);
     connect(btnArticleGroups_Edit, &TvxButton::clicked, this, &TabArticleGroups::editClick);
@@ -206,12 +206,12 @@ void TabArticleGroups::saveClick()
     if (MasterGrid::tellRefusedSave(this, outcome, MasterCodes::groupCodeInvalidMessage(),
                                     QStringLiteral("کد گروه کالا تکراری می باشد.")))
         return;
-    const QString saved = QString::number(*MasterCodes::parse(group.code));
+    const qint64 saved = *MasterCodes::parse(group.code);
     Shared::BaseEditMode = emNew;
     btnArticleGroups_Save->setText(kAddCaption);
     reload();
     // Keep the stored group in view.
-    MasterGrid::selectRowWithText(sgArticleGroups, m_model, 0, saved);
+    MasterGrid::selectRowWithCode(sgArticleGroups, m_model, saved);
 }
 
 void TabArticleGroups::abortClick()

@@ -159,7 +159,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     sgArticles->setItemDelegateForColumn(0, new ImageCellDelegate(sgArticles));
     // On a wide screen the description takes the room left over, rather than an empty band.
     FillingColumn::install(sgArticles, 4, 250);
-    findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
+    MasterGrid::attachFindBar(findBar, m_model);
 
     chooseImageFile = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("انتخاب تصویر کالا / خدمات"), QString(),
@@ -394,12 +394,12 @@ void TabArticles::saveClick()
     if (MasterGrid::tellRefusedSave(this, outcome, MasterCodes::articleCodeInvalidMessage(),
                                     QStringLiteral("کد کالا تکراری می باشد")))
         return;
-    const QString saved = QString::number(*MasterCodes::parse(a.code));
+    const qint64 saved = *MasterCodes::parse(a.code);
     FImageFilePath.clear();
     Shared::BaseEditMode = emNew;
     btnArticles_Add->setText(kAddCaption);
     reload();
-    MasterGrid::selectRowWithText(sgArticles, m_model, 2, saved);
+    MasterGrid::selectRowWithCode(sgArticles, m_model, saved);
 }
 
 void TabArticles::abortClick()

@@ -18,32 +18,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-QList<QPair<QString, int>> TabCustomers::columns()
+QList<int> TabCustomers::columnWidths()
 {
-    return {
-        {QStringLiteral("کدملی مشتری"), 100},   {QStringLiteral("جنسیت"), 90},         {QStringLiteral("نام"), 130},
-        {QStringLiteral("نام خانوادگی"), 130},  {QStringLiteral("نام پدر"), 130},      {QStringLiteral("تاریخ تولد"), 0},
-        {QStringLiteral("محل صدور"), 0},        {QStringLiteral("شماره شناسنامه"), 120}, {QStringLiteral("تلفن ثابت 1"), 120},
-        {QStringLiteral("تلفن ثابت 2"), 120},   {QStringLiteral("تلفن ثابت 3"), 120},  {QStringLiteral("تلفن همراه 1"), 120},
-        {QStringLiteral("تلفن همراه 2"), 120},  {QStringLiteral("تلفن همراه 3"), 120}, {QStringLiteral("کدپستی سکونت"), 0},
-        {QStringLiteral("آدرس سکونت"), 250},    {QStringLiteral("نام محل کار"), 120},  {QStringLiteral("تلفن محل کار"), 100},
-        {QStringLiteral("دورنگار"), 100},       {QStringLiteral("کدپستی محل کار"), 0}, {QStringLiteral("آدرس محل کار"), 250},
-        {QStringLiteral("درآمد ماهیانه"), 0},   {QStringLiteral("مدت اشتغال"), 0},     {QStringLiteral("شغل"), 0},
-        {QStringLiteral("نوع"), 0},             {QStringLiteral("کدملی مشتری ضامن"), 0},
-    };
+    // 0 hides a column.
+    return {100, 90, 130, 130, 130, 0, 0, 120, 120, 120, 120, 120, 120, 120, 0, 250, 120, 100, 100, 0, 250, 0, 0, 0, 0, 0};
 }
 
 KeyedTableModel *TabCustomers::createCustomersModel(QTableView *grid, int rowHeight, QObject *parent)
 {
-    QList<KeyedTableModel::Column> cols;
-    QList<int> widths;
-    int field = 0;
-    for (const auto &[header, width] : columns()) {
-        cols.append({header, field++, width == 0});
-        widths << width;
-    }
-    KeyedTableModel *model = CustomerListStore(TDM::instance().db()).createListModel(cols, parent);
-    MasterGrid::setup(grid, model, widths, rowHeight);
+    KeyedTableModel *model =
+        CustomerListStore(TDM::instance().db()).createListModel(CustomerListStore::listColumns(), parent);
+    MasterGrid::setup(grid, model, columnWidths(), rowHeight);
     return model;
 }
 
@@ -73,7 +58,7 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     layout->addWidget(sgCustomers, 1);
 
     m_model = createCustomersModel(sgCustomers, 25, this);
-    findBar->setMatcher([this](const QString &t, bool cs) { return m_model->findRows(t, cs); });
+    MasterGrid::attachFindBar(findBar, m_model);
 
     connect(btnCustomers_Add, &TvxButton::clicked, this, &TabCustomers::addClick);
     connect(btnCustomers_Edit, &TvxButton::clicked, this, &TabCustomers::editClick);
@@ -93,12 +78,14 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
 void TabCustomers::reload()
 {
     const qint64 current = m_model->keyAt(MasterGrid::currentRow(sgCustomers));
+    int row = -1;
     try {
         m_model->reload();
+        if (current >= 0)
+            row = m_model->rowOfKey(current);
     } catch (const DbError &e) {
         ShowDbError(this, e);
     }
-    const int row = current >= 0 ? m_model->rowOfKey(current) : -1;
     MasterGrid::selectRow(sgCustomers, row >= 0 ? row : 0);
 }
 

@@ -23,8 +23,8 @@ public:
         *btnCustomers_Print, *btnCustomers_Statements, *btnDelivery_View;
 
     KeyedTableModel *model() const { return m_model; }
-    // The 26 columns of a customers list (also the record picker's), with their widths.
-    static QList<QPair<QString, int>> columns();
+    // Widths of the 26 columns of a customers list (also the record picker's); 0 hides one.
+    static QList<int> columnWidths();
     // A model over every customer with those columns, set up on `grid` with rows of that height.
     static KeyedTableModel *createCustomersModel(QTableView *grid, int rowHeight, QObject *parent);
 

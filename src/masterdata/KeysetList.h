@@ -1,0 +1,76 @@
+#pragma once
+#include <QList>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+// Where a row stands in a list ordered by one column and then by the row's key (its rowid).
+struct ListPosition {
+    QVariant sortValue;
+    qint64 key = -1;
+};
+
+// A row of a list: its position and the texts shown for it.
+struct ListRow {
+    ListPosition position;
+    QStringList texts;
+};
+
+// What a search of a list found, and where to go first from the row it started at.
+struct ListSearchResult {
+    QList<ListPosition> hits; // in list order
+    int firstHit = -1;        // index into hits: the first at or after the start, wrapping around
+    int firstRow = -1;        // the row of that hit in the list
+};
+
+// A long list read by keyset: every statement seeks from a known position through the index on
+// the sort column and reads only the rows it needs, so the first rows of a list of a million
+// come as quickly as those of a list of ten. Stateless: each call names the connection to use,
+// so the same description serves the window's connection and a search worker's.
+// Every call throws DbError on failure.
+class KeysetList
+{
+public:
+    QString base;         // the listed table with its alias, e.g. "Articles a"
+    QString joins;        // joined tables that only add shown columns (one row each at most), or empty
+    QString sortColumn;   // e.g. "a.ART_Code"; the list's order is (sortColumn, keyColumn)
+    QString keyColumn;    // e.g. "a.rowid"
+    QString filter;       // condition every listed row meets, with "?" for filterValues; empty for all rows
+    QVariantList filterValues;
+    QStringList columns;  // selected after the key and the sort value
+    // Texts of a row from the selected columns (the first of them at `first`). Must be thread-safe.
+    std::function<QStringList(const QSqlQuery &query, int first)> texts;
+
+    // Rows from the start of the list, skipping `offset`.
+    QList<ListRow> fromStart(const QSqlDatabase &db, qint64 offset, int limit) const;
+    // The last rows of the list, `offset` rows before its end, in list order.
+    QList<ListRow> fromEnd(const QSqlDatabase &db, qint64 offset, int limit) const;
+    // Rows after `from` (or from it, when inclusive), skipping `offset`, in list order.
+    // An offset is only honoured from a position with a sort value.
+    QList<ListRow> after(const QSqlDatabase &db, const ListPosition &from, bool inclusive, int limit,
+                         qint64 offset = 0) const;
+    // The `limit` rows just before `to` (never `to` itself), in list order.
+    QList<ListRow> before(const QSqlDatabase &db, const ListPosition &to, int limit) const;
+
+    qint64 count(const QSqlDatabase &db) const;
+    // How many rows of the list come before the position: the row number of a row standing there.
+    qint64 countBefore(const QSqlDatabase &db, const ListPosition &position) const;
+    std::optional<ListPosition> positionOfKey(const QSqlDatabase &db, qint64 key) const;
+    // Positions of the rows that also meet `condition`, in list order (none when it is empty);
+    // with `last`, only the last of them.
+    QList<ListPosition> matching(const QSqlDatabase &db, const QString &condition, const QVariantList &values,
+                                 bool last = false) const;
+
+    // SQLite's order of two positions (NULL, then numbers, then texts, then blobs; ties by key).
+    static int compare(const ListPosition &a, const ListPosition &b);
+    static int compareValues(const QVariant &a, const QVariant &b);
+
+private:
+    QString where(const QString &extra) const;
+    QString select(const QString &extra, bool descending) const;
+    QList<ListRow> read(const QSqlDatabase &db, const QString &extra, const QVariantList &extraValues, bool descending,
+                        int limit, qint64 offset) const;
+    QVariantList withFilter(const QVariantList &extra) const;
+};

@@ -1,0 +1,121 @@
+#include "ListSearchWorker.h"
+#include "data/DbError.h"
+#include "data/TDM.h"
+
+#include <QDebug>
+#include <QSqlDriver>
+#include <QThread>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace {
+// Lives on the worker's thread: owns the worker's connection.
+class SearchRunner : public QObject
+{
+public:
+    SearchRunner(const QString &file, const std::atomic<quint64> *latest)
+        : m_file(file), m_latest(latest), m_name(QStringLiteral("vxSearch-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+    }
+    ~SearchRunner() override
+    {
+        if (m_open) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(m_name, false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(m_name);
+        }
+    }
+
+    bool runJob(quint64 ticket, const ListSearchWorker::Job &job, ListSearchResult *result)
+    {
+        if (ticket != m_latest->load())
+            return false; // a newer search came while this one waited
+        QSqlDatabase db = connection();
+        if (!db.isOpen())
+            return false;
+        m_running = ticket;
+        bool ok = true;
+        try {
+            *result = job(db);
+        } catch (const DbError &e) {
+            // An interrupted statement fails like any other; only a live search's failure is worth a line.
+            if (ticket == m_latest->load())
+                qWarning().noquote() << "list search failed:" << e.detail();
+            ok = false;
+        }
+        m_running = 0;
+        return ok && ticket == m_latest->load();
+    }
+
+private:
+    QSqlDatabase connection()
+    {
+        if (m_open)
+            return QSqlDatabase::database(m_name, false);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(m_file);
+        m_open = true;
+        if (!db.open() || !TDM::configureConnection(db)) {
+            qWarning().noquote() << "search connection could not be opened:" << m_file;
+            db.close();
+            return db;
+        }
+        // Every few thousand steps SQLite asks whether to go on: a stale search stops at once.
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData()))
+                sqlite3_progress_handler(h, 2000, &SearchRunner::stillWanted, this);
+        return db;
+    }
+
+    static int stillWanted(void *self)
+    {
+        auto *runner = static_cast<SearchRunner *>(self);
+        return runner->m_running != runner->m_latest->load() ? 1 : 0;
+    }
+
+    QString m_file;
+    const std::atomic<quint64> *m_latest;
+    QString m_name;
+    bool m_open = false;
+    quint64 m_running = 0;
+};
+} // namespace
+
+ListSearchWorker::ListSearchWorker(const QString &databaseFile, QObject *parent)
+    : QObject(parent), m_thread(new QThread)
+{
+    qRegisterMetaType<ListSearchResult>("ListSearchResult");
+    auto *runner = new SearchRunner(databaseFile, &m_latest);
+    runner->moveToThread(m_thread);
+    m_runner = runner;
+    connect(m_thread, &QThread::finished, runner, &QObject::deleteLater);
+    m_thread->setObjectName(QStringLiteral("list search"));
+    m_thread->start(QThread::LowPriority);
+}
+
+ListSearchWorker::~ListSearchWorker()
+{
+    m_latest = 0; // interrupts a running search
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+void ListSearchWorker::run(quint64 ticket, Job job)
+{
+    m_latest = ticket;
+    auto *runner = static_cast<SearchRunner *>(m_runner);
+    QMetaObject::invokeMethod(
+        runner,
+        [this, runner, ticket, job = std::move(job)] {
+            ListSearchResult result;
+            if (runner->runJob(ticket, job, &result))
+                emit finished(ticket, result);
+        },
+        Qt::QueuedConnection);
+}
+
+void ListSearchWorker::cancel() { m_latest = 0; }

@@ -1,0 +1,36 @@
+#pragma once
+#include "KeysetList.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+
+class QThread;
+
+// Runs the searches of a list on a thread of its own, over its own connection to the database
+// file, so that the window never waits on a search. Only the latest search counts: starting
+// another or cancelling interrupts the running statement, and a stale result is never delivered.
+class ListSearchWorker : public QObject
+{
+    Q_OBJECT
+public:
+    using Job = std::function<ListSearchResult(const QSqlDatabase &db)>;
+
+    explicit ListSearchWorker(const QString &databaseFile, QObject *parent = nullptr);
+    ~ListSearchWorker() override;
+
+    // Queues the job; earlier jobs become stale.
+    void run(quint64 ticket, Job job);
+    void cancel();
+    quint64 latest() const { return m_latest.load(); }
+
+signals:
+    // Emitted on the worker's thread; connect with a queued connection and check the ticket again.
+    void finished(quint64 ticket, const ListSearchResult &result);
+
+private:
+    QThread *m_thread;
+    QObject *m_runner;
+    std::atomic<quint64> m_latest{0};
+};
