@@ -434,12 +434,20 @@ private slots:
             QTest::keyClicks(field, "Tazeh");
             answerer.answerMessage(store);
         }
+        // The settings screen says that it saved before it closes.
+        const bool savedMessage = store && screenName == "settings";
+        if (savedMessage)
+            answerer.answerMessage(true);
         QTest::keyClick(field, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QCOMPARE(answerer.unexpected, 0);
-        QCOMPARE(answerer.messageTexts(),
-                 change ? QStringList{QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟")} : QStringList{});
+        QStringList expected;
+        if (change)
+            expected << QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟");
+        if (savedMessage)
+            expected << QStringLiteral("تنظیمات با موفقیت ذخیره شد.");
+        QCOMPARE(answerer.messageTexts(), expected);
         QVERIFY(screen.isNull());
         const QStringList after = TableRows::tables(env.db(), tables);
         if (store)

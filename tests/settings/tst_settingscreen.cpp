@@ -460,6 +460,8 @@ private slots:
         QCOMPARE(screen->edtSET_SMS_User->text(), QStringLiteral("shop"));
 
         screen->edtSET_SMS_Password->setText(QStringLiteral("typed-again"));
+        ModalAnswerer answerer;
+        answerer.answerMessage(); // "saved"
         screen->btnSave->click();
         QTRY_VERIFY(screen.isNull());
         QPointer<TfrmSetting> again = new TfrmSetting;
