@@ -15,7 +15,6 @@
 #include "masterdata/ui/TfrmBaseData.h"
 #include "shell/ui/TfrmMainForm.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -121,14 +120,12 @@ private slots:
             }
             tx.commit();
         }
-        QElapsedTimer clock;
-        clock.start();
         CustomersScreen s;
         QApplication::processEvents();
-        const qint64 opened = clock.elapsed();
-        qInfo("50000 customers: screen opened in %lld ms", opened);
-        QVERIFY2(opened < 2000, qPrintable(QStringLiteral("opening took %1 ms").arg(opened)));
         auto *model = s.screen->tabCustomers->model();
+        // Opening reads the first block and counts the rows: a few statements and rows, however long the list.
+        QVERIFY2(model->statementsRun() <= 3, qPrintable(QString::number(model->statementsRun())));
+        QVERIFY(model->cachedRows() <= 2 * KeyedTableModel::BlockSize);
         QCOMPARE(model->rowCount(), 50000);
         QCOMPARE(s.cell(0, 0), QStringLiteral("1000000000"));
         QCOMPARE(s.cell(49999, 0), QStringLiteral("1004999900"));
@@ -137,10 +134,12 @@ private slots:
             QVERIFY(!s.cell(row, 2).isEmpty());
         QVERIFY(model->cachedRows() <= KeyedTableModel::MaxBlocks * KeyedTableModel::BlockSize);
 
-        // Reloading (as after a save in the editor) is quick as well.
-        clock.restart();
+        // Reloading (as after a save in the editor) reads only the blocks in view again, then counts.
+        const int beforeReload = model->statementsRun();
         emit HandOver::instance().customersChanged();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QApplication::processEvents();
+        QVERIFY2(model->statementsRun() - beforeReload <= 8, qPrintable(QString::number(model->statementsRun() - beforeReload)));
+        QCOMPARE(model->rowCount(), 50000);
 
         // The find bar answers from the database, on its worker: typing runs no statement on the window's connection.
         auto *bar = s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"));
