@@ -4,8 +4,10 @@
 #include "ReadingOrderNavigator.h"
 #include "TvxButton.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -78,4 +80,18 @@ void ScreenFrame::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ScreenFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A screen opens ready for typing: its first field, not the back button, holds the focus.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *focused = QApplication::focusWidget();
+        if (focused && focused != m_back && isAncestorOf(focused))
+            return;
+        const QList<QWidget *> fields = m_navigator->order(ReadingOrderNavigator::Stops::Fields);
+        if (!fields.isEmpty())
+            fields.first()->setFocus(Qt::OtherFocusReason);
+    });
 }

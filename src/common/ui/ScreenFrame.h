@@ -31,6 +31,7 @@ protected:
     // The title row's back button: closes the screen. A screen that asks before leaving overrides it.
     virtual void backClick();
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     ReadingOrderNavigator *m_navigator;
