@@ -1,0 +1,131 @@
+#include "InstallmentSchedule.h"
+#include "common/JalaliDate.h"
+#include "data/DbError.h"
+#include "data/Sql.h"
+#include "data/SqlTransaction.h"
+#include "sms/ReminderQueue.h"
+
+#include <QCalendar>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+const QString kUnpaid = QStringLiteral("پرداخت نشده");
+
+bool isWholeNumber(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
+    return digits.match(text.trimmed()).hasMatch();
+}
+
+DbError refused(const QString &message)
+{
+    return DbError(message, QStringLiteral("installment schedule refused: ") + message);
+}
+
+QString notSchedulable(qint64 invoiceNo)
+{
+    return QStringLiteral("فاکتور %1 این مشتری ذخیره نشده یا قبلاً قسط بندی شده است.").arg(invoiceNo);
+}
+
+QString todayText(const InstallmentSchedule::Terms &terms)
+{
+    return terms.today.trimmed().isEmpty() ? JalaliDate::today() : terms.today.trimmed();
+}
+} // namespace
+
+QString InstallmentSchedule::problem(const Terms &terms)
+{
+    if (!isWholeNumber(terms.invoiceNo))
+        return QStringLiteral("شماره فاکتور باید عدد صحیح باشد.");
+    if (!isWholeNumber(terms.customerCode))
+        return QStringLiteral("کد مشتری باید عدد صحیح باشد.");
+    if (terms.payDay < 1 || terms.payDay > 31)
+        return QStringLiteral("روز پرداخت اقساط باید عددی از 1 تا 31 باشد.");
+    if (!JalaliDate::isValidText(terms.startDate))
+        return QStringLiteral("تاریخ شروع اقساط معتبر نیست.");
+    if (!terms.today.trimmed().isEmpty() && !JalaliDate::isValidText(terms.today))
+        return QStringLiteral("تاریخ امروز معتبر نیست.");
+    return QString();
+}
+
+QList<InstallmentSchedule::Row> InstallmentSchedule::rows(const Terms &terms)
+{
+    static const QCalendar jalali(QCalendar::System::Jalali);
+    const JalaliDate::Parts start = JalaliDate::split(terms.startDate.trimmed());
+    QList<Row> result;
+    result.append({0, start.year, start.month, terms.payDay, todayText(terms), terms.prepayment});
+    int year = start.year, month = start.month;
+    for (int j = 1; j <= terms.installmentCount; ++j) {
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+        const int day = std::min(terms.payDay, jalali.daysInMonth(month, year));
+        result.append({j, year, month, day, JalaliDate::compose(year, month, day), terms.installmentFee});
+    }
+    return result;
+}
+
+qint64 InstallmentSchedule::NextInstallmentID() const
+{
+    return Sql::nextNumber(m_db, QStringLiteral("Installments"), QStringLiteral("INSM_ID"));
+}
+
+bool InstallmentSchedule::GenerateInstallmentSchedule(const Terms &terms, const std::function<bool()> &confirmReminders)
+{
+    if (const QString message = problem(terms); !message.isEmpty())
+        throw refused(message);
+    const qint64 invoiceNo = terms.invoiceNo.trimmed().toLongLong();
+    const qint64 customerCode = terms.customerCode.trimmed().toLongLong();
+    const QList<Row> schedule = rows(terms);
+
+    // Refused before the reminder question: there is nothing to schedule.
+    const QVariant state = Sql::scalar(m_db,
+                                       QStringLiteral("SELECT COALESCE(INVL_Installmented, '') FROM InvoiceList "
+                                                      "WHERE INVL_No = ? AND INVL_CUST_Code = ? LIMIT 1"),
+                                       {invoiceNo, customerCode});
+    if (!state.isValid() || Sql::isTrue(state))
+        throw refused(notSchedulable(invoiceNo));
+
+    ReminderQueue reminders(m_db, {terms.invoiceNo.trimmed(), terms.customerCode.trimmed(), terms.customerName,
+                                   terms.customerSex, terms.mobile, std::max(terms.installmentCount, 0),
+                                   terms.installmentFee});
+    // Asked before the transaction opens: no write lock is held while the question waits.
+    const bool withReminders = reminders.QueueInstallmentReminders(confirmReminders);
+
+    SqlTransaction tx(m_db);
+    // Marking first makes a second schedule of the same invoice impossible, also from another copy
+    // of the program writing at the same time.
+    QSqlQuery mark = Sql::run(m_db,
+                              QStringLiteral("UPDATE InvoiceList SET INVL_Installmented = ? WHERE INVL_No = ? AND "
+                                             "INVL_CUST_Code = ? AND COALESCE(INVL_Installmented, '') <> ?"),
+                              {Sql::flag(true), invoiceNo, customerCode, Sql::flag(true)});
+    if (mark.numRowsAffected() < 1)
+        throw refused(notSchedulable(invoiceNo));
+    mark.finish();
+
+    const qint64 first = NextInstallmentID();
+    const QString today = todayText(terms);
+    QSqlQuery insert = Sql::prepare(
+        m_db, QStringLiteral("INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Date, INSM_Total_Price, INSM_Num, "
+                             "INSM_Fee, INSM_Year, INSM_Month, INSM_Day, INSM_TDate, INSM_Status, INSM_Pay_Date, "
+                             "INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, INSM_Pay_Time, INSM_Tracking_Code, "
+                             "INSM_Pay_Mode, INSM_Pay_Description, INSM_INVL_No, INSM_SMS_Sended, INSM_CUST_Code) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString zero = QStringLiteral("0"), empty = QStringLiteral("");
+    for (const Row &r : schedule) {
+        if (r.row > 0)
+            reminders.queue(r.row, r.dueDate);
+        const QVariantList values{first + r.row, r.row,     today,          terms.total, terms.installmentCount,
+                                  r.fee,         r.year,    r.month,        r.day,       r.dueDate,
+                                  kUnpaid,       empty,     zero,           zero,        zero,
+                                  empty,         empty,     empty,          empty,       invoiceNo,
+                                  Sql::flag(withReminders), customerCode};
+        for (int i = 0; i < values.size(); ++i)
+            insert.bindValue(i, values.at(i));
+        Sql::exec(insert);
+    }
+    tx.commit();
+    return withReminders;
+}
