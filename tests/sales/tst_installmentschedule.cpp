@@ -1,9 +1,11 @@
+#include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "sales/InstallmentSchedule.h"
 #include "sms/SmsTemplates.h"
+#include "sms/ui/InstallmentReminderPrompt.h"
 
 #include <QtTest>
 
@@ -88,6 +90,8 @@ private slots:
     void numbersFollowTheLargestStoredId();
     void reminders_data();
     void reminders();
+    void userAnswersTheReminderQuestion_data();
+    void userAnswersTheReminderQuestion();
     void reminderMomentsAndTexts_data();
     void reminderMomentsAndTexts();
     void refusedBeforeAnythingIsWritten_data();
@@ -248,6 +252,28 @@ void InstallmentScheduleTest::reminders()
     QCOMPARE(count(env.db(), "SMSList"), 2 + expected.size());
 }
 
+void InstallmentScheduleTest::userAnswersTheReminderQuestion_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void InstallmentScheduleTest::userAnswersTheReminderQuestion()
+{
+    QFETCH(bool, answer);
+    TestEnvironment env;
+    storeInvoice(env.db());
+    storeSmsSettings(env.db(), true, true, 1);
+    ModalAnswerer answerer;
+    answerer.answerMessage(answer);
+    QCOMPARE(InstallmentSchedule(env.db()).GenerateInstallmentSchedule(terms("1395/07/15", 5, 2),
+                                                                       InstallmentReminderPrompt::question(nullptr)),
+             answer);
+    QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|آیا پیامک سررسید اقساط به این مشتری ارسال شود؟")});
+    QCOMPARE(count(env.db(), "SMSList"), answer ? 2 : 0);
+}
+
 void InstallmentScheduleTest::reminderMomentsAndTexts_data()
 {
     QTest::addColumn<QString>("start");
@@ -359,5 +385,5 @@ void InstallmentScheduleTest::failureLeavesNothingBehind()
     QCOMPARE(installmented(env.db()), QStringLiteral("TRUE"));
 }
 
-QTEST_GUILESS_MAIN(InstallmentScheduleTest)
+QTEST_MAIN(InstallmentScheduleTest)
 #include "tst_installmentschedule.moc"

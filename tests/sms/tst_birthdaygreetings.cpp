@@ -246,7 +246,7 @@ void BirthdayGreetingsTest::customerEditorSaveOffersThem()
     ModalAnswerer answerer;
     answerer.answerMessage(true);
     CustomerStore(env.db()).save(data, [&] { TfrmCustomers::BirthdayGreetings(nullptr, data.Customer, false); });
-    QCOMPARE(answerer.messageTexts(), QStringList{QStringLiteral("آیا پیامک تبریک تولد به این مشتری ارسال شود؟")});
+    QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|آیا پیامک تبریک تولد به این مشتری ارسال شود؟")});
     QCOMPARE(greetingsFlag(env.db()), QStringLiteral("TRUE"));
     const QStringList rows = queue(env.db());
     QCOMPARE(rows.size(), 2);
