@@ -1,10 +1,10 @@
 #pragma once
+#include "SmsQueueWriter.h"
 #include "SmsTemplates.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
-#include "SmsQueueWriter.h"
 
 // The due-date reminders of one new installment schedule. QueueInstallmentReminders decides, before
 // anything is written, whether this schedule gets reminders; queue() then writes the reminder of
