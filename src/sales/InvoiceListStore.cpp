@@ -1,0 +1,121 @@
+#include "InvoiceListStore.h"
+#include "data/Sql.h"
+#include "masterdata/CustomerStore.h"
+#include "masterdata/ListSql.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+// The customer's name through the index on (CUST_Type, CUST_Code): one row at most per invoice,
+// even where the same code is also stored for a guarantor or an acquaintance.
+const QString kNameColumn = QStringLiteral(
+    "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
+    "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = i.INVL_CUST_Code LIMIT 1)");
+} // namespace
+
+QString InvoiceListStore::amountText(const QVariant &stored)
+{
+    if (!stored.isValid() || stored.isNull() || stored.toString().isEmpty())
+        return QString();
+    bool ok = false;
+    qint64 n = stored.toLongLong(&ok);
+    if (!ok || stored.typeId() == QMetaType::Double) {
+        const double d = stored.toDouble(&ok);
+        if (!ok || !std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            return Sql::text(stored);
+        n = std::llround(d);
+    }
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::DefaultNumberOptions);
+    return c.toString(n);
+}
+
+KeysetList InvoiceListStore::keyset()
+{
+    KeysetList list;
+    list.base = QStringLiteral("InvoiceList i");
+    list.sortColumn = QStringLiteral("i.INVL_No");
+    list.keyColumn = QStringLiteral("i.rowid");
+    list.filter = QStringLiteral("EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? AND c.CUST_Code = i.INVL_CUST_Code)");
+    list.filterValues = {QStringLiteral("CUSTOMER")};
+    list.columns = {QStringLiteral("i.INVL_No"),       QStringLiteral("i.INVL_Date"),      QStringLiteral("i.INVL_CUST_Code"),
+                    kNameColumn,                       QStringLiteral("i.INVL_Total_Price"), QStringLiteral("i.INVL_Pay_Fee"),
+                    QStringLiteral("i.INVL_Remaining"), QStringLiteral("i.INVL_INSM_Num"),  QStringLiteral("i.INVL_INSM_Fee"),
+                    QStringLiteral("i.INVL_Pay_Day"),  QStringLiteral("i.INVL_Installmented")};
+    list.texts = [](const QSqlQuery &q, int first) {
+        QStringList t;
+        t.reserve(FieldCount);
+        for (int f = 0; f < FieldCount; ++f) {
+            const QVariant v = q.value(first + f);
+            switch (f) {
+            case CustomerCode:
+                t << CustomerStore::codeText(v);
+                break;
+            case Total:
+            case Prepayment:
+            case Remaining:
+            case InstallmentFee:
+                t << amountText(v);
+                break;
+            case Installmented:
+                t << Sql::flag(Sql::isTrue(v));
+                break;
+            default:
+                t << Sql::text(v).trimmed();
+            }
+        }
+        return t;
+    };
+    return list;
+}
+
+KeyedTableModel::Source InvoiceListStore::listSource()
+{
+    KeyedTableModel::Source source;
+    source.list = keyset();
+    source.search = &InvoiceListStore::search;
+    return source;
+}
+
+QList<KeyedTableModel::Column> InvoiceListStore::listColumns()
+{
+    static const char *const headers[FieldCount] = {
+        "شماره فاکتور", "تاریخ فاکتور", "کدملی مشتری", "نام مشتری",         "مبلغ کل فاکتور", "پیش پرداخت",
+        "مانده کل اقساط", "تعداد اقساط", "مبلغ هر قسط", "روز پرداخت هر ماه", "تقسیط شد",
+    };
+    QList<KeyedTableModel::Column> columns;
+    for (int f = 0; f < FieldCount; ++f)
+        columns.append({QString::fromUtf8(headers[f]), f, f == Installmented});
+    return columns;
+}
+
+QList<ListPosition> InvoiceListStore::search(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                             const QList<int> &fields)
+{
+    // Number, date, customer code and name are searched; amounts are shown grouped, so a search
+    // for their digits would not match what the user sees.
+    static const QString shownCode = QStringLiteral(
+        "(CASE WHEN typeof(i.INVL_CUST_Code) = 'integer' AND length(i.INVL_CUST_Code) < 10 "
+        "THEN substr('0000000000' || i.INVL_CUST_Code, -10) ELSE i.INVL_CUST_Code END)");
+    QStringList names;
+    for (int f : fields) {
+        switch (f) {
+        case Number: names << QStringLiteral("i.INVL_No"); break;
+        case Date: names << QStringLiteral("i.INVL_Date"); break;
+        case CustomerCode: names << shownCode; break;
+        case CustomerName: names << kNameColumn; break;
+        default: break;
+        }
+    }
+    QVariantList values;
+    const QString where = ListSql::containsClause(names, text, matchCase, values);
+    return keyset().matching(db, where, values);
+}
+
+KeyedTableModel *InvoiceListStore::openList(QObject *parent) const
+{
+    auto *model = new KeyedTableModel(listColumns(), listSource(), m_db, parent);
+    model->reload();
+    return model;
+}
