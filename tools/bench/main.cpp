@@ -334,6 +334,8 @@ int main(int argc, char *argv[])
                        QString(), QStringLiteral("≤ 100 ms"), median(checkStalls) <= 100});
             if (!failure.isEmpty())
                 table.note(QStringLiteral("Check: %1.").arg(failure));
+            else
+                table.note(QStringLiteral("Backup and restore: every backup succeeded, and the restore's checks found each one sound."));
         }
         ProgramSide::closeDatabase();
 
@@ -380,6 +382,10 @@ int main(int argc, char *argv[])
             }
             if (!sameCustomers(programRows, rawRows) || programRows.size() != ScreenRows)
                 table.note(QStringLiteral("Check: at %1 customers the list's first screenful differs from raw SQLite's.").arg(count));
+            else
+                table.note(QStringLiteral("Customer list: at %1 customers both sides show the same %2 customers in the same order.")
+                               .arg(QLocale::c().toString(count))
+                               .arg(ScreenRows));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
