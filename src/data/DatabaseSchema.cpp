@@ -89,7 +89,11 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_Customers_Type_Code", "Customers", {"CUST_Type", "CUST_Code"}},
         {"IX_Customers_Code", "Customers", {"CUST_Code"}},
         {"IX_Customers_Sponsor", "Customers", {"CUST_CUST_Sponser_Code", "CUST_Type"}},
-        {"IX_Customers_Name", "Customers", {"CUST_Family", "CUST_Name"}},
+        {"IX_Customers_Name", "Customers", {"CUST_Family", "CUST_Name"}, 2, 2},
+        // The record picker finds the last customer of a first or a family name: each index holds
+        // the kind and the code too, so the many namesakes are weighed without reading their rows.
+        {"IX_Customers_FirstName", "Customers", {"CUST_Name", "CUST_Type", "CUST_Code"}, 3},
+        {"IX_Customers_Family", "Customers", {"CUST_Family", "CUST_Type", "CUST_Code"}, 3},
         {"IX_Files_Owner", "Files", {"FILE_CUST_Code", "FILE_Use_Path"}},
         {"IX_Installments_ID", "Installments", {"INSM_ID"}},
         {"IX_Installments_Invoice", "Installments", {"INSM_INVL_No", "INSM_Row"}},
@@ -143,7 +147,11 @@ QString DatabaseSchema::createStatement(const Table &table)
 QList<DatabaseSchema::Index> DatabaseSchema::indexes(int version)
 {
     static const QList<Index> all = buildIndexes();
-    return version >= 2 ? all : QList<Index>();
+    QList<Index> of;
+    for (const Index &i : all)
+        if (version >= i.firstVersion && (i.lastVersion == 0 || version <= i.lastVersion))
+            of << i;
+    return of;
 }
 
 QString DatabaseSchema::createIndexStatement(const Index &index)

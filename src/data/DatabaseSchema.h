@@ -26,6 +26,8 @@ public:
         QString name;
         QString table;
         QStringList columns;
+        int firstVersion = 2;
+        int lastVersion = 0; // 0: still in the current version
     };
 
     // The first schema version (tables only) and the current one (tables and indexes).

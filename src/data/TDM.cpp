@@ -296,7 +296,7 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return failed(q);
 
-    // Version 2: the indexes. An index someone made by hand under one of our names but with
+    // Versions 2 and 3: the indexes. An index someone made by hand under one of our names but with
     // another definition is replaced by ours; one under another name is dropped, so that the file
     // (and every backup of it) holds exactly the schema this program makes.
     QHash<QString, QString> existing;

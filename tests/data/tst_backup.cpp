@@ -324,6 +324,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(AppFolders::DataBaseFolder() + "VantorInstallment.pending"));
     }
 
+    // A backup of the schema before the name indexes, with its digest, comes back upgraded.
+    void versionTwoBackupIsRestoredAndUpgraded()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        addInvoice(env.db(), 5, "1403/02/02");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        const QString bak = DatabaseBackup::BackupFile(backupDir.path());
+        QVERIFY(Version1File::withConnection(bak, [](QSqlDatabase &db) {
+            for (const DatabaseSchema::Index &i : DatabaseSchema::indexes())
+                if (!Version1File::exec(db, QStringLiteral("DROP INDEX ") + i.name))
+                    return false;
+            for (const DatabaseSchema::Index &i : DatabaseSchema::indexes(2))
+                if (!Version1File::exec(db, DatabaseSchema::createIndexStatement(i)))
+                    return false;
+            return Version1File::exec(db, "PRAGMA user_version = 2") && DatabaseSchema::matches(db, 2);
+        }));
+        QVERIFY(DatabaseBackup::WriteDigest(bak));
+        addInvoice(env.db(), 6, "1403/03/03");
+
+        QString why;
+        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+        QCOMPARE(invoices(env.db()), QStringList{"5|1403/02/02"});
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), AppConstants::SchemaVersion);
+        QVERIFY(DatabaseSchema::matches(env.db(), AppConstants::SchemaVersion));
+    }
+
     // A backup made by the earlier version has no digest: restored only when the caller accepts
     // that (after asking the user), then upgraded to the current schema.
     void backupWithoutDigestNeedsConsent()

@@ -112,6 +112,22 @@ private slots:
         QVERIFY2(plan.contains("USING INDEX") || plan.contains("USING COVERING INDEX"), qPrintable(plan));
     }
 
+    // The picker opened on a common name weighs thousands of namesakes: from the index alone,
+    // never by reading each one's row (nor by walking every customer).
+    void pickerNameLookupsReadOnlyAnIndex_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("first name") << "SELECT rowid, CUST_Code FROM Customers WHERE CUST_Type = 'CUSTOMER' AND CUST_Name = 'x'";
+        QTest::newRow("family name") << "SELECT rowid, CUST_Code FROM Customers WHERE CUST_Type = 'CUSTOMER' AND CUST_Family = 'x'";
+    }
+    void pickerNameLookupsReadOnlyAnIndex()
+    {
+        QFETCH(QString, statement);
+        TestEnvironment env;
+        const QString plan = planOf(env.db(), statement);
+        QVERIFY2(plan.contains("USING COVERING INDEX") && !plan.contains("IX_Customers_Type_Code"), qPrintable(plan));
+    }
+
     void versionOneFileIsUpgradedKeepingEveryRow()
     {
         TestEnvironment env(false);
@@ -129,8 +145,8 @@ private slots:
 
         QVERIFY2(TDM::instance().open(), qPrintable(TDM::instance().lastError()));
         QVERIFY(!Shared::NewDatabaseCreated);
-        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), 2);
-        QVERIFY(DatabaseSchema::matches(env.db(), 2));
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), DatabaseSchema::CurrentVersion);
+        QVERIFY(DatabaseSchema::matches(env.db(), DatabaseSchema::CurrentVersion));
         QCOMPARE(indexNames(env.db()), ourIndexNames());
         QCOMPARE(allRows(env.db()), before);
         QCOMPARE(Sql::scalar(env.db(), "PRAGMA integrity_check").toString(), QStringLiteral("ok"));
@@ -138,6 +154,30 @@ private slots:
         // Opening again changes nothing.
         TDM::instance().close();
         QVERIFY(TDM::instance().open());
+        QCOMPARE(allRows(env.db()), before);
+    }
+
+    // A file of version 2 loses the index that version 3 replaced and gains the new ones.
+    void versionTwoFileIsUpgradedKeepingEveryRow()
+    {
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        const QString file = AppFolders::DatabaseFile();
+        QVERIFY(Version1File::create(file));
+        QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
+            for (const DatabaseSchema::Index &i : DatabaseSchema::indexes(2))
+                if (!Version1File::exec(db, DatabaseSchema::createIndexStatement(i)))
+                    return false;
+            return Version1File::exec(db, "PRAGMA user_version = 2") && DatabaseSchema::matches(db, 2);
+        }));
+        const QStringList before = rowsOfFile(file);
+
+        QVERIFY2(TDM::instance().open(), qPrintable(TDM::instance().lastError()));
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), DatabaseSchema::CurrentVersion);
+        QVERIFY(DatabaseSchema::matches(env.db(), DatabaseSchema::CurrentVersion));
+        QVERIFY(!DatabaseSchema::matches(env.db(), 2));
+        QCOMPARE(indexNames(env.db()), ourIndexNames());
+        QVERIFY(!indexNames(env.db()).contains(QStringLiteral("IX_Customers_Name")));
         QCOMPARE(allRows(env.db()), before);
     }
 

@@ -2,8 +2,10 @@
 #include "StallMeter.h"
 #include "common/ui/GridFindBar.h"
 #include "data/AppFolders.h"
+#include "data/BackgroundTask.h"
 #include "data/DatabaseBackup.h"
 #include "data/TDM.h"
+#include "masterdata/CustomerListStore.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
@@ -11,10 +13,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTableView>
-#include <QTimer>
+#include <memory>
 
 namespace ProgramSide {
 
@@ -29,11 +33,46 @@ void closeDatabase() { TDM::instance().close(); }
 
 void saveCustomer(const CustomerData &data) { CustomerStore(TDM::instance().db()).save(data); }
 
+namespace {
+// Column numbers of the list's visible (shown and searched) columns.
+QList<int> visibleColumnNumbers()
+{
+    QList<int> numbers;
+    const QList<KeyedTableModel::Column> columns = CustomerListStore::listColumns();
+    for (int i = 0; i < columns.size(); ++i)
+        if (!columns.at(i).hidden && columns.at(i).field >= 0)
+            numbers << i;
+    return numbers;
+}
+
+QStringList rowTexts(const KeyedTableModel &model, int first, int rows)
+{
+    const QList<int> columns = visibleColumnNumbers();
+    QStringList texts;
+    for (int r = qMax(0, first); r < first + rows && r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c : columns)
+            row << model.text(r, c);
+        texts << row.join(QLatin1Char('|'));
+    }
+    return texts;
+}
+} // namespace
+
+QStringList visibleListColumns()
+{
+    QStringList names;
+    const QList<KeyedTableModel::Column> columns = CustomerListStore::listColumns();
+    for (int c : visibleColumnNumbers())
+        names << CustomerListStore::fields().at(columns.at(c).field);
+    return names;
+}
+
 class ListBench
 {
 public:
-    QTableView grid;
-    QObject *model = nullptr;
+    QList<KeyedTableModel *> models;
+    ~ListBench() { qDeleteAll(models); }
 };
 
 ListBench *prepareList() { return new ListBench; }
@@ -42,20 +81,37 @@ void finishList(ListBench *bench) { delete bench; }
 
 QStringList customerListFirstScreen(ListBench *bench, int rows)
 {
-    QTableView &grid = bench->grid;
-    delete bench->model; // the previous opening's
-    KeyedTableModel *model = TabCustomers::createCustomersModel(&grid, 25, &grid);
-    bench->model = model;
-    model->reload();
-    QStringList texts;
-    for (int r = 0; r < rows && r < model->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (!grid.isColumnHidden(c))
-                row << model->index(r, c).data(Qt::DisplayRole).toString();
-        texts << row.join(QLatin1Char('|'));
-    }
-    return texts;
+    KeyedTableModel *model = CustomerListStore(TDM::instance().db()).openList();
+    bench->models << model;
+    model->prefetch(0, rows); // what the grid asks for as it draws its first screenful
+    return rowTexts(*model, 0, rows);
+}
+
+qint64 customerListCount(ListBench *bench)
+{
+    if (bench->models.isEmpty())
+        return -1;
+    KeyedTableModel *model = bench->models.last();
+    model->countRows();
+    return model->rowCount();
+}
+
+PickerScreen customerPickerAt(const QString &name, int rows)
+{
+    const CustomerListStore store(TDM::instance().db());
+    std::unique_ptr<KeyedTableModel> model(store.openList());
+    PickerScreen screen;
+    int row = -1;
+    if (const auto position = store.lastMatching(name))
+        row = model->rowOfPosition(*position);
+    if (row < 0)
+        return screen;
+    // The grid scrolls the current row to the middle of the screen and draws the rows around it.
+    const int first = qMax(0, row - rows / 2);
+    model->prefetch(first, rows);
+    screen.code = model->text(row, 0);
+    screen.rows = rowTexts(*model, first, rows);
+    return screen;
 }
 
 QString openCustomerPicker(const QString &name)
@@ -84,67 +140,110 @@ SearchBench *prepareSearch()
     return bench;
 }
 
-namespace {
-// The find bar has answered once its status line says how many rows matched (or that none did).
-bool waitForStatus(GridFindBar *bar)
+int searchOnce(SearchBench *bench, const QString &word)
 {
-    return StallMeter::spinUntil([bar] { return !bar->lblFindStatus->text().isEmpty(); }, 120000);
+    const KeyedTableModel *model = bench->tab.model();
+    return int(model->search(TDM::instance().db(), word, false, std::nullopt).hits.size());
+}
+
+namespace {
+bool waitForAnswer(const GridFindBar *bar)
+{
+    return StallMeter::spinUntil([bar] { return !bar->isSearching(); }, 120000);
+}
+
+// One key as the keyboard delivers it to the focused edit: pressed, then released.
+void typeKey(QWidget *edit, const QString &key)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+    QApplication::sendEvent(edit, &release);
 }
 } // namespace
 
-SearchTiming search(SearchBench *bench, const QString &word, int msBetweenKeys)
+SearchTiming typeSearch(SearchBench *bench, const QString &word, int msBetweenKeys)
 {
     GridFindBar *bar = bench->tab.findBar;
+    const KeyedTableModel *model = bench->tab.model();
+    bar->edtFind->clear();
+    waitForAnswer(bar);
+    bar->edtFind->setFocus();
+
     SearchTiming t;
+    const int searches = model->searchesStarted(), statements = model->statementsRun();
     QElapsedTimer clock;
-
-    bar->edtFind->clear();
-    QApplication::processEvents();
-    bar->lblFindStatus->clear();
-    clock.start();
-    bar->edtFind->setText(word);
-    waitForStatus(bar);
-    t.searchMs = double(clock.nsecsElapsed()) / 1e6;
-
-    // Typing: one key at a time with a typist's pause between keys; the event loop runs in the
-    // pauses as it would for a user, and every moment it could not run is a wait the user feels.
-    bar->edtFind->clear();
-    QApplication::processEvents();
     StallMeter meter;
     meter.start();
     for (qsizetype i = 0; i < word.size(); ++i) {
-        bar->lblFindStatus->clear();
         clock.start();
-        bar->edtFind->insert(QString(word.at(i)));
-        if (i + 1 < word.size()) {
+        typeKey(bar->edtFind, QString(word.at(i)));
+        // A typist's pause between keys: the event loop runs as it would for a user, and every
+        // moment it could not run is a wait the user feels.
+        if (i + 1 < word.size())
             StallMeter::spinUntil([&] { return clock.elapsed() >= msBetweenKeys; }, msBetweenKeys + 60000);
-        } else {
-            waitForStatus(bar);
-            t.typedResultMs = double(clock.nsecsElapsed()) / 1e6;
-        }
     }
+    waitForAnswer(bar);
+    t.typedResultMs = double(clock.nsecsElapsed()) / 1e6;
     t.longestKeyWaitMs = meter.stop();
     t.status = bar->lblFindStatus->text();
+    t.searchesStarted = model->searchesStarted() - searches;
+    t.statementsRun = model->statementsRun() - statements;
     return t;
 }
 
 void finishSearch(SearchBench *bench) { delete bench; }
 
-BackupTiming backup(const QString &folder)
+namespace {
+TaskTiming runInBackground(const BackgroundTask::Work &work, const std::function<bool(int)> &succeeded)
 {
-    BackupTiming t;
+    TaskTiming t;
+    QProgressBar progress;
+    progress.setRange(0, 100);
+    BackgroundTask task(work);
+    QObject::connect(&task, &BackgroundTask::progressChanged, &progress, &QProgressBar::setValue);
     bool done = false;
+    QObject::connect(&task, &BackgroundTask::finished, [&](int result, const QString &error) {
+        t.ok = succeeded(result);
+        t.error = error;
+        done = true;
+    });
     StallMeter meter;
     QElapsedTimer clock;
     meter.start();
     clock.start();
-    QTimer::singleShot(0, [&] {
-        t.ok = DatabaseBackup::Backup(TDM::instance().db(), folder);
-        done = true;
-    });
-    StallMeter::spinUntil([&] { return done; }, 600000);
+    task.start();
+    if (!StallMeter::spinUntil([&] { return done; }, 600000))
+        t.error = QStringLiteral("timed out");
     t.totalMs = double(clock.nsecsElapsed()) / 1e6;
     t.longestStallMs = meter.stop();
+    return t;
+}
+} // namespace
+
+TaskTiming backup(const QString &folder)
+{
+    const QString databaseFile = TDM::instance().db().databaseName();
+    return runInBackground(
+        [databaseFile, folder](const DatabaseBackup::Progress &progress, const DatabaseBackup::Cancelled &cancelled,
+                               QString *error) {
+            return int(DatabaseBackup::WriteBackup(databaseFile, DatabaseBackup::BackupFile(folder), error, progress,
+                                                   cancelled));
+        },
+        [](int result) { return result != 0; });
+}
+
+TaskTiming restoreCheck(const QString &backupFile)
+{
+    auto staging = std::make_shared<QString>();
+    TaskTiming t = runInBackground(
+        [backupFile, staging](const DatabaseBackup::Progress &progress, const DatabaseBackup::Cancelled &cancelled,
+                              QString *error) {
+            return int(DatabaseBackup::PrepareRestore(backupFile, false, staging.get(), error, progress, cancelled));
+        },
+        [](int result) { return DatabaseBackup::Check(result) == DatabaseBackup::Check::Sound; });
+    if (!staging->isEmpty())
+        DatabaseBackup::DiscardStaging(*staging);
     return t;
 }
 

@@ -15,37 +15,61 @@ void closeDatabase();
 // 1. Saves a customer with its guarantors as the customer editor does.
 void saveCustomer(const CustomerData &data);
 
-// 2. The customer list as its screen builds it: the list model opened on the screen's grid and the
-// texts of the first `rows` rows' visible columns read. Answers those texts, row by row. The grid
-// itself is made once beforehand (not measured).
+// The columns the customer lists show and search: names of CustomerListStore::fields().
+QStringList visibleListColumns();
+
+// 2. The customer list as its screen shows it: the list opened (its first block read) and the texts
+// of the first `rows` rows' visible columns. Answers those texts, row by row (cells joined by '|').
+// The models opened are kept until finishList, so that their teardown is not measured.
 class ListBench;
 ListBench *prepareList();
 QStringList customerListFirstScreen(ListBench *bench, int rows);
+// What the screen does next, on the window's thread once the event loop runs: the rows counted
+// for the scroll bar. Measured on the list opened last; answers the count.
+qint64 customerListCount(ListBench *bench);
 void finishList(ListBench *bench);
 
-// 3. Opens the record picker on the customers with `name` preselected and lets it draw its
-// first screen. Answers the code in the current row.
+// 3. What the record picker does when opened with `name` preselected: the customers list opened,
+// the last customer matching the name found through the indexes, its row counted, and the
+// screenful around it read. Answers the code of that row and the screenful's texts.
+struct PickerScreen {
+    QString code;
+    QStringList rows;
+};
+PickerScreen customerPickerAt(const QString &name, int rows);
+// The same through the real picker window, shown and drawn once. Answers the current row's code.
 QString openCustomerPicker(const QString &name);
 
 // 4. The customer list's find bar.
 struct SearchTiming {
-    double searchMs = 0;        // one search: the whole text entered at once until the result shows
     double longestKeyWaitMs = 0; // typing key by key: the longest the window's thread was kept busy
-    double typedResultMs = 0;   // typing: from the last key until the result shows
-    QString status;             // what the find bar says at the end ("x از y")
+    double typedResultMs = 0;    // from the last key until the answer shows
+    QString status;              // what the find bar says at the end ("x از y")
+    int searchesStarted = 0;     // searches handed to the worker while typing the word
+    int statementsRun = 0;       // statements run on the window's connection meanwhile
 };
 class SearchBench;
-// Builds the screen once (not measured); search() runs one measured round of both ways.
+// Builds the customers tab once (not measured) with its find bar open.
 SearchBench *prepareSearch();
-SearchTiming search(SearchBench *bench, const QString &word, int msBetweenKeys);
+// One search of the list as the find bar's worker runs it, on a connection of its own; answers
+// the number of customers found.
+int searchOnce(SearchBench *bench, const QString &word);
+// Types the word into the find bar one key at a time, `msBetweenKeys` apart, and waits for the answer.
+SearchTiming typeSearch(SearchBench *bench, const QString &word, int msBetweenKeys);
 void finishSearch(SearchBench *bench);
 
-// 6. The program's backup into `folder`, run from the event loop while the loop's stalls are measured.
-struct BackupTiming {
+// 6. Background work as the settings screen runs it: on a BackgroundTask, its progress shown on
+// a progress bar, while the window's thread is watched.
+struct TaskTiming {
     double totalMs = 0;
     double longestStallMs = 0;
     bool ok = false;
+    QString error;
 };
-BackupTiming backup(const QString &folder);
+// The program's backup of the open database into `folder`.
+TaskTiming backup(const QString &folder);
+// The first half of a restore of `backupFile`: the copy beside the database and its checks
+// (digest, integrity, schema). The checked copy is dropped afterwards.
+TaskTiming restoreCheck(const QString &backupFile);
 
 } // namespace ProgramSide

@@ -129,3 +129,15 @@ void RawSide::copyWithSync(const QString &from, const QString &to)
     }
     ::close(fd);
 }
+
+qint64 RawSide::readOnce(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + file.toStdString());
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (qint64 n; (n = f.read(chunk.data(), chunk.size())) > 0;)
+        total += n;
+    return total;
+}

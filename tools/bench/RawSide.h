@@ -25,6 +25,8 @@ public:
 
     // 6. A plain copy of `from` to `to` with its bytes forced to the disk.
     static void copyWithSync(const QString &from, const QString &to);
+    // 7. Reads the file once from start to end; answers the bytes read.
+    static qint64 readOnce(const QString &file);
 
 private:
     RawSqlite m_db;

@@ -9,8 +9,9 @@
 #include "data/AppFolders.h"
 #include "data/DatabaseBackup.h"
 #include "data/TDM.h"
+#include "common/ui/GridFindBar.h"
 #include "masterdata/CustomerListStore.h"
-#include "masterdata/ui/TabCustomers.h"
+#include "masterdata/KeyedTableModel.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -119,18 +120,18 @@ QStringList customerInsertColumns()
                                                          QStringLiteral("CUST_BDSMS_Send")};
 }
 
-// The columns the customer list shows (the hidden ones are neither shown nor searched).
-QStringList visibleListColumns()
-{
-    QStringList names;
-    const QList<QPair<QString, int>> cols = TabCustomers::columns();
-    for (int i = 0; i < cols.size(); ++i)
-        if (cols.at(i).second > 0)
-            names << CustomerListStore::fields().at(i);
-    return names;
-}
-
 qint64 leadingCode(const QString &row) { return row.section(QLatin1Char('|'), 0, 0).toLongLong(); }
+
+// Whether two screenfuls list the same customers in the same order.
+bool sameCustomers(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (leadingCode(a.at(i)) != leadingCode(b.at(i)))
+            return false;
+    return true;
+}
 
 void checkOpen(const QString &error)
 {
@@ -224,45 +225,65 @@ int main(int argc, char *argv[])
         say(QStringLiteral("record picker ..."));
         {
             const QString family = gen.person(quint64(sizes.customers / 2), 0).at(3).toString();
-            QString programCode, rawCode;
-            const QStringList columns = CustomerListStore::fields();
+            ProgramSide::PickerScreen picked;
+            QString rawCode, windowCode;
+            const QStringList columns = ProgramSide::visibleListColumns();
             auto [p, r] = measurePair(
-                reps, [&](int) { programCode = ProgramSide::openCustomerPicker(family); },
+                reps, [&](int) { picked = ProgramSide::customerPickerAt(family, ScreenRows); },
                 [&](int) { rawCode = raw.screenAt(columns, family, ScreenRows); });
             table.add({QStringLiteral("3. Record picker opened at a family name (%1 customers)").arg(sizeText), p, r,
                        QStringLiteral("find + screenful"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
-            if (programCode.toLongLong() != rawCode.toLongLong())
-                table.note(QStringLiteral("Check: the picker's current customer %1 differs from raw SQLite's %2.").arg(programCode, rawCode));
+            auto [w, r2] = measurePair(
+                reps, [&](int) { windowCode = ProgramSide::openCustomerPicker(family); },
+                [&](int) { rawCode = raw.screenAt(columns, family, ScreenRows); });
+            table.add({QStringLiteral("3. Record picker: the window made, filled and drawn once"), w, r2,
+                       QStringLiteral("find + screenful"), QStringLiteral("—"), std::nullopt});
+            if (picked.code.toLongLong() != rawCode.toLongLong() || windowCode.toLongLong() != rawCode.toLongLong()
+                || picked.rows.size() != ScreenRows)
+                table.note(QStringLiteral("Check: the picker's current customer %1 (window: %2, %3 rows read) differs from raw SQLite's %4.")
+                               .arg(picked.code, windowCode)
+                               .arg(picked.rows.size())
+                               .arg(rawCode));
+            else
+                table.note(QStringLiteral("Picker: both sides land on customer %1 (the last of family \"%2\").").arg(rawCode, family));
         }
 
         // 4. Find bar.
         say(QStringLiteral("find bar ..."));
         {
             ProgramSide::SearchBench *bench = ProgramSide::prepareSearch();
-            const QStringList columns = visibleListColumns();
-            QList<double> one, wait, result, rawLike;
-            int rawCount = 0;
-            ProgramSide::SearchTiming last = ProgramSide::search(bench, SearchWord, MsBetweenKeys); // warm
-            rawCount = raw.like(columns, SearchWord);
+            const QStringList columns = ProgramSide::visibleListColumns();
+            int programCount = 0, rawCount = 0;
+            auto [one, r] = measurePair(
+                reps, [&](int) { programCount = ProgramSide::searchOnce(bench, SearchWord); },
+                [&](int) { rawCount = raw.like(columns, SearchWord); });
+            QList<double> wait, result;
+            ProgramSide::SearchTiming last = ProgramSide::typeSearch(bench, SearchWord, MsBetweenKeys); // warm
             for (int i = 0; i < reps; ++i) {
-                last = ProgramSide::search(bench, SearchWord, MsBetweenKeys);
-                one << last.searchMs;
+                last = ProgramSide::typeSearch(bench, SearchWord, MsBetweenKeys);
                 wait << last.longestKeyWaitMs;
                 result << last.typedResultMs;
-                rawLike << timeMs([&] { rawCount = raw.like(columns, SearchWord); });
             }
             ProgramSide::finishSearch(bench);
-            const double r = median(rawLike);
-            table.add({QStringLiteral("4. Find bar: one search for \"%1\" (%2 customers)").arg(SearchWord, sizeText), median(one), r,
-                       QStringLiteral("LIKE over the shown columns"), QStringLiteral("≤ 2x raw"), median(one) <= 2 * r});
+            const int pause = GridFindBar::TypingPauseMs;
+            table.add({QStringLiteral("4. Find bar: one search for \"%1\" as its worker runs it (%2 customers)").arg(SearchWord, sizeText),
+                       one, r, QStringLiteral("LIKE over the shown columns"), QStringLiteral("≤ 2x raw"), one <= 2 * r});
             table.add({QStringLiteral("4. Find bar: typing it key by key, longest wait of the window's thread"), median(wait), r,
                        QStringLiteral("LIKE"), QStringLiteral("≤ 16 ms (one frame), whatever raw takes"), median(wait) <= 16});
-            table.add({QStringLiteral("4. Find bar: typing, result shown after the last key"), median(result), r, QStringLiteral("LIKE"),
-                       QStringLiteral("—"), std::nullopt});
-            table.note(QStringLiteral("Find bar: %1 ms between keys; the bar said \"%2\", raw SQLite found %3 customers.")
+            table.add({QStringLiteral("4. Find bar: typing, answer shown after the last key (%1 ms pause included)").arg(pause),
+                       median(result), r, QStringLiteral("LIKE"), QStringLiteral("≤ %1 ms + 2x raw").arg(pause),
+                       median(result) <= pause + 2 * r});
+            const QString total = last.status.section(QLatin1Char(' '), -1);
+            table.note(QStringLiteral("Find bar: %1 ms between keys; the bar said \"%2\", its worker's search found %3, raw SQLite %4; "
+                                      "typing the word started %5 search(es) and ran %6 statement(s) on the window's connection.")
                            .arg(MsBetweenKeys)
                            .arg(last.status)
-                           .arg(rawCount));
+                           .arg(programCount)
+                           .arg(rawCount)
+                           .arg(last.searchesStarted)
+                           .arg(last.statementsRun));
+            if (programCount != rawCount || total.toInt() != rawCount)
+                table.note(QStringLiteral("Check: the find bar's count differs from raw SQLite's."));
         }
 
         // 6. Backup.
@@ -272,15 +293,17 @@ int main(int argc, char *argv[])
             QDir().mkpath(folder);
             const QString plainCopy = QDir(folder).filePath(QStringLiteral("plain-copy.db"));
             auto settle = [] { QSqlQuery(TDM::instance().db()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); };
-            QList<double> stalls;
-            bool ok = true;
+            const QString backupFile = DatabaseBackup::BackupFile(folder);
+            QList<double> stalls, checkStalls;
+            QString failure;
             const int backupReps = qMax(1, qMin(reps, 3));
             auto [p, r] = measurePair(
                 backupReps,
                 [&](int i) {
                     settle();
-                    const ProgramSide::BackupTiming t = ProgramSide::backup(folder);
-                    ok = ok && t.ok;
+                    const ProgramSide::TaskTiming t = ProgramSide::backup(folder);
+                    if (!t.ok)
+                        failure = QStringLiteral("backup: ") + t.error;
                     if (i >= 0)
                         stalls << t.longestStallMs;
                 },
@@ -288,15 +311,31 @@ int main(int argc, char *argv[])
                     settle();
                     RawSide::copyWithSync(workFile, plainCopy);
                 });
-            table.add({QStringLiteral("6. Backup (DatabaseBackup::Backup) of the %1-customer file (%2 MB)")
-                           .arg(sizeText)
-                           .arg(QFileInfo(workFile).size() / (1024 * 1024)),
-                       p, r, QStringLiteral("file copy + fsync"), QStringLiteral("≤ 2x raw"), ok && p <= 2 * r});
-            table.add({QStringLiteral("6. Backup: longest stall of the calling thread"), median(stalls), std::nullopt, QString(),
+            const qint64 megabytes = QFileInfo(workFile).size() / (1024 * 1024);
+            table.add({QStringLiteral("6. Backup as the settings screen runs it (%1-customer file, %2 MB)").arg(sizeText).arg(megabytes),
+                       p, r, QStringLiteral("file copy + fsync"), QStringLiteral("≤ 2x raw"), failure.isEmpty() && p <= 2 * r});
+            table.add({QStringLiteral("6. Backup: longest stall of the window's thread"), median(stalls), std::nullopt, QString(),
                        QStringLiteral("≤ 100 ms"), median(stalls) <= 100});
-            if (!ok)
-                table.note(QStringLiteral("Check: a backup failed."));
             QFile::remove(plainCopy);
+
+            auto [c, read] = measurePair(
+                backupReps,
+                [&](int i) {
+                    const ProgramSide::TaskTiming t = ProgramSide::restoreCheck(backupFile);
+                    if (!t.ok)
+                        failure = QStringLiteral("restore check: ") + t.error;
+                    if (i >= 0)
+                        checkStalls << t.longestStallMs;
+                },
+                [&](int) { RawSide::readOnce(backupFile); });
+            table.add({QStringLiteral("7. Restore: the backup copied and checked (digest, integrity, schema), %1 MB").arg(megabytes), c,
+                       read, QStringLiteral("reading the file once"), QStringLiteral("— (runs on a worker, with progress)"), std::nullopt});
+            table.add({QStringLiteral("7. Restore check: longest stall of the window's thread"), median(checkStalls), std::nullopt,
+                       QString(), QStringLiteral("≤ 100 ms"), median(checkStalls) <= 100});
+            if (!failure.isEmpty())
+                table.note(QStringLiteral("Check: %1.").arg(failure));
+            else
+                table.note(QStringLiteral("Backup and restore: every backup succeeded, and the restore's checks found each one sound."));
         }
         ProgramSide::closeDatabase();
 
@@ -306,23 +345,47 @@ int main(int argc, char *argv[])
         for (const auto &[folder, count] : {std::pair{small, listSmall}, std::pair{large, listLarge}}) {
             checkOpen(ProgramSide::openDatabase(folder));
             RawSide listRaw(databaseFileOf(folder));
-            const QStringList columns = visibleListColumns();
+            const QStringList columns = ProgramSide::visibleListColumns();
             QStringList programRows, rawRows;
             ProgramSide::ListBench *bench = ProgramSide::prepareList();
             auto [p, r] = measurePair(
                 reps, [&](int) { programRows = ProgramSide::customerListFirstScreen(bench, ScreenRows); },
                 [&](int) { rawRows = listRaw.firstScreen(columns, ScreenRows); });
+            const bool isSmall = count == listSmall;
+            if (!isSmall) {
+                qint64 counted = 0;
+                const double countMs = timeMs([&] { counted = ProgramSide::customerListCount(bench); });
+                table.add({QStringLiteral("2. Customer list: its rows counted for the scroll bar, on the window's thread, %1 customers")
+                               .arg(QLocale::c().toString(count)),
+                           countMs, std::nullopt, QString(), QStringLiteral("≤ 100 ms (a stall)"), countMs <= 100});
+                if (counted != count)
+                    table.note(QStringLiteral("Check: the list counted %1 customers of %2.").arg(counted).arg(count));
+            }
             ProgramSide::finishList(bench);
             ProgramSide::closeDatabase();
-            const bool isSmall = count == listSmall;
             if (isSmall)
                 smallProgram = p;
             table.add({QStringLiteral("2. Customer list, first %1 rows, %2 customers").arg(ScreenRows).arg(QLocale::c().toString(count)), p, r,
                        QStringLiteral("LIMIT %1").arg(ScreenRows),
                        isSmall ? QStringLiteral("≤ 2x raw") : QStringLiteral("≤ 2x raw, and ≤ 2x the %1-row figure").arg(QLocale::c().toString(listSmall)),
                        p <= 2 * r && (isSmall || p <= 2 * smallProgram)});
-            if (programRows.isEmpty() || rawRows.isEmpty() || leadingCode(programRows.first()) != leadingCode(rawRows.first()))
-                table.note(QStringLiteral("Check: at %1 customers the list's first row differs from raw SQLite's.").arg(count));
+            if (!isSmall) {
+                // The model reads a whole block of every listed field (the hidden ones are kept for lookups).
+                const QStringList allFields = CustomerListStore::fields();
+                QList<double> block;
+                for (int i = 0; i < reps; ++i)
+                    block << timeMs([&] { listRaw.firstScreen(allFields, KeyedTableModel::BlockSize); });
+                table.note(QStringLiteral("Customer list: raw SQLite reads the block the list reads first (%1 rows, all %2 fields) in %3.")
+                               .arg(KeyedTableModel::BlockSize)
+                               .arg(allFields.size())
+                               .arg(BenchTable::ms(median(block))));
+            }
+            if (!sameCustomers(programRows, rawRows) || programRows.size() != ScreenRows)
+                table.note(QStringLiteral("Check: at %1 customers the list's first screenful differs from raw SQLite's.").arg(count));
+            else
+                table.note(QStringLiteral("Customer list: at %1 customers both sides show the same %2 customers in the same order.")
+                               .arg(QLocale::c().toString(count))
+                               .arg(ScreenRows));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
