@@ -31,6 +31,8 @@ public:
                        const Progress &progress = {}, const Cancelled &cancelled = {});
     // The same from the database file at `databaseFile` into the file `target` (any name).
     // Safe on a worker thread: it uses SQLite's online backup API on connections of its own.
+    // The copy is put in place only once it is whole on disk, its size matches its page count and
+    // it holds this program's schema; cancellation is asked while copying and while hashing.
     static bool WriteBackup(const QString &databaseFile, const QString &target, QString *error = nullptr,
                             const Progress &progress = {}, const Cancelled &cancelled = {});
 
