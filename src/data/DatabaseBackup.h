@@ -61,7 +61,8 @@ public:
     // Second half, on the thread of the shared connection: puts the checked copy in place and
     // reopens the connection (TDM), upgrading an older schema. The swap is a rename, so that an
     // interruption leaves either the old or the new file whole; the old file is put back when the
-    // program cannot open the new one. On success HandOver::databaseReplaced() is emitted.
+    // program cannot open the new one. On success HandOver::databaseReplaced() is emitted. The
+    // old file's name is gone on return; its disk space is given back by a worker.
     static bool FinishRestore(const QString &staging, QString *error = nullptr);
     // Drops a checked copy that will not be put in place.
     static void DiscardStaging(const QString &staging);
