@@ -93,13 +93,10 @@ bool AutoBackup::Make(const QString &databaseFile, const QDateTime &now, QString
         return false;
     }
     const QString file = QDir(folder).filePath(fileNameFor(now));
+    // The copy is checked before it is put in place (complete, the program's schema) and its digest
+    // is taken from the file itself; reading it all again here would only repeat that.
     if (!DatabaseBackup::WriteBackup(databaseFile, file, error, {}, cancelled))
         return false;
-    // Only a backup that passes the restore's own checks is kept.
-    if (!DatabaseBackup::VerifyBackup(file, error)) {
-        removeBackup(file);
-        return false;
-    }
     Prune();
     return true;
 }

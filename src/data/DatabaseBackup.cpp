@@ -13,12 +13,19 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QThread>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -65,6 +72,31 @@ void removeWithSideFiles(const QString &file)
 {
     QFile::remove(file);
     removeLogsOf(file);
+}
+
+// Freeing the blocks of a file of a few hundred megabytes keeps the file system busy for a tenth of
+// a second or more. The name goes at once; a worker closes the last handle, which lets the blocks go.
+void removeLargeFile(const QString &file)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    QFile::remove(file);
+    if (fd >= 0)
+        QThreadPool::globalInstance()->start([fd] { ::close(fd); });
+#else
+    QFile::remove(file);
+#endif
+}
+
+// Copies into the database file whatever its write-ahead log holds, through a connection of its
+// own, so that the checkpoint made when the file is swapped finds little left to do. Never waits
+// for the window's readers or writers: what it cannot copy now is copied then.
+void checkpointAhead(const QString &databaseFile)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_close_v2(db);
 }
 
 // Gives `file` a second name: a hard link where the disk allows it, a synced private copy otherwise.
@@ -254,11 +286,12 @@ bool readDigest(const QString &file, Digest *d)
     return true;
 }
 
-bool writeDigestFile(const QString &backupFile, const QString &digestFile, QString *why)
+bool writeDigestFile(const QString &backupFile, const QString &digestFile, QString *why,
+                     const DatabaseBackup::Cancelled &cancelled = {}, bool *wasCancelled = nullptr)
 {
     Sha256 hash;
     Digest d;
-    if (!hashFile(backupFile, hash, nullptr, &d.bytes, {}, {}, nullptr)) {
+    if (!hashFile(backupFile, hash, nullptr, &d.bytes, {}, cancelled, wasCancelled)) {
         *why = failedWrite();
         return false;
     }
@@ -414,8 +447,25 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
     if (!why.isEmpty())
         return fail(why);
     removeLogsOf(copy.path());
-    if (!PrivateFile::sync(copy.path()) || !writeDigestFile(copy.path(), digest.path(), &why))
+    // The disk takes the copy while its digest is read back from memory: the two take about as
+    // long as each other and wait on different things, so they run side by side.
+    bool synced = false;
+    std::thread syncer([&synced, file = copy.path()] { synced = PrivateFile::sync(file); });
+    const bool digested = writeDigestFile(copy.path(), digest.path(), &why, cancelled, &wasCancelled);
+    syncer.join();
+    if (wasCancelled)
+        return fail(cancelledText());
+    if (!synced || !digested)
         return fail(why.isEmpty() ? failedWrite() : why);
+    // Every page was copied by SQLite from the open database, so reading them all again through an
+    // integrity check would double the time; a cut file or a foreign schema is still refused.
+    qint64 pageSize = 0;
+    const qint64 pages = headerPages(headerOf(copy.path()), &pageSize);
+    if (pages <= 0 || pages * pageSize != QFileInfo(copy.path()).size())
+        return fail(failedWrite());
+    if (!TDM::IsProgramDatabase(copy.path(), &why, TDM::PageCheck::SchemaOnly))
+        return fail(why);
+    removeLogsOf(copy.path());
     // The backup first, then its digest: a program killed between the two leaves a backup that
     // a restore refuses (old digest), never one that is taken for checked when it is not.
     if (!replaceFile(copy.path(), target, &why))
@@ -527,6 +577,8 @@ DatabaseBackup::Check DatabaseBackup::PrepareRestore(const QString &backupFile, 
         return refuse(why);
     if (!PrivateFile::sync(copy.path()))
         return refuse(QStringLiteral("رونوشت فایل پشتیبان در کنار پایگاه داده نوشته نشد."));
+    if (QFileInfo::exists(dbFile))
+        checkpointAhead(dbFile);
     if (staging)
         *staging = copy.release();
     return Check::Sound;
@@ -593,6 +645,8 @@ bool DatabaseBackup::FinishRestore(const QString &staging, QString *error)
         TDM::instance().open();
         return fail(why);
     }
+    if (hadFile)
+        removeLargeFile(previous.path());
     previous.discard();
     emit HandOver::instance().databaseReplaced();
     return true;

@@ -31,6 +31,8 @@ public:
                        const Progress &progress = {}, const Cancelled &cancelled = {});
     // The same from the database file at `databaseFile` into the file `target` (any name).
     // Safe on a worker thread: it uses SQLite's online backup API on connections of its own.
+    // The copy is put in place only once it is whole on disk, its size matches its page count and
+    // it holds this program's schema; cancellation is asked while copying and while hashing.
     static bool WriteBackup(const QString &databaseFile, const QString &target, QString *error = nullptr,
                             const Progress &progress = {}, const Cancelled &cancelled = {});
 
@@ -59,7 +61,8 @@ public:
     // Second half, on the thread of the shared connection: puts the checked copy in place and
     // reopens the connection (TDM), upgrading an older schema. The swap is a rename, so that an
     // interruption leaves either the old or the new file whole; the old file is put back when the
-    // program cannot open the new one. On success HandOver::databaseReplaced() is emitted.
+    // program cannot open the new one. On success HandOver::databaseReplaced() is emitted. The
+    // old file's name is gone on return; its disk space is given back by a worker.
     static bool FinishRestore(const QString &staging, QString *error = nullptr);
     // Drops a checked copy that will not be put in place.
     static void DiscardStaging(const QString &staging);

@@ -141,7 +141,7 @@ bool TDM::CreateDatabase(const QString &file, QString *error)
     return true;
 }
 
-bool TDM::IsProgramDatabase(const QString &file, QString *error)
+bool TDM::IsProgramDatabase(const QString &file, QString *error, PageCheck pages)
 {
     auto refuse = [&](const QString &why) {
         if (error)
@@ -167,7 +167,8 @@ bool TDM::IsProgramDatabase(const QString &file, QString *error)
     if (version < 0)
         return refuse(why);
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok"))
+    if (pages == PageCheck::Full &&
+        (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() || q.value(0).toString() != QLatin1String("ok")))
         return refuse(notADatabaseMessage());
     q.finish();
     if (!DatabaseSchema::matches(db, version, &why))

@@ -26,7 +26,10 @@ public:
     // for files made before the mark) and a schema version it knows, passes SQLite's integrity check
     // and holds exactly the schema this program makes for that version (no trigger, view or other
     // table, index or column).
-    static bool IsProgramDatabase(const QString &file, QString *error = nullptr);
+    // SchemaOnly skips the integrity check, which reads every page: for a copy this program has
+    // just written page by page from its own open database, where the schema is what matters.
+    enum class PageCheck { Full, SchemaOnly };
+    static bool IsProgramDatabase(const QString &file, QString *error = nullptr, PageCheck pages = PageCheck::Full);
 
     // Durable settings of every connection to our file: write-ahead log, full sync, busy timeout.
     static bool configureConnection(QSqlDatabase &db);

@@ -427,31 +427,91 @@ private slots:
             QVERIFY2(!(QFile::permissions(f) & others), qPrintable(f));
     }
 
-    void cancelledWorkLeavesNothingBehind()
+    // Cancelled before the first page is copied, or once every page is copied and the copy is
+    // being hashed and synced: nothing of the new copy may stay, and the older backup stays whole.
+    void cancelledBackupKeepsTheOlderOne_data()
     {
+        QTest::addColumn<bool>("afterTheLastPage");
+        QTest::newRow("before the first page") << false;
+        QTest::newRow("while the complete copy is hashed") << true;
+    }
+    void cancelledBackupKeepsTheOlderOne()
+    {
+        QFETCH(bool, afterTheLastPage);
         TestEnvironment env;
         QTemporaryDir backupDir;
         for (int no = 1; no <= 3000; ++no)
             addInvoice(env.db(), no, "1403/01/10");
         QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
         const QByteArray good = fileHash(DatabaseBackup::BackupFile(backupDir.path()));
+        const QByteArray goodDigest = fileHash(DatabaseBackup::DigestFile(DatabaseBackup::BackupFile(backupDir.path())));
         addInvoice(env.db(), 5000, "1403/01/10");
 
-        // Cancelled before the first step: nothing of the new copy may stay.
-        int calls = 0;
+        bool allCopied = false, askedAfterCopy = false;
+        auto progress = [&](qint64 done, qint64 total) { allCopied = done == total; };
+        auto cancelled = [&] {
+            askedAfterCopy = askedAfterCopy || allCopied;
+            return !afterTheLastPage || allCopied;
+        };
         QString why;
-        QVERIFY(!DatabaseBackup::Backup(env.db(), backupDir.path(), &why, {}, [&] { return ++calls > 0; }));
+        QVERIFY(!DatabaseBackup::Backup(env.db(), backupDir.path(), &why, progress, cancelled));
         QVERIFY(why.contains(QStringLiteral("متوقف")));
-        QVERIFY(strayFiles(backupDir.path()).isEmpty());
-        QCOMPARE(fileHash(DatabaseBackup::BackupFile(backupDir.path())), good); // the older backup stays
+        QCOMPARE(askedAfterCopy, afterTheLastPage);
+        QCOMPARE(strayFiles(backupDir.path()), QStringList());
+        QCOMPARE(fileHash(DatabaseBackup::BackupFile(backupDir.path())), good);
+        QCOMPARE(fileHash(DatabaseBackup::DigestFile(DatabaseBackup::BackupFile(backupDir.path()))), goodDigest);
+        QVERIFY(!QFileInfo::exists(AppFolders::DataBaseFolder() + "VantorInstallment.pending"));
 
-        QString staging;
-        calls = 0;
+        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+        QCOMPARE(invoices(env.db()).size(), 3000);
+    }
+
+    void cancelledRestoreLeavesNothingBehind()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        for (int no = 1; no <= 3000; ++no)
+            addInvoice(env.db(), no, "1403/01/10");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        addInvoice(env.db(), 5000, "1403/01/10");
+
+        QString staging, why;
+        int calls = 0;
         QCOMPARE(DatabaseBackup::PrepareRestore(DatabaseBackup::BackupFile(backupDir.path()), false, &staging, &why, {},
                                                 [&] { return ++calls > 0; }),
                  DatabaseBackup::Check::Cancelled);
         QCOMPARE(QDir(AppFolders::DataBaseFolder()).entryList({"*.part-*"}, QDir::Files), QStringList());
         QCOMPARE(invoices(env.db()).size(), 3001);
+    }
+
+    // A file that is not this program's database is never put in place as its backup.
+    void aForeignDatabaseIsNotTakenAsABackup()
+    {
+        TestEnvironment env;
+        QTemporaryDir backupDir;
+        addInvoice(env.db(), 1, "1403/01/10");
+        QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        const QString bak = DatabaseBackup::BackupFile(backupDir.path());
+        const QByteArray good = fileHash(bak);
+
+        const QString foreign = backupDir.filePath("other.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(foreign);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TABLE Notes (Text TEXT)"));
+            QVERIFY(q.exec("INSERT INTO Notes VALUES ('x')"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("foreign");
+        QString why;
+        QVERIFY(!DatabaseBackup::WriteBackup(foreign, bak, &why));
+        QVERIFY(!why.isEmpty());
+        QFile::remove(foreign);
+        QCOMPARE(strayFiles(backupDir.path()), QStringList());
+        QCOMPARE(fileHash(bak), good);
+        QVERIFY(DatabaseBackup::VerifyBackup(bak, &why));
     }
 
     // The window keeps writing while the worker copies: the backup is the moment it started, whole.
