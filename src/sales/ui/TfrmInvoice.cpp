@@ -128,7 +128,7 @@ std::optional<double> quantity(const QString &shown)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-QString shortestText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString shortestText(double value) { return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest); }
 } // namespace
 
 TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فاکتور فروش"), parent)
