@@ -413,6 +413,8 @@ void InvoiceEditorTest::proposedNumber()
     QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemRow), QStringLiteral("1"));
     QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemTotal), QStringLiteral("0"));
     QCOMPARE(f->dtpINVL_Start_Date->dateText(), JalaliDate::today());
+    for (QLineEdit *e : {f->edtINVL_Total_Price, f->edtINVL_Pay_Fee, f->edtINVL_INSM_Num, f->edtINVL_INSM_Fee, f->edtINVL_Pay_Day})
+        QCOMPARE(e->text(), QStringLiteral("0"));
     QVERIFY(!Shared::SelectedInvoiceInstallmented);
     delete f;
 }

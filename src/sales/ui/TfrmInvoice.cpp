@@ -146,6 +146,9 @@ TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فا�
     dtpINVL_Start_Date->setToday();
     dtpINSM_Pay_Date->setToday();
     tmeINSM_Pay_Time->setTime(QTime::currentTime());
+    for (QLineEdit *e : {edtINVL_Pay_Fee, edtINVL_INSM_Num, edtINVL_INSM_Fee, edtINVL_Pay_Day})
+        e->setText(QStringLiteral("0"));
+    RecalcInvoiceTotal();
 
     // A pick or a calculation left over from another screen is not this editor's.
     Shared::CustomerPicked = false;
@@ -233,6 +236,9 @@ void TfrmInvoice::buildScreen()
                                          true, true, page);
     sgInvoiceData->setObjectName(QStringLiteral("sgInvoiceData"));
     sgInvoiceData->setMinimumHeight(150);
+    // On a wide screen the article name takes the room left over.
+    sgInvoiceData->horizontalHeader()->setStretchLastSection(false);
+    sgInvoiceData->horizontalHeader()->setSectionResizeMode(ItemName, QHeaderView::Stretch);
     connect(sgInvoiceData, &InvoiceEntryGrid::cellCommitted, this, &TfrmInvoice::itemCommitted);
     outer->addWidget(sgInvoiceData, 2);
 
@@ -299,6 +305,8 @@ void TfrmInvoice::buildScreen()
                                      false, false, cheques);
     sgCheques->setObjectName(QStringLiteral("sgCheques"));
     sgCheques->setMinimumHeight(110);
+    // The cheque columns share the panel's width, so the amount never hides behind a scroll bar.
+    sgCheques->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     cv->addWidget(sgCheques);
     chequesRow->addWidget(cheques, 3);
 
@@ -315,7 +323,7 @@ void TfrmInvoice::buildScreen()
     sgFiles->setColumnWidth(FileName, 320);
     for (int c : {FileType, FilePath, FileOwner})
         sgFiles->setColumnHidden(c, true);
-    sgFiles->horizontalHeader()->setStretchLastSection(true);
+    sgFiles->horizontalHeader()->setSectionResizeMode(FileName, QHeaderView::Stretch);
     sgFiles->verticalHeader()->setVisible(false);
     sgFiles->verticalHeader()->setDefaultSectionSize(25);
     sgFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);

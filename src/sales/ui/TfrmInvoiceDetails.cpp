@@ -29,6 +29,7 @@ JalaliDateEdit *readOnlyDate(QWidget *parent, const char *name)
     auto *d = new JalaliDateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setReadOnly(true);
+    d->setCalendarPopup(false);
     d->setButtonSymbols(QAbstractSpinBox::NoButtons);
     d->setFixedHeight(28);
     d->setMinimumWidth(160);
