@@ -1,0 +1,885 @@
+#include "TfrmInvoice.h"
+#include "InvoiceEntryGrid.h"
+#include "TfrmFormulaCalculate.h"
+#include "TfrmInvoiceDetails.h"
+#include "common/JalaliDate.h"
+#include "common/NumberToWords.h"
+#include "common/ui/AmountFieldFormat.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridLook.h"
+#include "common/ui/JalaliDateEdit.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/HandOver.h"
+#include "data/TDM.h"
+#include "masterdata/ArticleStore.h"
+#include "masterdata/CustomerStore.h"
+#include "masterdata/ui/TList.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/InstallmentSchedule.h"
+#include "sales/InvoiceStore.h"
+#include "shell/ui/RoleCheck.h"
+#include "sms/ui/InstallmentReminderPrompt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <cmath>
+
+REGISTER_SCREEN(TfrmInvoice, "frmInvoice");
+
+namespace {
+const QString kWarning = QStringLiteral("هشدار");
+const QString kGotIt = QStringLiteral("متوجه شدم");
+const QColor kBlue(0x1F, 0x49, 0x7C);
+
+QLineEdit *field(QWidget *parent, const char *name, int minWidth)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedHeight(28);
+    e->setMinimumWidth(minWidth);
+    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return e;
+}
+
+QLineEdit *amountField(QWidget *parent, const char *name, int minWidth)
+{
+    QLineEdit *e = field(parent, name, minWidth);
+    AmountFieldFormat::attach(e);
+    return e;
+}
+
+JalaliDateEdit *dateField(QWidget *parent, const char *name)
+{
+    auto *d = new JalaliDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setFixedHeight(28);
+    d->setMinimumWidth(115);
+    return d;
+}
+
+QLabel *label(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    return l;
+}
+
+QFrame *panel(QWidget *parent, const char *name)
+{
+    auto *p = new QFrame(parent);
+    p->setObjectName(QLatin1String(name));
+    p->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #DADBDC; }").arg(QLatin1String(name)));
+    return p;
+}
+
+QLabel *panelTitle(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(AppLook::font(14, true));
+    l->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    return l;
+}
+
+// A whole number typed into a field (separators and Persian digits allowed); nullopt when it is not one.
+// An empty field counts as 0.
+std::optional<qint64> wholeNumber(const QString &shown)
+{
+    const QString plain = AmountFieldFormat::plain(shown);
+    if (plain.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 value = plain.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// A quantity may have a fraction (metres, kilograms).
+std::optional<double> quantity(const QString &shown)
+{
+    const QString plain = AmountFieldFormat::plain(shown);
+    if (plain.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+QString shortestText(double value) { return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest); }
+} // namespace
+
+TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فاکتور فروش"), parent)
+{
+    setObjectName(QStringLiteral("frmInvoice"));
+    m_mode = Shared::InvoiceEditMode;
+    m_today = JalaliDate::today();
+    chooseFile = [](QWidget *owner) {
+        return QFileDialog::getOpenFileName(owner, QStringLiteral("انتخاب فایل چک"), QString(),
+                                            QStringLiteral("همه فایل ها (*)"));
+    };
+    buildScreen();
+
+    dtpINVL_Date->setToday();
+    dtpINVL_Start_Date->setToday();
+    dtpINSM_Pay_Date->setToday();
+    tmeINSM_Pay_Time->setTime(QTime::currentTime());
+    for (QLineEdit *e : {edtINVL_Pay_Fee, edtINVL_INSM_Num, edtINVL_INSM_Fee, edtINVL_Pay_Day})
+        e->setText(QStringLiteral("0"));
+    RecalcInvoiceTotal();
+
+    // A pick or a calculation left over from another screen is not this editor's.
+    Shared::CustomerPicked = false;
+    Shared::SelectedCustomerCode.clear();
+    Shared::ArticlePicked = false;
+    Shared::SelectedArticleCode.clear();
+    Shared::CalculatorApplied = false;
+    Shared::CalculatorPrepayment = 0;
+    Shared::CalculatorInstallmentCount = 0;
+    Shared::CalculatorInstallmentFee = 0;
+    connect(&HandOver::instance(), &HandOver::calculatorApplied, this, &TfrmInvoice::applyCalculator);
+
+    if (m_mode == emNew) {
+        Shared::SelectedInvoiceInstallmented = false;
+        ProposeInvoiceNo();
+    } else {
+        LoadInvoice();
+    }
+    setViewOnly(m_mode == emView);
+}
+
+void TfrmInvoice::buildScreen()
+{
+    auto *scroll = new QScrollArea(content());
+    scroll->setObjectName(QStringLiteral("scrInvoice"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("pnlInvoicePage"));
+    scroll->setWidget(page);
+    auto *contentLayout = new QVBoxLayout(content());
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(scroll);
+
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(10, 8, 10, 8);
+    outer->setSpacing(8);
+
+    // Header: number, date and customer.
+    QFrame *header = panel(page, "pnlHeader");
+    auto *hg = new QGridLayout(header);
+    hg->setContentsMargins(12, 8, 12, 8);
+    hg->setHorizontalSpacing(8);
+    hg->setVerticalSpacing(6);
+    edtINVL_No = field(header, "edtINVL_No", 90);
+    edtINVL_No->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), edtINVL_No));
+    dtpINVL_Date = dateField(header, "dtpINVL_Date");
+    edtINVL_CUST_Code = field(header, "edtINVL_CUST_Code", 120);
+    edtINVL_CUST_Code->setPlaceholderText(QStringLiteral("انتخاب مشتری..."));
+    edtINVL_CUST_Code->installEventFilter(this);
+    btnCustomerSelect = TvxButton::filled(header, "btnCustomerSelect", QStringLiteral("Ֆ "), kBlue, 28);
+    btnCustomerSelect->setFixedWidth(36);
+    btnCustomerSelect->setToolTip(QStringLiteral("انتخاب مشتری"));
+    edtCUST_Name = field(header, "edtCUST_Name", 160);
+    edtCUST_Tel1 = field(header, "edtCUST_Tel1", 110);
+    edtCUST_Mobile1 = field(header, "edtCUST_Mobile1", 110);
+    auto *codeBox = new QHBoxLayout;
+    codeBox->setSpacing(4);
+    codeBox->addWidget(edtINVL_CUST_Code, 1);
+    codeBox->addWidget(btnCustomerSelect);
+    hg->addWidget(label(header, QStringLiteral("شماره فاکتور :")), 0, 0);
+    hg->addWidget(edtINVL_No, 0, 1);
+    hg->addWidget(label(header, QStringLiteral("تاریخ :")), 0, 2);
+    hg->addWidget(dtpINVL_Date, 0, 3);
+    hg->addWidget(label(header, QStringLiteral("کد مشتری :")), 0, 4);
+    hg->addLayout(codeBox, 0, 5);
+    hg->addWidget(label(header, QStringLiteral("نام و نام خانوادگی :")), 1, 0);
+    hg->addWidget(edtCUST_Name, 1, 1);
+    hg->addWidget(label(header, QStringLiteral("تلفن ثابت :")), 1, 2);
+    hg->addWidget(edtCUST_Tel1, 1, 3);
+    hg->addWidget(label(header, QStringLiteral("تلفن همراه :")), 1, 4);
+    hg->addWidget(edtCUST_Mobile1, 1, 5);
+    for (int c : {1, 3, 5})
+        hg->setColumnStretch(c, 1);
+    outer->addWidget(header);
+
+    // Goods.
+    sgInvoiceData = new InvoiceEntryGrid({{QStringLiteral("ردیف"), 60, false, false},
+                                          {QStringLiteral("کد کالا"), 120, true, false},
+                                          {QStringLiteral("شرح کالا"), 250, true, false},
+                                          {QStringLiteral("تعداد / مقدار"), 100, true, false},
+                                          {QStringLiteral("واحد"), 80, true, false},
+                                          {QStringLiteral("فی (ریال)"), 120, true, true},
+                                          {QStringLiteral("مبلغ کل (ریال)"), 120, false, true}},
+                                         true, true, page);
+    sgInvoiceData->setObjectName(QStringLiteral("sgInvoiceData"));
+    sgInvoiceData->setMinimumHeight(150);
+    // On a wide screen the article name takes the room left over.
+    sgInvoiceData->horizontalHeader()->setStretchLastSection(false);
+    sgInvoiceData->horizontalHeader()->setSectionResizeMode(ItemName, QHeaderView::Stretch);
+    connect(sgInvoiceData, &InvoiceEntryGrid::cellCommitted, this, &TfrmInvoice::itemCommitted);
+    outer->addWidget(sgInvoiceData, 2);
+
+    // Total and terms.
+    QFrame *terms = panel(page, "pnlTerms");
+    auto *tv = new QVBoxLayout(terms);
+    tv->setContentsMargins(12, 8, 12, 8);
+    tv->setSpacing(6);
+    edtINVL_Total_Price = amountField(terms, "edtINVL_Total_Price", 150);
+    edtTotalWords = field(terms, "edtTotalWords", 200);
+    auto *totalRow = new QHBoxLayout;
+    totalRow->addWidget(label(terms, QStringLiteral("جمع مبلغ کل (ریال) :")));
+    totalRow->addWidget(edtINVL_Total_Price);
+    totalRow->addSpacing(10);
+    totalRow->addWidget(label(terms, QStringLiteral("مبلغ قابل پرداخت به حروف :")));
+    totalRow->addWidget(edtTotalWords, 1);
+    tv->addLayout(totalRow);
+
+    edtINVL_Pay_Fee = amountField(terms, "edtINVL_Pay_Fee", 120);
+    edtINVL_INSM_Num = field(terms, "edtINVL_INSM_Num", 60);
+    edtINVL_INSM_Fee = amountField(terms, "edtINVL_INSM_Fee", 120);
+    edtINVL_Pay_Day = field(terms, "edtINVL_Pay_Day", 60);
+    dtpINVL_Start_Date = dateField(terms, "dtpINVL_Start_Date");
+    chkINVL_Cheque_Print = new QCheckBox(QStringLiteral("مشخصات چک در فاکتور چاپ شود."), terms);
+    chkINVL_Cheque_Print->setObjectName(QStringLiteral("chkINVL_Cheque_Print"));
+    btnFormulaCalculate = TvxButton::filled(terms, "btnFormulaCalculate", QStringLiteral(" محاسبه فرمول у"), kBlue, 30);
+    btnFormulaCalculate->setMinimumWidth(140);
+    // The terms read as one sentence, in two lines.
+    auto *sentence1 = new QHBoxLayout;
+    sentence1->setSpacing(6);
+    sentence1->addWidget(label(terms, QStringLiteral("پرداخت مبلغ ")));
+    sentence1->addWidget(edtINVL_Pay_Fee);
+    sentence1->addWidget(label(terms, QStringLiteral("ریال نقدی و مابقی در")));
+    sentence1->addWidget(edtINVL_INSM_Num);
+    sentence1->addWidget(label(terms, QStringLiteral("قسط و هر قسط به مبلغ ")));
+    sentence1->addWidget(edtINVL_INSM_Fee);
+    sentence1->addStretch(1);
+    sentence1->addWidget(btnFormulaCalculate);
+    auto *sentence2 = new QHBoxLayout;
+    sentence2->setSpacing(6);
+    sentence2->addWidget(label(terms, QStringLiteral("ریال که موعد پرداخت آن ")));
+    sentence2->addWidget(edtINVL_Pay_Day);
+    sentence2->addWidget(label(terms, QStringLiteral("ام هر ماه از تاریخ")));
+    sentence2->addWidget(dtpINVL_Start_Date);
+    sentence2->addWidget(label(terms, QStringLiteral("می باشد.")));
+    sentence2->addStretch(1);
+    sentence2->addWidget(chkINVL_Cheque_Print);
+    tv->addLayout(sentence1);
+    tv->addLayout(sentence2);
+    outer->addWidget(terms);
+
+    // Cheques and their scanned files, side by side.
+    auto *chequesRow = new QHBoxLayout;
+    chequesRow->setSpacing(8);
+    QFrame *cheques = panel(page, "pnlCheques");
+    auto *cv = new QVBoxLayout(cheques);
+    cv->setContentsMargins(8, 6, 8, 8);
+    cv->addWidget(panelTitle(cheques, QStringLiteral("مشخصات چک های پرداختی")));
+    sgCheques = new InvoiceEntryGrid({{QStringLiteral("نام بانک"), 150, true, false},
+                                      {QStringLiteral("شعبه بانک"), 100, true, false},
+                                      {QStringLiteral("شماره حساب"), 150, true, false},
+                                      {QStringLiteral("شماره چک"), 150, true, false},
+                                      {QStringLiteral("مبلغ چک (ریال)"), 120, true, true}},
+                                     false, false, cheques);
+    sgCheques->setObjectName(QStringLiteral("sgCheques"));
+    sgCheques->setMinimumHeight(110);
+    // The cheque columns share the panel's width, so the amount never hides behind a scroll bar.
+    sgCheques->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    cv->addWidget(sgCheques);
+    chequesRow->addWidget(cheques, 3);
+
+    QFrame *files = panel(page, "pnlFiles");
+    auto *fv = new QVBoxLayout(files);
+    fv->setContentsMargins(8, 6, 8, 8);
+    fv->addWidget(panelTitle(files, QStringLiteral("الصاق چک های پرداختی")));
+    sgFiles = new QTableWidget(files);
+    sgFiles->setObjectName(QStringLiteral("sgFiles"));
+    sgFiles->setColumnCount(5);
+    sgFiles->setHorizontalHeaderLabels({QStringLiteral("ردیف"), QStringLiteral("نوع مدرک"), QStringLiteral("نام فایل"),
+                                        QStringLiteral("محل ذخیره"), QStringLiteral("کدملی مشتری فایل")});
+    sgFiles->setColumnWidth(FileId, 70);
+    sgFiles->setColumnWidth(FileName, 320);
+    for (int c : {FileType, FilePath, FileOwner})
+        sgFiles->setColumnHidden(c, true);
+    sgFiles->horizontalHeader()->setSectionResizeMode(FileName, QHeaderView::Stretch);
+    sgFiles->verticalHeader()->setVisible(false);
+    sgFiles->verticalHeader()->setDefaultSectionSize(25);
+    sgFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgFiles->setMinimumHeight(110);
+    ApplyGridLookTo(sgFiles, false);
+    fv->addWidget(sgFiles);
+    auto *fileButtons = new QHBoxLayout;
+    btnFiles_Add = TvxButton::filled(files, "btnFiles_Add", QStringLiteral("افزودن چک Ϛ"), AppLook::Green, 30);
+    btnFiles_Delete = TvxButton::filled(files, "btnFiles_Delete", QStringLiteral("حذف چک ϱ"), AppLook::TitleRed, 30);
+    btnFiles_View = TvxButton::filled(files, "btnFiles_View", QStringLiteral("مشاهده چک ϼ"), kBlue, 30);
+    for (TvxButton *b : {btnFiles_Add, btnFiles_Delete, btnFiles_View}) {
+        b->setMinimumWidth(100);
+        fileButtons->addWidget(b);
+    }
+    fileButtons->addStretch(1);
+    fv->addLayout(fileButtons);
+    chequesRow->addWidget(files, 2);
+    outer->addLayout(chequesRow, 1);
+
+    // How the prepayment was received.
+    QFrame *prepayment = panel(page, "pnlPrepayment");
+    auto *pv = new QHBoxLayout(prepayment);
+    pv->setContentsMargins(12, 6, 12, 6);
+    pv->setSpacing(6);
+    dtpINSM_Pay_Date = dateField(prepayment, "dtpINSM_Pay_Date");
+    tmeINSM_Pay_Time = new QTimeEdit(prepayment);
+    tmeINSM_Pay_Time->setObjectName(QStringLiteral("tmeINSM_Pay_Time"));
+    tmeINSM_Pay_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    tmeINSM_Pay_Time->setLayoutDirection(Qt::LeftToRight);
+    tmeINSM_Pay_Time->setFixedHeight(28);
+    tmeINSM_Pay_Time->setMinimumWidth(90);
+    edtINSM_Tracking_Code = field(prepayment, "edtINSM_Tracking_Code", 110);
+    cbbINSM_Pay_Mode = new QComboBox(prepayment);
+    cbbINSM_Pay_Mode->setObjectName(QStringLiteral("cbbINSM_Pay_Mode"));
+    cbbINSM_Pay_Mode->addItems(InstallmentPayment::payModes());
+    cbbINSM_Pay_Mode->setCurrentIndex(-1);
+    cbbINSM_Pay_Mode->setFixedHeight(28);
+    cbbINSM_Pay_Mode->setMinimumWidth(130);
+    pv->addWidget(label(prepayment, QStringLiteral("پیش پرداخت در تاریخ")));
+    pv->addWidget(dtpINSM_Pay_Date);
+    pv->addWidget(label(prepayment, QStringLiteral("ساعت")));
+    pv->addWidget(tmeINSM_Pay_Time);
+    pv->addWidget(label(prepayment, QStringLiteral("با کدرهگیری")));
+    pv->addWidget(edtINSM_Tracking_Code, 1);
+    pv->addWidget(label(prepayment, QStringLiteral("به صورت")));
+    pv->addWidget(cbbINSM_Pay_Mode);
+    pv->addWidget(label(prepayment, QStringLiteral("دریافت گردید.")));
+    outer->addWidget(prepayment);
+
+    auto *buttons = new QHBoxLayout;
+    btnInvoice_Save = TvxButton::filled(page, "btnInvoice_Save", QStringLiteral("ذخیره Ϳ"), AppLook::Green, 34);
+    btnInvoice_Save->setMinimumWidth(130);
+    buttons->addWidget(btnInvoice_Save);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+
+    resetFiles();
+    connect(btnCustomerSelect, &TvxButton::clicked, this, &TfrmInvoice::pickCustomer);
+    connect(btnFormulaCalculate, &TvxButton::clicked, this, &TfrmInvoice::openCalculator);
+    connect(btnFiles_Add, &TvxButton::clicked, this, &TfrmInvoice::btnFiles_AddClick);
+    connect(btnFiles_Delete, &TvxButton::clicked, this, &TfrmInvoice::btnFiles_DeleteClick);
+    connect(btnFiles_View, &TvxButton::clicked, this, &TfrmInvoice::btnFiles_ViewClick);
+    connect(btnInvoice_Save, &TvxButton::clicked, this, &TfrmInvoice::SaveInvoice);
+    // A total typed over the sum gets its words too, so the details dialog shows them alike.
+    connect(edtINVL_Total_Price, &QLineEdit::textEdited, this, [this] {
+        const QString plain = AmountFieldFormat::plain(edtINVL_Total_Price->text());
+        edtTotalWords->setText(NumberToWords(plain.isEmpty() ? QStringLiteral("0") : plain).trimmed() + QStringLiteral(" ریال"));
+    });
+}
+
+void TfrmInvoice::showEvent(QShowEvent *event)
+{
+    ScreenFrame::showEvent(event);
+    if (!m_focused) {
+        m_focused = true;
+        QTimer::singleShot(0, edtINVL_CUST_Code, [e = edtINVL_CUST_Code] { e->setFocus(); });
+    }
+}
+
+bool TfrmInvoice::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtINVL_CUST_Code && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier) &&
+            !edtINVL_CUST_Code->isReadOnly()) {
+            pickCustomer();
+            return true;
+        }
+    }
+    return ScreenFrame::eventFilter(watched, event);
+}
+
+void TfrmInvoice::ProposeInvoiceNo()
+{
+    try {
+        edtINVL_No->setText(QString::number(InvoiceStore(TDM::instance().db()).proposeNumber()));
+    } catch (const DbError &e) {
+        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
+    }
+}
+
+void TfrmInvoice::LoadInvoice()
+{
+    bool ok = false;
+    const qint64 number = Shared::SelectedInvoiceNo.trimmed().toLongLong(&ok);
+    std::optional<InvoiceRecord> invoice;
+    try {
+        if (ok)
+            invoice = InvoiceStore(TDM::instance().db()).load(number);
+    } catch (const DbError &e) {
+        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
+        return;
+    }
+    if (!invoice)
+        return; // the screen keeps its defaults
+    m_openedNumber = invoice->number;
+    m_remaining = invoice->remaining;
+    edtINVL_No->setText(QString::number(invoice->number));
+    dtpINVL_Date->loadStoredText(invoice->date);
+    edtINVL_Pay_Fee->setText(QString::number(invoice->prepayment));
+    edtINVL_INSM_Num->setText(QString::number(invoice->installmentCount));
+    edtINVL_INSM_Fee->setText(QString::number(invoice->installmentFee));
+    edtINVL_Pay_Day->setText(QString::number(invoice->payDay));
+    dtpINVL_Start_Date->loadStoredText(invoice->startDate);
+    chkINVL_Cheque_Print->setChecked(invoice->printCheques);
+    edtINVL_CUST_Code->setText(invoice->customerCode);
+    LoadCustomerIntoHeader(invoice->customerCode);
+
+    if (const auto &receipt = invoice->prepaymentReceipt) {
+        dtpINSM_Pay_Date->loadStoredText(receipt->payDate);
+        tmeINSM_Pay_Time->setTime(QTime::fromString(receipt->payTime, QStringLiteral("HH:mm:ss")));
+        edtINSM_Tracking_Code->setText(receipt->trackingCode);
+        cbbINSM_Pay_Mode->setCurrentIndex(cbbINSM_Pay_Mode->findText(receipt->payMode));
+    }
+
+    sgInvoiceData->setRowCount(0);
+    for (const InvoiceItem &item : invoice->items) {
+        const int row = sgInvoiceData->appendEmptyRow();
+        sgInvoiceData->setText(row, ItemRow, QString::number(item.row));
+        sgInvoiceData->setText(row, ItemCode, item.articleCode);
+        LoadArticleIntoRow(row, item.articleCode);
+        sgInvoiceData->setText(row, ItemQuantity, shortestText(item.quantity));
+        // The price sold at, not the article's price of today.
+        sgInvoiceData->setText(row, ItemPrice, QString::number(item.unitPrice));
+        const std::optional<qint64> total = item.lineTotal();
+        sgInvoiceData->setText(row, ItemTotal, total ? QString::number(*total) : QString());
+    }
+    if (sgInvoiceData->rowCount() == 0)
+        sgInvoiceData->appendEmptyRow();
+    RecalcInvoiceTotal();
+    // The total as stored: the user may have typed over the sum.
+    edtINVL_Total_Price->setText(QString::number(invoice->total));
+    edtTotalWords->setText(NumberToWords(QString::number(invoice->total)).trimmed() + QStringLiteral(" ریال"));
+
+    sgCheques->setRowCount(0);
+    for (const InvoiceCheque &c : invoice->cheques) {
+        const int row = sgCheques->appendEmptyRow();
+        sgCheques->setText(row, 0, c.bank);
+        sgCheques->setText(row, 1, c.branch);
+        sgCheques->setText(row, 2, c.accountNo);
+        sgCheques->setText(row, 3, c.chequeNo);
+        sgCheques->setText(row, 4, QString::number(c.amount));
+    }
+    if (sgCheques->rowCount() == 0)
+        sgCheques->appendEmptyRow();
+
+    sgFiles->setRowCount(0);
+    for (const InvoiceFile &f : invoice->files) {
+        const int row = appendFileRow();
+        setFileCell(row, FileId, QString::number(f.id));
+        setFileCell(row, FileType, QStringLiteral("چک"));
+        setFileCell(row, FileName, f.name);
+        setFileCell(row, FilePath, f.path);
+        setFileCell(row, FileOwner, QString::number(invoice->number));
+    }
+    if (sgFiles->rowCount() == 0)
+        appendFileRow();
+}
+
+void TfrmInvoice::LoadCustomerIntoHeader(const QString &code)
+{
+    try {
+        const std::optional<InvoiceCustomer> c = InvoiceStore(TDM::instance().db()).customer(code.trimmed());
+        if (!c)
+            return;
+        edtINVL_CUST_Code->setText(c->code);
+        edtCUST_Name->setText(c->name);
+        edtCUST_Tel1->setText(c->phone);
+        edtCUST_Mobile1->setText(c->mobile);
+        for (QLineEdit *e : {edtINVL_CUST_Code, edtCUST_Name, edtCUST_Tel1, edtCUST_Mobile1})
+            e->setCursorPosition(0);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+}
+
+void TfrmInvoice::LoadArticleIntoRow(int row, const QString &code)
+{
+    if (row < 0 || row >= sgInvoiceData->rowCount())
+        return;
+    try {
+        const std::optional<ArticleRecord> a = ArticleStore(TDM::instance().db()).find(code.trimmed());
+        if (!a)
+            return;
+        sgInvoiceData->setText(row, ItemCode, a->code.trimmed());
+        sgInvoiceData->setText(row, ItemName, a->name.trimmed());
+        sgInvoiceData->setText(row, ItemScale, a->scale.trimmed());
+        sgInvoiceData->setText(row, ItemPrice, shortestText(a->fee));
+        sgInvoiceData->setCurrentCell(row, ItemQuantity);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+}
+
+void TfrmInvoice::itemCommitted(int row, int column)
+{
+    if (column == ItemCode) {
+        pickArticle(row);
+        return; // the picked article fills the row; its total follows the next commit
+    }
+    const QString q = sgInvoiceData->text(row, ItemQuantity), p = sgInvoiceData->text(row, ItemPrice);
+    if (!q.isEmpty() && !p.isEmpty()) {
+        const std::optional<double> qty = quantity(q);
+        const std::optional<qint64> price = wholeNumber(p);
+        std::optional<qint64> total;
+        if (qty && price)
+            total = InvoiceItem{0, QString(), *qty, *price}.lineTotal();
+        // A quantity or price that is not a number leaves no total; saving names the row.
+        sgInvoiceData->setText(row, ItemTotal, total ? QString::number(*total) : QString());
+    }
+    RecalcInvoiceTotal();
+}
+
+void TfrmInvoice::RecalcInvoiceTotal()
+{
+    qint64 sum = 0;
+    for (int r = 0; r < sgInvoiceData->rowCount(); ++r) {
+        const std::optional<qint64> line = wholeNumber(sgInvoiceData->text(r, ItemTotal));
+        if (line && !__builtin_add_overflow(sum, *line, &sum))
+            continue;
+    }
+    edtINVL_Total_Price->setText(QString::number(sum));
+    edtTotalWords->setText(NumberToWords(QString::number(sum)).trimmed() + QStringLiteral(" ریال"));
+    edtTotalWords->setCursorPosition(0);
+}
+
+void TfrmInvoice::pickCustomer()
+{
+    if (m_mode == emView)
+        return;
+    TList::open(this, TList::Customers, edtINVL_CUST_Code->text().trimmed(),
+                [this](const TListPick &pick) { LoadCustomerIntoHeader(pick.code); });
+}
+
+void TfrmInvoice::pickArticle(int row)
+{
+    if (m_mode == emView)
+        return;
+    QPointer<TfrmInvoice> self(this);
+    TList::open(this, TList::Articles, sgInvoiceData->text(row, ItemCode), [self, row](const TListPick &pick) {
+        if (!self)
+            return;
+        self->LoadArticleIntoRow(row, pick.code);
+        self->sgInvoiceData->setFocus();
+        if (self->sgInvoiceData->currentRow() == row)
+            self->sgInvoiceData->editItem(self->sgInvoiceData->currentItem());
+    });
+}
+
+void TfrmInvoice::openCalculator()
+{
+    if (m_mode == emView)
+        return;
+    Shared::CalculatorMode = 0;
+    Shared::CalculatorInvoiceTotal = wholeNumber(edtINVL_Total_Price->text()).value_or(0);
+    auto *dialog = new TfrmFormulaCalculate(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+}
+
+void TfrmInvoice::applyCalculator()
+{
+    if (!Shared::CalculatorApplied)
+        return;
+    Shared::CalculatorApplied = false;
+    edtINVL_Pay_Fee->setText(shortestText(Shared::CalculatorPrepayment));
+    edtINVL_INSM_Num->setText(QString::number(Shared::CalculatorInstallmentCount));
+    edtINVL_INSM_Fee->setText(shortestText(Shared::CalculatorInstallmentFee));
+    edtINVL_Pay_Day->setFocus();
+}
+
+void TfrmInvoice::resetFiles()
+{
+    sgFiles->setRowCount(0);
+    appendFileRow();
+}
+
+int TfrmInvoice::appendFileRow()
+{
+    const int row = sgFiles->rowCount();
+    sgFiles->insertRow(row);
+    for (int c = 0; c < sgFiles->columnCount(); ++c)
+        sgFiles->setItem(row, c, new QTableWidgetItem);
+    return row;
+}
+
+QString TfrmInvoice::fileCell(int row, int column) const
+{
+    const QTableWidgetItem *it = sgFiles->item(row, column);
+    return it ? it->text().trimmed() : QString();
+}
+
+void TfrmInvoice::setFileCell(int row, int column, const QString &text)
+{
+    if (!sgFiles->item(row, column))
+        sgFiles->setItem(row, column, new QTableWidgetItem);
+    sgFiles->item(row, column)->setText(text);
+}
+
+void TfrmInvoice::btnFiles_AddClick()
+{
+    if (m_mode == emView || !chooseFile)
+        return;
+    const QString path = chooseFile(this);
+    if (!path.isEmpty())
+        addFile(path);
+}
+
+void TfrmInvoice::addFile(const QString &path)
+{
+    if (sgFiles->rowCount() == 0 || !fileCell(sgFiles->rowCount() - 1, FileType).isEmpty())
+        appendFileRow();
+    const int row = sgFiles->rowCount() - 1;
+    const QFileInfo info(path);
+    setFileCell(row, FileId, QString::number(row + 1));
+    setFileCell(row, FileType, QStringLiteral("CHEQUE"));
+    setFileCell(row, FileName, info.fileName());
+    setFileCell(row, FilePath, QDir::toNativeSeparators(info.absoluteFilePath()));
+    setFileCell(row, FileOwner, edtINVL_No->text().trimmed());
+    sgFiles->setCurrentCell(row, FileId);
+}
+
+void TfrmInvoice::btnFiles_DeleteClick()
+{
+    if (m_mode == emView)
+        return;
+    const int row = sgFiles->currentRow();
+    if (row < 0 || fileCell(row, FileId).isEmpty())
+        return;
+    if (!TvxMessageBox::ask(this, kWarning, maWarning,
+                            QStringLiteral("در صورت حذف چک، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"),
+                            QStringLiteral("بله"), QStringLiteral("خیر")))
+        return;
+    sgFiles->removeRow(row);
+    if (sgFiles->rowCount() == 0)
+        appendFileRow();
+}
+
+void TfrmInvoice::btnFiles_ViewClick()
+{
+    const int row = sgFiles->currentRow();
+    const QString path = row < 0 ? QString() : fileCell(row, FilePath);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+        TvxMessageBox::tell(this, kWarning, maInfo, QStringLiteral("فایل در محل اشاره شده موجود نمی باشد."), kGotIt);
+        return;
+    }
+    // A scanned cheque is opened with the program of its type; a program among the files is not run.
+    if (info.isExecutable()) {
+        TvxMessageBox::tell(this, kWarning, maWarning,
+                            QStringLiteral("این فایل یک برنامه اجرایی است و باز نمی شود."), kGotIt);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+        TvxMessageBox::tell(this, kWarning, maWarning, QStringLiteral("برنامه ای برای باز کردن این فایل یافت نشد."), kGotIt);
+}
+
+std::optional<InvoiceRecord> TfrmInvoice::collect()
+{
+    auto refuse = [this](const QString &message, QWidget *focus) {
+        TvxMessageBox::tell(this, kWarning, maWarning, message, QStringLiteral("متوجه شدم!"));
+        if (focus)
+            focus->setFocus();
+        return std::nullopt;
+    };
+    InvoiceRecord r;
+    bool ok = false;
+    r.number = edtINVL_No->text().trimmed().toLongLong(&ok);
+    if (!ok)
+        r.number = 0; // refused by the store's check with its own message
+    r.date = dtpINVL_Date->dateText();
+    r.customerCode = edtINVL_CUST_Code->text().trimmed();
+    r.remaining = m_remaining;
+    r.startDate = dtpINVL_Start_Date->dateText();
+    r.printCheques = chkINVL_Cheque_Print->isChecked();
+
+    const struct {
+        QLineEdit *edit;
+        QString name;
+    } numbers[] = {{edtINVL_Total_Price, QStringLiteral("جمع مبلغ کل")},
+                   {edtINVL_Pay_Fee, QStringLiteral("مبلغ پیش پرداخت")},
+                   {edtINVL_INSM_Num, QStringLiteral("تعداد اقساط")},
+                   {edtINVL_INSM_Fee, QStringLiteral("مبلغ قسط")},
+                   {edtINVL_Pay_Day, QStringLiteral("روز پرداخت اقساط")}};
+    qint64 values[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        const std::optional<qint64> v = wholeNumber(numbers[i].edit->text());
+        if (!v || ((i == 2 || i == 4) && (*v > INT_MAX || *v < INT_MIN)))
+            return refuse(QStringLiteral("%1 باید عدد صحیح باشد. لطفاً اصلاح نمایید.").arg(numbers[i].name), numbers[i].edit);
+        values[i] = *v;
+    }
+    r.total = values[0];
+    r.prepayment = values[1];
+    r.installmentCount = int(values[2]);
+    r.installmentFee = values[3];
+    r.payDay = int(values[4]);
+
+    for (int row = 0; row < sgInvoiceData->rowCount(); ++row) {
+        const std::optional<double> qty = quantity(sgInvoiceData->text(row, ItemQuantity));
+        const std::optional<qint64> price = wholeNumber(sgInvoiceData->text(row, ItemPrice));
+        if (!qty || !price) {
+            sgInvoiceData->setCurrentCell(row, qty ? ItemPrice : ItemQuantity);
+            return refuse(QStringLiteral("تعداد یا فی کالای ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(row + 1),
+                          sgInvoiceData);
+        }
+        r.items << InvoiceItem{row + 1, sgInvoiceData->text(row, ItemCode), *qty, *price};
+    }
+    for (int row = 0; row < sgCheques->rowCount(); ++row) {
+        const std::optional<qint64> amount = wholeNumber(sgCheques->text(row, 4));
+        if (!amount) {
+            sgCheques->setCurrentCell(row, 4);
+            return refuse(QStringLiteral("مبلغ چک ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(row + 1), sgCheques);
+        }
+        r.cheques << InvoiceCheque{row + 1, sgCheques->text(row, 0), sgCheques->text(row, 1), sgCheques->text(row, 2),
+                                   sgCheques->text(row, 3), *amount};
+    }
+    for (int row = 0; row < sgFiles->rowCount(); ++row)
+        if (!fileCell(row, FileId).isEmpty())
+            r.files << InvoiceFile{row + 1, fileCell(row, FileName), fileCell(row, FilePath)};
+    return r;
+}
+
+QStringList TfrmInvoice::summary() const
+{
+    QStringList v;
+    v << edtINVL_No->text().trimmed() << dtpINVL_Date->dateText() << edtINVL_CUST_Code->text().trimmed()
+      << edtCUST_Name->text() << edtCUST_Tel1->text() << edtCUST_Mobile1->text()
+      << AmountFieldFormat::plain(edtINVL_Total_Price->text()) << edtTotalWords->text()
+      << AmountFieldFormat::plain(edtINVL_Pay_Fee->text()) << AmountFieldFormat::plain(edtINVL_INSM_Num->text())
+      << AmountFieldFormat::plain(edtINVL_INSM_Fee->text()) << AmountFieldFormat::plain(edtINVL_Pay_Day->text())
+      << dtpINVL_Start_Date->dateText();
+    return v;
+}
+
+void TfrmInvoice::finish()
+{
+    Shared::InvoicesChanged = true;
+    emit HandOver::instance().invoicesChanged();
+    closeScreen();
+}
+
+void TfrmInvoice::SaveInvoice()
+{
+    if (m_mode == emView)
+        return;
+    if (!RoleCheck::mayChange(this)) {
+        finish();
+        return;
+    }
+    if (edtINVL_CUST_Code->text().trimmed().isEmpty()) {
+        TvxMessageBox::tell(this, kWarning, maWarning, InvoiceStore::message(InvoiceSaveOutcome::MissingCustomer),
+                            QStringLiteral("متوجه شدم!"));
+        edtINVL_CUST_Code->setFocus();
+        return;
+    }
+    const std::optional<InvoiceRecord> invoice = collect();
+    if (!invoice)
+        return;
+    if (const InvoiceSaveResult checked = InvoiceStore::check(*invoice); !checked.saved()) {
+        TvxMessageBox::tell(this, kWarning, maWarning, checked.message, QStringLiteral("متوجه شدم!"));
+        return;
+    }
+
+    Shared::InvoiceDetailsConfirmed = false;
+    Shared::InvoiceSummary = TfrmInvoiceDetails::summaryText(summary());
+    auto *details = new TfrmInvoiceDetails(this);
+    details->exec();
+    if (!Shared::InvoiceDetailsConfirmed)
+        return;
+
+    try {
+        InvoiceStore store(TDM::instance().db());
+        const InvoiceSaveResult saved = store.save(*invoice, m_openedNumber);
+        if (!saved.saved()) {
+            TvxMessageBox::tell(this, kWarning, maWarning, saved.message, QStringLiteral("متوجه شدم!"));
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    // From here on this editor shows the stored invoice: saving again replaces it.
+    m_openedNumber = invoice->number;
+    Shared::InvoicesChanged = true;
+
+    if (!Shared::SelectedInvoiceInstallmented &&
+        TvxMessageBox::ask(this, QStringLiteral("پیام"), maConfirm, QStringLiteral("آیا مایل هستید این فاکتور قسط بندی شود؟"),
+                           QStringLiteral("بله"), QStringLiteral("خیر"))) {
+        InstallmentSchedule::Terms terms;
+        terms.invoiceNo = QString::number(invoice->number);
+        terms.customerCode = invoice->customerCode;
+        terms.customerName = edtCUST_Name->text().trimmed();
+        terms.mobile = edtCUST_Mobile1->text().trimmed();
+        terms.total = invoice->total;
+        terms.prepayment = invoice->prepayment;
+        terms.installmentCount = invoice->installmentCount;
+        terms.installmentFee = invoice->installmentFee;
+        terms.payDay = invoice->payDay;
+        terms.startDate = invoice->startDate;
+        terms.today = m_today;
+        if (const QString problem = InstallmentSchedule::problem(terms); !problem.isEmpty()) {
+            // The invoice is stored; the schedule waits until the terms are put right and saved again.
+            TvxMessageBox::tell(this, kWarning, maWarning,
+                                problem + QStringLiteral("\nفاکتور ذخیره شد ولی قسط بندی نشد."), kGotIt);
+            emit HandOver::instance().invoicesChanged();
+            return;
+        }
+        try {
+            const QSqlDatabase db = TDM::instance().db();
+            terms.customerSex = CustomerStore(db).load(invoice->customerCode).Customer.Sex;
+            InstallmentSchedule(db).GenerateInstallmentSchedule(terms, InstallmentReminderPrompt::question(this));
+            Shared::SelectedInvoiceInstallmented = true;
+        } catch (const DbError &e) {
+            ShowDbError(this, e);
+            emit HandOver::instance().invoicesChanged();
+            return;
+        }
+    }
+    finish();
+}
+
+void TfrmInvoice::setViewOnly(bool viewOnly)
+{
+    btnInvoice_Save->setVisible(!viewOnly);
+    for (QWidget *w : std::initializer_list<QWidget *>{btnCustomerSelect, btnFormulaCalculate, btnFiles_Add, btnFiles_Delete,
+                                                       chkINVL_Cheque_Print, dtpINVL_Date, dtpINVL_Start_Date,
+                                                       dtpINSM_Pay_Date, tmeINSM_Pay_Time, cbbINSM_Pay_Mode})
+        w->setEnabled(!viewOnly);
+    for (QLineEdit *e : {edtINVL_No, edtINVL_CUST_Code, edtCUST_Name, edtCUST_Tel1, edtCUST_Mobile1, edtINVL_Total_Price,
+                         edtTotalWords, edtINVL_Pay_Fee, edtINVL_INSM_Num, edtINVL_INSM_Fee, edtINVL_Pay_Day,
+                         edtINSM_Tracking_Code}) {
+        e->setReadOnly(viewOnly);
+        AppLook::setReadOnlyLook(e, viewOnly);
+    }
+    sgInvoiceData->setReadOnly(viewOnly);
+    sgCheques->setReadOnly(viewOnly);
+}

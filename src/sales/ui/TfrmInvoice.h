@@ -1,0 +1,105 @@
+#pragma once
+#include "common/ui/ScreenFrame.h"
+#include "data/SharedValues.h"
+#include "sales/InvoiceRecord.h"
+
+#include <optional>
+
+class InvoiceEntryGrid;
+class JalaliDateEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTimeEdit;
+class TvxButton;
+
+// The invoice editor: header, goods, terms of payment, guarantee cheques and scanned cheque files of
+// one sale on installments. It opens as Shared::InvoiceEditMode says (new, edit, view) and stores the
+// invoice through InvoiceStore in one transaction after the details dialog has been confirmed; then,
+// for an invoice without its schedule, it offers the installment schedule.
+class TfrmInvoice : public ScreenFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmInvoice(QWidget *parent = nullptr);
+
+    TEditMode mode() const { return m_mode; }
+
+    // Items grid columns.
+    enum ItemColumn { ItemRow, ItemCode, ItemName, ItemQuantity, ItemScale, ItemPrice, ItemTotal };
+    // Files grid columns.
+    enum FileColumn { FileId, FileType, FileName, FilePath, FileOwner };
+
+    void ProposeInvoiceNo();
+    void LoadInvoice();
+    void LoadCustomerIntoHeader(const QString &code);
+    // Takes the article over into `row` of the items grid (code, name, unit, price); the row total
+    // stays until a cell of the row is committed again.
+    void LoadArticleIntoRow(int row, const QString &code);
+    void RecalcInvoiceTotal();
+
+    // What the screen holds, as the store takes it; nullopt (after telling the user) when a quantity,
+    // price or amount is not a number.
+    std::optional<InvoiceRecord> collect();
+    // The thirteen values the details dialog shows.
+    QStringList summary() const;
+
+    // Header.
+    QLineEdit *edtINVL_No, *edtINVL_CUST_Code, *edtCUST_Name, *edtCUST_Tel1, *edtCUST_Mobile1;
+    JalaliDateEdit *dtpINVL_Date;
+    TvxButton *btnCustomerSelect;
+    // Goods and total.
+    InvoiceEntryGrid *sgInvoiceData;
+    QLineEdit *edtINVL_Total_Price, *edtTotalWords;
+    // Terms.
+    QLineEdit *edtINVL_Pay_Fee, *edtINVL_INSM_Num, *edtINVL_INSM_Fee, *edtINVL_Pay_Day;
+    JalaliDateEdit *dtpINVL_Start_Date;
+    QCheckBox *chkINVL_Cheque_Print;
+    TvxButton *btnFormulaCalculate;
+    // Cheques and their files.
+    InvoiceEntryGrid *sgCheques;
+    QTableWidget *sgFiles;
+    TvxButton *btnFiles_Add, *btnFiles_Delete, *btnFiles_View;
+    // How the prepayment was received.
+    JalaliDateEdit *dtpINSM_Pay_Date;
+    QTimeEdit *tmeINSM_Pay_Time;
+    QLineEdit *edtINSM_Tracking_Code;
+    QComboBox *cbbINSM_Pay_Mode;
+    TvxButton *btnInvoice_Save;
+
+    // Chooses the file to attach; tests replace it. Empty: nothing chosen.
+    std::function<QString(QWidget *)> chooseFile;
+
+public slots:
+    void SaveInvoice();
+    void pickCustomer();
+    void pickArticle(int row);
+    void openCalculator();
+    void applyCalculator();
+    void addFile(const QString &path);
+    void btnFiles_AddClick();
+    void btnFiles_DeleteClick();
+    void btnFiles_ViewClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildScreen();
+    void setViewOnly(bool viewOnly);
+    void itemCommitted(int row, int column);
+    void resetFiles();
+    int appendFileRow();
+    QString fileCell(int row, int column) const;
+    void setFileCell(int row, int column, const QString &text);
+    void finish();
+
+    TEditMode m_mode = emNew;
+    QString m_today;                      // Jalali date the editor was opened
+    std::optional<qint64> m_openedNumber; // the stored invoice this editor shows
+    qint64 m_remaining = 0;               // INVL_Remaining as loaded, carried through
+    bool m_focused = false;
+};

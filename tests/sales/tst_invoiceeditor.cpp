@@ -1,0 +1,423 @@
+// The invoice editor driven as a user drives it: picker, calculator, details dialog, save and schedule.
+#include "ModalAnswerer.h"
+#include "TableRows.h"
+#include "TestEnvironment.h"
+#include "common/JalaliDate.h"
+#include "common/NumberToWords.h"
+#include "common/ui/JalaliDateEdit.h"
+#include "common/ui/TvxButton.h"
+#include "data/Sql.h"
+#include "data/SharedValues.h"
+#include "masterdata/ui/TList.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/InvoiceStore.h"
+#include "sales/ui/InvoiceEntryGrid.h"
+#include "sales/ui/TfrmFormulaCalculate.h"
+#include "sales/ui/TfrmInvoice.h"
+#include "sales/ui/TfrmInvoiceDetails.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QtTest>
+
+namespace {
+const QString kMobile = QStringLiteral("09121234567");
+const QString kMissingCustomer = QStringLiteral("هشدار|درج کدمشتری الزامی می باشد. لطفاً آن را درج نمایید.");
+const QString kScheduleQuestion = QStringLiteral("پیام|آیا مایل هستید این فاکتور قسط بندی شود؟");
+const QString kReminderQuestion = QStringLiteral("پیام|آیا پیامک سررسید اقساط به این مشتری ارسال شود؟");
+
+const QStringList kTables = {QStringLiteral("InvoiceList"), QStringLiteral("InvoiceData"), QStringLiteral("Cheques"),
+                             QStringLiteral("Files"), QStringLiteral("Installments"), QStringLiteral("SMSList")};
+
+void seed(const QSqlDatabase &db)
+{
+    Sql::run(db, "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Sex, CUST_Tel1, CUST_Mobile1, CUST_Type) "
+                 "VALUES (?, ?, ?, ?, ?, ?, 'CUSTOMER')",
+             {2222222222LL, QStringLiteral(" زهرا "), QStringLiteral("احمدی "), QStringLiteral("خانم"),
+              QStringLiteral("07132221100"), kMobile});
+    Sql::run(db, "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Type) VALUES (1111111111, 'علی', 'رضایی', 'CUSTOMER')");
+    for (const auto &[code, name, fee] : {std::tuple{7, "یخچال", 5000000}, std::tuple{8, "فرش", 1500000}})
+        Sql::run(db, "INSERT INTO Articles (ART_Code, ART_Name, ART_Scale, ART_Fee, ART_Image_FileName) VALUES (?, ?, ?, ?, '')",
+                 {code, QString::fromUtf8(name), QStringLiteral("عدد"), fee});
+    Sql::run(db, "INSERT INTO Settings (SET_PishPardakht, SET_Formula, SET_Cheque_Guarantee, SET_USE_SMS, SET_Schedule_SMS, "
+                 "SET_Schedule_Day, SET_Schedule_Text) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {QStringLiteral("[KALAFEE]*0.3"), QStringLiteral("([KALAFEE]-[PISH])*1.2/[GESTQTY]"), QStringLiteral("[KALAFEE]"),
+              Sql::flag(true), Sql::flag(true), 0, QStringLiteral("قسط [INSMNO]")});
+}
+
+TfrmInvoice *open(TEditMode mode, const QString &number = QString(), bool installmented = false)
+{
+    Shared::InvoiceEditMode = mode;
+    Shared::SelectedInvoiceNo = number;
+    Shared::SelectedInvoiceInstallmented = installmented;
+    auto *f = new TfrmInvoice;
+    f->resize(1300, 800);
+    f->show();
+    return f;
+}
+
+bool closed(const QPointer<TfrmInvoice> &f)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return f.isNull();
+}
+
+TList *openPicker()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = qobject_cast<TList *>(w); list && list->isVisible() && !list->objectName().isEmpty())
+            return list;
+    return nullptr;
+}
+
+// Chooses the picker's row holding `code` and presses "select".
+void pick(const QString &code)
+{
+    TList *list = openPicker();
+    QVERIFY(list);
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        for (int c = 0; c < list->model()->columnCount(); ++c)
+            if (list->cellText(r, c) == code) {
+                list->sgList->setCurrentIndex(list->model()->index(r, c));
+                list->selectClick();
+                return;
+            }
+    QFAIL(qPrintable(QStringLiteral("no row %1 in the picker").arg(code)));
+}
+
+// Types into a cell as a user commits it.
+void commit(InvoiceEntryGrid *grid, int row, int column, const QString &text)
+{
+    while (grid->rowCount() <= row)
+        grid->appendEmptyRow();
+    grid->item(row, column)->setText(text);
+}
+
+// An editor filled enough to be saved: customer, one article line, terms.
+void fillSaleable(TfrmInvoice *f)
+{
+    f->LoadCustomerIntoHeader(QStringLiteral("2222222222"));
+    f->sgInvoiceData->setText(0, TfrmInvoice::ItemCode, QStringLiteral("8"));
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice, QStringLiteral("1500000"));
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("2"));
+    f->edtINVL_Pay_Day->setText(QStringLiteral("10"));
+}
+
+QStringList stored(const QSqlDatabase &db) { return TableRows::tables(db, kTables); }
+} // namespace
+
+class InvoiceEditorTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeSale();
+    void refusedSaveStoresNothing_data();
+    void refusedSaveStoresNothing();
+    void declinedScheduleKeepsInvoiceEditable();
+    void viewIsReadOnly();
+    void proposedNumber();
+};
+
+void InvoiceEditorTest::wholeSale()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    seed(env.db());
+    ModalAnswerer answerer;
+    QPointer<TfrmInvoice> f = open(emNew);
+    QCOMPARE(f->edtINVL_No->text(), QStringLiteral("1"));
+
+    // Customer through the picker.
+    f->edtINVL_CUST_Code->setText(QStringLiteral("2222"));
+    f->btnCustomerSelect->click();
+    pick(QStringLiteral("2222222222"));
+    QCOMPARE(f->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
+    QCOMPARE(f->edtCUST_Tel1->text(), QStringLiteral("07132221100"));
+    QCOMPARE(f->edtCUST_Mobile1->text(), kMobile);
+
+    // Article through the picker, committed from its code cell; the total follows the quantity.
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemCode, QStringLiteral("7"));
+    pick(QStringLiteral("7"));
+    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemName), QStringLiteral("یخچال"));
+    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemScale), QStringLiteral("عدد"));
+    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemPrice), QStringLiteral("5000000"));
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("2"));
+    // A second line with a quantity set back to 0 is not stored.
+    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemCode, QStringLiteral("8"));
+    pick(QStringLiteral("8"));
+    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemQuantity, QStringLiteral("0"));
+    commit(f->sgInvoiceData, 2, TfrmInvoice::ItemCode, QStringLiteral("8"));
+    pick(QStringLiteral("8"));
+    commit(f->sgInvoiceData, 2, TfrmInvoice::ItemQuantity, QStringLiteral("1.5"));
+    QCOMPARE(f->sgInvoiceData->item(0, TfrmInvoice::ItemTotal)->text(), QStringLiteral("10,000,000"));
+    QCOMPARE(f->sgInvoiceData->text(2, TfrmInvoice::ItemTotal), QStringLiteral("2250000"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("12,250,000"));
+    QCOMPARE(f->edtTotalWords->text(), NumberToWords(QStringLiteral("12250000")).trimmed() + QStringLiteral(" ریال"));
+
+    // Terms from the calculator.
+    answerer.onNext([](QDialog *d) {
+        auto *calc = qobject_cast<TfrmFormulaCalculate *>(d);
+        QVERIFY(calc);
+        calc->btnCalculate->click();
+        calc->btnApply->click();
+    });
+    f->btnFormulaCalculate->click();
+    QCOMPARE(f->edtINVL_Pay_Fee->text(), QStringLiteral("3,675,000"));
+    QCOMPARE(f->edtINVL_INSM_Num->text(), QStringLiteral("6"));
+    QCOMPARE(f->edtINVL_INSM_Fee->text(), QStringLiteral("1,715,000"));
+    f->edtINVL_Pay_Day->setText(QStringLiteral("5"));
+    QVERIFY(f->dtpINVL_Date->setDateText(QStringLiteral("1405/01/15")));
+    QVERIFY(f->dtpINVL_Start_Date->setDateText(QStringLiteral("1405/11/20")));
+    f->chkINVL_Cheque_Print->setChecked(true);
+
+    // Cheques: one stored, one without an amount dropped.
+    commit(f->sgCheques, 0, 0, QStringLiteral("ملت"));
+    commit(f->sgCheques, 0, 1, QStringLiteral("مرکزی"));
+    commit(f->sgCheques, 0, 2, QStringLiteral("123-4"));
+    commit(f->sgCheques, 0, 3, QStringLiteral("998877"));
+    commit(f->sgCheques, 0, 4, QStringLiteral("9000000"));
+    commit(f->sgCheques, 1, 0, QStringLiteral("سپه"));
+    commit(f->sgCheques, 1, 3, QStringLiteral("5"));
+    // Two scanned cheques; the first is removed again, so the second is stored as row 2.
+    f->addFile(QStringLiteral("/scans/a.png"));
+    f->addFile(QStringLiteral("/scans/b.pdf"));
+    f->sgFiles->setCurrentCell(0, 0);
+    answerer.answerMessage(true);
+    f->btnFiles_Delete->click();
+    QCOMPARE(f->sgFiles->rowCount(), 1);
+
+    QStringList shown;
+    answerer.onNext([&shown](QDialog *d) {
+        auto *details = qobject_cast<TfrmInvoiceDetails *>(d);
+        QVERIFY(details);
+        for (QLineEdit *e : {details->edtINVL_No, details->edtCUST_Code, details->edtCUST_Name, details->edtTotal,
+                             details->edtTotalWords, details->edtPayFee, details->edtInsmFee, details->edtInsmNum,
+                             details->edtPayDay})
+            shown << e->text();
+        shown << details->dtpINVL_Date->dateText() << details->dtpStartDate->dateText();
+        details->btnYes->click();
+    });
+    answerer.answerMessage(true); // schedule
+    answerer.answerMessage(true); // reminders
+    f->btnInvoice_Save->click();
+    QCOMPARE(answerer.unexpected, 0);
+    QCOMPARE(answerer.messages.mid(1), (QStringList{kScheduleQuestion, kReminderQuestion}));
+    QCOMPARE(shown, (QStringList{"1", "2222222222", "زهرا احمدی", "12,250,000 ريال",
+                                 NumberToWords("12250000").trimmed() + " ریال", "3,675,000 ريال", "1,715,000 ريال", "6",
+                                 "5", "1405/01/15", "1405/11/20"}));
+    QVERIFY(closed(f));
+    QVERIFY(Shared::InvoicesChanged);
+
+    const QSqlDatabase db = env.db();
+    QCOMPARE(TableRows::query(db, "SELECT INVL_No, INVL_Date, INVL_CUST_Code, INVL_Total_Price, INVL_Pay_Fee, INVL_INSM_Num, "
+                                  "INVL_INSM_Fee, INVL_Pay_Day, INVL_Start_Date, INVL_Cheque_Print, INVL_Installmented, "
+                                  "INVL_Remaining FROM InvoiceList"),
+             QStringList{"1|1405/01/15|2222222222|12250000|3675000|6|1715000|5|1405/11/20|TRUE|TRUE|"});
+    QCOMPARE(TableRows::query(db, "SELECT INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee, INVD_INVL_No FROM InvoiceData ORDER BY INVD_Row"),
+             (QStringList{"1|7|2|5000000|1", "3|8|1.5|1500000|1"}));
+    QCOMPARE(TableRows::query(db, "SELECT CHEQ_Row, CHEQ_Bank, CHEQ_Branch, CHEQ_ACC_No, CHEQ_No, CHEQ_Fee, CHEQ_INVL_No FROM Cheques"),
+             QStringList{"1|ملت|مرکزی|123-4|998877|9000000|1"});
+    QCOMPARE(TableRows::query(db, "SELECT FILE_ID, FILE_Type, FILE_Name, FILE_Path, FILE_Use_Path, FILE_CUST_Code FROM Files"),
+             QStringList{"1|چک|b.pdf|/scans/b.pdf|INVOICE|1"});
+    const QString today = JalaliDate::today();
+    QStringList schedule{QStringLiteral("0|0|%1|3675000|1405|11|5|%1|TRUE|1|2222222222").arg(today)};
+    const QStringList dues = {"1405/12/05", "1406/01/05", "1406/02/05", "1406/03/05", "1406/04/05", "1406/05/05"};
+    for (int j = 1; j <= 6; ++j)
+        schedule << QStringLiteral("%1|%1|%2|1715000|%3|%4|5|%5|TRUE|1|2222222222")
+                        .arg(j).arg(today).arg(dues[j - 1].left(4)).arg(dues[j - 1].mid(5, 2).toInt()).arg(dues[j - 1]);
+    QCOMPARE(TableRows::query(db, "SELECT INSM_ID - (SELECT MIN(INSM_ID) FROM Installments), INSM_Row, INSM_Date, INSM_Fee, "
+                                  "INSM_Year, INSM_Month, INSM_Day, INSM_TDate, INSM_SMS_Sended, INSM_INVL_No, INSM_CUST_Code "
+                                  "FROM Installments ORDER BY INSM_Row"),
+             schedule);
+    const QStringList reminders = TableRows::query(db, "SELECT SMS_To, SMS_Message FROM SMSList ORDER BY SMS_ID");
+    QCOMPARE(reminders.size(), 6);
+    for (int j = 1; j <= 6; ++j)
+        QCOMPARE(reminders[j - 1], QStringLiteral("%1|قسط %2").arg(kMobile).arg(j));
+}
+
+void InvoiceEditorTest::refusedSaveStoresNothing_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("closes");
+    const auto notNumber = [](const QString &text) { return QStringList{QStringLiteral("هشدار|") + text}; };
+    QTest::newRow("missing customer") << "customer" << QStringList{kMissingCustomer} << false;
+    QTest::newRow("quantity not a number") << "quantity"
+                                           << notNumber("تعداد یا فی کالای ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.") << false;
+    QTest::newRow("price not a number") << "price" << notNumber("تعداد یا فی کالای ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.")
+                                        << false;
+    QTest::newRow("cheque amount not a number")
+        << "cheque" << notNumber("مبلغ چک ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.") << false;
+    QTest::newRow("pay day not a number") << "payday" << notNumber("روز پرداخت اقساط باید عدد صحیح باشد. لطفاً اصلاح نمایید.")
+                                          << false;
+    QTest::newRow("unknown customer") << "unknown"
+                                      << notNumber(InvoiceStore::message(InvoiceSaveOutcome::UnknownCustomer)) << false;
+    QTest::newRow("details declined") << "decline" << QStringList() << false;
+    QTest::newRow("details closed with X") << "close" << QStringList() << false;
+    QTest::newRow("viewer may not change") << "viewer"
+                                           << QStringList{"هشدار|با توجه به ماهیت کاربری شما، قادر به تغییر اطلاعات نمی باشید."}
+                                           << true;
+}
+
+void InvoiceEditorTest::refusedSaveStoresNothing()
+{
+    QFETCH(QString, what);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, closes);
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", what == "viewer" ? RoleViewer : RoleAdmin);
+    seed(env.db());
+    const QStringList before = stored(env.db());
+    ModalAnswerer answerer;
+    QPointer<TfrmInvoice> f = open(emNew);
+    fillSaleable(f);
+    bool detailsShown = false;
+    if (what == "customer")
+        f->edtINVL_CUST_Code->clear();
+    else if (what == "quantity")
+        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("دو"));
+    else if (what == "price")
+        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice, QStringLiteral("12a"));
+    else if (what == "cheque")
+        commit(f->sgCheques, 0, 4, QStringLiteral("نه میلیون"));
+    else if (what == "payday")
+        f->edtINVL_Pay_Day->setText(QStringLiteral("5.5"));
+    else if (what == "unknown") {
+        f->edtINVL_CUST_Code->setText(QStringLiteral("3333333333"));
+        answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+    } else if (what == "decline" || what == "close")
+        answerer.onNext([&detailsShown, what](QDialog *d) {
+            auto *details = qobject_cast<TfrmInvoiceDetails *>(d);
+            QVERIFY(details);
+            detailsShown = true;
+            if (what == "decline")
+                details->btnNo->click();
+            else
+                details->reject(); // what the title bar's close mark does
+        });
+    answerer.answerMessages(messages.size());
+    f->btnInvoice_Save->click();
+    QCOMPARE(answerer.messages, messages);
+    QCOMPARE(answerer.unexpected, 0);
+    QCOMPARE(answerer.pending(), 0);
+    if (what == "decline" || what == "close") {
+        QVERIFY(detailsShown);
+        QVERIFY(!Shared::InvoiceDetailsConfirmed);
+    }
+    QCOMPARE(stored(env.db()), before);
+    QCOMPARE(closed(f), closes);
+    delete f;
+}
+
+void InvoiceEditorTest::declinedScheduleKeepsInvoiceEditable()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    ModalAnswerer answerer;
+    QPointer<TfrmInvoice> f = open(emNew);
+    fillSaleable(f);
+    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+    answerer.answerMessage(false); // no schedule
+    f->btnInvoice_Save->click();
+    QVERIFY(closed(f));
+    QCOMPARE(TableRows::query(env.db(), "SELECT INVL_No, INVL_Installmented FROM InvoiceList"), QStringList{"1|FALSE"});
+    QCOMPARE(TableRows::query(env.db(), "SELECT COUNT(*) FROM Installments"), QStringList{"0"});
+
+    // Opened again for editing, it shows what was stored; a changed line replaces the stored one
+    // and the schedule is offered again.
+    f = open(emEdit, QStringLiteral("1"));
+    QCOMPARE(f->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
+    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemName), QStringLiteral("فرش"));
+    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemTotal), QStringLiteral("3000000"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("3,000,000"));
+    QCOMPARE(f->edtINVL_Pay_Day->text(), QStringLiteral("10"));
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("3"));
+    answerer.messages.clear();
+    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+    answerer.answerMessage(false);
+    f->btnInvoice_Save->click();
+    QCOMPARE(answerer.messages, QStringList{kScheduleQuestion});
+    QVERIFY(closed(f));
+    QCOMPARE(TableRows::query(env.db(), "SELECT INVL_No, INVL_Total_Price FROM InvoiceList"), QStringList{"1|4500000"});
+    QCOMPARE(TableRows::query(env.db(), "SELECT INVD_Row, INVD_QTY FROM InvoiceData"), QStringList{"1|3"});
+}
+
+void InvoiceEditorTest::viewIsReadOnly()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    InvoiceRecord r;
+    r.number = 4;
+    r.date = QStringLiteral("1405/02/01");
+    r.customerCode = QStringLiteral("2222222222");
+    r.total = 3000000;
+    r.payDay = 3;
+    r.startDate = QStringLiteral("1405/02/01");
+    r.items << InvoiceItem{1, QStringLiteral("8"), 2, 1500000};
+    r.cheques << InvoiceCheque{1, QStringLiteral("ملت"), QString(), QString(), QStringLiteral("1"), 100};
+    r.files << InvoiceFile{1, QStringLiteral("a.png"), QStringLiteral("/nowhere/a.png")};
+    QVERIFY(InvoiceStore(env.db()).save(r, std::nullopt).saved());
+    Sql::run(env.db(), "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_INVL_No, INSM_CUST_Code, INSM_Pay_Date, INSM_Pay_Time, "
+                       "INSM_Tracking_Code, INSM_Pay_Mode) VALUES (1, 0, 4, 2222222222, '1405/02/02', '10:11:12', 'TR-9', ?)",
+             {InstallmentPayment::payModes().at(2)});
+    ModalAnswerer answerer;
+    QPointer<TfrmInvoice> f = open(emView, QStringLiteral("4"), true);
+    QCOMPARE(f->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
+    QCOMPARE(f->dtpINSM_Pay_Date->dateText(), QStringLiteral("1405/02/02"));
+    QCOMPARE(f->tmeINSM_Pay_Time->time(), QTime(10, 11, 12));
+    QCOMPARE(f->edtINSM_Tracking_Code->text(), QStringLiteral("TR-9"));
+    QCOMPARE(f->cbbINSM_Pay_Mode->currentText(), InstallmentPayment::payModes().at(2));
+    QVERIFY(f->btnInvoice_Save->isHidden());
+    for (QWidget *w : std::initializer_list<QWidget *>{f->btnCustomerSelect, f->btnFormulaCalculate, f->btnFiles_Add,
+                                                       f->btnFiles_Delete, f->chkINVL_Cheque_Print, f->dtpINVL_Date,
+                                                       f->dtpINVL_Start_Date, f->dtpINSM_Pay_Date, f->tmeINSM_Pay_Time,
+                                                       f->cbbINSM_Pay_Mode})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    for (QLineEdit *e : f->findChildren<QLineEdit *>())
+        if (!e->objectName().isEmpty() && e->objectName().startsWith(QLatin1String("edt")))
+            QVERIFY2(e->isReadOnly(), qPrintable(e->objectName()));
+    for (QAbstractItemView *grid : {static_cast<QAbstractItemView *>(f->sgInvoiceData), static_cast<QAbstractItemView *>(f->sgCheques),
+                                    static_cast<QAbstractItemView *>(f->sgFiles)})
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // Viewing a file still works: one that is gone is reported.
+    QVERIFY(f->btnFiles_View->isEnabled());
+    f->sgFiles->setCurrentCell(0, 0);
+    answerer.answerMessage();
+    f->btnFiles_View->click();
+    QCOMPARE(answerer.messages, QStringList{"هشدار|فایل در محل اشاره شده موجود نمی باشد."});
+    // Nothing in view mode writes: typing a code commits nothing, the save slot does nothing.
+    const QStringList before = stored(env.db());
+    f->SaveInvoice();
+    QCOMPARE(stored(env.db()), before);
+    QVERIFY(!openPicker());
+    delete f;
+}
+
+void InvoiceEditorTest::proposedNumber()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    for (int n : {1, 2, 7})
+        Sql::run(env.db(), "INSERT INTO InvoiceList (INVL_No, INVL_CUST_Code, INVL_Installmented) VALUES (?, 2222222222, 'FALSE')", {n});
+    QPointer<TfrmInvoice> f = open(emNew);
+    QCOMPARE(f->edtINVL_No->text(), QStringLiteral("8"));
+    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemRow), QStringLiteral("1"));
+    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemTotal), QStringLiteral("0"));
+    QCOMPARE(f->dtpINVL_Start_Date->dateText(), JalaliDate::today());
+    for (QLineEdit *e : {f->edtINVL_Total_Price, f->edtINVL_Pay_Fee, f->edtINVL_INSM_Num, f->edtINVL_INSM_Fee, f->edtINVL_Pay_Day})
+        QCOMPARE(e->text(), QStringLiteral("0"));
+    QVERIFY(!Shared::SelectedInvoiceInstallmented);
+    delete f;
+}
+
+QTEST_MAIN(InvoiceEditorTest)
+#include "tst_invoiceeditor.moc"
