@@ -20,6 +20,7 @@
 #include "shell/ui/RoleCheck.h"
 #include "shell/ui/TfrmMainForm.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -97,16 +98,20 @@ TfrmInvoices::TfrmInvoices(QWidget *parent) : ScreenFrame(QStringLiteral("г ف�
                                  QStringLiteral("نحوه پرداخت"), QStringLiteral("کد رهگیری")};
     sgInstallments->setColumnCount(headers.size());
     sgInstallments->setHorizontalHeaderLabels(headers);
-    const QList<int> widths = {80, 90, 100, 90, 90, 80, 100, 80, 90, 130, 120};
+    ApplyGridLookTo(sgInstallments, false);
+    // Each column at least as wide as its bold heading.
+    QFont headingFont = sgInstallments->font();
+    headingFont.setBold(true);
+    const QFontMetrics heading(headingFont);
+    const QList<int> widths = {100, 90, 100, 90, 90, 80, 100, 80, 90, 150, 120};
     for (int c = 0; c < widths.size(); ++c)
-        sgInstallments->setColumnWidth(c, widths.at(c));
+        sgInstallments->setColumnWidth(c, qMax(widths.at(c), heading.horizontalAdvance(headers.at(c)) + 22));
     sgInstallments->verticalHeader()->hide();
     sgInstallments->verticalHeader()->setDefaultSectionSize(25);
     sgInstallments->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgInstallments->setSelectionMode(QAbstractItemView::SingleSelection);
     sgInstallments->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgInstallments->horizontalHeader()->setStretchLastSection(true);
-    ApplyGridLookTo(sgInstallments, false);
     scheduleLayout->addWidget(sgInstallments, 1);
 
     auto *split = new QSplitter(Qt::Vertical, content());

@@ -82,10 +82,10 @@ TfrmPayed::TfrmPayed(const PaymentProposal &proposal, QWidget *parent) : TvxDial
         e->setObjectName(QLatin1String(name));
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        if (leftToRight) {
+        if (leftToRight)
             e->setLayoutDirection(Qt::LeftToRight);
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
+        // Digits would otherwise start at the left edge of a right-to-left form.
+        e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         return e;
     };
     auto caption = [this](const QString &text) {
@@ -152,6 +152,8 @@ TfrmPayed::TfrmPayed(const PaymentProposal &proposal, QWidget *parent) : TvxDial
     edtINSM_Payed_Fee = new QLineEdit(body());
     edtINSM_Payed_Fee->setObjectName(QStringLiteral("edtINSM_Payed_Fee"));
     AmountFieldFormat::attach(edtINSM_Payed_Fee);
+    edtINSM_Payed_Fee->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    edtINSM_Tracking_Code->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     edtINSM_Payed_Fee->setText(QString::number(proposal.payable));
     mmINSM_Pay_Description = new QPlainTextEdit(body());
     mmINSM_Pay_Description->setObjectName(QStringLiteral("mmINSM_Pay_Description"));
