@@ -100,6 +100,7 @@ private slots:
     void textsAreStoredIntact_data();
     void textsAreStoredIntact();
     void cancelStoresNothing();
+    void enterMovesToTheNextEntry();
     void nothingLeftToPayIsRefused_data();
     void nothingLeftToPayIsRefused();
 };
@@ -187,6 +188,27 @@ void TestPaymentDialog::cancelStoresNothing()
     QCOMPARE(answerer.pending(), 0);
     QVERIFY(!Shared::InstallmentPaid);
     QCOMPARE(TableRows::tables(env.db(), {QStringLiteral("Installments")}), before);
+}
+
+void TestPaymentDialog::enterMovesToTheNextEntry()
+{
+    TestEnvironment env;
+    seed(env.db());
+    select();
+    QStringList order;
+    ModalAnswerer answerer;
+    answerer.onNext([&order](QDialog *d) {
+        auto *tracking = child<QLineEdit>(d, "edtINSM_Tracking_Code");
+        tracking->setFocus();
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            order << d->focusWidget()->objectName();
+        }
+        child<TvxButton>(d, "btnCancel")->click();
+    });
+    QVERIFY(!TfrmPayed::payNext(nullptr));
+    QCOMPARE(order, (QStringList{QStringLiteral("cbbINSM_Pay_Mode"), QStringLiteral("edtINSM_Payed_Fee"),
+                                 QStringLiteral("mmINSM_Pay_Description")}));
 }
 
 void TestPaymentDialog::nothingLeftToPayIsRefused_data()
