@@ -2,6 +2,7 @@
 #include "CustomerStore.h"
 #include "ListSql.h"
 #include "data/Sql.h"
+#include "data/SqliteStatement.h"
 
 namespace {
 const QString kCustomer = QStringLiteral("CUSTOMER");
@@ -41,16 +42,16 @@ KeysetList CustomerListStore::keyset()
     list.filter = QStringLiteral("CUST_Type = ?");
     list.filterValues = {kCustomer};
     list.columns = fields();
-    list.texts = [](const QSqlQuery &q, int first) {
+    list.rowTexts = [](const SqliteStatement &row, int first) {
         const int n = int(fields().size());
         QStringList texts;
         texts.reserve(n);
         for (int f = 0; f < n; ++f)
-            texts << Sql::text(q.value(first + f));
+            texts << row.text(first + f);
         // National codes as users read them, with the leading zeros the number column drops.
-        texts[0] = CustomerStore::codeText(q.value(first));
+        texts[0] = CustomerStore::codeText(row.value(first));
         if (!texts[n - 1].isEmpty())
-            texts[n - 1] = CustomerStore::codeText(q.value(first + n - 1));
+            texts[n - 1] = CustomerStore::codeText(row.value(first + n - 1));
         return texts;
     };
     return list;
