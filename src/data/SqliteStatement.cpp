@@ -2,22 +2,86 @@
 #include "DbError.h"
 #include "Sql.h"
 
+#include <QHash>
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <sqlite3.h>
 
-SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &statement) : m_statement(statement)
+namespace {
+// Kept statements, by connection and text. Each is held by a prepared QSqlQuery: Qt finalizes
+// it when the connection closes (an unfinalized statement would keep SQLite from closing), and
+// a statement found finalized or on another driver is prepared afresh.
+class KeptStatements
+{
+public:
+    sqlite3_stmt *find(const QSqlDatabase &db, const QString &statement)
+    {
+        const QString key = db.connectionName() + QLatin1Char('\n') + statement;
+        auto it = m_queries.find(key);
+        if (it != m_queries.end()) {
+            if (it->driver() == db.driver())
+                if (sqlite3_stmt *stmt = handleOf(*it))
+                    return stmt;
+            m_queries.erase(it);
+        }
+        // A handful of statement texts per list: a full cache is emptied rather than tracked.
+        if (m_queries.size() >= MaxKept)
+            m_queries.clear();
+        QSqlQuery q(db);
+        if (!q.prepare(statement))
+            return nullptr;
+        sqlite3_stmt *stmt = handleOf(q);
+        if (stmt)
+            m_queries.insert(key, q);
+        return stmt;
+    }
+
+private:
+    static constexpr int MaxKept = 64;
+    static sqlite3_stmt *handleOf(const QSqlQuery &q)
+    {
+        const QVariant h = q.result() ? q.result()->handle() : QVariant();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+            return nullptr;
+        return *static_cast<sqlite3_stmt *const *>(h.constData());
+    }
+    QHash<QString, QSqlQuery> m_queries;
+};
+
+thread_local KeptStatements kept;
+} // namespace
+
+SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &statement, Reuse reuse)
+    : m_statement(statement)
 {
     const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         m_db = *static_cast<sqlite3 *const *>(handle.constData());
     if (!m_db)
         throw DbError(Sql::failureMessage(), QStringLiteral("no open SQLite connection [") + statement + QLatin1Char(']'));
+    if (reuse == Reuse::Kept) {
+        m_stmt = kept.find(db, statement);
+        m_kept = m_stmt != nullptr;
+        if (m_kept)
+            return;
+    }
     const QByteArray utf8 = statement.toUtf8();
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK || !m_stmt)
         fail();
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+SqliteStatement::~SqliteStatement()
+{
+    if (!m_kept) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    // Ends its read of the database (a statement left mid-way holds its snapshot) and lets go of
+    // the bound texts.
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
 
 void SqliteStatement::fail() const
 {

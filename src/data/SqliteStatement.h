@@ -13,7 +13,10 @@ struct sqlite3_stmt;
 class SqliteStatement
 {
 public:
-    SqliteStatement(const QSqlDatabase &db, const QString &statement);
+    // With `reuse`, the compiled statement is kept for the next time the same text runs on the
+    // same connection in the same thread (the list's statements run again at every screen).
+    enum class Reuse { No, Kept };
+    SqliteStatement(const QSqlDatabase &db, const QString &statement, Reuse reuse = Reuse::No);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -36,5 +39,6 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    bool m_kept = false; // owned by the connection's kept statements: reset, never finalized here
     QString m_statement;
 };

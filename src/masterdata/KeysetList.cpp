@@ -83,7 +83,7 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
     const QVariantList values = withFilter(extraValues) + QVariantList{limit, offset};
     rows.reserve(limit);
     if (rowTexts || !texts) {
-        SqliteStatement st(db, select(extra, descending));
+        SqliteStatement st(db, select(extra, descending), SqliteStatement::Reuse::Kept);
         st.bind(values);
         while (st.next()) {
             ListRow row;
