@@ -81,7 +81,7 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
     if (limit <= 0)
         return rows;
     const QVariantList values = withFilter(extraValues) + QVariantList{limit, offset};
-    rows.reserve(limit);
+    rows.reserve(qMin(limit, 1000)); // a block, usually; never a huge guess
     if (rowTexts || !texts) {
         SqliteStatement st(db, select(extra, descending), SqliteStatement::Reuse::Kept);
         st.bind(values);
