@@ -2,6 +2,9 @@
 #include "CustomerStore.h"
 #include "ListSql.h"
 #include "data/Sql.h"
+#include "data/SqliteStatement.h"
+
+#include <algorithm>
 
 namespace {
 const QString kCustomer = QStringLiteral("CUSTOMER");
@@ -13,6 +16,16 @@ QVariant codeValue(const QString &code)
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     return ok ? QVariant(n) : QVariant(t);
+}
+// CustomerStore::codeText of a code read as text, without its pattern match for the plain
+// digits every stored code is: this runs for every row the list reads.
+QString shownCode(const QString &t)
+{
+    if (t.size() >= 10)
+        return t;
+    if (!t.isEmpty() && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return t.rightJustified(10, QLatin1Char('0'));
+    return CustomerStore::codeText(t);
 }
 } // namespace
 
@@ -41,16 +54,16 @@ KeysetList CustomerListStore::keyset()
     list.filter = QStringLiteral("CUST_Type = ?");
     list.filterValues = {kCustomer};
     list.columns = fields();
-    list.texts = [](const QSqlQuery &q, int first) {
+    list.rowTexts = [](const SqliteStatement &row, int first) {
         const int n = int(fields().size());
         QStringList texts;
         texts.reserve(n);
         for (int f = 0; f < n; ++f)
-            texts << Sql::text(q.value(first + f));
+            texts << row.text(first + f);
         // National codes as users read them, with the leading zeros the number column drops.
-        texts[0] = CustomerStore::codeText(q.value(first));
+        texts[0] = shownCode(texts[0]);
         if (!texts[n - 1].isEmpty())
-            texts[n - 1] = CustomerStore::codeText(q.value(first + n - 1));
+            texts[n - 1] = shownCode(texts[n - 1]);
         return texts;
     };
     return list;

@@ -196,9 +196,11 @@ const ListRow *KeyedTableModel::rowAt(int row) const
     if (row < 0 || row >= records())
         return nullptr;
     const int block = row / BlockSize;
-    if (!m_blocks.contains(block))
+    const QList<ListRow> *rows = m_blocks.object(block); // one look-up per cell drawn
+    if (!rows) {
         loadBlock(block);
-    const QList<ListRow> *rows = m_blocks.object(block);
+        rows = m_blocks.object(block);
+    }
     const int at = row % BlockSize;
     return rows && at < rows->size() ? &rows->at(at) : nullptr;
 }

@@ -1,6 +1,7 @@
 #include "KeysetList.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
+#include "data/SqliteStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -79,14 +80,28 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
     QList<ListRow> rows;
     if (limit <= 0)
         return rows;
-    QSqlQuery q = runForward(db, select(extra, descending), withFilter(extraValues) + QVariantList{limit, offset});
-    while (q.next()) {
-        ListRow row;
-        row.position.key = q.value(0).toLongLong();
-        row.position.sortValue = q.value(1);
-        if (texts)
+    const QVariantList values = withFilter(extraValues) + QVariantList{limit, offset};
+    rows.reserve(qMin(limit, 1000)); // a block, usually; never a huge guess
+    if (rowTexts || !texts) {
+        SqliteStatement st(db, select(extra, descending), SqliteStatement::Reuse::Kept);
+        st.bind(values);
+        while (st.next()) {
+            ListRow row;
+            row.position.key = st.integer(0);
+            row.position.sortValue = st.value(1);
+            if (rowTexts)
+                row.texts = rowTexts(st, 2);
+            rows << row;
+        }
+    } else {
+        QSqlQuery q = runForward(db, select(extra, descending), values);
+        while (q.next()) {
+            ListRow row;
+            row.position.key = q.value(0).toLongLong();
+            row.position.sortValue = q.value(1);
             row.texts = texts(q, 2);
-        rows << row;
+            rows << row;
+        }
     }
     if (descending)
         std::reverse(rows.begin(), rows.end());

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class SqliteStatement;
+
 // Where a row stands in a list ordered by one column and then by the row's key (its rowid).
 struct ListPosition {
     QVariant sortValue;
@@ -42,6 +44,9 @@ public:
     QStringList columns;  // selected after the key and the sort value
     // Texts of a row from the selected columns (the first of them at `first`). Must be thread-safe.
     std::function<QStringList(const QSqlQuery &query, int first)> texts;
+    // The same from the row as SQLite holds it, used instead of `texts` when set: no column is
+    // converted before it is asked for. Must be thread-safe.
+    std::function<QStringList(const SqliteStatement &row, int first)> rowTexts;
 
     // Rows from the start of the list, skipping `offset`.
     QList<ListRow> fromStart(const QSqlDatabase &db, qint64 offset, int limit) const;
