@@ -36,6 +36,7 @@ const QString kMobile = QStringLiteral("09121234567");
 const QString kCustomer = QStringLiteral("2222222222");
 const QString kPaid = QStringLiteral("پرداخت شد");
 const QString kUnpaid = QStringLiteral("پرداخت نشده");
+const QString kDbFailure = QStringLiteral("خطا در خواندن یا ثبت اطلاعات در پایگاه داده رخ داد. عملیات انجام نشد.");
 
 void seed(const QSqlDatabase &db)
 {
@@ -272,7 +273,10 @@ void TestWholeSale::failedScheduleLeavesNothingBehind()
     f->btnInvoice_Save->click();
     QCOMPARE(answerer.unexpected, 0);
     QCOMPARE(answerer.pending(), 0);
-    QCOMPARE(answerer.messages.last(), QStringLiteral("هشدار|") + Sql::failureMessage());
+    QCOMPARE(answerer.messageTexts(), (QStringList{QStringLiteral("آیا مایل هستید این فاکتور قسط بندی شود؟"),
+                                                   QStringLiteral("آیا پیامک سررسید اقساط به این مشتری ارسال شود؟"),
+                                                   kDbFailure}));
+    QCOMPARE(answerer.messages.last().section('|', 0, 0), QStringLiteral("هشدار"));
 
     // The invoice itself is stored, unscheduled, and the list shows it so.
     const QSqlDatabase db = env.db();
