@@ -231,19 +231,19 @@ void TestWholeSale::saleScheduledAndPaid()
 
     const QStringList dues{JalaliDate::compose(y, 12, 5), JalaliDate::compose(y + 1, 1, 5), JalaliDate::compose(y + 1, 2, 5),
                            JalaliDate::compose(y + 1, 3, 5)};
-    QStringList expected{QStringLiteral("0|%1|2000000|%2|11|5|%1|پرداخت شد|%1|10:11:12|2000000|0|0|TR-1|TRUE|1|2222222222")
+    QStringList expected{QStringLiteral("0|%1|2000000|%2|11|5|%1|پرداخت شد|%1|10:11:12|2000000|0|0|TR-1|پرداخت نقدی|TRUE|1|2222222222")
                              .arg(today).arg(y)};
     for (int j = 1; j <= 4; ++j) {
         const JalaliDate::Parts due = JalaliDate::split(dues[j - 1]);
-        const QString payment = j == 1 ? QStringLiteral("%1|%2|10:11:12|3000000|0|0|TR-2").arg(kPaid, today)
-                                       : kUnpaid + QStringLiteral("|||0|0|0|");
+        const QString payment = j == 1 ? QStringLiteral("%1|%2|10:11:12|3000000|0|0|TR-2|پرداخت نقدی").arg(kPaid, today)
+                                       : kUnpaid + QStringLiteral("|||0|0|0||");
         expected << QStringLiteral("%1|%2|3000000|%3|%4|5|%5|")
                             .arg(j).arg(today).arg(due.year).arg(due.month).arg(dues[j - 1]) +
                         payment + QStringLiteral("|TRUE|1|2222222222");
     }
     QCOMPARE(TableRows::query(db, "SELECT INSM_Row, INSM_Date, INSM_Fee, INSM_Year, INSM_Month, INSM_Day, INSM_TDate, "
                                   "INSM_Status, INSM_Pay_Date, INSM_Pay_Time, INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, "
-                                  "INSM_Tracking_Code, INSM_SMS_Sended, INSM_INVL_No, INSM_CUST_Code "
+                                  "INSM_Tracking_Code, INSM_Pay_Mode, INSM_SMS_Sended, INSM_INVL_No, INSM_CUST_Code "
                                   "FROM Installments ORDER BY INSM_Row"),
              expected);
     QStringList reminders;
