@@ -6,10 +6,14 @@
 #include "common/ui/ScreenFrame.h"
 #include "common/ui/TvxButton.h"
 #include "data/SharedValues.h"
+#include "data/Sql.h"
 #include "masterdata/ui/TabArticleGroups.h"
 #include "masterdata/ui/TabArticles.h"
 #include "masterdata/ui/TfrmBaseData.h"
 #include "masterdata/ui/TfrmCustomers.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/ui/TfrmInvoice.h"
+#include "sales/ui/TfrmPayed.h"
 #include "settings/ui/TfrmSetting.h"
 #include "shell/ui/RoleCheck.h"
 #include "shell/ui/TfrmUser.h"
@@ -113,7 +117,8 @@ QString nameOf(QWidget *w)
 
 // Walks the form with Enter from its first field (Tab out of the text boxes that take Enter as a new line,
 // and of grids, which use Enter between their cells) and checks the walk against the positions on screen.
-void walkInReadingOrder(QWidget *root)
+// ownEnter: fields whose own handler takes Enter (a code field that opens its picker); Tab leaves them.
+void walkInReadingOrder(QWidget *root, const QList<QWidget *> &ownEnter = {})
 {
     QVERIFY(QTest::qWaitForWindowActive(root->window()));
     const QList<QWidget *> fields = typableFields(root);
@@ -128,7 +133,7 @@ void walkInReadingOrder(QWidget *root)
         QWidget *focus = QApplication::focusWidget();
         QWidget *field = fieldHolding(focus, fields);
         const bool keepsEnter = qobject_cast<QPlainTextEdit *>(field) || qobject_cast<QTextEdit *>(field) ||
-                                qobject_cast<QAbstractItemView *>(field);
+                                qobject_cast<QAbstractItemView *>(field) || ownEnter.contains(field);
         QTest::keyClick(focus, keepsEnter ? Qt::Key_Tab : Qt::Key_Return);
         // Tab stops on the buttons too: on to the next field.
         for (int guard = 0; keepsEnter && guard < 50 && !fields.contains(fieldHolding(QApplication::focusWidget(), fields));
@@ -153,7 +158,7 @@ void walkInReadingOrder(QWidget *root)
     QWidget *last = visited.last();
     last->setFocus(Qt::TabFocusReason);
     QWidget *before = visited.at(visited.size() - 2);
-    if (!qobject_cast<QPlainTextEdit *>(last) && !qobject_cast<QAbstractItemView *>(last)) {
+    if (!qobject_cast<QPlainTextEdit *>(last) && !qobject_cast<QAbstractItemView *>(last) && !ownEnter.contains(last)) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(nameOf(fieldHolding(QApplication::focusWidget(), fields)), nameOf(before));
     }
@@ -317,7 +322,8 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QSize>("size");
         const QStringList forms{"customer", "guarantor", "documents", "users", "settings company",
-                                "settings sms", "settings bank", "articles", "article groups"};
+                                "settings sms", "settings bank", "articles", "article groups",
+                                "invoice", "payment"};
         for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)})
             for (const QString &form : forms)
                 QTest::addRow("%s %dx%d", qPrintable(form), size.width(), size.height()) << form << size;
@@ -333,6 +339,7 @@ private slots:
         ModalAnswerer answerer;
         std::unique_ptr<QWidget> screen;
         QWidget *root = nullptr;
+        QList<QWidget *> ownEnter;
         const auto press = [&](const char *name) {
             auto *b = screen->findChild<TvxButton *>(QLatin1String(name));
             QVERIFY2(b, name);
@@ -368,6 +375,40 @@ private slots:
             for (QCheckBox *c : {settings->chkUseSMS, settings->chkScheduleSMS, settings->chkHappyBirthday})
                 c->setChecked(true);
             root = settings;
+        } else if (form == "invoice") {
+            Shared::InvoiceEditMode = emNew;
+            Shared::SelectedInvoiceNo.clear();
+            Shared::SelectedInvoiceInstallmented = false;
+            auto *invoice = new TfrmInvoice;
+            screen.reset(invoice);
+            show(invoice, size);
+            // Enter in the customer code opens the customer picker.
+            ownEnter << invoice->edtINVL_CUST_Code;
+            root = invoice;
+        } else if (form == "payment") {
+            // A scheduled invoice, nothing paid yet.
+            const QString customer = QStringLiteral("0012345679");
+            Sql::run(env.db(), "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Type) "
+                               "VALUES (12345679, 'رضا', 'احمدی', 'CUSTOMER')");
+            for (int row = 0; row <= 2; ++row)
+                Sql::run(env.db(),
+                         "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Date, INSM_Fee, INSM_TDate, INSM_Status, "
+                         "INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, INSM_INVL_No, INSM_CUST_Code) "
+                         "VALUES (?, ?, '1405/01/01', 1000000, '1405/01/01', ?, 0, 0, 0, 900, ?)",
+                         {row + 1, row, InstallmentPayment::unpaidStatus(), customer.toLongLong()});
+            // Opened as the invoices list opens it: modal, over a window of the screen's size.
+            QWidget owner;
+            show(&owner, size);
+            Shared::SelectedInvoiceNo = QStringLiteral("900");
+            Shared::SelectedCustomerCode = customer;
+            answerer.onNext([](QDialog *d) {
+                walkInReadingOrder(d);
+                d->reject();
+            });
+            QVERIFY(!TfrmPayed::payNext(&owner));
+            QCOMPARE(answerer.pending(), 0);
+            QCOMPARE(answerer.unexpected, 0);
+            return;
         } else {
             Shared::BaseEditMode = emNew;
             auto *base = new TfrmBaseData;
@@ -379,7 +420,7 @@ private slots:
             root = base;
         }
         QCoreApplication::processEvents();
-        walkInReadingOrder(root);
+        walkInReadingOrder(root, ownEnter);
     }
 
     void escapeAsksToSaveOnlyAfterAChange_data()

@@ -4,6 +4,7 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/JalaliDateEdit.h"
+#include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
@@ -190,6 +191,9 @@ TfrmPayed::TfrmPayed(const PaymentProposal &proposal, QWidget *parent) : TvxDial
     connect(btnPayed, &TvxButton::clicked, this, &TfrmPayed::payedClick);
     connect(btnCancel, &TvxButton::clicked, this, &QDialog::reject);
 
+    // Enter and Tab walk the entries in reading order. The dialog's own filter, installed after the
+    // navigator's, sees Enter first on the entries whose next stop it names itself.
+    new ReadingOrderNavigator(this);
     for (QWidget *w : {static_cast<QWidget *>(edtINSM_Tracking_Code), static_cast<QWidget *>(cbbINSM_Pay_Mode),
                        static_cast<QWidget *>(edtINSM_Payed_Fee)})
         w->installEventFilter(this);
