@@ -72,8 +72,12 @@ ModalAnswerer::Handler payWith(const Typed &t, QStringList *seen)
         *seen << child<QComboBox>(d, "cbbINSM_Pay_Mode")->currentText();
         if (!t.date.isEmpty())
             child<JalaliDateEdit>(d, "dtpckrINSM_Pay_Date")->setDateText(t.date);
-        if (!t.time.isEmpty())
-            child<QTimeEdit>(d, "tmINSM_Pay_Time")->setTime(QTime::fromString(t.time, QStringLiteral("HH:mm:ss")));
+        if (!t.time.isEmpty()) {
+            auto *time = child<QTimeEdit>(d, "tmINSM_Pay_Time");
+            time->setTime(QTime::fromString(t.time, QStringLiteral("HH:mm:ss")));
+            // The field reads hours first, as it is stored, inside the right-to-left dialog.
+            QCOMPARE(time->text(), t.time);
+        }
         child<QLineEdit>(d, "edtINSM_Tracking_Code")->setText(t.tracking);
         if (!t.mode.isEmpty())
             child<QComboBox>(d, "cbbINSM_Pay_Mode")->setCurrentText(t.mode);

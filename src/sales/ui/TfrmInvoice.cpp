@@ -353,8 +353,9 @@ void TfrmInvoice::buildScreen()
     dtpINSM_Pay_Date = dateField(prepayment, "dtpINSM_Pay_Date");
     tmeINSM_Pay_Time = new QTimeEdit(prepayment);
     tmeINSM_Pay_Time->setObjectName(QStringLiteral("tmeINSM_Pay_Time"));
-    tmeINSM_Pay_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    // Left to right before the format, which mirrors its sections in a right-to-left field.
     tmeINSM_Pay_Time->setLayoutDirection(Qt::LeftToRight);
+    tmeINSM_Pay_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     tmeINSM_Pay_Time->setFixedHeight(28);
     tmeINSM_Pay_Time->setMinimumWidth(90);
     edtINSM_Tracking_Code = field(prepayment, "edtINSM_Tracking_Code", 110);

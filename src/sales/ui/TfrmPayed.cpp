@@ -140,9 +140,10 @@ TfrmPayed::TfrmPayed(const PaymentProposal &proposal, QWidget *parent) : TvxDial
     dtpckrINSM_Pay_Date->setToday();
     tmINSM_Pay_Time = new QTimeEdit(QTime::currentTime(), body());
     tmINSM_Pay_Time->setObjectName(QStringLiteral("tmINSM_Pay_Time"));
-    tmINSM_Pay_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    // Hours on the left, as clocks are read.
+    // Hours on the left, as clocks are read; set before the format, which mirrors its sections in a
+    // right-to-left field.
     tmINSM_Pay_Time->setLayoutDirection(Qt::LeftToRight);
+    tmINSM_Pay_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     edtINSM_Tracking_Code = new QLineEdit(body());
     edtINSM_Tracking_Code->setObjectName(QStringLiteral("edtINSM_Tracking_Code"));
     edtINSM_Tracking_Code->setMaxLength(50);
