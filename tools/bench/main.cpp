@@ -295,6 +295,13 @@ int main(int argc, char *argv[])
                        p <= 2 * r && (isSmall || p <= 2 * invoiceSmallProgram)});
             if (isSmall)
                 invoiceSmallProgram = p;
+            QList<double> block;
+            for (int i = 0; i < reps; ++i)
+                block << timeMs([&] { listRaw.invoiceFirstScreen(KeyedTableModel::BlockSize); });
+            table.note(QStringLiteral("Invoices list: at %1 invoices raw SQLite reads the block the list reads first (%2 rows) in %3.")
+                           .arg(QLocale::c().toString(invoices))
+                           .arg(KeyedTableModel::BlockSize)
+                           .arg(BenchTable::ms(median(block))));
             if (!sameLeadingKeys(programRows, rawRows) || programRows.size() != ScreenRows)
                 table.note(QStringLiteral("Check: at %1 invoices the invoices list's first screenful differs from raw SQLite's.").arg(invoices));
             else
