@@ -342,11 +342,15 @@ int main(int argc, char *argv[])
         ProgramSide::switchRemindersOn();
         const quint64 saleCustomer = quint64(sizes.customers / 3);
         const qint64 programSales = 2'000'000'000, rawSales = 3'000'000'000;
+        // Each save and payment ends in a sync of the log, whose time varies much more on a shared
+        // disk than the work around it: these cheap figures take more turns. A payment needs an unpaid
+        // row of one schedule per turn.
+        const int salesReps = qMin(SaleInstallments - 1, qMax(reps, 15));
         {
             bool reminded = true;
             const qint64 remindersBefore = scalarOf(QStringLiteral("SELECT COUNT(*) FROM SMSList"), {});
             auto [p, r] = measurePair(
-                reps, [&](int i) { reminded = ProgramSide::saveInvoiceWithSchedule(newSale(gen, saleCustomer, programSales + i + 1).invoice,
+                salesReps, [&](int i) { reminded = ProgramSide::saveInvoiceWithSchedule(newSale(gen, saleCustomer, programSales + i + 1).invoice,
                                                                                   newSale(gen, saleCustomer, programSales + i + 1).terms) && reminded; },
                 [&](int i) { raw.insertSale(newSale(gen, saleCustomer, rawSales + i + 1).rows); });
             table.add({QStringLiteral("8. Invoice save with %1 installments and their reminders (%2 invoices)")
@@ -355,12 +359,12 @@ int main(int argc, char *argv[])
                        p, r, QStringLiteral("2 + 2 + 37 + 36 INSERTs, 1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
             // The editor stores the invoice, then asks whether to schedule it: two commits by design.
             QList<double> split;
-            for (int i = 0; i < reps; ++i)
+            for (int i = 0; i < salesReps; ++i)
                 split << timeMs([&] { raw.insertSale(newSale(gen, saleCustomer, rawSales + 1000 + i).rows, true); });
-            const qint64 schedule = scalarOf(QStringLiteral("SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = ?"), {programSales + reps});
-            const qint64 rawSchedule = scalarOf(QStringLiteral("SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = ?"), {rawSales + reps});
+            const qint64 schedule = scalarOf(QStringLiteral("SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = ?"), {programSales + salesReps});
+            const qint64 rawSchedule = scalarOf(QStringLiteral("SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = ?"), {rawSales + salesReps});
             const qint64 reminders = scalarOf(QStringLiteral("SELECT COUNT(*) FROM SMSList"), {}) - remindersBefore;
-            const qint64 expectedReminders = qint64(SaleInstallments) * (2 * (reps + 1) + reps);
+            const qint64 expectedReminders = qint64(SaleInstallments) * (2 * (salesReps + 1) + salesReps);
             table.note(QStringLiteral("Invoice save: each side stored %1 and %2 schedule rows for its last invoice; %3 reminders were "
                                       "queued of the %4 the sales call for (the program's reminders %5); raw SQLite in two "
                                       "transactions (the invoice, then its schedule, as the editor's two steps) takes %6.")
@@ -382,17 +386,17 @@ int main(int argc, char *argv[])
             const QVariantList payment{QStringLiteral("1403/09/20"), QStringLiteral("2800000"), QStringLiteral("10"), QStringLiteral("0"),
                                        QStringLiteral("10:30:00"), QStringLiteral("482913"), QStringLiteral("نقدی")};
             auto [p, r] = measurePair(
-                reps, [&](int) { programRows << ProgramSide::payNextInstallment(programSales + 1, codeText, QStringLiteral("1403/09/20")); },
+                salesReps, [&](int) { programRows << ProgramSide::payNextInstallment(programSales + 1, codeText, QStringLiteral("1403/09/20")); },
                 [&](int i) { rawPaid = raw.payRow(rawSales + 1, code, i + 1, payment) && rawPaid; });
             table.add({QStringLiteral("10. Payment of the earliest unpaid installment (%1 installment rows)").arg(QLocale::c().toString(sizes.installments)),
                        p, r, QStringLiteral("1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
             QList<int> expected;
-            for (int i = 0; i <= reps; ++i)
+            for (int i = 0; i <= salesReps; ++i)
                 expected << i;
             if (programRows != expected || !rawPaid)
-                table.note(QStringLiteral("Check: the payments did not pay rows 0 to %1 in turn on both sides.").arg(reps));
+                table.note(QStringLiteral("Check: the payments did not pay rows 0 to %1 in turn on both sides.").arg(salesReps));
             else
-                table.note(QStringLiteral("Payment: both sides paid rows 0 to %1 of a new schedule in turn, one at a time.").arg(reps));
+                table.note(QStringLiteral("Payment: both sides paid rows 0 to %1 of a new schedule in turn, one at a time.").arg(salesReps));
         }
 
         // 9. Invoices list at the big file.
