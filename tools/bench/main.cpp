@@ -348,11 +348,21 @@ int main(int argc, char *argv[])
         const int salesReps = qMin(SaleInstallments - 1, qMax(reps, 15));
         {
             bool reminded = true;
+            // The sales are made up before the clock runs: only the storing is measured.
+            QList<NewSale> programSide, rawSide, rawSplit;
+            for (int i = 0; i <= salesReps; ++i) {
+                programSide << newSale(gen, saleCustomer, programSales + i);
+                rawSide << newSale(gen, saleCustomer, rawSales + i);
+                rawSplit << newSale(gen, saleCustomer, rawSales + 1000 + i);
+            }
             const qint64 remindersBefore = scalarOf(QStringLiteral("SELECT COUNT(*) FROM SMSList"), {});
             auto [p, r] = measurePair(
-                salesReps, [&](int i) { reminded = ProgramSide::saveInvoiceWithSchedule(newSale(gen, saleCustomer, programSales + i + 1).invoice,
-                                                                                  newSale(gen, saleCustomer, programSales + i + 1).terms) && reminded; },
-                [&](int i) { raw.insertSale(newSale(gen, saleCustomer, rawSales + i + 1).rows); });
+                salesReps,
+                [&](int i) {
+                    const NewSale &s = programSide.at(i + 1);
+                    reminded = ProgramSide::saveInvoiceWithSchedule(s.invoice, s.terms) && reminded;
+                },
+                [&](int i) { raw.insertSale(rawSide.at(i + 1).rows); });
             table.add({QStringLiteral("8. Invoice save with %1 installments and their reminders (%2 invoices)")
                            .arg(SaleInstallments)
                            .arg(QLocale::c().toString(sizes.invoices)),
@@ -360,7 +370,7 @@ int main(int argc, char *argv[])
             // The editor stores the invoice, then asks whether to schedule it: two commits by design.
             QList<double> split;
             for (int i = 0; i < salesReps; ++i)
-                split << timeMs([&] { raw.insertSale(newSale(gen, saleCustomer, rawSales + 1000 + i).rows, true); });
+                split << timeMs([&] { raw.insertSale(rawSplit.at(i).rows, true); });
             const qint64 schedule = scalarOf(QStringLiteral("SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = ?"), {programSales + salesReps});
             const qint64 rawSchedule = scalarOf(QStringLiteral("SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = ?"), {rawSales + salesReps});
             const qint64 reminders = scalarOf(QStringLiteral("SELECT COUNT(*) FROM SMSList"), {}) - remindersBefore;
