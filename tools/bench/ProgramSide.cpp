@@ -10,6 +10,10 @@
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabCustomers.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/InvoiceListStore.h"
+#include "sales/InvoiceStore.h"
+#include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -245,6 +249,62 @@ TaskTiming restoreCheck(const QString &backupFile)
     if (!staging->isEmpty())
         DatabaseBackup::DiscardStaging(*staging);
     return t;
+}
+
+void switchRemindersOn()
+{
+    SettingsStore store(TDM::instance().db());
+    SettingsRecord settings = store.loadOrDefaults();
+    settings.useSms = true;
+    settings.scheduleSms = true;
+    store.save(settings);
+}
+
+bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, InstallmentSchedule::Terms terms)
+{
+    const QSqlDatabase db = TDM::instance().db();
+    const InvoiceSaveResult saved = InvoiceStore(db).save(invoice, std::nullopt);
+    if (!saved.saved())
+        throw std::runtime_error("invoice save refused: " + saved.message.toStdString());
+    terms.customerSex = CustomerStore(db).load(invoice.customerCode).Customer.Sex;
+    return InstallmentSchedule(db).GenerateInstallmentSchedule(terms, [] { return true; });
+}
+
+QStringList invoiceListFirstScreen(ListBench *bench, int rows)
+{
+    KeyedTableModel *model = InvoiceListStore(TDM::instance().db()).openList();
+    bench->models << model;
+    model->prefetch(0, rows);
+    const QList<KeyedTableModel::Column> columns = InvoiceListStore::listColumns();
+    QStringList texts;
+    for (int r = 0; r < rows && r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < columns.size(); ++c)
+            if (!columns.at(c).hidden)
+                row << model->text(r, c);
+        texts << row.join(QLatin1Char('|'));
+    }
+    return texts;
+}
+
+int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QString &payDate)
+{
+    InstallmentPayment payment(TDM::instance().db());
+    const std::optional<PaymentProposal> proposal = payment.propose(invoiceNo, customerCode, QDate::currentDate());
+    if (!proposal)
+        return -1;
+    PaymentEntry e;
+    e.invoiceNo = proposal->due.invoiceNo;
+    e.customerCode = proposal->due.customerCode;
+    e.row = proposal->due.row;
+    e.payDate = payDate;
+    e.payTime = QTime(10, 30);
+    e.paidAmount = proposal->payable;
+    e.delayDays = proposal->delayDays;
+    e.delayFee = proposal->delayFee;
+    e.trackingCode = QStringLiteral("482913");
+    e.payMode = InstallmentPayment::payModes().first();
+    return payment.pay(e).isEmpty() ? e.row : -1;
 }
 
 } // namespace ProgramSide

@@ -1,5 +1,7 @@
 #pragma once
 #include "masterdata/CustomerRecord.h"
+#include "sales/InstallmentSchedule.h"
+#include "sales/InvoiceRecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -71,5 +73,20 @@ TaskTiming backup(const QString &folder);
 // The first half of a restore of `backupFile`: the copy beside the database and its checks
 // (digest, integrity, schema). The checked copy is dropped afterwards.
 TaskTiming restoreCheck(const QString &backupFile);
+
+// Sales.
+// The shop's settings with SMS and installment reminders switched on, saved through the settings store.
+void switchRemindersOn();
+// 8. What the invoice editor does when a new invoice is saved and the user accepts its schedule and
+// the reminders: the invoice stored, the customer's record read for the reminders' salutation, the
+// schedule written with its reminders and the invoice marked. Answers whether reminders were queued.
+bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, InstallmentSchedule::Terms terms);
+// 9. The invoices list as its screen shows it: the list opened (its first block read) and the texts
+// of the first `rows` rows' visible columns, row by row (cells joined by '|', the number first).
+QStringList invoiceListFirstScreen(ListBench *bench, int rows);
+// 10. What the payment dialog does for one payment of the invoice's earliest unpaid installment:
+// the proposal worked out on opening, then the payment of the amount payable stored. Answers the
+// row paid; -1 when none was left or the payment was refused.
+int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QString &payDate);
 
 } // namespace ProgramSide

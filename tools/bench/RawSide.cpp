@@ -1,6 +1,7 @@
 #include "RawSide.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <filesystem>
 #include <stdexcept>
 
@@ -112,6 +113,139 @@ int RawSide::like(const QStringList &columns, const QString &word)
     while (st.step())
         ++n;
     return n;
+}
+
+const QStringList &RawSide::headerColumns()
+{
+    static const QStringList c = {QStringLiteral("INVL_No"),        QStringLiteral("INVL_Date"),         QStringLiteral("INVL_Total_Price"),
+                                  QStringLiteral("INVL_Pay_Fee"),   QStringLiteral("INVL_INSM_Num"),     QStringLiteral("INVL_INSM_Fee"),
+                                  QStringLiteral("INVL_Pay_Day"),   QStringLiteral("INVL_Start_Date"),   QStringLiteral("INVL_Cheque_Print"),
+                                  QStringLiteral("INVL_Installmented"), QStringLiteral("INVL_CUST_Code")};
+    return c;
+}
+
+const QStringList &RawSide::itemColumns()
+{
+    static const QStringList c = {QStringLiteral("INVD_Row"), QStringLiteral("INVD_ART_Code"), QStringLiteral("INVD_QTY"),
+                                  QStringLiteral("INVD_Fee"), QStringLiteral("INVD_INVL_No")};
+    return c;
+}
+
+const QStringList &RawSide::installmentColumns()
+{
+    static const QStringList c = {
+        QStringLiteral("INSM_Row"),        QStringLiteral("INSM_Date"),          QStringLiteral("INSM_Total_Price"),
+        QStringLiteral("INSM_Num"),        QStringLiteral("INSM_Fee"),           QStringLiteral("INSM_Year"),
+        QStringLiteral("INSM_Month"),      QStringLiteral("INSM_Day"),           QStringLiteral("INSM_TDate"),
+        QStringLiteral("INSM_Status"),     QStringLiteral("INSM_Pay_Date"),      QStringLiteral("INSM_Payed_Fee"),
+        QStringLiteral("INSM_Delay_Day"),  QStringLiteral("INSM_Delay_Fee"),     QStringLiteral("INSM_Pay_Time"),
+        QStringLiteral("INSM_Tracking_Code"), QStringLiteral("INSM_Pay_Mode"),   QStringLiteral("INSM_Pay_Description"),
+        QStringLiteral("INSM_INVL_No"),    QStringLiteral("INSM_SMS_Sended"),    QStringLiteral("INSM_CUST_Code")};
+    return c;
+}
+
+const QStringList &RawSide::reminderColumns()
+{
+    static const QStringList c = {QStringLiteral("SMS_To"), QStringLiteral("SMS_Message"), QStringLiteral("SMS_Date"),
+                                  QStringLiteral("SMS_Sended")};
+    return c;
+}
+
+namespace {
+QByteArray insertSql(const QString &table, const QStringList &columns)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+        .toUtf8();
+}
+
+void insertAll(RawSqlite::Statement &st, const QList<QVariantList> &rows, std::int64_t firstId = 0)
+{
+    for (const QVariantList &row : rows) {
+        int pos = 1;
+        if (firstId > 0)
+            st.bind(pos++, firstId++);
+        for (const QVariant &v : row)
+            bindValue(st, pos++, v);
+        st.run();
+    }
+}
+
+std::int64_t nextId(sqlite3 *h, const char *sql)
+{
+    RawSqlite::Statement st(h, sql);
+    return st.step() ? st.integer(0) : 1;
+}
+} // namespace
+
+void RawSide::insertSale(const Sale &sale, bool twoCommits)
+{
+    sqlite3 *h = m_db.handle();
+    m_db.exec("BEGIN");
+    try {
+        RawSqlite::Statement header(h, insertSql(QStringLiteral("InvoiceList"), headerColumns()));
+        insertAll(header, {sale.header});
+        RawSqlite::Statement items(h, insertSql(QStringLiteral("InvoiceData"), itemColumns()));
+        insertAll(items, sale.items);
+        if (twoCommits) {
+            m_db.exec("COMMIT");
+            m_db.exec("BEGIN");
+        }
+        RawSqlite::Statement mark(h, "UPDATE InvoiceList SET INVL_Installmented = 'TRUE' WHERE INVL_No = ? AND INVL_CUST_Code = ?");
+        mark.bind(1, std::int64_t(sale.invoiceNo)).bind(2, std::int64_t(sale.customerCode)).run();
+        RawSqlite::Statement schedule(h, insertSql(QStringLiteral("Installments"), QStringList{QStringLiteral("INSM_ID")} + installmentColumns()));
+        insertAll(schedule, sale.installments, nextId(h, "SELECT COALESCE(MAX(INSM_ID), 0) + 1 FROM Installments"));
+        RawSqlite::Statement sms(h, insertSql(QStringLiteral("SMSList"), QStringList{QStringLiteral("SMS_ID")} + reminderColumns()));
+        insertAll(sms, sale.reminders, nextId(h, "SELECT COALESCE(MAX(SMS_ID), 0) + 1 FROM SMSList"));
+    } catch (...) {
+        m_db.exec("ROLLBACK");
+        throw;
+    }
+    m_db.exec("COMMIT");
+}
+
+QStringList RawSide::invoiceFirstScreen(int rows)
+{
+    RawSqlite::Statement st(m_db.handle(),
+                            "SELECT i.INVL_No, i.INVL_Date, i.INVL_CUST_Code, "
+                            "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
+                            "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = i.INVL_CUST_Code LIMIT 1), "
+                            "i.INVL_Total_Price, i.INVL_Pay_Fee, i.INVL_Remaining, i.INVL_INSM_Num, i.INVL_INSM_Fee, i.INVL_Pay_Day "
+                            "FROM InvoiceList i WHERE EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? "
+                            "AND c.CUST_Code = i.INVL_CUST_Code) ORDER BY i.INVL_No, i.rowid LIMIT ?");
+    st.bind(1, "CUSTOMER").bind(2, std::int64_t(rows));
+    return rowsOf(st);
+}
+
+bool RawSide::payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment)
+{
+    m_db.exec("BEGIN");
+    bool changed = false;
+    try {
+        RawSqlite::Statement st(m_db.handle(),
+                                "UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = ?, INSM_Payed_Fee = ?, "
+                                "INSM_Delay_Day = ?, INSM_Delay_Fee = ?, INSM_Pay_Time = ?, INSM_Tracking_Code = ?, "
+                                "INSM_Pay_Mode = ? WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? AND INSM_Row = ? "
+                                "AND INSM_Status = ?");
+        int pos = 1;
+        st.bind(pos++, QStringLiteral("پرداخت شد"));
+        for (const QVariant &v : payment)
+            bindValue(st, pos++, v);
+        st.bind(pos++, std::int64_t(invoiceNo));
+        st.bind(pos++, std::int64_t(customerCode));
+        st.bind(pos++, std::int64_t(row));
+        st.bind(pos++, QStringLiteral("پرداخت نشده"));
+        st.run();
+        changed = sqlite3_changes(m_db.handle()) > 0;
+    } catch (...) {
+        m_db.exec("ROLLBACK");
+        throw;
+    }
+    m_db.exec("COMMIT");
+    return changed;
 }
 
 void RawSide::copyWithSync(const QString &from, const QString &to)

@@ -23,6 +23,31 @@ public:
     // 4. The customers with `word` in one of `columns` (LIKE '%word%'); answers how many.
     int like(const QStringList &columns, const QString &word);
 
+    // 8. One sale as rows: the invoice header (headerColumns() order), its item lines
+    // (itemColumns()), its schedule (installmentColumns() without INSM_ID) and its reminders
+    // (reminderColumns() without SMS_ID).
+    struct Sale {
+        qint64 invoiceNo = 0;
+        qint64 customerCode = 0;
+        QVariantList header;
+        QList<QVariantList> items;
+        QList<QVariantList> installments;
+        QList<QVariantList> reminders;
+    };
+    static const QStringList &headerColumns();
+    static const QStringList &itemColumns();
+    static const QStringList &installmentColumns();
+    static const QStringList &reminderColumns();
+    // Inserts the sale's rows with the next installment and SMS numbers, and marks the invoice
+    // installmented, in one transaction; in two when `twoCommits` (header and lines first).
+    void insertSale(const Sale &sale, bool twoCommits = false);
+    // 9. The first screenful of the invoices list: the shown columns of the first `rows` invoices
+    // whose customer is stored, by number (the number first, cells joined by '|').
+    QStringList invoiceFirstScreen(int rows);
+    // 10. One payment: the unpaid row of the invoice set paid, in one transaction. `payment` holds
+    // pay date, paid amount, delay days, delay fee, pay time, tracking code and pay mode.
+    bool payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment);
+
     // 6. A plain copy of `from` to `to` with its bytes forced to the disk.
     static void copyWithSync(const QString &from, const QString &to);
     // 7. Reads the file once from start to end; answers the bytes read.

@@ -12,6 +12,8 @@
 #include "common/ui/GridFindBar.h"
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/KeyedTableModel.h"
+#include "settings/SettingsStore.h"
+#include "sms/SmsTemplates.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -122,8 +124,8 @@ QStringList customerInsertColumns()
 
 qint64 leadingCode(const QString &row) { return row.section(QLatin1Char('|'), 0, 0).toLongLong(); }
 
-// Whether two screenfuls list the same customers in the same order.
-bool sameCustomers(const QStringList &a, const QStringList &b)
+// Whether two screenfuls list the same customers (invoices) in the same order.
+bool sameLeadingKeys(const QStringList &a, const QStringList &b)
 {
     if (a.size() != b.size() || a.isEmpty())
         return false;
@@ -131,6 +133,82 @@ bool sameCustomers(const QStringList &a, const QStringList &b)
         if (leadingCode(a.at(i)) != leadingCode(b.at(i)))
             return false;
     return true;
+}
+
+// A new sale on installments to a stored customer: two item lines, 36 monthly installments.
+// The program's form of it (as the invoice editor collects it) and the raw rows it stores.
+constexpr int SaleInstallments = 36;
+const QString SaleDate = QStringLiteral("1403/09/10");
+
+struct NewSale {
+    InvoiceRecord invoice;
+    InstallmentSchedule::Terms terms;
+    RawSide::Sale rows;
+};
+
+NewSale newSale(const SeededDatabase &gen, quint64 customer, qint64 number)
+{
+    const qint64 code = SeededDatabase::nationalCode(customer);
+    const QVariantList person = gen.person(customer, code);
+    const QStringList &names = SeededDatabase::personColumns();
+    auto field = [&](const char *name) { return person.at(names.indexOf(QLatin1String(name))).toString(); };
+
+    NewSale s;
+    InvoiceRecord &inv = s.invoice;
+    inv.number = number;
+    inv.date = SaleDate;
+    inv.customerCode = QStringLiteral("%1").arg(code, 10, 10, QLatin1Char('0'));
+    inv.items = {InvoiceItem{1, QStringLiteral("1"), 1, 80'000'000}, InvoiceItem{2, QStringLiteral("2"), 2, 20'000'000}};
+    inv.total = 120'000'000;
+    inv.prepayment = 36'000'000;
+    inv.installmentCount = SaleInstallments;
+    inv.installmentFee = 2'800'000;
+    inv.payDay = 10;
+    inv.startDate = SaleDate;
+
+    InstallmentSchedule::Terms &t = s.terms;
+    t.invoiceNo = QString::number(number);
+    t.customerCode = inv.customerCode;
+    t.customerName = field("CUST_Name").trimmed() + QLatin1Char(' ') + field("CUST_Family").trimmed();
+    t.mobile = field("CUST_Mobile1").trimmed();
+    t.total = inv.total;
+    t.prepayment = inv.prepayment;
+    t.installmentCount = inv.installmentCount;
+    t.installmentFee = inv.installmentFee;
+    t.payDay = inv.payDay;
+    t.startDate = inv.startDate;
+    t.today = SaleDate;
+
+    RawSide::Sale &r = s.rows;
+    r.invoiceNo = number;
+    r.customerCode = code;
+    const QString isFalse = QStringLiteral("FALSE"), zero = QStringLiteral("0"), empty;
+    r.header = {number, inv.date, inv.total, inv.prepayment, qint64(inv.installmentCount), inv.installmentFee,
+                qint64(inv.payDay), inv.startDate, isFalse, isFalse, code};
+    for (const InvoiceItem &item : inv.items)
+        r.items << QVariantList{qint64(item.row), item.articleCode.toLongLong(), qint64(item.quantity), item.unitPrice, number};
+    const QString text = SettingsStore::defaultScheduleText();
+    for (const InstallmentSchedule::Row &row : InstallmentSchedule::rows(t)) {
+        r.installments << QVariantList{qint64(row.row), t.today, t.total, qint64(t.installmentCount), row.fee, qint64(row.year),
+                                       qint64(row.month), qint64(row.day), row.dueDate, QStringLiteral("پرداخت نشده"), empty, zero,
+                                       zero, zero, empty, empty, empty, empty, number, QStringLiteral("TRUE"), code};
+        if (row.row == 0)
+            continue;
+        SmsTemplates::Reminder rem{field("CUST_Sex"), inv.customerCode, t.customerName, t.invoiceNo, row.row,
+                                   t.installmentCount, row.dueDate, t.installmentFee};
+        r.reminders << QVariantList{t.mobile, SmsTemplates::ApplySMSTemplate(text, SmsTemplates::reminderValues(rem)),
+                                    row.dueDate + QStringLiteral(" 09:00:00"), isFalse};
+    }
+    return s;
+}
+
+qint64 scalarOf(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(TDM::instance().db());
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
 }
 
 void checkOpen(const QString &error)
@@ -198,6 +276,44 @@ int main(int argc, char *argv[])
         const QString workFile = databaseFileOf(work);
         const QString sizeText = QLocale::c().toString(sizes.customers);
 
+        // 9. Invoices list, first screenful, on a file of a thirtieth of the invoices (the big one follows below).
+        const BenchSizes invoiceSmallSizes = BenchSizes::scaled(double(sizes.invoices) / 30.0 / double(BenchSizes().invoices));
+        const QString invoiceSmall = gen.fullFolder(invoiceSmallSizes);
+        double invoiceSmallProgram = 0;
+        auto measureInvoiceList = [&](const QString &file, qint64 invoices) {
+            RawSide listRaw(file);
+            QStringList programRows, rawRows;
+            ProgramSide::ListBench *bench = ProgramSide::prepareList();
+            auto [p, r] = measurePair(
+                reps, [&](int) { programRows = ProgramSide::invoiceListFirstScreen(bench, ScreenRows); },
+                [&](int) { rawRows = listRaw.invoiceFirstScreen(ScreenRows); });
+            ProgramSide::finishList(bench);
+            const bool isSmall = invoiceSmallProgram == 0;
+            table.add({QStringLiteral("9. Invoices list, first %1 rows, %2 invoices").arg(ScreenRows).arg(QLocale::c().toString(invoices)), p, r,
+                       QStringLiteral("LIMIT %1").arg(ScreenRows),
+                       isSmall ? QStringLiteral("≤ 2x raw") : QStringLiteral("≤ 2x raw, and ≤ 2x the smaller file's figure"),
+                       p <= 2 * r && (isSmall || p <= 2 * invoiceSmallProgram)});
+            if (isSmall)
+                invoiceSmallProgram = p;
+            QList<double> block;
+            for (int i = 0; i < reps; ++i)
+                block << timeMs([&] { listRaw.invoiceFirstScreen(KeyedTableModel::BlockSize); });
+            table.note(QStringLiteral("Invoices list: at %1 invoices raw SQLite reads the block the list reads first (%2 rows) in %3.")
+                           .arg(QLocale::c().toString(invoices))
+                           .arg(KeyedTableModel::BlockSize)
+                           .arg(BenchTable::ms(median(block))));
+            if (!sameLeadingKeys(programRows, rawRows) || programRows.size() != ScreenRows)
+                table.note(QStringLiteral("Check: at %1 invoices the invoices list's first screenful differs from raw SQLite's.").arg(invoices));
+            else
+                table.note(QStringLiteral("Invoices list: at %1 invoices both sides show the same %2 invoices in the same order.")
+                               .arg(QLocale::c().toString(invoices))
+                               .arg(ScreenRows));
+        };
+        say(QStringLiteral("invoices list (small file) ..."));
+        checkOpen(ProgramSide::openDatabase(invoiceSmall));
+        measureInvoiceList(databaseFileOf(invoiceSmall), invoiceSmallSizes.invoices);
+        ProgramSide::closeDatabase();
+
         // 5. Start-up.
         say(QStringLiteral("start-up ..."));
         {
@@ -220,6 +336,82 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("1. Customer save with 2 guarantors (%1 customers)").arg(sizeText), p, r,
                        QStringLiteral("3 INSERTs, 1 transaction"), QStringLiteral("≤ 3x raw"), p <= 3 * r});
         }
+
+        // 8. Invoice save with its schedule and reminders, as the invoice editor does it.
+        say(QStringLiteral("invoice save with schedule ..."));
+        ProgramSide::switchRemindersOn();
+        const quint64 saleCustomer = quint64(sizes.customers / 3);
+        const qint64 programSales = 2'000'000'000, rawSales = 3'000'000'000;
+        // Each save and payment ends in a sync of the log, whose time varies much more on a shared
+        // disk than the work around it: these cheap figures take more turns. A payment needs an unpaid
+        // row of one schedule per turn.
+        const int salesReps = qMin(SaleInstallments - 1, qMax(reps, 15));
+        {
+            bool reminded = true;
+            // The sales are made up before the clock runs: only the storing is measured.
+            QList<NewSale> programSide, rawSide, rawSplit;
+            for (int i = 0; i <= salesReps; ++i) {
+                programSide << newSale(gen, saleCustomer, programSales + i);
+                rawSide << newSale(gen, saleCustomer, rawSales + i);
+                rawSplit << newSale(gen, saleCustomer, rawSales + 1000 + i);
+            }
+            const qint64 remindersBefore = scalarOf(QStringLiteral("SELECT COUNT(*) FROM SMSList"), {});
+            auto [p, r] = measurePair(
+                salesReps,
+                [&](int i) {
+                    const NewSale &s = programSide.at(i + 1);
+                    reminded = ProgramSide::saveInvoiceWithSchedule(s.invoice, s.terms) && reminded;
+                },
+                [&](int i) { raw.insertSale(rawSide.at(i + 1).rows); });
+            table.add({QStringLiteral("8. Invoice save with %1 installments and their reminders (%2 invoices)")
+                           .arg(SaleInstallments)
+                           .arg(QLocale::c().toString(sizes.invoices)),
+                       p, r, QStringLiteral("2 + 2 + 37 + 36 INSERTs, 1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
+            // The editor stores the invoice, then asks whether to schedule it: two commits by design.
+            QList<double> split;
+            for (int i = 0; i < salesReps; ++i)
+                split << timeMs([&] { raw.insertSale(rawSplit.at(i).rows, true); });
+            const qint64 schedule = scalarOf(QStringLiteral("SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = ?"), {programSales + salesReps});
+            const qint64 rawSchedule = scalarOf(QStringLiteral("SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = ?"), {rawSales + salesReps});
+            const qint64 reminders = scalarOf(QStringLiteral("SELECT COUNT(*) FROM SMSList"), {}) - remindersBefore;
+            const qint64 expectedReminders = qint64(SaleInstallments) * (2 * (salesReps + 1) + salesReps);
+            table.note(QStringLiteral("Invoice save: each side stored %1 and %2 schedule rows for its last invoice; %3 reminders were "
+                                      "queued of the %4 the sales call for (the program's reminders %5); raw SQLite in two "
+                                      "transactions (the invoice, then its schedule, as the editor's two steps) takes %6.")
+                           .arg(schedule)
+                           .arg(rawSchedule)
+                           .arg(reminders)
+                           .arg(expectedReminders)
+                           .arg(reminded ? QStringLiteral("accepted every time") : QStringLiteral("NOT always queued"))
+                           .arg(BenchTable::ms(median(split))));
+        }
+
+        // 10. One payment, as the payment dialog does it, on the schedules just stored.
+        say(QStringLiteral("payment ..."));
+        {
+            const qint64 code = SeededDatabase::nationalCode(saleCustomer);
+            const QString codeText = QStringLiteral("%1").arg(code, 10, 10, QLatin1Char('0'));
+            QList<int> programRows;
+            bool rawPaid = true;
+            const QVariantList payment{QStringLiteral("1403/09/20"), QStringLiteral("2800000"), QStringLiteral("10"), QStringLiteral("0"),
+                                       QStringLiteral("10:30:00"), QStringLiteral("482913"), QStringLiteral("نقدی")};
+            auto [p, r] = measurePair(
+                salesReps, [&](int) { programRows << ProgramSide::payNextInstallment(programSales + 1, codeText, QStringLiteral("1403/09/20")); },
+                [&](int i) { rawPaid = raw.payRow(rawSales + 1, code, i + 1, payment) && rawPaid; });
+            table.add({QStringLiteral("10. Payment of the earliest unpaid installment (%1 installment rows)").arg(QLocale::c().toString(sizes.installments)),
+                       p, r, QStringLiteral("1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
+            QList<int> expected;
+            for (int i = 0; i <= salesReps; ++i)
+                expected << i;
+            if (programRows != expected || !rawPaid)
+                table.note(QStringLiteral("Check: the payments did not pay rows 0 to %1 in turn on both sides.").arg(salesReps));
+            else
+                table.note(QStringLiteral("Payment: both sides paid rows 0 to %1 of a new schedule in turn, one at a time.").arg(salesReps));
+        }
+
+        // 9. Invoices list at the big file.
+        say(QStringLiteral("invoices list ..."));
+        measureInvoiceList(workFile, sizes.invoices);
 
         // 3. Record picker at a name.
         say(QStringLiteral("record picker ..."));
@@ -380,7 +572,7 @@ int main(int argc, char *argv[])
                                .arg(allFields.size())
                                .arg(BenchTable::ms(median(block))));
             }
-            if (!sameCustomers(programRows, rawRows) || programRows.size() != ScreenRows)
+            if (!sameLeadingKeys(programRows, rawRows) || programRows.size() != ScreenRows)
                 table.note(QStringLiteral("Check: at %1 customers the list's first screenful differs from raw SQLite's.").arg(count));
             else
                 table.note(QStringLiteral("Customer list: at %1 customers both sides show the same %2 customers in the same order.")
