@@ -1,4 +1,5 @@
 #include "InvoiceListStore.h"
+#include "data/SqliteStatement.h"
 #include "data/Sql.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/ListSql.h"
@@ -43,7 +44,8 @@ KeysetList InvoiceListStore::keyset()
                     kNameColumn,                       QStringLiteral("i.INVL_Total_Price"), QStringLiteral("i.INVL_Pay_Fee"),
                     QStringLiteral("i.INVL_Remaining"), QStringLiteral("i.INVL_INSM_Num"),  QStringLiteral("i.INVL_INSM_Fee"),
                     QStringLiteral("i.INVL_Pay_Day"),  QStringLiteral("i.INVL_Installmented")};
-    list.texts = [](const QSqlQuery &q, int first) {
+    // Read straight from SQLite's row: no column is converted before it is asked for.
+    list.rowTexts = [](const SqliteStatement &q, int first) {
         QStringList t;
         t.reserve(FieldCount);
         for (int f = 0; f < FieldCount; ++f) {
