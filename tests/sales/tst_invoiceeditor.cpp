@@ -1,4 +1,5 @@
 // The invoice editor driven as a user drives it: picker, calculator, details dialog, save and schedule.
+#include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
@@ -76,28 +77,10 @@ TList *openPicker()
     return nullptr;
 }
 
-// Chooses the picker's row holding `code` and presses "select".
-void pick(const QString &code)
-{
-    TList *list = openPicker();
-    QVERIFY(list);
-    for (int r = 0; r < list->model()->rowCount(); ++r)
-        for (int c = 0; c < list->model()->columnCount(); ++c)
-            if (list->cellText(r, c) == code) {
-                list->sgList->setCurrentIndex(list->model()->index(r, c));
-                list->selectClick();
-                return;
-            }
-    QFAIL(qPrintable(QStringLiteral("no row %1 in the picker").arg(code)));
-}
+// Chooses the open picker's row holding `code` and presses "select".
+void pick(const QString &code) { InvoiceTyping::pick(openPicker(), code); }
 
-// Types into a cell as a user commits it.
-void commit(InvoiceEntryGrid *grid, int row, int column, const QString &text)
-{
-    while (grid->rowCount() <= row)
-        grid->appendEmptyRow();
-    grid->item(row, column)->setText(text);
-}
+using InvoiceTyping::commit;
 
 // An editor filled enough to be saved: customer, one article line, terms.
 void fillSaleable(TfrmInvoice *f)

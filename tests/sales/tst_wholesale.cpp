@@ -1,6 +1,7 @@
 // A whole sale as a shop keeper makes it, through the main window and the real screens only:
 // the invoices list, the editor with its picker and calculator, the details dialog, the schedule
 // with its reminders, and the payment dialog for the prepayment and the first installment.
+#include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
@@ -79,24 +80,10 @@ struct Shop {
 void pick(const Shop &shop, const QString &code)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto *list = qobject_cast<TList *>(shop.main.frame(QStringLiteral("List")));
-    QVERIFY2(list && list->isVisible(), "no picker open");
-    for (int r = 0; r < list->model()->rowCount(); ++r)
-        for (int c = 0; c < list->model()->columnCount(); ++c)
-            if (list->cellText(r, c) == code) {
-                list->sgList->setCurrentIndex(list->model()->index(r, c));
-                list->selectClick();
-                return;
-            }
-    QFAIL(qPrintable(QStringLiteral("no row %1 in the picker").arg(code)));
+    InvoiceTyping::pick(qobject_cast<TList *>(shop.main.frame(QStringLiteral("List"))), code);
 }
 
-void commit(InvoiceEntryGrid *grid, int row, int column, const QString &text)
-{
-    while (grid->rowCount() <= row)
-        grid->appendEmptyRow();
-    grid->item(row, column)->setText(text);
-}
+using InvoiceTyping::commit;
 
 // Opens the list from the menu, "new invoice", and fills the editor: customer and article through the
 // picker, the terms from the calculator, one cheque. Returns the editor, ready to be saved.

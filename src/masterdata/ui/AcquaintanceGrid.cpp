@@ -2,13 +2,12 @@
 #include "common/ui/GridLook.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace {
 const int kColumns = 6;
 }
 
-AcquaintanceGrid::AcquaintanceGrid(QWidget *parent) : QTableWidget(parent)
+AcquaintanceGrid::AcquaintanceGrid(QWidget *parent) : EnterMovingTable(parent)
 {
     setColumnCount(kColumns);
     setHorizontalHeaderLabels({QStringLiteral("ردیف"), QStringLiteral("نام"), QStringLiteral("نام خانوادگی"),
@@ -135,28 +134,4 @@ void AcquaintanceGrid::moveNext()
         appendEmptyRow();
     }
     setCurrentCell(row, column);
-}
-
-void AcquaintanceGrid::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // In a cell being typed the key comes here after the editor; the editor is then committed and
-        // closed by a queued call, and the move waits for it, so the typed text stays in its own cell.
-        if (state() == QAbstractItemView::EditingState)
-            m_moveWhenClosed = true;
-        else
-            moveNext();
-        return;
-    }
-    QTableWidget::keyPressEvent(event);
-}
-
-// Only Enter moves on: a cell editor closed because the user clicked elsewhere leaves the current cell alone.
-void AcquaintanceGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    QTableWidget::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
-    if (m_moveWhenClosed) {
-        m_moveWhenClosed = false;
-        moveNext();
-    }
 }

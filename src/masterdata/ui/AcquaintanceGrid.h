@@ -1,13 +1,13 @@
 #pragma once
 #include "masterdata/CustomerRecord.h"
 
-#include <QTableWidget>
+#include "common/ui/EnterMovingTable.h"
 
 // The editable grid of acquaintances ("ردیف", "نام", "نام خانوادگی", "نسبت", "تلفن ثابت", "تلفن همراه").
 // Enter moves to the next cell and, past the last row, adds a row. The row number in column 0 is
 // kept by the grid itself: every row that holds any text is numbered with its position, so a
 // typed row is never left without the number it is stored under.
-class AcquaintanceGrid : public QTableWidget
+class AcquaintanceGrid : public EnterMovingTable
 {
     Q_OBJECT
 public:
@@ -22,17 +22,12 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-
 private:
-    void moveNext();
+    void moveNext() override;
     void renumber();
     bool rowHasText(int row) const;
     QTableWidgetItem *cell(int row, int column);
     void appendEmptyRow();
     bool m_readOnly = false;
     bool m_renumbering = false;
-    bool m_moveWhenClosed = false; // Enter was pressed in a cell being typed
 };

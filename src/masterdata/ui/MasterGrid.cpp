@@ -125,6 +125,20 @@ void MasterGrid::selectRowWithCode(QTableView *grid, KeyedTableModel *model, qin
     }
 }
 
+void MasterGrid::reloadKeepingCurrent(QWidget *owner, QTableView *grid, KeyedTableModel *model)
+{
+    const qint64 current = model->keyAt(currentRow(grid));
+    int row = -1;
+    try {
+        model->reload();
+        if (current >= 0)
+            row = model->rowOfKey(current);
+    } catch (const DbError &e) {
+        ShowDbError(owner, e);
+    }
+    selectRow(grid, row >= 0 ? row : 0);
+}
+
 void MasterGrid::attachFindBar(GridFindBar *bar, KeyedTableModel *model)
 {
     GridFindBar::Searcher searcher;

@@ -37,6 +37,9 @@ public:
     static QLabel *panelTitle(QWidget *parent, const QString &text);
     // Makes current the first row whose sort value (its code) is `value`.
     static void selectRowWithCode(QTableView *grid, KeyedTableModel *model, qint64 code);
+    // Reads the list again and makes current the row of the record that was current, or the first
+    // row when that record is gone; a failed read is shown to the user over `owner`.
+    static void reloadKeepingCurrent(QWidget *owner, QTableView *grid, KeyedTableModel *model);
     // Lets the find bar search the model on its worker, after each pause in typing.
     static void attachFindBar(GridFindBar *bar, KeyedTableModel *model);
 

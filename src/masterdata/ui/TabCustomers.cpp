@@ -75,19 +75,7 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     });
 }
 
-void TabCustomers::reload()
-{
-    const qint64 current = m_model->keyAt(MasterGrid::currentRow(sgCustomers));
-    int row = -1;
-    try {
-        m_model->reload();
-        if (current >= 0)
-            row = m_model->rowOfKey(current);
-    } catch (const DbError &e) {
-        ShowDbError(this, e);
-    }
-    MasterGrid::selectRow(sgCustomers, row >= 0 ? row : 0);
-}
+void TabCustomers::reload() { MasterGrid::reloadKeepingCurrent(this, sgCustomers, m_model); }
 
 QString TabCustomers::currentCode() const { return m_model->text(MasterGrid::currentRow(sgCustomers), 0).trimmed(); }
 

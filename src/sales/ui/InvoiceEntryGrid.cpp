@@ -3,7 +3,6 @@
 #include "common/ui/GridLook.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace {
 const QAbstractItemView::EditTriggers kEditing = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -11,7 +10,7 @@ const QAbstractItemView::EditTriggers kEditing = QAbstractItemView::DoubleClicke
 }
 
 InvoiceEntryGrid::InvoiceEntryGrid(const QList<Column> &columns, bool numbered, bool zeroAmounts, QWidget *parent)
-    : QTableWidget(parent), m_columns(columns), m_numbered(numbered), m_zeroAmounts(zeroAmounts)
+    : EnterMovingTable(parent), m_columns(columns), m_numbered(numbered), m_zeroAmounts(zeroAmounts)
 {
     setColumnCount(columns.size());
     QStringList headers;
@@ -138,26 +137,4 @@ void InvoiceEntryGrid::moveNext()
         appendEmptyRow();
     }
     setCurrentCell(row, column);
-}
-
-void InvoiceEntryGrid::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // While a cell is typed the move waits until its editor has been committed and closed.
-        if (state() == QAbstractItemView::EditingState)
-            m_moveWhenClosed = true;
-        else
-            moveNext();
-        return;
-    }
-    QTableWidget::keyPressEvent(event);
-}
-
-void InvoiceEntryGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    QTableWidget::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache ? QAbstractItemDelegate::NoHint : hint);
-    if (m_moveWhenClosed) {
-        m_moveWhenClosed = false;
-        moveNext();
-    }
 }

@@ -1,11 +1,11 @@
 #pragma once
-#include <QTableWidget>
+#include "common/ui/EnterMovingTable.h"
 
 // An editable grid of the invoice editor (items, cheques). Row 0 of the data is grid row 0 here;
 // the row numbers users see start at 1. Enter moves to the next editable cell and, past the last
 // cell of the last row, appends a row. Cells the user commits are reported by cellCommitted;
 // texts the program writes (loading, a picked article) are not.
-class InvoiceEntryGrid : public QTableWidget
+class InvoiceEntryGrid : public EnterMovingTable
 {
     Q_OBJECT
 public:
@@ -35,12 +35,8 @@ public:
 signals:
     void cellCommitted(int row, int column);
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-
 private:
-    void moveNext();
+    void moveNext() override;
     QTableWidgetItem *cell(int row, int column);
 
     QList<Column> m_columns;
@@ -48,5 +44,4 @@ private:
     bool m_zeroAmounts;
     bool m_readOnly = false;
     bool m_writing = false;
-    bool m_moveWhenClosed = false;
 };

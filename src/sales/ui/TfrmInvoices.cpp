@@ -162,16 +162,7 @@ void TfrmInvoices::showEvent(QShowEvent *event)
 
 void TfrmInvoices::ReloadInvoices()
 {
-    const qint64 current = m_model->keyAt(currentRow());
-    int row = -1;
-    try {
-        m_model->reload();
-        if (current >= 0)
-            row = m_model->rowOfKey(current);
-    } catch (const DbError &e) {
-        ShowDbError(this, e);
-    }
-    MasterGrid::selectRow(sgInvoices, row >= 0 ? row : 0);
+    MasterGrid::reloadKeepingCurrent(this, sgInvoices, m_model);
     showSchedule();
 }
 
