@@ -1,4 +1,5 @@
 #include "InternetCheck.h"
+#include "InternetProbe.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -10,22 +11,13 @@
 
 bool IsInternetReachable(const QString &address, int timeoutMs)
 {
-    QString target = address.trimmed();
-    if (!target.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
-        !target.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-        target.prepend(QStringLiteral("http://"));
-    const QUrl url(target);
-    if (!url.isValid())
+    const QNetworkRequest request = InternetProbe::request(address);
+    if (!request.url().isValid())
         return false;
 
     // The system's proxy settings, as a browser on this machine would use them.
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("InetURL:/1.0"));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // The status code itself is the answer: 302 must not be followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = manager.get(request);
 
     QEventLoop loop;
@@ -39,8 +31,7 @@ bool IsInternetReachable(const QString &address, int timeoutMs)
 
     bool reachable = false;
     if (reply->isFinished()) {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        reachable = status == 200 || status == 302;
+        reachable = InternetProbe::reachableStatus(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     } else {
         reply->abort();
     }

@@ -477,9 +477,6 @@ private slots:
         screen.chkUseSMS->setChecked(true);
         screen.btnTestSMSPanel->click();
         QCOMPARE(screen.lblResult->text(), QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
-        screen.edtYourMobile->setText(" 09121234567 ");
-        screen.btnTestSMSPanel->click();
-        QCOMPARE(screen.lblResult->text(), TfrmSetting::smsTestUnavailableMessage());
         QVERIFY(screen.lblYourCredit->text().isEmpty());
     }
 

@@ -1,5 +1,6 @@
 #include "LoginDriver.h"
 #include "ModalAnswerer.h"
+#include "SoapTestServer.h"
 #include "SampleData.h"
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
@@ -9,6 +10,7 @@
 #include "data/Sql.h"
 #include "data/SharedValues.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "sms/SmsPanelConfig.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -181,9 +183,16 @@ private slots:
                  QStringLiteral("شما تعداد 3 پیامک جهت ارسال به سامانه پیامکی دارید. آیا ارسال شود؟"));
         QCOMPARE(main.tmrSMSCheck.interval(), 300000);
 
+        // The sending dialog opens; without settings it sends nothing and closes by itself.
+        SoapTestServer panel;
+        SmsPanelConfig::setCurrent(panel.config());
         ModalAnswerer answerer;
-        answerer.answerMessage(true); // sending arrives with the SMS screens; the prompt closes either way
+        QString opened;
+        answerer.onNext([&opened](QDialog *d) { opened = d->objectName(); });
         main.btnSendSMS->click();
+        SmsPanelConfig::setCurrent(std::nullopt);
+        QCOMPARE(opened, QStringLiteral("frmSendSMS"));
+        QCOMPARE(panel.posts().size(), 0);
         QVERIFY(!main.pnlMessageBox->isVisible());
         QVERIFY(main.pnlFooter->isVisible());
     }

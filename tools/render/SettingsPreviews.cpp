@@ -9,9 +9,11 @@
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/TfrmSetting.h"
+#include "sms/SendSoap.h"
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include <QLineEdit>
 #include <QPainter>
@@ -131,7 +133,9 @@ REGISTER_PREVIEW("settings_tab_sms_test", [] {
     QWidget *window;
     TfrmSetting *screen = settingsScreen(2, &window);
     screen->edtYourMobile->setText(QStringLiteral("09121112233"));
-    screen->testSmsPanelClick();
+    // The answer of a successful test, as the panel would give it (no call from the renderer).
+    screen->lblResult->setText(SendSoap::sentWithIdText());
+    screen->lblYourCredit->setText(SendSoap::CreditText(1250000));
     return window;
 });
 // Reminders and greetings switched off: their boxes and placeholder buttons are shown disabled.

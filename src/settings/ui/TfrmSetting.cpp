@@ -16,6 +16,7 @@
 #include "data/TDM.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
+#include "sms/SmsAccountTest.h"
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QBuffer>
@@ -190,11 +191,6 @@ QString TfrmSetting::notAPictureMessage()
 
 QString TfrmSetting::savedMessage() { return QStringLiteral("تنظیمات با موفقیت ذخیره شد."); }
 
-QString TfrmSetting::smsTestUnavailableMessage()
-{
-    return QStringLiteral("آزمایش سامانه پیامک در این نسخه از نرم افزار هنوز در دسترس نیست.");
-}
-
 TfrmSetting::TfrmSetting(QWidget *parent) : ScreenFrame(QStringLiteral("⚙ تنظیمات"), parent)
 {
     setObjectName(QStringLiteral("frmSetting"));
@@ -237,6 +233,10 @@ TfrmSetting::TfrmSetting(QWidget *parent) : ScreenFrame(QStringLiteral("⚙ تن
     connect(btnSET_Logo_Add, &TvxButton::clicked, this, &TfrmSetting::logoAddClick);
     connect(btnFormulaCreate, &TvxButton::clicked, this, &TfrmSetting::formulaCreateClick);
     connect(btnTestSMSPanel, &TvxButton::clicked, this, &TfrmSetting::testSmsPanelClick);
+    m_smsTest = new SmsAccountTest(this);
+    connect(m_smsTest, &SmsAccountTest::resultShown, lblResult, &QLabel::setText);
+    connect(m_smsTest, &SmsAccountTest::creditShown, lblYourCredit, &QLabel::setText);
+    connect(m_smsTest, &SmsAccountTest::finished, this, [this] { btnTestSMSPanel->setEnabled(true); });
     connect(btnBackup, &TvxButton::clicked, this, &TfrmSetting::backupClick);
     connect(btnRestore, &TvxButton::clicked, this, &TfrmSetting::restoreClick);
     connect(btnRestoreAuto, &TvxButton::clicked, this, &TfrmSetting::restoreAutoClick);
@@ -838,12 +838,15 @@ void TfrmSetting::takeAppliedFormulas()
 
 void TfrmSetting::testSmsPanelClick()
 {
-    lblYourCredit->clear();
-    if (edtYourMobile->text().trimmed().isEmpty()) {
-        lblResult->setText(QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
+    if (m_smsTest->isRunning())
         return;
-    }
-    lblResult->setText(smsTestUnavailableMessage());
+    lblResult->clear();
+    lblYourCredit->clear();
+    // The account as it stands in the fields, stored or not, trimmed as a save would store it.
+    m_smsTest->start({edtSET_SMS_User->text().trimmed(), edtSET_SMS_Password->text().trimmed(),
+                      edtSET_SMS_No->text().trimmed()},
+                     edtYourMobile->text());
+    btnTestSMSPanel->setEnabled(!m_smsTest->isRunning());
 }
 
 QString TfrmSetting::chooseFolder(const QString &start)

@@ -17,6 +17,7 @@ class BackgroundTask;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
+class SmsAccountTest;
 class QWidget;
 class TvxButton;
 
@@ -82,7 +83,6 @@ public:
     static QString notAPictureMessage();
     // Told after a successful save, before the screen closes.
     static QString savedMessage();
-    static QString smsTestUnavailableMessage();
     // Asked before a backup without digest (made by the earlier version) is restored.
     static QString unsignedBackupQuestion();
 
@@ -130,6 +130,8 @@ private:
     QString m_logoFileName;
     QString m_lastFolder;
     ChangeTracker *m_changes = nullptr;
+    // The SMS account test in flight: its button stays disabled until it ends.
+    SmsAccountTest *m_smsTest = nullptr;
 
     // Backup and restore run on a worker thread; the panel shows their progress meanwhile.
     BackgroundTask *m_backupTask = nullptr;

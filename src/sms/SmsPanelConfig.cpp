@@ -1,0 +1,71 @@
+#include "SmsPanelConfig.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+std::optional<SmsPanelConfig> &overridden()
+{
+    static std::optional<SmsPanelConfig> config;
+    return config;
+}
+} // namespace
+
+QUrl SmsPanelConfig::url(const QString &path) const
+{
+    QUrl u;
+    u.setScheme(scheme);
+    u.setHost(host);
+    if (port > 0)
+        u.setPort(port);
+    u.setPath(path);
+    return u;
+}
+
+QString SmsPanelConfig::reachabilityAddress() const
+{
+    return checkUrl.isEmpty() ? url(QLatin1String(SchedulePath)).toString() : checkUrl;
+}
+
+SmsPanelConfig SmsPanelConfig::fromIni(const QString &file)
+{
+    SmsPanelConfig c;
+    if (!QFileInfo::exists(file))
+        return c;
+    QSettings ini(file, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("SmsPanel"));
+    const QString scheme = ini.value(QStringLiteral("Scheme")).toString().trimmed().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        c.scheme = scheme;
+    const QString host = ini.value(QStringLiteral("Host")).toString().trimmed();
+    if (!host.isEmpty())
+        c.host = host;
+    bool ok = false;
+    const int port = ini.value(QStringLiteral("Port")).toInt(&ok);
+    if (ok && port > 0 && port < 65536)
+        c.port = port;
+    const QString ns = ini.value(QStringLiteral("Namespace")).toString().trimmed();
+    if (!ns.isEmpty())
+        c.nameSpace = ns;
+    const int seconds = ini.value(QStringLiteral("TimeoutSeconds")).toInt(&ok);
+    if (ok && seconds > 0 && seconds <= 600)
+        c.timeoutMs = seconds * 1000;
+    c.checkUrl = ini.value(QStringLiteral("CheckUrl")).toString().trimmed();
+    return c;
+}
+
+QString SmsPanelConfig::iniPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sms-panel.ini"));
+}
+
+SmsPanelConfig SmsPanelConfig::current()
+{
+    if (overridden())
+        return *overridden();
+    return fromIni(iniPath());
+}
+
+void SmsPanelConfig::setCurrent(const std::optional<SmsPanelConfig> &config) { overridden() = config; }

@@ -1,0 +1,246 @@
+#include "SoapTestServer.h"
+#include "TestEnvironment.h"
+#include "data/SharedValues.h"
+#include "data/Sql.h"
+#include "settings/SettingsStore.h"
+#include "sms/SmsQueueSender.h"
+#include "sms/SmsTemplates.h"
+#include "sms/SoapEnvelope.h"
+
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+const QDateTime kMoment(QDate(2027, 1, 5), QTime(9, 0));
+
+void storeAccount(const QSqlDatabase &db, bool useSms = true, const QString &password = QStringLiteral("pass-1234"))
+{
+    SettingsRecord r = SettingsStore::defaults();
+    r.useSms = useSms;
+    r.smsUser = QStringLiteral("shop");
+    r.smsPassword = password;
+    r.smsNo = QStringLiteral("3000123");
+    SettingsStore(db).save(r);
+}
+
+void queue(const QSqlDatabase &db, qint64 id, const QString &to, const QString &sended = QStringLiteral("FALSE"),
+           const QString &date = SmsTemplates::SendMomentText(kMoment))
+{
+    Sql::run(db, "INSERT INTO SMSList (SMS_ID, SMS_To, SMS_Message, SMS_Date, SMS_Sended) VALUES (?, ?, ?, ?, ?)",
+             {id, to, QStringLiteral("  پیام %1\nباتشکر  ").arg(id), date, sended});
+}
+
+// "id:flag" of every row, by SMS_ID.
+QStringList queueState(const QSqlDatabase &db)
+{
+    QStringList out;
+    QSqlQuery q = Sql::run(db, "SELECT SMS_ID, SMS_Sended FROM SMSList ORDER BY SMS_ID");
+    while (q.next())
+        out << q.value(0).toString() + ":" + q.value(1).toString();
+    return out;
+}
+
+// Runs the sender to its end; answers its closing message.
+QString runToEnd(SmsQueueSender &sender)
+{
+    QSignalSpy done(&sender, &SmsQueueSender::finished);
+    sender.start();
+    if (done.isEmpty() && !done.wait(10000))
+        return QStringLiteral("<no end>");
+    return done.constFirst().constFirst().toString();
+}
+
+QStringList receiversOf(const SoapTestServer &server)
+{
+    QStringList out;
+    for (const auto &r : server.posts())
+        out << r.parameter("to");
+    return out;
+}
+} // namespace
+
+class SmsQueueSenderTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { qputenv("VANTOR_KEYRING", "off"); } // also when run outside ctest
+
+    // Every unsent row goes out once, in SMS_ID order, with the account and its own moment; the
+    // rows sent, and those left sent by an earlier run, are then gone.
+    void aWholeRunEmptiesTheQueue()
+    {
+        TestEnvironment env;
+        storeAccount(env.db());
+        queue(env.db(), 3, " 09123333333 ");
+        queue(env.db(), 1, "09121111111");
+        queue(env.db(), 2, "09122222222");
+        queue(env.db(), 4, "09124444444", "TRUE"); // left by a run that stopped
+        SoapTestServer server;
+        SmsQueueSender sender(env.db());
+        sender.setConfig(server.config());
+        QSignalSpy progress(&sender, &SmsQueueSender::progress);
+
+        QCOMPARE(runToEnd(sender), QString());
+        QCOMPARE(receiversOf(server), (QStringList{"09121111111", "09122222222", "09123333333"}));
+        const SoapTestServer::Request &first = server.posts().constFirst();
+        QCOMPARE(first.operation(), QStringLiteral("AddSchedule"));
+        QCOMPARE(first.parameter("username"), QStringLiteral("shop"));
+        QCOMPARE(first.parameter("password"), QStringLiteral("pass-1234"));
+        QCOMPARE(first.parameter("from"), QStringLiteral("3000123"));
+        QCOMPARE(first.parameter("text"), QStringLiteral("پیام 1\nباتشکر"));
+        QCOMPARE(first.parameter("isflash"), QStringLiteral("false"));
+        QCOMPARE(first.parameter("period"), QStringLiteral("Once"));
+        QCOMPARE(QDateTime::fromString(first.parameter("scheduleDateTime"), Qt::ISODate), kMoment);
+        QVERIFY(first.parameter("scheduleDateTime").contains(QRegularExpression("[+-]\\d\\d:\\d\\d$|Z$")));
+        QCOMPARE(queueState(env.db()), QStringList());
+        QCOMPARE(progress.constLast(), (QVariantList{3, 3}));
+        QCOMPARE(Shared::SMSUserName, QStringLiteral("shop"));
+        QCOMPARE(Shared::SMSSenderNumber, QStringLiteral("3000123"));
+    }
+
+    // A failure at the second of three rows: the first is marked sent, the others stay queued,
+    // nothing is deleted, and the reason is told without the password.
+    void aFailureStopsTheRun_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("SOAP fault") << 0 << QStringLiteral("سامانه پیامکی درخواست را نپذیرفت: bad login for ****");
+        QTest::newRow("HTML error page") << 1 << QStringLiteral("صفحه خطا");
+        QTest::newRow("time-out") << 2 << QStringLiteral("در زمان مقرر پاسخ نداد");
+        QTest::newRow("wrong password") << 3 << QStringLiteral("نام کاربری یا رمز صحیح نمی باشد");
+        QTest::newRow("not a number") << 4 << QStringLiteral("قابل خواندن نیست");
+        QTest::newRow("refused with a code") << 5 << QStringLiteral("(کد -7)");
+    }
+    void aFailureStopsTheRun()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        TestEnvironment env;
+        storeAccount(env.db());
+        for (int id = 1; id <= 3; ++id)
+            queue(env.db(), id, QStringLiteral("0912000000%1").arg(id));
+        SoapTestServer server;
+        server.setHandler([kind](const SoapTestServer::Request &r) {
+            if (r.parameter("to") != QLatin1String("09120000002"))
+                return SoapTestServer::defaultReply(r);
+            switch (kind) {
+            case 0: return SoapTestServer::fault(QStringLiteral("bad login for ") + r.parameter("password"));
+            case 1: return SoapTestServer::htmlPage(503);
+            case 2: return SoapTestServer::silence();
+            case 3: return SoapTestServer::result("AddSchedule", "0");
+            case 4: return SoapTestServer::result("AddSchedule", "OK");
+            default: return SoapTestServer::result("AddSchedule", "-7");
+            }
+        });
+        SmsQueueSender sender(env.db());
+        sender.setConfig(server.config(500));
+        const QString message = runToEnd(sender);
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("ارسال پیامک 2 از 3 (گیرنده 09120000002) انجام نشد.")));
+        QVERIFY(!message.contains(QStringLiteral("pass-1234")));
+        QCOMPARE(receiversOf(server), (QStringList{"09120000001", "09120000002"}));
+        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE", "3:FALSE"}));
+
+        // The next run sends only what is still queued, then clears the queue.
+        server.setHandler(&SoapTestServer::defaultReply);
+        SmsQueueSender again(env.db());
+        again.setConfig(server.config());
+        QCOMPARE(runToEnd(again), QString());
+        QCOMPARE(receiversOf(server).mid(2), (QStringList{"09120000002", "09120000003"}));
+        QCOMPARE(queueState(env.db()), QStringList());
+    }
+
+    // A row is stored as sent as soon as the panel took it, before the next call: a program killed
+    // during the next call does not send it again.
+    void eachRowIsStoredBeforeTheNextCall()
+    {
+        TestEnvironment env;
+        storeAccount(env.db());
+        queue(env.db(), 1, "09120000001");
+        queue(env.db(), 2, "09120000002");
+        SoapTestServer server;
+        server.setHandler([](const SoapTestServer::Request &r) {
+            return r.parameter("to") == QLatin1String("09120000002") ? SoapTestServer::silence()
+                                                                      : SoapTestServer::defaultReply(r);
+        });
+        auto *sender = new SmsQueueSender(env.db());
+        sender->setConfig(server.config(60000));
+        QSignalSpy done(sender, &SmsQueueSender::finished);
+        sender->start();
+        QTRY_COMPARE(server.posts().size(), 2);
+        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE"}));
+        delete sender; // the program goes away mid-call
+        QCOMPARE(done.size(), 0);
+        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE"}));
+    }
+
+    // Receivers that can never be a mobile number are kept back without holding up the others.
+    void receiversThatAreNoMobileAreKeptBack()
+    {
+        TestEnvironment env;
+        storeAccount(env.db());
+        queue(env.db(), 1, "09120000001");
+        queue(env.db(), 2, "");
+        queue(env.db(), 3, "0912");
+        queue(env.db(), 4, "تماس");
+        queue(env.db(), 5, "+98 912 000 0005");
+        SoapTestServer server;
+        SmsQueueSender sender(env.db());
+        sender.setConfig(server.config());
+        QCOMPARE(runToEnd(sender), SmsQueueSender::skippedMessage(3));
+        QCOMPARE(receiversOf(server), (QStringList{"09120000001", "+98 912 000 0005"}));
+        QCOMPARE(queueState(env.db()), (QStringList{"2:FALSE", "3:FALSE", "4:FALSE"}));
+    }
+
+    void aMomentThatCannotBeReadStopsTheRun()
+    {
+        TestEnvironment env;
+        storeAccount(env.db());
+        queue(env.db(), 1, "09120000001");
+        queue(env.db(), 2, "09120000002", "FALSE", "1405/10/15 9:00");
+        queue(env.db(), 3, "09120000003");
+        SoapTestServer server;
+        SmsQueueSender sender(env.db());
+        sender.setConfig(server.config());
+        const QString message = runToEnd(sender);
+        QVERIFY2(message.contains(QStringLiteral("1405/10/15 9:00")), qPrintable(message));
+        QCOMPARE(server.posts().size(), 1);
+        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE", "3:FALSE"}));
+    }
+
+    // Runs that send nothing: what they leave in the queue.
+    void runsThatSendNothing_data()
+    {
+        QTest::addColumn<int>("settings"); // 0 none, 1 SMS switched off, 2 switched on
+        QTest::addColumn<bool>("unsentRows");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("no settings row") << 0 << true << QString() << QStringList{"1:FALSE"};
+        QTest::newRow("switched off") << 1 << true << SmsQueueSender::switchedOffMessage()
+                                      << QStringList{"1:FALSE", "2:TRUE"};
+        QTest::newRow("empty queue") << 2 << false << QString() << QStringList();
+    }
+    void runsThatSendNothing()
+    {
+        QFETCH(int, settings);
+        QFETCH(bool, unsentRows);
+        QFETCH(QString, message);
+        QFETCH(QStringList, left);
+        TestEnvironment env;
+        if (settings > 0)
+            storeAccount(env.db(), settings == 2);
+        if (unsentRows)
+            queue(env.db(), 1, "09120000001");
+        queue(env.db(), 2, "09120000002", "TRUE");
+        SoapTestServer server;
+        SmsQueueSender sender(env.db());
+        sender.setConfig(server.config());
+        QCOMPARE(runToEnd(sender), message);
+        QCOMPARE(server.posts().size(), 0);
+        QCOMPARE(queueState(env.db()), left);
+    }
+};
+
+QTEST_GUILESS_MAIN(SmsQueueSenderTest)
+#include "tst_smsqueuesender.moc"
