@@ -19,7 +19,7 @@ QString TfrmSendSMS::checkingMessage() { return QStringLiteral("در حال بر
 
 QString TfrmSendSMS::noInternetMessage()
 {
-    return QStringLiteral("اتصال به اینترنت در دسترس نمی باشد. \nلطفاً اتصال را برقرار نموده و مجدداً تلاش نمایید.");
+    return QStringLiteral("اتصال به اینترنت در دسترس نمی باشد.\nلطفاً اتصال را برقرار نموده و مجدداً تلاش نمایید.");
 }
 
 QString TfrmSendSMS::sendingMessage()
@@ -46,7 +46,9 @@ TfrmSendSMS::TfrmSendSMS(QWidget *parent)
     aniBusy->setObjectName(QStringLiteral("aniBusy"));
     aniBusy->setRange(0, 0); // no range: the bar runs to and fro
     aniBusy->setTextVisible(false);
-    aniBusy->setFixedHeight(8);
+    aniBusy->setFixedHeight(5);
+    aniBusy->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #F0D0D4; }"
+                                          "QProgressBar::chunk { background: %1; }").arg(AppLook::TitleRed.name()));
     outer->addWidget(aniBusy);
 
     lblMessage = new QLabel(checkingMessage(), b);
