@@ -1,4 +1,7 @@
 #include "common/InternetCheck.h"
+#include "common/InternetProbe.h"
+
+#include <QSignalSpy>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -55,6 +58,39 @@ private slots:
         QCOMPARE(IsInternetReachable(address, 5000), reachable);
         QVERIFY(server.request.startsWith("GET /check HTTP/1.1"));
         QVERIFY(server.request.contains("InetURL:/1.0"));
+    }
+
+    // The check that does not wait answers by the same rules.
+    void probeAnswersAlike_data() { statusDecides_data(); }
+    void probeAnswersAlike()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, reachable);
+        FixedStatusServer server(status);
+        InternetProbe probe;
+        QSignalSpy answered(&probe, &InternetProbe::answered);
+        probe.start(QStringLiteral("127.0.0.1:%1/check").arg(server.serverPort()), 5000);
+        QVERIFY(probe.isRunning());
+        QVERIFY(answered.wait(5000));
+        QCOMPARE(answered.constFirst().constFirst().toBool(), reachable);
+        QVERIFY(server.request.contains("InetURL:/1.0"));
+        QVERIFY(!probe.isRunning());
+    }
+
+    // A server that never answers is out of reach once the time allowed has passed.
+    void probeGivesUpOnSilence()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        InternetProbe probe;
+        QSignalSpy answered(&probe, &InternetProbe::answered);
+        probe.start(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()), 200);
+        QVERIFY(answered.wait(5000));
+        QCOMPARE(answered.constFirst().constFirst().toBool(), false);
+
+        probe.start(QStringLiteral("http://"), 200); // no address at all
+        QVERIFY(answered.wait(5000));
+        QCOMPARE(answered.constLast().constFirst().toBool(), false);
     }
 
     void capitalSchemeIsKept()
