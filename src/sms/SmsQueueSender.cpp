@@ -68,12 +68,15 @@ void SmsQueueSender::start()
 QList<SmsQueueSender::Row> SmsQueueSender::unsentRows() const
 {
     QList<Row> rows;
+    // SMS_ID is not unique in the file (two copies of the program may number rows at once); the
+    // row's own SQLite rowid marks exactly the row that went out.
     QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT SMS_ID, SMS_To, SMS_Message, SMS_Date FROM SMSList "
-                                          "WHERE SMS_Sended <> ? ORDER BY SMS_ID"),
+                           QStringLiteral("SELECT rowid, SMS_ID, SMS_To, SMS_Message, SMS_Date FROM SMSList "
+                                          "WHERE SMS_Sended <> ? ORDER BY SMS_ID, rowid"),
                            {Sql::flag(true)});
     while (q.next())
-        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        rows.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
+                     q.value(4).toString()});
     return rows;
 }
 
@@ -133,8 +136,8 @@ void SmsQueueSender::rowAnswered(const SoapOutcome &outcome)
         return;
     }
     try {
-        Sql::run(m_db, QStringLiteral("UPDATE SMSList SET SMS_Sended = ? WHERE SMS_ID = ?"),
-                 {Sql::flag(true), m_rows.at(m_next).id});
+        Sql::run(m_db, QStringLiteral("UPDATE SMSList SET SMS_Sended = ? WHERE rowid = ?"),
+                 {Sql::flag(true), m_rows.at(m_next).rowid});
     } catch (const DbError &e) {
         stopAt(e.userMessage());
         return;

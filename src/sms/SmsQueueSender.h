@@ -19,6 +19,7 @@ class SmsQueueSender : public QObject
     Q_OBJECT
 public:
     struct Row {
+        qint64 rowid = 0;
         qint64 id = 0;
         QString to, message, moment;
     };

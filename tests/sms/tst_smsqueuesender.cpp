@@ -35,7 +35,7 @@ void queue(const QSqlDatabase &db, qint64 id, const QString &to, const QString &
 QStringList queueState(const QSqlDatabase &db)
 {
     QStringList out;
-    QSqlQuery q = Sql::run(db, "SELECT SMS_ID, SMS_Sended FROM SMSList ORDER BY SMS_ID");
+    QSqlQuery q = Sql::run(db, "SELECT SMS_ID, SMS_Sended FROM SMSList ORDER BY SMS_ID, rowid");
     while (q.next())
         out << q.value(0).toString() + ":" + q.value(1).toString();
     return out;
@@ -173,6 +173,25 @@ private slots:
         delete sender; // the program goes away mid-call
         QCOMPARE(done.size(), 0);
         QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE"}));
+    }
+
+    // Two rows under one SMS_ID (two copies of the program queued at once): only the row that went
+    // out is marked sent.
+    void rowsSharingANumberAreMarkedApart()
+    {
+        TestEnvironment env;
+        storeAccount(env.db());
+        queue(env.db(), 1, "09120000001");
+        queue(env.db(), 1, "09120000002");
+        SoapTestServer server;
+        server.setHandler([](const SoapTestServer::Request &r) {
+            return r.parameter("to") == QLatin1String("09120000002") ? SoapTestServer::fault("busy")
+                                                                      : SoapTestServer::defaultReply(r);
+        });
+        SmsQueueSender sender(env.db());
+        sender.setConfig(server.config());
+        QVERIFY(!runToEnd(sender).isEmpty());
+        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "1:FALSE"}));
     }
 
     // Receivers that can never be a mobile number are kept back without holding up the others.
