@@ -183,9 +183,10 @@ QList<KeyedTableModel::Column> StockFrameLists::columns(List list)
 QList<int> StockFrameLists::widths(List list)
 {
     switch (list) {
-    case Documents: return {80, 100, 100, 80, 100, 0};
-    case Returns: return {80, 100, 80, 100};
-    case Opening: return {80, 250, 100, 80, 100, 100};
+    // A date needs 100 pixels in the program's font, the longest kind's name 130.
+    case Documents: return {80, 130, 100, 100, 100, 0};
+    case Returns: return {80, 100, 100, 100};
+    case Opening: return {80, 250, 100, 100, 100, 100};
     case OnHand: return {80, 100, 250, 100, 100};
     }
     return {};

@@ -38,6 +38,7 @@ QLineEdit *field(QWidget *parent, const char *name, int minWidth)
     e->setObjectName(QLatin1String(name));
     e->setFixedHeight(28);
     e->setMinimumWidth(minWidth);
+    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     return e;
 }
 } // namespace

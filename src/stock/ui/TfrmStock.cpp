@@ -59,6 +59,7 @@ TfrmStock::TfrmStock(QWidget *parent)
     edtSTOK_DOC_No->setPlaceholderText(QStringLiteral("شماره سند..."));
     edtSTOK_DOC_No->setFixedHeight(28);
     edtSTOK_DOC_No->setMinimumWidth(120);
+    edtSTOK_DOC_No->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     dtpckrSTOK_DOC_Date = new JalaliDateEdit(content());
     dtpckrSTOK_DOC_Date->setObjectName(QStringLiteral("dtpckrSTOK_DOC_Date"));
     dtpckrSTOK_DOC_Date->setFixedHeight(28);
