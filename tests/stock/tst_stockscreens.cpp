@@ -93,6 +93,7 @@ private slots:
     void purchaseDeliveredAndCounted();
     void badInputIsRefusedAndTheFormKeepsIt();
     void editedAndViewedFromTheDocumentsList();
+    void otherTabsOpenTheirDocumentsAndViewersOnlyLook();
 };
 
 void TestStockScreens::purchaseDeliveredAndCounted()
@@ -357,6 +358,57 @@ void TestStockScreens::editedAndViewedFromTheDocumentsList()
     stocks->btnDocs_Delete->click();
     QCOMPARE(answerer.messageTexts().last(), QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
     QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Stocks").toInt(), 2);
+    QCOMPARE(answerer.unexpected, 0);
+}
+
+void TestStockScreens::otherTabsOpenTheirDocumentsAndViewersOnlyLook()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("viewer", "viewer", RoleViewer);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                 "VALUES (1, 'A', '', 5, 7, 3, '1405/01/01', 'FIRST'), (2, 'A', '', -2, 7, 6, '1405/01/09', 'BACK')");
+    Shop shop;
+    ModalAnswerer answerer;
+    shop.main.btnStock->click();
+    TfrmStocks *stocks = shop.stocks();
+
+    // The opening-stock tab opens its document read-only, the returns tab the return.
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_First);
+    QCOMPARE(rows(stocks->sgStock_First->model()), QStringList{QStringLiteral("7|یخچال|3|1405/01/01|5|عدد")});
+    stocks->btnFirst_View->click();
+    TfrmStock *e = shop.editor();
+    QVERIFY(e);
+    QCOMPARE(e->kind(), StockKind::Opening);
+    QCOMPARE(e->mode(), emView);
+    QCOMPARE(e->lblCaption->text(), QStringLiteral("ց موجودی اول دوره"));
+    QCOMPARE(e->edtSTOK_DOC_No->text(), QStringLiteral("3"));
+    e->backButton()->click();
+    stocks = shop.stocks();
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_Back);
+    QCOMPARE(rows(stocks->sgStock_Back->model()), QStringList{QStringLiteral("1|6|1405/01/09|2")});
+    stocks->btnBack_View->click();
+    e = shop.editor();
+    QVERIFY(e);
+    QCOMPARE(e->kind(), StockKind::Return);
+    QCOMPARE(e->sgStockData->text(0, StockLinesGrid::ColQuantity), QStringLiteral("2"));
+    e->backButton()->click();
+
+    // A user who may only look: no new document, and an edit opens read-only after a word.
+    stocks = shop.stocks();
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_Docs);
+    answerer.answerMessages(2);
+    stocks->btnDocs_Buy->click();
+    QVERIFY(!shop.editor());
+    stocks->sgStock_Docs->setCurrentIndex(stocks->sgStock_Docs->model()->index(0, 0));
+    stocks->btnDocs_Edit->click();
+    QCOMPARE(answerer.messageTexts(), (QStringList{QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."),
+                                                   QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید.")}));
+    e = shop.editor();
+    QVERIFY(e);
+    QCOMPARE(e->mode(), emView);
+    QVERIFY(!e->btnSave->isVisible());
     QCOMPARE(answerer.unexpected, 0);
 }
 
