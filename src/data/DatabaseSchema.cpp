@@ -107,8 +107,12 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_SMSList_ID", "SMSList", {"SMS_ID"}},
         {"IX_SMSList_Sended", "SMSList", {"SMS_Sended", "SMS_Date"}},
         {"IX_Stocks_ID", "Stocks", {"STOK_ID"}},
-        {"IX_Stocks_Article_Serial", "Stocks", {"STOK_ART_Code", "STOK_Serial"}},
-        {"IX_Stocks_Document", "Stocks", {"STOK_DOC_Type", "STOK_DOC_No"}},
+        {"IX_Stocks_Article_Serial", "Stocks", {"STOK_ART_Code", "STOK_Serial"}, 2, 3},
+        {"IX_Stocks_Document", "Stocks", {"STOK_DOC_Type", "STOK_DOC_No"}, 2, 3},
+        // Stock on hand by article or serial, and a serial's first row, read from the index alone.
+        {"IX_Stocks_Article_Serial_Rows", "Stocks", {"STOK_ART_Code", "STOK_Serial", "STOK_ID", "STOK_QTY"}, 4},
+        // A document's rows, its first row and its quantity, read from the index alone.
+        {"IX_Stocks_Document_Rows", "Stocks", {"STOK_DOC_Type", "STOK_DOC_No", "STOK_DOC_Date", "STOK_ID", "STOK_QTY"}, 4},
         {"IX_Stocks_Customer", "Stocks", {"STOK_CUST_Code", "STOK_DOC_Type", "STOK_DOC_No"}},
         {"IX_Users_ID", "Users", {"USER_ID"}},
         {"IX_Users_No", "Users", {"USER_No"}},

@@ -34,6 +34,8 @@ public:
         bool hidden = false; // kept for lookups, not searched
     };
     static constexpr int PictureField = -1;
+    // A column showing the line number (1, 2, ...) of each listed row.
+    static constexpr int RowNumberField = -2;
 
     struct Source {
         KeysetList list;

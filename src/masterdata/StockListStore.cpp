@@ -6,13 +6,21 @@
 #include <QSqlQuery>
 
 namespace {
-// In SQLite the other columns of a group that has exactly one MIN() are taken from the row
-// holding that minimum: the comment is that of the group's first stored row.
+// Grouped in the order of the index on (article, serial, STOK_ID, quantity), so that the rows come
+// as the grouping reaches them and the list's first rows are read without summing the whole
+// table. The comment is that of the group's first stored row (lowest STOK_ID), read only for the
+// groups listed; name and unit come from the article, and a group whose article is not stored is
+// not listed.
 const QString kOnHand = QStringLiteral(
-    "SELECT s.STOK_ART_Code AS STOK_ART_Code, a.ART_Name AS ART_Name, s.STOK_Serial AS STOK_Serial, "
-    "s.STOK_Comment AS FSTOK_Comment, SUM(s.STOK_QTY) AS STOKQTY, a.ART_Scale AS ART_Scale, MIN(s.STOK_ID) AS FirstID "
-    "FROM Stocks s INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
-    "GROUP BY s.STOK_Serial, s.STOK_ART_Code, a.ART_Name, a.ART_Scale HAVING SUM(s.STOK_QTY) > 0");
+    "SELECT s.STOK_ART_Code AS STOK_ART_Code, "
+    "(SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) AS ART_Name, "
+    "s.STOK_Serial AS STOK_Serial, "
+    "(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial IS s.STOK_Serial "
+    "ORDER BY t.STOK_ID, t.rowid LIMIT 1) AS FSTOK_Comment, "
+    "SUM(s.STOK_QTY) AS STOKQTY, "
+    "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) AS ART_Scale "
+    "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial "
+    "HAVING SUM(s.STOK_QTY) > 0 AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code)");
 
 QVariant codeValue(const QString &code)
 {
@@ -37,11 +45,7 @@ QSqlQuery scrollable(const QSqlDatabase &db, const QString &statement, const QVa
 SqlListModel *StockListStore::onHandModel(const QStringList &headers, QObject *parent) const
 {
     auto *model = new SqlListModel(headers, {OnHandQuantity}, parent);
-    model->load(scrollable(m_db,
-                           QStringLiteral("SELECT STOK_ART_Code, ART_Name, STOK_Serial, FSTOK_Comment, STOKQTY, ART_Scale "
-                                          "FROM (%1) ORDER BY STOK_ART_Code, STOK_Serial")
-                               .arg(kOnHand),
-                           {}));
+    model->load(scrollable(m_db, kOnHand + QStringLiteral(" ORDER BY s.STOK_ART_Code, s.STOK_Serial"), {}));
     return model;
 }
 

@@ -12,6 +12,7 @@
 #include "masterdata/ui/TabCustomers.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceListStore.h"
+#include "stock/StockFrameLists.h"
 #include "sales/InvoiceStore.h"
 #include "settings/SettingsStore.h"
 
@@ -283,6 +284,20 @@ QStringList invoiceListFirstScreen(ListBench *bench, int rows)
             if (!columns.at(c).hidden)
                 row << model->text(r, c);
         texts << row.join(QLatin1Char('|'));
+    }
+    return texts;
+}
+
+QStringList stockOnHandFirstScreen(ListBench *bench, int rows)
+{
+    KeyedTableModel *model = StockFrameLists::open(StockFrameLists::OnHand, TDM::instance().db());
+    bench->models << model;
+    model->prefetch(0, rows);
+    QStringList texts;
+    for (int r = 0; r < rows && r < model->rowCount(); ++r) {
+        // Columns: line number, code, name, quantity (grouped), unit.
+        texts << QStringList{model->text(r, 1), model->text(r, 2), model->text(r, 3).remove(QLatin1Char(',')), model->text(r, 4)}
+                     .join(QLatin1Char('|'));
     }
     return texts;
 }

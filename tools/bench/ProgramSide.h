@@ -89,4 +89,10 @@ QStringList invoiceListFirstScreen(ListBench *bench, int rows);
 // row paid; -1 when none was left or the payment was refused.
 int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QString &payDate);
 
+// Stock.
+// 11. The warehouse screen's stock-on-hand list as it shows it: the list opened (its first block
+// read by key) and the first `rows` rows' cells read. Answers article code, name, quantity (plain
+// digits) and unit of each row, cells joined by '|'.
+QStringList stockOnHandFirstScreen(ListBench *bench, int rows);
+
 } // namespace ProgramSide

@@ -220,6 +220,16 @@ QStringList RawSide::invoiceFirstScreen(int rows)
     return rowsOf(st);
 }
 
+QStringList RawSide::stockOnHandFirstScreen(int rows)
+{
+    RawSqlite::Statement st(m_db.handle(),
+                            "SELECT s.STOK_ART_Code, a.ART_Name, SUM(s.STOK_QTY), a.ART_Scale FROM Stocks s "
+                            "INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
+                            "GROUP BY s.STOK_ART_Code ORDER BY s.STOK_ART_Code LIMIT ?");
+    st.bind(1, std::int64_t(rows));
+    return rowsOf(st);
+}
+
 bool RawSide::payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment)
 {
     m_db.exec("BEGIN");

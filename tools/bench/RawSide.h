@@ -44,6 +44,8 @@ public:
     // 9. The first screenful of the invoices list: the shown columns of the first `rows` invoices
     // whose customer is stored, by number (the number first, cells joined by '|').
     QStringList invoiceFirstScreen(int rows);
+    // The stock on hand of the first articles by code: one grouped query with LIMIT.
+    QStringList stockOnHandFirstScreen(int rows);
     // 10. One payment: the unpaid row of the invoice set paid, in one transaction. `payment` holds
     // pay date, paid amount, delay days, delay fee, pay time, tracking code and pay mode.
     bool payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment);

@@ -413,6 +413,28 @@ int main(int argc, char *argv[])
         say(QStringLiteral("invoices list ..."));
         measureInvoiceList(workFile, sizes.invoices);
 
+        // 11. The warehouse's stock-on-hand list at the big file.
+        say(QStringLiteral("stock on hand ..."));
+        {
+            RawSide stockRaw(workFile);
+            QStringList programRows, rawRows;
+            ProgramSide::ListBench *bench = ProgramSide::prepareList();
+            auto [p, r] = measurePair(
+                reps, [&](int) { programRows = ProgramSide::stockOnHandFirstScreen(bench, ScreenRows); },
+                [&](int) { rawRows = stockRaw.stockOnHandFirstScreen(ScreenRows); });
+            ProgramSide::finishList(bench);
+            table.add({QStringLiteral("11. Stock on hand by article, first %1 rows, %2 stock rows")
+                           .arg(ScreenRows)
+                           .arg(QLocale::c().toString(sizes.stockRows)),
+                       p, r, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+            if (programRows != rawRows || programRows.size() != ScreenRows)
+                table.note(QStringLiteral("Check: the stock-on-hand list shows other rows than raw SQLite's grouped query (%1 against %2 rows).")
+                               .arg(programRows.size())
+                               .arg(rawRows.size()));
+            else
+                table.note(QStringLiteral("Stock on hand: both sides show the same %1 articles with the same sums.").arg(ScreenRows));
+        }
+
         // 3. Record picker at a name.
         say(QStringLiteral("record picker ..."));
         {

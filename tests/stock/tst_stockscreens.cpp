@@ -1,0 +1,416 @@
+// The warehouse as a shop keeper uses it, through the main window and the real screens only: a
+// purchase of two serials entered in the stock document editor, part of one delivered to a
+// customer from the sales screen, then the stock on hand and the picker's lists.
+#include "InvoiceTyping.h"
+#include "ModalAnswerer.h"
+#include "TableRows.h"
+#include "TestEnvironment.h"
+#include "common/JalaliDate.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/JalaliDateEdit.h"
+#include "common/ui/TvxButton.h"
+#include "data/SharedValues.h"
+#include "data/Sql.h"
+#include "masterdata/KeyedTableModel.h"
+#include "masterdata/StockListStore.h"
+#include "masterdata/ui/TList.h"
+#include "sales/ui/TfrmInvoices.h"
+#include "shell/ui/TfrmMainForm.h"
+#include "stock/ui/StockLinesGrid.h"
+#include "stock/ui/TfrmDelivery.h"
+#include "stock/ui/TfrmStock.h"
+#include "stock/ui/TfrmStocks.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+const QString kCustomer = QStringLiteral("2222222222");
+
+void seed(const QSqlDatabase &db)
+{
+    Sql::run(db, "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Tel1, CUST_Mobile1, CUST_Type) "
+                 "VALUES (2222222222, 'زهرا', 'احمدی', '07132221100', '09121234567', 'CUSTOMER')");
+    Sql::run(db, "INSERT INTO Articles (ART_Code, ART_Name, ART_Scale, ART_Fee, ART_Image_FileName) VALUES (7, 'یخچال', 'عدد', 5000000, '')");
+    Sql::run(db, "INSERT INTO Articles (ART_Code, ART_Name, ART_Scale, ART_Fee, ART_Image_FileName) VALUES (8, 'فرش', 'تخته', 1500000, '')");
+}
+
+struct Shop {
+    TfrmMainForm main;
+    Shop()
+    {
+        main.tmrSMSCheck.stop();
+        main.tmrStart.stop();
+        main.resize(1366, 768);
+        main.show();
+    }
+    template <typename T> T *screen(const char *name) const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return qobject_cast<T *>(main.frame(QString::fromLatin1(name)));
+    }
+    TfrmStocks *stocks() const { return screen<TfrmStocks>("frmStocks"); }
+    TfrmStock *editor() const { return screen<TfrmStock>("frmStock"); }
+    TfrmDelivery *delivery() const { return screen<TfrmDelivery>("frmDelivery"); }
+    TList *picker() const { return screen<TList>("List"); }
+};
+
+void pick(const Shop &shop, const QString &text) { InvoiceTyping::pick(shop.picker(), text); }
+
+// Types the cell as a user commits it (the article cell opens the picker).
+void type(StockLinesGrid *grid, int row, int column, const QString &text) { InvoiceTyping::commit(grid, row, column, text); }
+
+QStringList rows(QAbstractItemModel *m)
+{
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+int rowWith(QAbstractItemModel *m, int column, const QString &text)
+{
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, column).data().toString() == text)
+            return r;
+    return -1;
+}
+} // namespace
+
+class TestStockScreens : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { AppLook::fontFamily(); }
+    void purchaseDeliveredAndCounted();
+    void badInputIsRefusedAndTheFormKeepsIt();
+    void editedAndViewedFromTheDocumentsList();
+    void otherTabsOpenTheirDocumentsAndViewersOnlyLook();
+};
+
+void TestStockScreens::purchaseDeliveredAndCounted()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Shop shop;
+    ModalAnswerer answerer;
+    const QString today = JalaliDate::today();
+
+    // A purchase of two serials of the refrigerator.
+    shop.main.btnStock->click();
+    TfrmStocks *stocks = shop.stocks();
+    QVERIFY(stocks && stocks->isVisible());
+    QCOMPARE(stocks->pgcStocks->currentWidget(), stocks->tsStock_Docs);
+    stocks->btnDocs_Buy->click();
+    QPointer<TfrmStock> editor = shop.editor();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->lblCaption->text(), QStringLiteral("ց خرید کالا"));
+    QCOMPARE(editor->edtSTOK_DOC_No->text(), QStringLiteral("1"));
+    StockLinesGrid *g = editor->sgStockData;
+    type(g, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    pick(shop, QStringLiteral("7"));
+    QCOMPARE(g->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
+    type(g, 0, StockLinesGrid::ColSerial, QStringLiteral("SN-1"));
+    type(g, 0, StockLinesGrid::ColComment, QStringLiteral("سفید"));
+    type(g, 0, StockLinesGrid::ColQuantity, QStringLiteral("3"));
+    type(g, 1, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    pick(shop, QStringLiteral("7"));
+    type(g, 1, StockLinesGrid::ColSerial, QStringLiteral("SN-2"));
+    type(g, 1, StockLinesGrid::ColQuantity, QStringLiteral("2"));
+    editor->dtpckrSTOK_DOC_Date->setDateText(QStringLiteral("1405/02/10"));
+    editor->btnSave->click();
+    QCOMPARE(answerer.unexpected, 0);
+    QVERIFY(shop.editor() == nullptr);
+    QCOMPARE(rows(stocks->sgStock_Docs->model()), QStringList{QStringLiteral("1|خرید|1|1405/02/10|5|BUY")});
+
+    // Two of SN-1 to the customer, from the sales screen.
+    shop.main.btnSales->click();
+    auto *invoices = shop.screen<TfrmInvoices>("frmInvoices");
+    QVERIFY(invoices);
+    invoices->btnDelivery_Add->click();
+    QPointer<TfrmDelivery> d = shop.delivery();
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(d->edtSTOK_DOC_No->text(), QStringLiteral("1"));
+    d->edtSTOK_CUST_Code->setText(QStringLiteral("2222"));
+    d->btnSTOK_CUST_Code_Select->click();
+    pick(shop, kCustomer);
+    QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
+    QCOMPARE(d->edtCUST_Mobile1->text(), QStringLiteral("09121234567"));
+    type(d->sgDeliveryData, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    // The stock-on-hand list opens at the article; the second serial is chosen.
+    TList *list = shop.picker();
+    QVERIFY(list);
+    QCOMPARE(list->kind(), int(TList::StockOnHand));
+    QCOMPARE(rows(list->model()), (QStringList{QStringLiteral("7|یخچال|SN-1|سفید|3|عدد"), QStringLiteral("7|یخچال|SN-2||2|عدد")}));
+    pick(shop, QStringLiteral("SN-1"));
+    StockLinesGrid *dg = d->sgDeliveryData;
+    QCOMPARE(dg->text(0, StockLinesGrid::ColSerial), QStringLiteral("SN-1"));
+    QCOMPARE(dg->text(0, StockLinesGrid::ColComment), QStringLiteral("سفید"));
+    QCOMPARE(dg->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
+    QCOMPARE(dg->currentColumn(), int(StockLinesGrid::ColQuantity));
+    type(dg, 0, StockLinesGrid::ColQuantity, QStringLiteral("2"));
+    d->btnSave->click();
+    QCOMPARE(answerer.unexpected, 0);
+    QCOMPARE(answerer.messages, QStringList{});
+    QVERIFY(shop.delivery() == nullptr);
+    QCOMPARE(TableRows::query(db, "SELECT STOK_ID, STOK_ART_Code, STOK_Serial, STOK_Comment, STOK_QTY, STOK_CUST_Code, STOK_DOC_No, "
+                                  "STOK_DOC_Date, STOK_DOC_Type FROM Stocks ORDER BY STOK_ID"),
+             (QStringList{QStringLiteral("1|7|SN-1|سفید|3||1|1405/02/10|BUY"), QStringLiteral("2|7|SN-2||2||1|1405/02/10|BUY"),
+                          QStringLiteral("3|7|SN-1|سفید|-2|2222222222|1|%1|DELIVERY").arg(today)}));
+
+    // A second delivery of more than SN-2 has asks first, naming what is on hand; declined, nothing is stored.
+    invoices->btnDelivery_Add->click();
+    d = shop.delivery();
+    QVERIFY(d);
+    QCOMPARE(d->edtSTOK_DOC_No->text(), QStringLiteral("2"));
+    d->edtSTOK_CUST_Code->setText(kCustomer);
+    type(d->sgDeliveryData, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    pick(shop, QStringLiteral("SN-2"));
+    type(d->sgDeliveryData, 0, StockLinesGrid::ColQuantity, QStringLiteral("5"));
+    answerer.answerMessage(false);
+    d->btnSave->click();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.messages.size(), 1);
+    QVERIFY2(answerer.messages.first().contains(QStringLiteral("موجودی انبار 2 و تعداد تحویلی 5")), qPrintable(answerer.messages.first()));
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Stocks").toInt(), 3);
+    d->backButton()->click();
+
+    // The stock on hand: 5 bought, 2 delivered.
+    shop.main.btnStock->click();
+    stocks = shop.stocks();
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_QTY);
+    QCOMPARE(rows(stocks->sgStock_QTY->model()), QStringList{QStringLiteral("1|7|یخچال|3|عدد")});
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_Docs);
+    QCOMPARE(rows(stocks->sgStock_Docs->model()),
+             (QStringList{QStringLiteral("1|خرید|1|1405/02/10|5|BUY"), QStringLiteral("2|تحویل به مشتری|1|%1|2|DELIVERY").arg(today)}));
+
+    // The picker's lists: what is left of each serial, and what the customer received.
+    TList::open(stocks, TList::StockOnHand, QStringLiteral("7"));
+    QCOMPARE(rows(shop.picker()->model()), (QStringList{QStringLiteral("7|یخچال|SN-1|سفید|1|عدد"), QStringLiteral("7|یخچال|SN-2||2|عدد")}));
+    shop.picker()->backButton()->click();
+    TList::open(stocks, TList::CustomerDeliveries, kCustomer);
+    QCOMPARE(rows(shop.picker()->model()), QStringList{QStringLiteral("1|%1|7|یخچال|SN-1|سفید|2|عدد").arg(today)});
+    shop.picker()->backButton()->click();
+    QCOMPARE(answerer.unexpected, 0);
+}
+
+void TestStockScreens::badInputIsRefusedAndTheFormKeepsIt()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Shop shop;
+    ModalAnswerer answerer;
+    shop.main.btnStock->click();
+    shop.stocks()->btnDocs_Back->click();
+    QPointer<TfrmStock> editor = shop.editor();
+    QVERIFY(editor);
+    QCOMPARE(editor->lblCaption->text(), QStringLiteral("ց برگشت از خرید"));
+    StockLinesGrid *g = editor->sgStockData;
+    type(g, 0, StockLinesGrid::ColArticle, QStringLiteral("8"));
+    pick(shop, QStringLiteral("8"));
+    type(g, 0, StockLinesGrid::ColSerial, QStringLiteral("R'1"));
+    type(g, 0, StockLinesGrid::ColQuantity, QStringLiteral("2.5"));
+    editor->edtSTOK_DOC_No->setText(QStringLiteral("12x"));
+
+    answerer.answerMessages(2);
+    editor->btnSave->click(); // the number first
+    QCOMPARE(editor->edtSTOK_DOC_No->text(), QStringLiteral("12x"));
+    editor->edtSTOK_DOC_No->setText(QStringLiteral("12"));
+    editor->btnSave->click(); // then the quantity
+    QCOMPARE(g->text(0, StockLinesGrid::ColQuantity), QStringLiteral("2.5"));
+    QCOMPARE(answerer.messageTexts(),
+             (QStringList{QStringLiteral("شماره سند باید عدد صحیح بزرگتر از صفر باشد. لطفاً اصلاح نمایید."),
+                          QStringLiteral("تعداد کالای ردیف 1 باید عدد صحیح باشد. کالای انبار با تعداد اعشاری ثبت نمی شود.")}));
+    QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Stocks").toInt(), 0);
+
+    // An article code typed by hand that no article has.
+    g->item(0, StockLinesGrid::ColQuantity)->setText(QStringLiteral("2"));
+    type(g, 1, StockLinesGrid::ColArticle, QStringLiteral("99"));
+    shop.picker()->backButton()->click();
+    type(g, 1, StockLinesGrid::ColSerial, QStringLiteral("X"));
+    type(g, 1, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    answerer.answerMessage();
+    editor->btnSave->click();
+    QCOMPARE(answerer.messageTexts().last(),
+             QStringLiteral("کالایی با کد درج شده در ردیف 2 ثبت نشده است. لطفاً کالا را از فهرست کالاها انتخاب نمایید."));
+    QCOMPARE(g->currentRow(), 1);
+    QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Stocks").toInt(), 0);
+
+    // Put right, the return is stored negative, the serial with its quote.
+    g->item(1, StockLinesGrid::ColQuantity)->setText(QStringLiteral("0"));
+    editor->btnSave->click();
+    QCOMPARE(answerer.unexpected, 0);
+    QVERIFY(!shop.editor());
+    QCOMPARE(TableRows::query(db, "SELECT STOK_Serial, STOK_QTY, STOK_DOC_No, STOK_DOC_Type FROM Stocks"), QStringList{"R'1|-2|12|BACK"});
+
+    // A delivery without a customer, then with a code that matches nobody.
+    Shared::DeliveryEditMode = emNew;
+    shop.main.ShowFrame(QStringLiteral("frmDelivery"));
+    TfrmDelivery *d = shop.delivery();
+    QVERIFY(d);
+    type(d->sgDeliveryData, 0, StockLinesGrid::ColArticle, QStringLiteral("8"));
+    shop.picker()->backButton()->click(); // nothing of article 8 is in stock
+    type(d->sgDeliveryData, 0, StockLinesGrid::ColSerial, QStringLiteral("R'1"));
+    type(d->sgDeliveryData, 0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    answerer.messages.clear();
+    answerer.answerMessages(2);
+    d->btnSave->click();
+    d->edtSTOK_CUST_Code->setText(QStringLiteral("1234567890"));
+    d->btnSave->click(); // refused before any question about the stock
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(answerer.messageTexts().first(), QStringLiteral("درج کدمشتری الزامی می باشد. لطفاً آن را درج نمایید."));
+    QCOMPARE(answerer.messageTexts().last(),
+             QStringLiteral("مشتری با این کد ثبت نشده است. لطفاً مشتری را از فهرست مشتریان انتخاب نمایید."));
+    QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Stocks").toInt(), 1);
+    QCOMPARE(answerer.unexpected, 0);
+}
+
+void TestStockScreens::editedAndViewedFromTheDocumentsList()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                 "VALUES (1, 'A', '', 3, 7, 1, '1405/01/05', 'BUY'), (2, 'F', '', 6, 8, 1, '1405/01/05', 'BUY')");
+    Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_CUST_Code, STOK_DOC_No, "
+                 "STOK_DOC_Date, STOK_DOC_Type) VALUES (3, 'A', 'یک', -1, 7, 2222222222, 4, '1405/01/06', 'DELIVERY'), "
+                 "(4, 'F', '', -2, 8, 2222222222, 4, '1405/01/06', 'DELIVERY')");
+    Shop shop;
+    ModalAnswerer answerer;
+    shop.main.btnStock->click();
+    TfrmStocks *stocks = shop.stocks();
+    QTableView *grid = stocks->sgStock_Docs;
+    const int deliveryRow = rowWith(grid->model(), 5, QStringLiteral("DELIVERY"));
+    QCOMPARE(deliveryRow, 1);
+
+    // The delivery opens in the delivery screen, each line with its own unit and a positive quantity.
+    grid->setCurrentIndex(grid->model()->index(deliveryRow, 0));
+    stocks->btnDocs_View->click();
+    TfrmDelivery *d = shop.delivery();
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(d->mode(), emView);
+    QVERIFY(!d->btnSave->isVisible());
+    QVERIFY(d->edtSTOK_CUST_Code->isReadOnly());
+    QVERIFY(d->sgDeliveryData->isReadOnly());
+    QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
+    QCOMPARE(d->dtpSTOK_DOC_Date->dateText(), QStringLiteral("1405/01/06"));
+    QCOMPARE(d->sgDeliveryData->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
+    QCOMPARE(d->sgDeliveryData->text(1, StockLinesGrid::ColScale), QStringLiteral("تخته"));
+    QCOMPARE(d->sgDeliveryData->text(1, StockLinesGrid::ColQuantity), QStringLiteral("2"));
+    d->backButton()->click();
+
+    // Edited: one more of the carpet; the delivery's own rows do not count against the stock.
+    stocks = shop.stocks();
+    stocks->sgStock_Docs->setCurrentIndex(stocks->sgStock_Docs->model()->index(deliveryRow, 0));
+    stocks->btnDocs_Edit->click();
+    d = shop.delivery();
+    QCOMPARE(d->mode(), emEdit);
+    d->sgDeliveryData->item(1, StockLinesGrid::ColQuantity)->setText(QStringLiteral("3"));
+    d->btnSave->click();
+    QCOMPARE(answerer.messages, QStringList{});
+    QCOMPARE(TableRows::query(db, "SELECT STOK_ID, STOK_QTY FROM Stocks WHERE STOK_DOC_Type = 'DELIVERY' ORDER BY STOK_ID"),
+             (QStringList{"3|-1", "4|-3"}));
+    QCOMPARE(rows(shop.stocks()->sgStock_Docs->model()).last(), QStringLiteral("2|تحویل به مشتری|4|1405/01/06|4|DELIVERY"));
+
+    // The purchase opens in the stock document editor, read-only when viewed.
+    stocks = shop.stocks();
+    stocks->sgStock_Docs->setCurrentIndex(stocks->sgStock_Docs->model()->index(0, 0));
+    stocks->btnDocs_View->click();
+    TfrmStock *e = shop.editor();
+    QVERIFY(e);
+    QCOMPARE(e->kind(), StockKind::Purchase);
+    QVERIFY(!e->btnSave->isVisible());
+    QVERIFY(e->edtSTOK_DOC_No->isReadOnly());
+    QCOMPARE(e->sgStockData->rowCount(), 2);
+    QCOMPARE(e->sgStockData->text(1, StockLinesGrid::ColQuantity), QStringLiteral("6"));
+    e->backButton()->click();
+
+    // Deleted (asked first): the goods count as on hand again.
+    stocks = shop.stocks();
+    stocks->sgStock_Docs->setCurrentIndex(stocks->sgStock_Docs->model()->index(deliveryRow, 0));
+    answerer.answerMessage(true);
+    stocks->btnDocs_Delete->click();
+    QCOMPARE(answerer.messageTexts(),
+             QStringList{QStringLiteral("در صورت حذف سند انبار، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟")});
+    QCOMPARE(rows(stocks->sgStock_Docs->model()), QStringList{QStringLiteral("1|خرید|1|1405/01/05|9|BUY")});
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_QTY);
+    QCOMPARE(rows(stocks->sgStock_QTY->model()),
+             (QStringList{QStringLiteral("1|7|یخچال|3|عدد"), QStringLiteral("2|8|فرش|6|تخته")}));
+
+    // A sales manager may not delete.
+    TestEnvironment::setSession("user", "user", RoleSalesManager);
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_Docs);
+    answerer.answerMessage(true);
+    stocks->btnDocs_Delete->click();
+    QCOMPARE(answerer.messageTexts().last(), QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد."));
+    QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Stocks").toInt(), 2);
+    QCOMPARE(answerer.unexpected, 0);
+}
+
+void TestStockScreens::otherTabsOpenTheirDocumentsAndViewersOnlyLook()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("viewer", "viewer", RoleViewer);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                 "VALUES (1, 'A', '', 5, 7, 3, '1405/01/01', 'FIRST'), (2, 'A', '', -2, 7, 6, '1405/01/09', 'BACK')");
+    Shop shop;
+    ModalAnswerer answerer;
+    shop.main.btnStock->click();
+    TfrmStocks *stocks = shop.stocks();
+
+    // The opening-stock tab opens its document read-only, the returns tab the return.
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_First);
+    QCOMPARE(rows(stocks->sgStock_First->model()), QStringList{QStringLiteral("7|یخچال|3|1405/01/01|5|عدد")});
+    stocks->btnFirst_View->click();
+    TfrmStock *e = shop.editor();
+    QVERIFY(e);
+    QCOMPARE(e->kind(), StockKind::Opening);
+    QCOMPARE(e->mode(), emView);
+    QCOMPARE(e->lblCaption->text(), QStringLiteral("ց موجودی اول دوره"));
+    QCOMPARE(e->edtSTOK_DOC_No->text(), QStringLiteral("3"));
+    e->backButton()->click();
+    stocks = shop.stocks();
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_Back);
+    QCOMPARE(rows(stocks->sgStock_Back->model()), QStringList{QStringLiteral("1|6|1405/01/09|2")});
+    stocks->btnBack_View->click();
+    e = shop.editor();
+    QVERIFY(e);
+    QCOMPARE(e->kind(), StockKind::Return);
+    QCOMPARE(e->sgStockData->text(0, StockLinesGrid::ColQuantity), QStringLiteral("2"));
+    e->backButton()->click();
+
+    // A user who may only look: no new document, and an edit opens read-only after a word.
+    stocks = shop.stocks();
+    stocks->pgcStocks->setCurrentWidget(stocks->tsStock_Docs);
+    answerer.answerMessages(2);
+    stocks->btnDocs_Buy->click();
+    QVERIFY(!shop.editor());
+    stocks->sgStock_Docs->setCurrentIndex(stocks->sgStock_Docs->model()->index(0, 0));
+    stocks->btnDocs_Edit->click();
+    QCOMPARE(answerer.messageTexts(), (QStringList{QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."),
+                                                   QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید.")}));
+    e = shop.editor();
+    QVERIFY(e);
+    QCOMPARE(e->mode(), emView);
+    QVERIFY(!e->btnSave->isVisible());
+    QCOMPARE(answerer.unexpected, 0);
+}
+
+QTEST_MAIN(TestStockScreens)
+#include "tst_stockscreens.moc"
