@@ -8,6 +8,7 @@ inline constexpr const char *DatabaseBaseName = "VantorInstallment";
 // Marks an SQLite file as this program's (PRAGMA application_id): "VXIN".
 inline constexpr int ApplicationId = 0x5658494E;
 // Schema version kept in PRAGMA user_version: 1 tables only, 2 with the indexes, 3 with the
-// name indexes that let the record picker find a customer by first or family name.
-inline constexpr int SchemaVersion = 3;
+// name indexes that let the record picker find a customer by first or family name, 4 with the
+// indexes that page the arrears list by status (and customer) in stored order.
+inline constexpr int SchemaVersion = 4;
 }

@@ -216,6 +216,8 @@ QString KeyedTableModel::text(int row, int column) const
     if (column < 0 || column >= m_columns.size())
         return QString();
     const int field = m_columns.at(column).field;
+    if (field == LineNumberField)
+        return rowAt(row) ? QString::number(row + 1) : QString();
     if (field < 0)
         return QString();
     const ListRow *r = rowAt(row);

@@ -34,6 +34,8 @@ public:
         bool hidden = false; // kept for lookups, not searched
     };
     static constexpr int PictureField = -1;
+    // A column that shows the row's line number (1, 2, ...), empty on the empty row.
+    static constexpr int LineNumberField = -2;
 
     struct Source {
         KeysetList list;
