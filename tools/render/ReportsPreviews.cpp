@@ -139,7 +139,7 @@ REGISTER_PREVIEW("reports_closed", [] {
 REGISTER_PREVIEW("customer_statement", [] {
     seedSales();
     TfrmMainForm *main = mainWindow();
-    Shared::SelectedCustomerCode = QStringLiteral("0083417952");
+    Shared::SelectedCustomerCode = QStringLiteral("0371122334");
     main->ShowFrame(QStringLiteral("frmCustomerStatement"));
     return static_cast<QWidget *>(main);
 });

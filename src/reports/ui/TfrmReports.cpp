@@ -132,6 +132,7 @@ QWidget *TfrmReports::buildArrearsTab()
     edtCUST_Code->setObjectName(QStringLiteral("edtCUST_Code"));
     edtCUST_Code->setFixedHeight(28);
     edtCUST_Code->setMinimumWidth(110);
+    edtCUST_Code->setMaximumWidth(180);
     edtCUST_Code->installEventFilter(this);
     btnCUST_Select = TvxButton::filled(customer, "btnCUST_Select", QStringLiteral("Ֆ "), kBlue, 28);
     btnCUST_Select->setFixedWidth(36);
@@ -151,8 +152,8 @@ QWidget *TfrmReports::buildArrearsTab()
     cg->addWidget(edtCUST_Tel1, 2, 1);
     cg->addWidget(label(customer, QStringLiteral("تلفن همراه :")), 2, 2);
     cg->addWidget(edtCUST_Mobile1, 2, 3);
-    for (int c : {1, 3})
-        cg->setColumnStretch(c, 1);
+    cg->setColumnStretch(1, 1);
+    cg->setColumnStretch(3, 2);
     filters->addWidget(customer, 3);
 
     QFrame *period = panel(tab, "pnlPeriod");
