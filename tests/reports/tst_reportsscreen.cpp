@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
+#include "data/HandOver.h"
 #include "data/SharedValues.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
@@ -156,6 +157,24 @@ private slots:
         QCOMPARE(s.lines(), QStringList{});
         QVERIFY(s.screen->edtTotal->text().isEmpty());
         QCOMPARE(answerer.unexpected, 0);
+    }
+
+    // A payment stored on another screen shows at once, with the period and customer kept.
+    void paymentsStoredElsewhereShow()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        ReportsScreen s;
+        s.screen->cbbDate_Filter->setCurrentIndex(2);
+        s.screen->takeCustomer(QStringLiteral("1111111111"));
+        QCOMPARE(s.lines().size(), 3);
+        Sql::run(env.db(), "UPDATE Installments SET INSM_Status = ? WHERE INSM_INVL_No = 4 AND INSM_Row = 0", {Paid});
+        emit HandOver::instance().installmentPaid();
+        QCOMPARE(s.lines(), (QStringList{"4/1", "4/2"}));
+        QCOMPARE(s.screen->cbbDate_Filter->currentIndex(), 2);
+        QCOMPARE(s.screen->edtCUST_Name->text(), QStringLiteral("علی رضایی"));
+        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("3,000,000"));
     }
 
     void onlyRolesThatMayWritePay_data()

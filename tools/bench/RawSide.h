@@ -44,6 +44,11 @@ public:
     // 9. The first screenful of the invoices list: the shown columns of the first `rows` invoices
     // whose customer is stored, by number (the number first, cells joined by '|').
     QStringList invoiceFirstScreen(int rows);
+    // 11. The first screenful of the arrears list: the shown columns of the first `rows` unpaid rows
+    // due up to `today` whose customer is stored, by INSM_ID; answers "invoice|due date" of each.
+    QStringList arrearsFirstScreen(const QString &today, int rows);
+    // Their sum.
+    qint64 arrearsTotal(const QString &today);
     // 10. One payment: the unpaid row of the invoice set paid, in one transaction. `payment` holds
     // pay date, paid amount, delay days, delay fee, pay time, tracking code and pay mode.
     bool payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment);

@@ -7,6 +7,7 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
+#include "data/HandOver.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerStore.h"
@@ -103,6 +104,17 @@ TfrmReports::TfrmReports(QWidget *parent) : ScreenFrame(QStringLiteral("Ш گز�
     pgcReports->addTab(tsFinishedInvoice, QStringLiteral("فاکتورهای بسته شده"));
     pgcReports->setCurrentWidget(tsDeferred);
     connect(pgcReports, &QTabWidget::currentChanged, this, &TfrmReports::tabShown);
+    // Payments and invoices stored anywhere (this screen's payments too) show in the list in sight,
+    // its period and customer kept.
+    auto refresh = [this] {
+        if (pgcReports->currentWidget() == tsDeferred)
+            loadArrears();
+        else
+            tabShown(pgcReports->currentIndex());
+    };
+    connect(&HandOver::instance(), &HandOver::installmentPaid, this, refresh);
+    connect(&HandOver::instance(), &HandOver::invoicesChanged, this, refresh);
+    connect(&HandOver::instance(), &HandOver::databaseReplaced, this, refresh);
     showArrearsTab();
 }
 
@@ -277,7 +289,6 @@ void TfrmReports::loadArrears()
         KeyedTableModel *fresh = store.openList(filter, this);
         KeyedTableModel *old = m_arrears;
         m_arrears = fresh;
-        findBar->hide();
         MasterGrid::setup(sgDeferred, m_arrears, ArrearsListStore::columnWidths(), 25, 38);
         MasterGrid::attachFindBar(findBar, m_arrears);
         if (old)
@@ -358,12 +369,12 @@ void TfrmReports::payClick()
         return;
     }
     const int row = MasterGrid::currentRow(sgDeferred);
+    // The dialog pays the invoice's earliest unpaid row, which need not be the line chosen: the
+    // list and its total are read again (on the payment's announcement) rather than one line
+    // guessed away.
     if (!TfrmPayed::payNext(this))
         return;
     Shared::InstallmentPaid = false;
-    // The dialog pays the invoice's earliest unpaid row, which need not be the line chosen: the
-    // list and its total are read again rather than one line guessed away.
-    loadArrears();
     if (!m_arrears->isEmptyList())
         MasterGrid::selectRow(sgDeferred, qMin(row, m_arrears->rowCount() - 1));
 }
