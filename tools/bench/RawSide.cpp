@@ -248,7 +248,7 @@ qint64 RawSide::arrearsTotal(const QString &today)
     RawSqlite::Statement st(m_db.handle(),
                             "SELECT SUM(s.INSM_Fee) FROM Installments s WHERE s.INSM_Status = ? AND EXISTS "
                             "(SELECT 1 FROM Customers c WHERE c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code) "
-                            "AND s.INSM_TDate <= ?");
+                            "AND +s.INSM_TDate <= ?");
     st.bind(1, QStringLiteral("پرداخت نشده")).bind(2, "CUSTOMER").bind(3, today);
     return st.step() ? st.integer(0) : 0;
 }
