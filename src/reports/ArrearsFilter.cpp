@@ -41,10 +41,9 @@ QString ArrearsFilter::problem() const
     return QString();
 }
 
-QString ArrearsFilter::condition() const
+QString ArrearsFilter::rowCondition() const
 {
-    QString c = QStringLiteral("s.INSM_Status = ? AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? "
-                               "AND c.CUST_Code = s.INSM_CUST_Code)");
+    QString c = QStringLiteral("s.INSM_Status = ?");
     if (!customerCode.isEmpty())
         c += QStringLiteral(" AND s.INSM_CUST_Code = ?");
     // The unary plus keeps SQLite from reading the due-date range through its index and sorting
@@ -59,9 +58,9 @@ QString ArrearsFilter::condition() const
     return c;
 }
 
-QVariantList ArrearsFilter::values() const
+QVariantList ArrearsFilter::rowValues() const
 {
-    QVariantList v{InstallmentPayment::unpaidStatus(), QStringLiteral("CUSTOMER")};
+    QVariantList v{InstallmentPayment::unpaidStatus()};
     if (!customerCode.isEmpty())
         v << codeValue(customerCode);
     if (!dueFrom.isEmpty())
@@ -72,6 +71,14 @@ QVariantList ArrearsFilter::values() const
         v << year << month;
     return v;
 }
+
+QString ArrearsFilter::condition() const
+{
+    return rowCondition() + QStringLiteral(" AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? "
+                                           "AND c.CUST_Code = s.INSM_CUST_Code)");
+}
+
+QVariantList ArrearsFilter::values() const { return rowValues() << QStringLiteral("CUSTOMER"); }
 
 QVariant ArrearsFilter::codeValue(const QString &code)
 {

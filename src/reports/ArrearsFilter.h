@@ -24,9 +24,13 @@ public:
     // is not a Jalali date); empty otherwise.
     QString problem() const;
 
-    // The condition on the installment row aliased `s`, with "?" for values(), unpaid rows only.
+    // The condition on the installment row aliased `s`, with "?" for values(), unpaid rows only,
+    // of customers that are stored.
     QString condition() const;
     QVariantList values() const;
+    // The same without the check that the customer is stored (rowValues() for its "?").
+    QString rowCondition() const;
+    QVariantList rowValues() const;
 
     // A customer code as stored: digits as a whole number, anything else as the text itself
     // (it then matches nobody).

@@ -150,13 +150,18 @@ qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
 {
     if (!filter.problem().isEmpty())
         return 0;
-    // Whole rials; a stored fraction (an old file) is rounded as the list shows it.
+    // Summed per customer first, so that whether the customer is stored is asked once per
+    // customer rather than once per row. Whole rials; a stored fraction (an old file) is rounded
+    // as the list shows it.
     SqliteStatement q(m_db,
-                      QStringLiteral("SELECT SUM(CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee "
-                                     "ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) FROM Installments s WHERE ") +
-                          filter.condition(),
+                      QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, "
+                                     "SUM(CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee "
+                                     "ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) AS fee FROM Installments s WHERE ") +
+                          filter.rowCondition() +
+                          QStringLiteral(" GROUP BY s.INSM_CUST_Code) t WHERE EXISTS (SELECT 1 FROM Customers c "
+                                         "WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)"),
                       SqliteStatement::Reuse::Kept);
-    q.bind(filter.values());
+    q.bind(filter.rowValues() << QStringLiteral("CUSTOMER"));
     return q.next() && !q.isNull(0) ? q.integer(0) : 0;
 }
 

@@ -31,6 +31,8 @@ void seed(const QSqlDatabase &db)
     installment(db, 9, kSara, 1, QStringLiteral("1402/04/10"), 2250000);       // overdue
     installment(db, 9, kSara, 2, QStringLiteral("1401/05/10"), 2250000);       // same month a year ago
     installment(db, 9, kSara, 3, QStringLiteral("1402/05/11"), 2250000);       // the day after today
+    // A row whose customer is no longer stored is neither listed nor counted in the total.
+    installment(db, 11, 5555555555, 1, QStringLiteral("1402/05/01"), 7000000);
 }
 
 // "invoice/row" of every listed line, in list order.
@@ -89,7 +91,7 @@ private slots:
         QCOMPARE(store.total(filter), total);
         QCOMPARE(model->columnCount(), 19);
         // The typed code was bound, never run.
-        QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Installments").toInt(), 7);
+        QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Installments").toInt(), 8);
     }
 
     // A line shows what the grid's columns name, the prepayment as "پیش پرداخت".
