@@ -100,7 +100,8 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_Installments_DueDate", "Installments", {"INSM_TDate"}},
         {"IX_Installments_Status", "Installments", {"INSM_Status", "INSM_TDate"}},
         // The arrears list pages through the unpaid rows by INSM_ID, of everyone or of one
-        // customer; the customer's index also serves every look-up by customer alone.
+        // customer. The second index begins with the customer's code, so it also serves every
+        // look-up by customer alone and replaces the customer's own index.
         {"IX_Installments_Customer", "Installments", {"INSM_CUST_Code"}, 2, 3},
         {"IX_Installments_Status_ID", "Installments", {"INSM_Status", "INSM_ID"}, 4},
         {"IX_Installments_Customer_Status", "Installments", {"INSM_CUST_Code", "INSM_Status", "INSM_ID"}, 4},
