@@ -19,6 +19,7 @@
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFrame>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 REGISTER_SCREEN(TfrmReports, "frmReports");
 
@@ -404,6 +406,12 @@ void TfrmReports::exportClick()
     }
     const QString path = SpreadsheetWriter::exportPath();
     SpreadsheetWriter writer(path, QStringLiteral("معوقات اقساط"), sheetColumns);
+    // Years of arrears take a few seconds to write.
+    struct WaitCursor {
+        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    };
+    std::optional<WaitCursor> waiting(std::in_place);
     QString problem = writer.start();
     if (problem.isEmpty()) {
         try {
@@ -421,11 +429,13 @@ void TfrmReports::exportClick()
                 }
             });
         } catch (const DbError &e) {
+            waiting.reset();
             ShowDbError(this, e);
             return;
         }
         problem = writer.finish();
     }
+    waiting.reset();
     if (!problem.isEmpty()) {
         TvxMessageBox::warn(this, problem);
         return;
