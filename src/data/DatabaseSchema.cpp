@@ -99,7 +99,12 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_Installments_Invoice", "Installments", {"INSM_INVL_No", "INSM_Row"}},
         {"IX_Installments_DueDate", "Installments", {"INSM_TDate"}},
         {"IX_Installments_Status", "Installments", {"INSM_Status", "INSM_TDate"}},
-        {"IX_Installments_Customer", "Installments", {"INSM_CUST_Code"}},
+        // The arrears list pages through the unpaid rows by INSM_ID, of everyone or of one
+        // customer. The second index begins with the customer's code, so it also serves every
+        // look-up by customer alone and replaces the customer's own index.
+        {"IX_Installments_Customer", "Installments", {"INSM_CUST_Code"}, 2, 3},
+        {"IX_Installments_Status_ID", "Installments", {"INSM_Status", "INSM_ID"}, 4},
+        {"IX_Installments_Customer_Status", "Installments", {"INSM_CUST_Code", "INSM_Status", "INSM_ID"}, 4},
         {"IX_InvoiceData_Invoice", "InvoiceData", {"INVD_INVL_No", "INVD_Row"}},
         {"IX_InvoiceData_Article", "InvoiceData", {"INVD_ART_Code"}},
         {"IX_InvoiceList_No", "InvoiceList", {"INVL_No"}},

@@ -217,7 +217,7 @@ QString KeyedTableModel::text(int row, int column) const
         return QString();
     const int field = m_columns.at(column).field;
     if (field == RowNumberField)
-        return row >= 0 && row < records() ? QString::number(row + 1) : QString();
+        return rowAt(row) ? QString::number(row + 1) : QString();
     if (field < 0)
         return QString();
     const ListRow *r = rowAt(row);

@@ -34,7 +34,7 @@ public:
         bool hidden = false; // kept for lookups, not searched
     };
     static constexpr int PictureField = -1;
-    // A column showing the line number (1, 2, ...) of each listed row.
+    // A column showing the line number (1, 2, ...) of each listed row, empty on the empty row.
     static constexpr int RowNumberField = -2;
 
     struct Source {

@@ -10,6 +10,7 @@
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabCustomers.h"
+#include "reports/ArrearsListStore.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceListStore.h"
 #include "stock/StockFrameLists.h"
@@ -300,6 +301,28 @@ QStringList stockOnHandFirstScreen(ListBench *bench, int rows)
                      .join(QLatin1Char('|'));
     }
     return texts;
+QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows)
+{
+    KeyedTableModel *model =
+        ArrearsListStore(TDM::instance().db()).openList(ArrearsFilter::forPeriod(ArrearsFilter::UpToToday, today));
+    bench->models << model;
+    model->prefetch(0, rows);
+    const QList<KeyedTableModel::Column> columns = ArrearsListStore::listColumns();
+    QStringList keys;
+    for (int r = 0; r < rows && r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < columns.size(); ++c)
+            if (!columns.at(c).hidden)
+                row << model->text(r, c);
+        keys << model->text(r, ArrearsListStore::columnOf(ArrearsListStore::InvoiceNo)) + QLatin1Char('|') +
+                    model->text(r, ArrearsListStore::columnOf(ArrearsListStore::DueDate));
+    }
+    return keys;
+}
+
+qint64 arrearsTotal(const QString &today)
+{
+    return ArrearsListStore(TDM::instance().db()).total(ArrearsFilter::forPeriod(ArrearsFilter::UpToToday, today));
 }
 
 int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QString &payDate)

@@ -81,6 +81,13 @@ void switchRemindersOn();
 // the reminders: the invoice stored, the customer's record read for the reminders' salutation, the
 // schedule written with its reminders and the invoice marked. Answers whether reminders were queued.
 bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, InstallmentSchedule::Terms terms);
+// 12. The arrears list as the reports screen opens it (unpaid rows due up to `today`, every
+// customer): the list opened (its first block read by key) and the first `rows` rows' shown
+// cells read. Answers "invoice|due date" of each row.
+QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows);
+// Its total, by the aggregate statement the screen runs after the first rows.
+qint64 arrearsTotal(const QString &today);
+
 // 9. The invoices list as its screen shows it: the list opened (its first block read) and the texts
 // of the first `rows` rows' visible columns, row by row (cells joined by '|', the number first).
 QStringList invoiceListFirstScreen(ListBench *bench, int rows);

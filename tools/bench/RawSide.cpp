@@ -228,6 +228,37 @@ QStringList RawSide::stockOnHandFirstScreen(int rows)
                             "GROUP BY s.STOK_ART_Code ORDER BY s.STOK_ART_Code LIMIT ?");
     st.bind(1, std::int64_t(rows));
     return rowsOf(st);
+QStringList RawSide::arrearsFirstScreen(const QString &today, int rows)
+{
+    // The due date is only checked on the rows read in INSM_ID order (the unary plus), as the
+    // list does: through its index SQLite would sort every row due before the first is given.
+    RawSqlite::Statement st(m_db.handle(),
+                            "SELECT s.INSM_INVL_No, s.INSM_TDate, s.INSM_CUST_Code, "
+                            "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
+                            "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = s.INSM_CUST_Code LIMIT 1), "
+                            "s.INSM_Row, s.INSM_Date, s.INSM_Total_Price, s.INSM_Num, s.INSM_Fee, s.INSM_Status "
+                            "FROM Installments s WHERE s.INSM_Status = ? AND EXISTS (SELECT 1 FROM Customers c "
+                            "WHERE c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code) AND +s.INSM_TDate <= ? "
+                            "ORDER BY s.INSM_ID LIMIT ?");
+    st.bind(1, QStringLiteral("پرداخت نشده")).bind(2, "CUSTOMER").bind(3, today).bind(4, std::int64_t(rows));
+    QStringList keys;
+    while (st.step()) {
+        QStringList row;
+        for (int c = 2; c < st.columnCount(); ++c)
+            row << st.text(c);
+        keys << st.text(0) + QLatin1Char('|') + st.text(1);
+    }
+    return keys;
+}
+
+qint64 RawSide::arrearsTotal(const QString &today)
+{
+    RawSqlite::Statement st(m_db.handle(),
+                            "SELECT SUM(s.INSM_Fee) FROM Installments s WHERE s.INSM_Status = ? AND EXISTS "
+                            "(SELECT 1 FROM Customers c WHERE c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code) "
+                            "AND +s.INSM_TDate <= ?");
+    st.bind(1, QStringLiteral("پرداخت نشده")).bind(2, "CUSTOMER").bind(3, today);
+    return st.step() ? st.integer(0) : 0;
 }
 
 bool RawSide::payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment)

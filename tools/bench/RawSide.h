@@ -46,6 +46,11 @@ public:
     QStringList invoiceFirstScreen(int rows);
     // The stock on hand of the first articles by code: one grouped query with LIMIT.
     QStringList stockOnHandFirstScreen(int rows);
+    // 12. The first screenful of the arrears list: the shown columns of the first `rows` unpaid rows
+    // due up to `today` whose customer is stored, by INSM_ID; answers "invoice|due date" of each.
+    QStringList arrearsFirstScreen(const QString &today, int rows);
+    // Their sum.
+    qint64 arrearsTotal(const QString &today);
     // 10. One payment: the unpaid row of the invoice set paid, in one transaction. `payment` holds
     // pay date, paid amount, delay days, delay fee, pay time, tracking code and pay mode.
     bool payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment);

@@ -5,6 +5,7 @@
 #include "ProgramSide.h"
 #include "RawSide.h"
 #include "SeededDatabase.h"
+#include "common/JalaliDate.h"
 #include "common/ui/AppLook.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseBackup.h"
@@ -433,6 +434,33 @@ int main(int argc, char *argv[])
                                .arg(rawRows.size()));
             else
                 table.note(QStringLiteral("Stock on hand: both sides show the same %1 articles with the same sums.").arg(ScreenRows));
+        }
+
+        // 12. Arrears list at the big file.
+        say(QStringLiteral("arrears list ..."));
+        {
+            const QString today = JalaliDate::today();
+            QStringList programRows, rawRows;
+            ProgramSide::ListBench *bench = ProgramSide::prepareList();
+            auto [p, r] = measurePair(
+                reps, [&](int) { programRows = ProgramSide::arrearsFirstScreen(bench, today, ScreenRows); },
+                [&](int) { rawRows = raw.arrearsFirstScreen(today, ScreenRows); });
+            ProgramSide::finishList(bench);
+            table.add({QStringLiteral("12. Arrears list, first %1 rows, %2 installment rows").arg(ScreenRows).arg(QLocale::c().toString(sizes.installments)),
+                       p, r, QStringLiteral("LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+            qint64 programTotal = 0, rawTotal = 0;
+            auto [pt, rt] = measurePair(reps, [&](int) { programTotal = ProgramSide::arrearsTotal(today); },
+                                        [&](int) { rawTotal = raw.arrearsTotal(today); });
+            table.add({QStringLiteral("12. Arrears list: its total, one aggregate statement"), pt, rt, QStringLiteral("SUM"),
+                       QStringLiteral("≤ 1.5x raw"), pt <= 1.5 * rt});
+            if (programRows != rawRows || programRows.size() != ScreenRows || programTotal != rawTotal)
+                table.note(QStringLiteral("Check: the arrears list's first screenful or total (%1, raw %2) differs from raw SQLite's.")
+                               .arg(programTotal)
+                               .arg(rawTotal));
+            else
+                table.note(QStringLiteral("Arrears list: both sides show the same %1 rows due up to %2 in the same order, total %3 rials.")
+                               .arg(ScreenRows)
+                               .arg(today, QLocale::c().toString(programTotal)));
         }
 
         // 3. Record picker at a name.

@@ -1,0 +1,238 @@
+#include "ArrearsListStore.h"
+#include "common/NumberToWords.h"
+#include "data/DbError.h"
+#include "data/Sql.h"
+#include "data/SqliteStatement.h"
+#include "masterdata/CustomerStore.h"
+#include "masterdata/ListSql.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/InvoiceListStore.h"
+
+#include <QSqlQuery>
+
+namespace {
+// The customer of the row, through the index on (CUST_Type, CUST_Code): one row at most, even
+// where the same code is also stored for a guarantor.
+QString customerColumn(const QString &column)
+{
+    return QStringLiteral("(SELECT %1 FROM Customers c WHERE c.CUST_Type = 'CUSTOMER' "
+                          "AND c.CUST_Code = s.INSM_CUST_Code LIMIT 1)")
+        .arg(column);
+}
+
+const QString kPhones = QStringLiteral(
+    "ifnull(c.CUST_Tel1, '') || '/' || ifnull(c.CUST_Mobile1, '') || '/' || ifnull(c.CUST_Tel2, '') || '/' || "
+    "ifnull(c.CUST_Mobile2, '') || '/' || ifnull(c.CUST_Tel3, '') || '/' || ifnull(c.CUST_Mobile3, '')");
+
+QStringList rowTexts(const SqliteStatement &q, int first)
+{
+    QStringList t;
+    t.reserve(ArrearsListStore::FieldCount);
+    for (int f = 0; f < ArrearsListStore::FieldCount; ++f) {
+        const int col = first + f;
+        switch (f) {
+        case ArrearsListStore::CustomerCode:
+            t << CustomerStore::codeText(q.value(col));
+            break;
+        case ArrearsListStore::RowText: {
+            const QString row = q.text(col).trimmed();
+            t << (row == QLatin1String("0") ? InstallmentPayment::rowText(0) : row);
+            break;
+        }
+        case ArrearsListStore::TotalPrice:
+        case ArrearsListStore::Fee:
+            t << InvoiceListStore::amountText(q.value(col));
+            break;
+        default:
+            t << q.text(col).trimmed();
+        }
+    }
+    return t;
+}
+
+QStringList fieldColumns()
+{
+    return {QStringLiteral("s.INSM_CUST_Code"),
+            customerColumn(QStringLiteral("trim(ifnull(c.CUST_Name, '')) || ' ' || trim(ifnull(c.CUST_Family, ''))")),
+            QStringLiteral("s.INSM_Row"),
+            QStringLiteral("s.INSM_Date"),
+            QStringLiteral("s.INSM_Total_Price"),
+            QStringLiteral("s.INSM_Num"),
+            QStringLiteral("s.INSM_Fee"),
+            QStringLiteral("s.INSM_Year"),
+            QStringLiteral("s.INSM_Month"),
+            QStringLiteral("s.INSM_Day"),
+            QStringLiteral("s.INSM_TDate"),
+            QStringLiteral("s.INSM_Status"),
+            QStringLiteral("s.INSM_Pay_Date"),
+            QStringLiteral("s.INSM_Pay_Time"),
+            QStringLiteral("s.INSM_Tracking_Code"),
+            QStringLiteral("s.INSM_Pay_Mode"),
+            QStringLiteral("s.INSM_Pay_Description"),
+            QStringLiteral("s.INSM_INVL_No")};
+}
+} // namespace
+
+KeysetList ArrearsListStore::keyset(const ArrearsFilter &filter)
+{
+    KeysetList list;
+    list.base = QStringLiteral("Installments s");
+    list.sortColumn = QStringLiteral("s.INSM_ID");
+    list.keyColumn = QStringLiteral("s.rowid");
+    list.filter = filter.condition();
+    list.filterValues = filter.values();
+    if (!filter.problem().isEmpty()) {
+        list.filter = QStringLiteral("0");
+        list.filterValues.clear();
+    }
+    list.columns = fieldColumns();
+    list.rowTexts = &rowTexts;
+    return list;
+}
+
+QList<KeyedTableModel::Column> ArrearsListStore::listColumns()
+{
+    static const char *const headers[FieldCount] = {
+        "کدملی مشتری", "نام مشتری",   "شماره قسط",   "تاریخ صدور",  "مبلغ کل اقساط", "تعداد اقساط",
+        "مبلغ قسط",    "سال قسط",     "ماه قسط",     "روز قسط",     "تاریخ قسط",     "وضعیت پرداخت",
+        "تاریخ پرداخت", "ساعت پرداخت", "کدرهگیری",    "نحوه پرداخت", "شرح پرداخت",    "شماره فاکتور",
+    };
+    const QList<int> widths = columnWidths();
+    QList<KeyedTableModel::Column> columns;
+    columns.append({QStringLiteral("ردیف اقساط"), KeyedTableModel::RowNumberField, false});
+    for (int f = 0; f < FieldCount; ++f)
+        columns.append({QString::fromUtf8(headers[f]), f, widths.at(f + 1) == 0});
+    return columns;
+}
+
+QList<int> ArrearsListStore::columnWidths()
+{
+    return {70, 90, 120, 70, 90, 100, 70, 100, 0, 0, 0, 90, 100, 0, 0, 0, 0, 0, 90};
+}
+
+KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter)
+{
+    KeyedTableModel::Source source;
+    source.list = keyset(filter);
+    const KeysetList list = source.list;
+    source.search = [list](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
+        static const QString shownCode = QStringLiteral(
+            "(CASE WHEN typeof(s.INSM_CUST_Code) = 'integer' AND length(s.INSM_CUST_Code) < 10 "
+            "THEN substr('0000000000' || s.INSM_CUST_Code, -10) ELSE s.INSM_CUST_Code END)");
+        QStringList names;
+        for (int f : fields) {
+            switch (f) {
+            case CustomerCode: names << shownCode; break;
+            case CustomerName: names << list.columns.at(CustomerName); break;
+            case ScheduleDate: names << QStringLiteral("s.INSM_Date"); break;
+            case DueDate: names << QStringLiteral("s.INSM_TDate"); break;
+            case Status: names << QStringLiteral("s.INSM_Status"); break;
+            case InvoiceNo: names << QStringLiteral("s.INSM_INVL_No"); break;
+            default: break;
+            }
+        }
+        QVariantList values;
+        const QString where = ListSql::containsClause(names, text, matchCase, values);
+        return list.matching(db, where, values);
+    };
+    return source;
+}
+
+KeyedTableModel *ArrearsListStore::openList(const ArrearsFilter &filter, QObject *parent) const
+{
+    const KeyedTableModel::Source source = listSource(filter);
+    auto *model = new KeyedTableModel(listColumns(), source, m_db, parent);
+    model->reload();
+    return model;
+}
+
+qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
+{
+    if (!filter.problem().isEmpty())
+        return 0;
+    // Summed per customer first, so that whether the customer is stored is asked once per
+    // customer rather than once per row. Whole rials; a stored fraction (an old file) is rounded
+    // as the list shows it.
+    SqliteStatement q(m_db,
+                      QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, "
+                                     "SUM(CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee "
+                                     "ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) AS fee FROM Installments s WHERE ") +
+                          filter.rowCondition() +
+                          QStringLiteral(" GROUP BY s.INSM_CUST_Code) t WHERE EXISTS (SELECT 1 FROM Customers c "
+                                         "WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind(filter.rowValues() << QStringLiteral("CUSTOMER"));
+    return q.next() && !q.isNull(0) ? q.integer(0) : 0;
+}
+
+QString ArrearsListStore::totalText(qint64 total) { return InvoiceListStore::amountText(total); }
+
+QString ArrearsListStore::totalWords(qint64 total)
+{
+    const bool negative = total < 0;
+    const QString words = NumberToWords(QString::number(negative ? -total : total)).trimmed();
+    if (words == NumberToWordsInvalidMessage())
+        return words;
+    return (negative ? QStringLiteral("منفی ") : QString()) + words + QStringLiteral(" ریال");
+}
+
+void ArrearsListStore::forEachRow(const ArrearsFilter &filter, int blockSize,
+                                  const std::function<void(const QList<ListRow> &rows)> &take) const
+{
+    const KeysetList list = keyset(filter);
+    QList<ListRow> rows = list.fromStart(m_db, 0, blockSize);
+    while (!rows.isEmpty()) {
+        take(rows);
+        if (rows.size() < blockSize)
+            break;
+        rows = list.after(m_db, rows.last().position, false, blockSize);
+    }
+}
+
+QVariantMap ArrearsListStore::pageData(const ArrearsFilter &filter, const QString &periodCaption) const
+{
+    // The printed list adds every phone of the customer to the grid's fields.
+    KeysetList list = keyset(filter);
+    list.columns << customerColumn(kPhones);
+    const auto gridTexts = list.rowTexts;
+    list.rowTexts = [gridTexts](const SqliteStatement &q, int first) {
+        QStringList t = gridTexts(q, first);
+        QStringList phones;
+        for (const QString &p : q.text(first + FieldCount).split(QLatin1Char('/')))
+            if (!p.trimmed().isEmpty())
+                phones << p.trimmed();
+        t << phones.join(QLatin1Char('/'));
+        return t;
+    };
+    QVariantList rows;
+    QList<ListRow> block = list.fromStart(m_db, 0, 500);
+    while (!block.isEmpty()) {
+        for (const ListRow &r : block) {
+            const QStringList &t = r.texts;
+            QVariantMap m;
+            m.insert(QStringLiteral("Line"), QString::number(rows.size() + 1));
+            m.insert(QStringLiteral("INSM_CUST_Code"), t.at(CustomerCode));
+            m.insert(QStringLiteral("CUST_Name"), t.at(CustomerName));
+            m.insert(QStringLiteral("Phones"), t.at(FieldCount));
+            m.insert(QStringLiteral("INSM_TDate"), t.at(DueDate));
+            m.insert(QStringLiteral("INSM_Fee"), t.at(Fee));
+            m.insert(QStringLiteral("INSM_Row"), t.at(RowText));
+            m.insert(QStringLiteral("INSM_Num"), t.at(Count));
+            m.insert(QStringLiteral("INSM_Total_Price"), t.at(TotalPrice));
+            m.insert(QStringLiteral("INSM_Date"), t.at(ScheduleDate));
+            m.insert(QStringLiteral("INSM_INVL_No"), t.at(InvoiceNo));
+            rows.append(m);
+        }
+        if (block.size() < 500)
+            break;
+        block = list.after(m_db, block.last().position, false, 500);
+    }
+    const qint64 sum = total(filter);
+    QVariantMap page;
+    page.insert(QStringLiteral("title"), QStringLiteral("لیست معوقات"));
+    page.insert(QStringLiteral("period"), periodCaption);
+    page.insert(QStringLiteral("rows"), rows);
+    page.insert(QStringLiteral("total"), rows.isEmpty() ? QString() : totalText(sum));
+    page.insert(QStringLiteral("totalWords"), rows.isEmpty() ? QString() : totalWords(sum));
+    return page;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include "ArrearsFilter.h"
+#include "masterdata/KeyedTableModel.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+// The installments in arrears: unpaid rows of the schedules, in the order they were stored
+// (INSM_ID), read by keyset so that years of arrears open as quickly as a month's. The total is
+// one aggregate statement. Throws DbError on failure.
+class ArrearsListStore
+{
+public:
+    explicit ArrearsListStore(const QSqlDatabase &db) : m_db(db) {}
+
+    // Fields of a row's texts, in order; the grid shows them after its line-number column.
+    enum Field {
+        CustomerCode,  // INSM_CUST_Code, ten digits
+        CustomerName,  // CUST_Name + " " + CUST_Family
+        RowText,       // INSM_Row, "پیش پرداخت" for row 0
+        ScheduleDate,  // INSM_Date
+        TotalPrice,    // INSM_Total_Price, thousands grouped
+        Count,         // INSM_Num
+        Fee,           // INSM_Fee, thousands grouped
+        Year, Month, Day,
+        DueDate,       // INSM_TDate
+        Status,
+        PayDate, PayTime, TrackingCode, PayMode, Description,
+        InvoiceNo,     // INSM_INVL_No
+        FieldCount
+    };
+    // Grid columns: 0 the line number, then each field at column field + 1.
+    static constexpr int columnOf(Field f) { return int(f) + 1; }
+
+    static KeysetList keyset(const ArrearsFilter &filter);
+    // The keyset with the find bar's search (codes, names, dates, status and invoice number).
+    static KeyedTableModel::Source listSource(const ArrearsFilter &filter);
+    static QList<KeyedTableModel::Column> listColumns();
+    // The grid's column widths (0: hidden).
+    static QList<int> columnWidths();
+    // The list as the screen opens it, the first block read. A filter with a problem lists nothing.
+    KeyedTableModel *openList(const ArrearsFilter &filter, QObject *parent = nullptr) const;
+
+    // The sum of the installment amounts of the listed rows, by one aggregate statement.
+    qint64 total(const ArrearsFilter &filter) const;
+    // "1,500,000" and the Persian words of the total followed by " ریال"; both empty for no rows.
+    static QString totalText(qint64 total);
+    static QString totalWords(qint64 total);
+
+    // Every listed row's texts in list order, handed over a block at a time (memory stays flat).
+    void forEachRow(const ArrearsFilter &filter, int blockSize,
+                    const std::function<void(const QList<ListRow> &rows)> &take) const;
+
+    // What the printed list needs: title, period, total, totalWords and rows[] with Line,
+    // INSM_CUST_Code, CUST_Name (name and family), Phones, INSM_TDate, INSM_Fee, INSM_Row,
+    // INSM_Num, INSM_Total_Price, INSM_Date, INSM_INVL_No; amounts formatted as shown.
+    QVariantMap pageData(const ArrearsFilter &filter, const QString &periodCaption = QString()) const;
+
+private:
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,141 @@
+#include "TfrmCustomerStatement.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridLook.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "data/DbError.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "masterdata/ui/MasterGrid.h"
+#include "reports/CustomerStatementStore.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+REGISTER_SCREEN(TfrmCustomerStatement, "frmCustomerStatement");
+
+namespace {
+QLineEdit *readOnlyField(QWidget *parent, const char *name, int minWidth)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedHeight(28);
+    e->setMinimumWidth(minWidth);
+    e->setReadOnly(true);
+    AppLook::setReadOnlyLook(e, true);
+    return e;
+}
+
+QLabel *label(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    return l;
+}
+} // namespace
+
+TfrmCustomerStatement::TfrmCustomerStatement(QWidget *parent)
+    : ScreenFrame(QStringLiteral("̱ صورت وضعیت مشتری"), parent)
+{
+    setObjectName(QStringLiteral("frmCustomerStatement"));
+    auto *layout = new QVBoxLayout(content());
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+
+    btnStatement_Print = MasterGrid::button(content(), "btnStatement_Print", QStringLiteral("چاپ صورت وضعیت Կ"));
+    layout->addLayout(MasterGrid::buttonRow({btnStatement_Print}));
+
+    auto *customer = new QFrame(content());
+    customer->setObjectName(QStringLiteral("pnlCustomer"));
+    customer->setStyleSheet(QStringLiteral("#pnlCustomer { background: white; border: 1px solid #DADBDC; }"));
+    auto *g = new QGridLayout(customer);
+    g->setContentsMargins(10, 6, 10, 8);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(6);
+    g->addWidget(MasterGrid::panelTitle(customer, QStringLiteral("مشخصات مشتری")), 0, 0, 1, 8);
+    edtCUST_Name = readOnlyField(customer, "edtCUST_Name", 160);
+    edtCUST_Code = readOnlyField(customer, "edtCUST_Code", 110);
+    edtCUST_Tel1 = readOnlyField(customer, "edtCUST_Tel1", 110);
+    edtCUST_Mobile1 = readOnlyField(customer, "edtCUST_Mobile1", 110);
+    g->addWidget(label(customer, QStringLiteral("نام مشتری :")), 1, 0);
+    g->addWidget(edtCUST_Name, 1, 1);
+    g->addWidget(label(customer, QStringLiteral("کد مشتری :")), 1, 2);
+    g->addWidget(edtCUST_Code, 1, 3);
+    g->addWidget(label(customer, QStringLiteral("تلفن ثابت :")), 1, 4);
+    g->addWidget(edtCUST_Tel1, 1, 5);
+    g->addWidget(label(customer, QStringLiteral("تلفن همراه :")), 1, 6);
+    g->addWidget(edtCUST_Mobile1, 1, 7);
+    for (int c : {1, 3, 5, 7})
+        g->setColumnStretch(c, 1);
+    layout->addWidget(customer);
+
+    sgCustomerStatementList = new QTableWidget(content());
+    sgCustomerStatementList->setObjectName(QStringLiteral("sgCustomerStatementList"));
+    const QStringList headers = CustomerStatementStore::headers();
+    sgCustomerStatementList->setColumnCount(int(headers.size()));
+    sgCustomerStatementList->setHorizontalHeaderLabels(headers);
+    ApplyGridLookTo(sgCustomerStatementList, false);
+    QFont headingFont = sgCustomerStatementList->font();
+    headingFont.setBold(true);
+    const QFontMetrics heading(headingFont);
+    const QList<int> widths = CustomerStatementStore::columnWidths();
+    for (int c = 0; c < widths.size(); ++c)
+        sgCustomerStatementList->setColumnWidth(c, qMax(widths.at(c), heading.horizontalAdvance(headers.at(c)) + 22));
+    sgCustomerStatementList->verticalHeader()->hide();
+    sgCustomerStatementList->verticalHeader()->setDefaultSectionSize(25);
+    sgCustomerStatementList->horizontalHeader()->setFixedHeight(qMax(25, heading.height() + 10));
+    sgCustomerStatementList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgCustomerStatementList->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgCustomerStatementList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(sgCustomerStatementList, 1);
+
+    connect(btnStatement_Print, &TvxButton::clicked, this, &TfrmCustomerStatement::printClick);
+    load();
+}
+
+void TfrmCustomerStatement::load()
+{
+    // One empty line when there is nothing to list.
+    sgCustomerStatementList->setRowCount(1);
+    const QString code = Shared::SelectedCustomerCode.trimmed();
+    if (code.isEmpty())
+        return;
+    QList<StatementLine> lines;
+    StatementCustomer who;
+    try {
+        CustomerStatementStore store(TDM::instance().db());
+        lines = store.lines(code);
+        who = store.customer(code);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    if (lines.isEmpty())
+        return;
+    edtCUST_Name->setText(who.name);
+    edtCUST_Code->setText(who.code);
+    edtCUST_Tel1->setText(who.phone);
+    edtCUST_Mobile1->setText(who.mobile);
+    sgCustomerStatementList->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        const QStringList cells = CustomerStatementStore::cells(lines.at(r));
+        for (int c = 0; c < cells.size(); ++c)
+            sgCustomerStatementList->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+    sgCustomerStatementList->selectRow(0);
+}
+
+void TfrmCustomerStatement::printClick()
+{
+    const int row = sgCustomerStatementList->currentRow();
+    const QTableWidgetItem *first = row >= 0 ? sgCustomerStatementList->item(row, 0) : nullptr;
+    if (!first || first->text().trimmed().isEmpty())
+        return;
+    MasterGrid::tellPrintingUnavailable(this);
+}

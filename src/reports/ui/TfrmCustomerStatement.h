@@ -1,0 +1,25 @@
+#pragma once
+#include "common/ui/ScreenFrame.h"
+
+class QLineEdit;
+class QTableWidget;
+class TvxButton;
+
+// A customer's statement: every schedule row of the customer's invoices with what was due, what
+// was paid and what is left. Read once, for Shared::SelectedCustomerCode, when the screen is made.
+class TfrmCustomerStatement : public ScreenFrame
+{
+    Q_OBJECT
+public:
+    explicit TfrmCustomerStatement(QWidget *parent = nullptr);
+
+    QLineEdit *edtCUST_Name, *edtCUST_Code, *edtCUST_Tel1, *edtCUST_Mobile1;
+    QTableWidget *sgCustomerStatementList;
+    TvxButton *btnStatement_Print;
+
+public slots:
+    void printClick();
+
+private:
+    void load();
+};

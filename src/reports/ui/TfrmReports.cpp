@@ -1,0 +1,490 @@
+#include "TfrmReports.h"
+#include "common/JalaliDate.h"
+#include "common/ui/AppLook.h"
+#include "common/ui/ErrorDisplay.h"
+#include "common/ui/GridFindBar.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
+#include "data/HandOver.h"
+#include "data/SharedValues.h"
+#include "data/TDM.h"
+#include "masterdata/CustomerStore.h"
+#include "masterdata/KeyedTableModel.h"
+#include "masterdata/ui/MasterGrid.h"
+#include "masterdata/ui/TList.h"
+#include "reports/ArrearsListStore.h"
+#include "reports/SpreadsheetWriter.h"
+#include "sales/ui/TfrmPayed.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <optional>
+
+REGISTER_SCREEN(TfrmReports, "frmReports");
+
+namespace {
+const QColor kBlue(0x1F, 0x49, 0x7C);
+
+QFrame *panel(QWidget *parent, const char *name)
+{
+    auto *p = new QFrame(parent);
+    p->setObjectName(QLatin1String(name));
+    p->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #DADBDC; }").arg(QLatin1String(name)));
+    return p;
+}
+
+QLineEdit *readOnlyField(QWidget *parent, const char *name, int minWidth)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setFixedHeight(28);
+    e->setMinimumWidth(minWidth);
+    e->setReadOnly(true);
+    AppLook::setReadOnlyLook(e, true);
+    return e;
+}
+
+QLabel *label(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    return l;
+}
+
+QTableView *listGrid(QWidget *parent, const char *name)
+{
+    auto *g = new QTableView(parent);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+} // namespace
+
+TfrmReports::TfrmReports(QWidget *parent) : ScreenFrame(QStringLiteral("Ш گزارشات"), parent)
+{
+    setObjectName(QStringLiteral("frmReports"));
+    Shared::CustomerPicked = false;
+    Shared::SelectedCustomerCode.clear();
+    Shared::SelectedInvoiceNo.clear();
+    openExported = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
+    auto *layout = new QVBoxLayout(content());
+    layout->setContentsMargins(6, 6, 6, 6);
+    pgcReports = new QTabWidget(content());
+    pgcReports->setObjectName(QStringLiteral("pgcReports"));
+    layout->addWidget(pgcReports);
+
+    tsDeferred = buildArrearsTab();
+    tsDuringInvoice = buildInvoicesTab(InvoiceStateListStore::InProgress, &btnDuring_View, &btnDuring_Print,
+                                       &sgDuringInvoice, "During", "sgDuringInvoice");
+    tsOpenInvoices = buildInvoicesTab(InvoiceStateListStore::NotInstallmented, &btnOpen_View, &btnOpen_Print,
+                                      &sgOpenInvoices, "Open", "sgOpenInvoices");
+    tsFinishedInvoice = buildInvoicesTab(InvoiceStateListStore::Closed, &btnFinished_View, &btnFinished_Print,
+                                         &sgFinishedInvoice, "Finished", "sgFinishedInvoice");
+    tsDeferred->setObjectName(QStringLiteral("tsDeferred"));
+    tsDuringInvoice->setObjectName(QStringLiteral("tsDuringInvoice"));
+    tsOpenInvoices->setObjectName(QStringLiteral("tsOpenInvoices"));
+    tsFinishedInvoice->setObjectName(QStringLiteral("tsFinishedInvoice"));
+    // The main tab first, at the reading start of the tab bar.
+    pgcReports->addTab(tsDeferred, QStringLiteral("معوقات اقساط"));
+    pgcReports->addTab(tsDuringInvoice, QStringLiteral("فاکتورهای در جریان"));
+    pgcReports->addTab(tsOpenInvoices, QStringLiteral("تقسیط نشده ها"));
+    pgcReports->addTab(tsFinishedInvoice, QStringLiteral("فاکتورهای بسته شده"));
+    pgcReports->setCurrentWidget(tsDeferred);
+    connect(pgcReports, &QTabWidget::currentChanged, this, &TfrmReports::tabShown);
+    // Payments and invoices stored anywhere (this screen's payments too) show in the list in sight,
+    // its period and customer kept.
+    auto refresh = [this] {
+        if (pgcReports->currentWidget() == tsDeferred)
+            loadArrears();
+        else
+            tabShown(pgcReports->currentIndex());
+    };
+    connect(&HandOver::instance(), &HandOver::installmentPaid, this, refresh);
+    connect(&HandOver::instance(), &HandOver::invoicesChanged, this, refresh);
+    connect(&HandOver::instance(), &HandOver::databaseReplaced, this, refresh);
+    showArrearsTab();
+}
+
+QWidget *TfrmReports::buildArrearsTab()
+{
+    auto *tab = new QWidget(pgcReports);
+    auto *v = new QVBoxLayout(tab);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(6);
+
+    btnDeferred_Search = MasterGrid::button(tab, "btnDeferred_Search", QStringLiteral("جستجو Ֆ"));
+    btnDeferred_Payed = MasterGrid::button(tab, "btnDeferred_Payed", QStringLiteral("پرداخت شد ˣ"));
+    btnDeferred_Print = MasterGrid::button(tab, "btnDeferred_Print", QStringLiteral("چاپ لیست Կ"));
+    btnDeferred_Excel = MasterGrid::button(tab, "btnDeferred_Excel", QStringLiteral("ارسال به اکسل Қ "));
+    v->addLayout(MasterGrid::buttonRow({btnDeferred_Search, btnDeferred_Payed, btnDeferred_Print, btnDeferred_Excel}));
+
+    // The customer and the period.
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(6);
+    QFrame *customer = panel(tab, "pnlCustomer");
+    auto *cg = new QGridLayout(customer);
+    cg->setContentsMargins(10, 6, 10, 8);
+    cg->setHorizontalSpacing(8);
+    cg->setVerticalSpacing(6);
+    cg->addWidget(MasterGrid::panelTitle(customer, QStringLiteral("نمایش معوقات مشتری")), 0, 0, 1, 6);
+    edtCUST_Code = new QLineEdit(customer);
+    edtCUST_Code->setObjectName(QStringLiteral("edtCUST_Code"));
+    edtCUST_Code->setFixedHeight(28);
+    edtCUST_Code->setMinimumWidth(110);
+    edtCUST_Code->setMaximumWidth(180);
+    edtCUST_Code->installEventFilter(this);
+    btnCUST_Select = TvxButton::filled(customer, "btnCUST_Select", QStringLiteral("Ֆ "), kBlue, 28);
+    btnCUST_Select->setFixedWidth(36);
+    btnCUST_Select->setToolTip(QStringLiteral("انتخاب مشتری"));
+    edtCUST_Name = readOnlyField(customer, "edtCUST_Name", 150);
+    edtCUST_Tel1 = readOnlyField(customer, "edtCUST_Tel1", 100);
+    edtCUST_Mobile1 = readOnlyField(customer, "edtCUST_Mobile1", 100);
+    auto *codeBox = new QHBoxLayout;
+    codeBox->setSpacing(4);
+    codeBox->addWidget(edtCUST_Code, 1);
+    codeBox->addWidget(btnCUST_Select);
+    cg->addWidget(label(customer, QStringLiteral("کد مشتری :")), 1, 0);
+    cg->addLayout(codeBox, 1, 1);
+    cg->addWidget(label(customer, QStringLiteral("نام مشتری :")), 1, 2);
+    cg->addWidget(edtCUST_Name, 1, 3, 1, 3);
+    cg->addWidget(label(customer, QStringLiteral("تلفن ثابت :")), 2, 0);
+    cg->addWidget(edtCUST_Tel1, 2, 1);
+    cg->addWidget(label(customer, QStringLiteral("تلفن همراه :")), 2, 2);
+    cg->addWidget(edtCUST_Mobile1, 2, 3);
+    cg->setColumnStretch(1, 1);
+    cg->setColumnStretch(3, 2);
+    filters->addWidget(customer, 3);
+
+    QFrame *period = panel(tab, "pnlPeriod");
+    auto *pg = new QGridLayout(period);
+    pg->setContentsMargins(10, 6, 10, 8);
+    pg->setVerticalSpacing(6);
+    pg->addWidget(MasterGrid::panelTitle(period, QStringLiteral("بازه زمانی معوقات")), 0, 0, 1, 2);
+    cbbDate_Filter = new QComboBox(period);
+    cbbDate_Filter->setObjectName(QStringLiteral("cbbDate_Filter"));
+    cbbDate_Filter->setFixedHeight(28);
+    cbbDate_Filter->setMinimumWidth(200);
+    cbbDate_Filter->addItems(ArrearsFilter::periodCaptions());
+    pg->addWidget(label(period, QStringLiteral("انتخاب بازه :")), 1, 0);
+    pg->addWidget(cbbDate_Filter, 1, 1);
+    pg->setColumnStretch(1, 1);
+    pg->setRowStretch(2, 1);
+    filters->addWidget(period, 2);
+    v->addLayout(filters);
+
+    sgDeferred = listGrid(tab, "sgDeferred");
+    findBar = new GridFindBar(sgDeferred, tab);
+    findBar->setObjectName(QStringLiteral("fndDeferred"));
+    v->addWidget(findBar);
+    v->addWidget(sgDeferred, 1);
+
+    QFrame *totals = panel(tab, "pnlTotal");
+    auto *th = new QHBoxLayout(totals);
+    th->setContentsMargins(10, 6, 10, 6);
+    th->setSpacing(8);
+    edtTotal = readOnlyField(totals, "edtTotal", 140);
+    edtTotal->setMaximumWidth(200);
+    edtTotalWords = readOnlyField(totals, "edtTotalWords", 200);
+    th->addWidget(label(totals, QStringLiteral("جمع کل معوقات (ریال) :")));
+    th->addWidget(edtTotal);
+    th->addWidget(edtTotalWords, 1);
+    v->addWidget(totals);
+
+    try {
+        m_arrears = ArrearsListStore(TDM::instance().db()).openList(currentFilter(), this);
+    } catch (const DbError &e) {
+        m_arrears = new KeyedTableModel(ArrearsListStore::listColumns(), ArrearsListStore::listSource(currentFilter()),
+                                        TDM::instance().db(), this);
+        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
+    }
+    MasterGrid::setup(sgDeferred, m_arrears, ArrearsListStore::columnWidths(), 25, 38);
+    MasterGrid::attachFindBar(findBar, m_arrears);
+
+    connect(btnDeferred_Search, &TvxButton::clicked, findBar, &GridFindBar::toggle);
+    connect(btnDeferred_Payed, &TvxButton::clicked, this, &TfrmReports::payClick);
+    connect(btnDeferred_Print, &TvxButton::clicked, this, &TfrmReports::printArrearsClick);
+    connect(btnDeferred_Excel, &TvxButton::clicked, this, &TfrmReports::exportClick);
+    connect(btnCUST_Select, &TvxButton::clicked, this, &TfrmReports::pickCustomer);
+    connect(cbbDate_Filter, &QComboBox::currentIndexChanged, this, &TfrmReports::loadArrears);
+    return tab;
+}
+
+QWidget *TfrmReports::buildInvoicesTab(InvoiceStateListStore::State state, TvxButton **view, TvxButton **print,
+                                       QTableView **grid, const char *prefix, const char *gridName)
+{
+    auto *tab = new QWidget(pgcReports);
+    auto *v = new QVBoxLayout(tab);
+    v->setContentsMargins(6, 6, 6, 6);
+    const QByteArray viewName = QByteArray("btn") + prefix + "_View";
+    const QByteArray printName = QByteArray("btn") + prefix + "_Print";
+    *view = MasterGrid::button(tab, viewName.constData(), QStringLiteral("مشاهده Ҍ"));
+    *print = MasterGrid::button(tab, printName.constData(), QStringLiteral("چاپ لیست Կ"));
+    v->addLayout(MasterGrid::buttonRow({*view, *print}));
+    *grid = listGrid(tab, gridName);
+    v->addWidget(*grid, 1);
+    // Read when the tab is first shown.
+    m_invoices[state] = new KeyedTableModel(InvoiceStateListStore::listColumns(state),
+                                            InvoiceStateListStore::listSource(state), TDM::instance().db(), this);
+    MasterGrid::setup(*grid, m_invoices[state], InvoiceStateListStore::columnWidths(state), 25, 38);
+    connect(*view, &TvxButton::clicked, this, [this, state] { viewInvoiceClick(state); });
+    connect(*print, &TvxButton::clicked, this, [this, state] { printInvoicesClick(state); });
+    connect(*grid, &QTableView::doubleClicked, this, [this, state] { viewInvoiceClick(state); });
+    return tab;
+}
+
+void TfrmReports::tabShown(int index)
+{
+    QWidget *tab = pgcReports->widget(index);
+    if (tab == tsDeferred)
+        showArrearsTab();
+    else if (tab == tsDuringInvoice)
+        loadInvoices(InvoiceStateListStore::InProgress);
+    else if (tab == tsOpenInvoices)
+        loadInvoices(InvoiceStateListStore::NotInstallmented);
+    else if (tab == tsFinishedInvoice)
+        loadInvoices(InvoiceStateListStore::Closed);
+}
+
+ArrearsFilter TfrmReports::currentFilter() const
+{
+    return ArrearsFilter::forPeriod(cbbDate_Filter->currentIndex(), JalaliDate::today(), edtCUST_Code->text());
+}
+
+void TfrmReports::showArrearsTab()
+{
+    {
+        const QSignalBlocker quiet(cbbDate_Filter);
+        cbbDate_Filter->setCurrentIndex(ArrearsFilter::UpToToday);
+    }
+    for (QLineEdit *e : {edtCUST_Code, edtCUST_Name, edtCUST_Tel1, edtCUST_Mobile1, edtTotal, edtTotalWords})
+        e->clear();
+    loadArrears();
+}
+
+void TfrmReports::loadArrears()
+{
+    const ArrearsFilter filter = currentFilter();
+    edtTotal->clear();
+    edtTotalWords->clear();
+    const QString problem = filter.problem();
+    if (!problem.isEmpty()) {
+        TvxMessageBox::warn(this, problem);
+        return;
+    }
+    try {
+        ArrearsListStore store(TDM::instance().db());
+        KeyedTableModel *fresh = store.openList(filter, this);
+        KeyedTableModel *old = m_arrears;
+        m_arrears = fresh;
+        MasterGrid::setup(sgDeferred, m_arrears, ArrearsListStore::columnWidths(), 25, 38);
+        MasterGrid::attachFindBar(findBar, m_arrears);
+        if (old)
+            old->deleteLater();
+        if (!m_arrears->isEmptyList()) {
+            const qint64 sum = store.total(filter);
+            edtTotal->setText(ArrearsListStore::totalText(sum));
+            edtTotalWords->setText(ArrearsListStore::totalWords(sum));
+            MasterGrid::selectRow(sgDeferred, 0);
+        }
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+}
+
+void TfrmReports::takeCustomer(const QString &code)
+{
+    Shared::CustomerPicked = false;
+    Shared::SelectedCustomerCode = code;
+    try {
+        const CustomerData found = CustomerStore(TDM::instance().db()).load(code);
+        if (found.Found) {
+            edtCUST_Code->setText(found.Customer.Code.trimmed());
+            edtCUST_Name->setText(found.Customer.Name.trimmed() + QLatin1Char(' ') + found.Customer.Family.trimmed());
+            edtCUST_Tel1->setText(found.Customer.Tel1);
+            edtCUST_Mobile1->setText(found.Customer.Mobile1);
+        }
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+        return;
+    }
+    loadArrears();
+}
+
+void TfrmReports::pickCustomer()
+{
+    Shared::PickerListKind = TList::Customers;
+    Shared::SelectedCustomerCode = edtCUST_Code->text().trimmed();
+    QPointer<TfrmReports> self(this);
+    TList::open(this, TList::Customers, Shared::SelectedCustomerCode, [self](const TListPick &pick) {
+        if (self)
+            self->takeCustomer(pick.code);
+    });
+}
+
+bool TfrmReports::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtCUST_Code && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+            pickCustomer();
+            return true;
+        }
+    }
+    return ScreenFrame::eventFilter(watched, event);
+}
+
+QString TfrmReports::currentText(QTableView *grid, KeyedTableModel *model, int column)
+{
+    const int row = MasterGrid::currentRow(grid);
+    if (row < 0 || !model || model->isEmptyList())
+        return QString();
+    return model->text(row, column).trimmed();
+}
+
+void TfrmReports::payClick()
+{
+    const QString code = currentText(sgDeferred, m_arrears, ArrearsListStore::columnOf(ArrearsListStore::CustomerCode));
+    const QString invoice = currentText(sgDeferred, m_arrears, ArrearsListStore::columnOf(ArrearsListStore::InvoiceNo));
+    if (code.isEmpty() || invoice.isEmpty())
+        return;
+    Shared::SelectedInvoiceNo = invoice;
+    Shared::SelectedCustomerCode = code;
+    if (Shared::CurrentUserRole == RoleViewer) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."),
+                            QStringLiteral("متوجه شدم"));
+        return;
+    }
+    const int row = MasterGrid::currentRow(sgDeferred);
+    // The dialog pays the invoice's earliest unpaid row, which need not be the line chosen: the
+    // list and its total are read again (on the payment's announcement) rather than one line
+    // guessed away.
+    if (!TfrmPayed::payNext(this))
+        return;
+    Shared::InstallmentPaid = false;
+    if (!m_arrears->isEmptyList())
+        MasterGrid::selectRow(sgDeferred, qMin(row, m_arrears->rowCount() - 1));
+}
+
+void TfrmReports::printArrearsClick()
+{
+    if (currentText(sgDeferred, m_arrears, 0).isEmpty())
+        return;
+    MasterGrid::tellPrintingUnavailable(this);
+}
+
+void TfrmReports::exportClick()
+{
+    const ArrearsFilter filter = currentFilter();
+    const QList<KeyedTableModel::Column> columns = ArrearsListStore::listColumns();
+    const QList<int> widths = ArrearsListStore::columnWidths();
+    // The columns the grid shows, under its headers.
+    QList<int> shown;
+    QList<SpreadsheetColumn> sheetColumns;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (widths.at(c) == 0)
+            continue;
+        shown << c;
+        const int field = columns.at(c).field;
+        const bool amount = field == ArrearsListStore::Fee || field == ArrearsListStore::TotalPrice;
+        sheetColumns.append({columns.at(c).header, amount, qMax(10.0, widths.at(c) / 7.0)});
+    }
+    const QString path = SpreadsheetWriter::exportPath();
+    SpreadsheetWriter writer(path, QStringLiteral("معوقات اقساط"), sheetColumns);
+    // Years of arrears take a few seconds to write.
+    struct WaitCursor {
+        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    };
+    std::optional<WaitCursor> waiting(std::in_place);
+    QString problem = writer.start();
+    if (problem.isEmpty()) {
+        try {
+            int line = 0;
+            ArrearsListStore(TDM::instance().db()).forEachRow(filter, 1000, [&](const QList<ListRow> &rows) {
+                for (const ListRow &r : rows) {
+                    QStringList cells;
+                    for (int c : shown) {
+                        const int field = columns.at(c).field;
+                        cells << (field == KeyedTableModel::RowNumberField ? QString::number(line + 1)
+                                                                           : r.texts.value(field));
+                    }
+                    writer.addRow(cells);
+                    ++line;
+                }
+            });
+        } catch (const DbError &e) {
+            waiting.reset();
+            ShowDbError(this, e);
+            return;
+        }
+        problem = writer.finish();
+    }
+    waiting.reset();
+    if (!problem.isEmpty()) {
+        TvxMessageBox::warn(this, problem);
+        return;
+    }
+    if (openExported)
+        openExported(path);
+}
+
+QTableView *TfrmReports::invoiceGrid(InvoiceStateListStore::State state) const
+{
+    switch (state) {
+    case InvoiceStateListStore::InProgress:
+        return sgDuringInvoice;
+    case InvoiceStateListStore::NotInstallmented:
+        return sgOpenInvoices;
+    case InvoiceStateListStore::Closed:
+        break;
+    }
+    return sgFinishedInvoice;
+}
+
+void TfrmReports::loadInvoices(InvoiceStateListStore::State state)
+{
+    QTableView *grid = invoiceGrid(state);
+    try {
+        m_invoices[state]->reload();
+        grid->reset();
+        if (!m_invoices[state]->isEmptyList())
+            MasterGrid::selectRow(grid, 0);
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
+    }
+}
+
+void TfrmReports::viewInvoiceClick(InvoiceStateListStore::State state)
+{
+    const QString number = currentText(invoiceGrid(state), m_invoices[state], 0);
+    if (number.isEmpty())
+        return;
+    Shared::InvoiceEditMode = emView;
+    Shared::SelectedInvoiceNo = number;
+    Shared::SelectedInvoiceInstallmented = state != InvoiceStateListStore::NotInstallmented;
+    if (TfrmMainForm *main = TfrmMainForm::of(this))
+        main->openScreen(QStringLiteral("frmInvoice"));
+}
+
+void TfrmReports::printInvoicesClick(InvoiceStateListStore::State state)
+{
+    if (currentText(invoiceGrid(state), m_invoices[state], 0).isEmpty())
+        return;
+    MasterGrid::tellPrintingUnavailable(this);
+}

@@ -1,0 +1,244 @@
+// The arrears list: which unpaid rows each period lists (both ends inclusive), the customer
+// filter, the total in figures and words, filters that cannot give a list, and the printed
+// list's rows against the grid's.
+#include "ReportRows.h"
+#include "TestEnvironment.h"
+#include "masterdata/KeyedTableModel.h"
+#include "reports/ArrearsListStore.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace ReportRows;
+
+namespace {
+const qint64 kAli = 1111111111, kSara = 2222222222;
+const QString kToday = QStringLiteral("1402/05/10");
+
+// Two customers, two schedules; "today" is 1402/05/10.
+void seed(const QSqlDatabase &db)
+{
+    customer(db, kAli, QStringLiteral("علی"), QStringLiteral("رضایی"), QStringLiteral("021-1"), QStringLiteral("0912"));
+    customer(db, kSara, QStringLiteral("سارا"), QStringLiteral("O'Neil"), QStringLiteral("021-2"), QStringLiteral("0913"));
+    // A guarantor with Ali's code must not list his rows twice.
+    customer(db, kAli, QStringLiteral("ضامن"), QStringLiteral("علی"), QString(), QString(), QStringLiteral("GUARANTOR"));
+    invoice(db, 4, kAli, true);
+    invoice(db, 9, kSara, true);
+    installment(db, 4, kAli, 0, QStringLiteral("1402/05/10"), 2000000);        // prepayment due today
+    installment(db, 4, kAli, 1, QStringLiteral("1402/05/25"), 1500000);        // later this month
+    installment(db, 4, kAli, 2, QStringLiteral("1402/06/25"), 1500000);        // next month
+    installment(db, 4, kAli, 3, QStringLiteral("1402/04/25"), 1500000, Paid);  // paid: never listed
+    installment(db, 9, kSara, 1, QStringLiteral("1402/04/10"), 2250000);       // overdue
+    installment(db, 9, kSara, 2, QStringLiteral("1401/05/10"), 2250000);       // same month a year ago
+    installment(db, 9, kSara, 3, QStringLiteral("1402/05/11"), 2250000);       // the day after today
+    // A row whose customer is no longer stored is neither listed nor counted in the total.
+    installment(db, 11, 5555555555, 1, QStringLiteral("1402/05/01"), 7000000);
+}
+
+// "invoice/row" of every listed line, in list order.
+QStringList listed(KeyedTableModel *model)
+{
+    model->countRows();
+    QStringList out;
+    if (model->isEmptyList())
+        return out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->text(r, ArrearsListStore::columnOf(ArrearsListStore::InvoiceNo)) + QLatin1Char('/') +
+                   model->text(r, ArrearsListStore::columnOf(ArrearsListStore::RowText));
+    return out;
+}
+} // namespace
+
+class TestArrearsList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void periods_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("customerCode");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<qint64>("total");
+        const QString pre = QStringLiteral("پیش پرداخت");
+        QTest::newRow("up to the end of today, prepayment due today included")
+            << 0 << QString() << QStringList{"4/" + pre, "9/1", "9/2"} << qint64(6500000);
+        QTest::newRow("this month: its year and month only")
+            << 1 << QString() << QStringList{"4/" + pre, "4/1", "9/3"} << qint64(5750000);
+        QTest::newRow("all arrears")
+            << 2 << QString() << QStringList{"4/" + pre, "4/1", "4/2", "9/1", "9/2", "9/3"} << qint64(11750000);
+        QTest::newRow("one customer, all arrears")
+            << 2 << QStringLiteral("1111111111") << QStringList{"4/" + pre, "4/1", "4/2"} << qint64(5000000);
+        QTest::newRow("one customer, typed with blanks around the code")
+            << 0 << QStringLiteral(" 2222222222 ") << QStringList{"9/1", "9/2"} << qint64(4500000);
+        QTest::newRow("a code nobody has") << 2 << QStringLiteral("3333333333") << QStringList{} << qint64(0);
+        QTest::newRow("a code with a quote") << 2 << QStringLiteral("11'; DROP TABLE Installments; --")
+                                             << QStringList{} << qint64(0);
+        QTest::newRow("a Latin code") << 2 << QStringLiteral("abc") << QStringList{} << qint64(0);
+    }
+    void periods()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, customerCode);
+        QFETCH(QStringList, rows);
+        QFETCH(qint64, total);
+        TestEnvironment env;
+        seed(env.db());
+        const ArrearsFilter filter = ArrearsFilter::forPeriod(period, kToday, customerCode);
+        QVERIFY(filter.problem().isEmpty());
+        ArrearsListStore store(env.db());
+        std::unique_ptr<KeyedTableModel> model(store.openList(filter));
+        QCOMPARE(listed(model.get()), rows);
+        QCOMPARE(store.total(filter), total);
+        QCOMPARE(model->columnCount(), 19);
+        // The typed code was bound, never run.
+        QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Installments").toInt(), 8);
+    }
+
+    // A line shows what the grid's columns name, the prepayment as "پیش پرداخت".
+    void lineShowsTheStoredRow()
+    {
+        TestEnvironment env;
+        seed(env.db());
+        ArrearsListStore store(env.db());
+        std::unique_ptr<KeyedTableModel> model(store.openList(ArrearsFilter::forPeriod(2, kToday)));
+        const QStringList expected = {"1", "1111111111", "علی رضایی", "پیش پرداخت", "1402/01/15", "10,000,000", "4",
+                                      "2,000,000", "1402", "5", "10", "1402/05/10", "پرداخت نشده", "", "", "", "", "", "4"};
+        QStringList shown;
+        for (int c = 0; c < model->columnCount(); ++c)
+            shown << model->text(0, c);
+        QCOMPARE(shown, expected);
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ردیف اقساط"));
+        QCOMPARE(model->headerData(18, Qt::Horizontal).toString(), QStringLiteral("شماره فاکتور"));
+        QCOMPARE(model->text(5, 0), QStringLiteral("6"));
+    }
+
+    void totalInFiguresAndWords_data()
+    {
+        QTest::addColumn<QList<qint64>>("fees");
+        QTest::addColumn<QString>("figures");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("lastShown");
+        QTest::newRow("two installments") << QList<qint64>{1500000, 2250000} << "3,750,000"
+                                          << QStringLiteral("سه میلیون و هفتصد و پنجاه هزار ریال") << "2,250,000";
+        QTest::newRow("beyond a thousand billion rials")
+            << QList<qint64>{1500000000000, 2500000000001} << "4,000,000,000,001"
+            << QStringLiteral("چهار تریلیون و یک ریال") << "2,500,000,000,001";
+    }
+    void totalInFiguresAndWords()
+    {
+        QFETCH(QList<qint64>, fees);
+        QFETCH(QString, figures);
+        QFETCH(QString, words);
+        QFETCH(QString, lastShown);
+        TestEnvironment env;
+        customer(env.db(), kAli, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        invoice(env.db(), 1, kAli, true);
+        for (int i = 0; i < fees.size(); ++i)
+            installment(env.db(), 1, kAli, i + 1, QStringLiteral("1402/01/05"), fees.at(i));
+        ArrearsListStore store(env.db());
+        const qint64 sum = store.total(ArrearsFilter::forPeriod(2, kToday));
+        QCOMPARE(ArrearsListStore::totalText(sum), figures);
+        QCOMPARE(ArrearsListStore::totalWords(sum), words);
+        std::unique_ptr<KeyedTableModel> model(store.openList(ArrearsFilter::forPeriod(2, kToday)));
+        QCOMPARE(model->text(fees.size() - 1, ArrearsListStore::columnOf(ArrearsListStore::Fee)),
+                 lastShown);
+    }
+
+    void filtersThatCannotGiveAList_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("starts after it ends") << "1402/06/01" << "1402/05/01";
+        QTest::newRow("not a date") << "1402/13/40" << "";
+    }
+    void filtersThatCannotGiveAList()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        TestEnvironment env;
+        seed(env.db());
+        ArrearsFilter filter;
+        filter.dueFrom = from;
+        filter.dueTo = to;
+        QVERIFY(!filter.problem().isEmpty());
+        ArrearsListStore store(env.db());
+        std::unique_ptr<KeyedTableModel> model(store.openList(filter));
+        // An empty list that still has its headings, and no total.
+        QVERIFY(model->isEmptyList());
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("کدملی مشتری"));
+        QCOMPARE(store.total(filter), qint64(0));
+        QVERIFY(store.pageData(filter).value("rows").toList().isEmpty());
+    }
+
+    // A range with both ends given keeps both ends.
+    void explicitRangeIsInclusive()
+    {
+        TestEnvironment env;
+        seed(env.db());
+        ArrearsFilter filter;
+        filter.dueFrom = QStringLiteral("1402/04/10");
+        filter.dueTo = QStringLiteral("1402/05/10");
+        std::unique_ptr<KeyedTableModel> model(ArrearsListStore(env.db()).openList(filter));
+        QCOMPARE(listed(model.get()), (QStringList{QStringLiteral("4/پیش پرداخت"), "9/1"}));
+    }
+
+    // The printed list holds the grid's rows, in its order, with every phone of the customer.
+    void printedRowsEqualTheGrid()
+    {
+        TestEnvironment env;
+        seed(env.db());
+        const ArrearsFilter filter = ArrearsFilter::forPeriod(1, kToday);
+        ArrearsListStore store(env.db());
+        std::unique_ptr<KeyedTableModel> model(store.openList(filter));
+        model->countRows();
+        const QVariantMap page = store.pageData(filter, ArrearsFilter::periodCaptions().at(1));
+        const QVariantList rows = page.value("rows").toList();
+        QCOMPARE(rows.size(), model->rowCount());
+        const QList<QPair<QString, ArrearsListStore::Field>> keys = {
+            {"INSM_CUST_Code", ArrearsListStore::CustomerCode}, {"CUST_Name", ArrearsListStore::CustomerName},
+            {"INSM_TDate", ArrearsListStore::DueDate},          {"INSM_Fee", ArrearsListStore::Fee},
+            {"INSM_Row", ArrearsListStore::RowText},            {"INSM_Num", ArrearsListStore::Count},
+            {"INSM_Total_Price", ArrearsListStore::TotalPrice}, {"INSM_Date", ArrearsListStore::ScheduleDate},
+            {"INSM_INVL_No", ArrearsListStore::InvoiceNo}};
+        for (int r = 0; r < rows.size(); ++r) {
+            const QVariantMap row = rows.at(r).toMap();
+            QCOMPARE(row.value("Line").toString(), model->text(r, 0));
+            for (const auto &k : keys)
+                QCOMPARE(row.value(k.first).toString(), model->text(r, ArrearsListStore::columnOf(k.second)));
+        }
+        QCOMPARE(rows.at(0).toMap().value("Phones").toString(), QStringLiteral("021-1/0912/09350000000"));
+        QCOMPARE(page.value("title").toString(), QStringLiteral("لیست معوقات"));
+        QCOMPARE(page.value("total").toString(), QStringLiteral("5,750,000"));
+        QCOMPARE(page.value("totalWords").toString(), ArrearsListStore::totalWords(5750000));
+    }
+
+    // Years of arrears: the list reads a block at a time, and every row is handed on once, in order.
+    void longListsArriveWholeAndInOrder()
+    {
+        TestEnvironment env;
+        customer(env.db(), kAli, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        invoice(env.db(), 1, kAli, true);
+        const int n = 237;
+        for (int i = 0; i < n; ++i) // ids stored in reverse of the rows: the list follows the ids
+            installment(env.db(), 1, kAli, i + 1, QStringLiteral("1399/01/01"), 1000 + i, Unpaid, {}, 10000 - i);
+        ArrearsListStore store(env.db());
+        const ArrearsFilter all = ArrearsFilter::forPeriod(2, kToday);
+        QStringList seen;
+        store.forEachRow(all, 50, [&](const QList<ListRow> &rows) {
+            for (const ListRow &r : rows)
+                seen << r.texts.at(ArrearsListStore::RowText);
+        });
+        QCOMPARE(seen.size(), n);
+        QCOMPARE(seen.first(), QString::number(n));
+        QCOMPARE(seen.last(), QStringLiteral("1"));
+        std::unique_ptr<KeyedTableModel> model(store.openList(all));
+        model->countRows();
+        QCOMPARE(model->rowCount(), n);
+        QCOMPARE(model->text(n - 1, 0), QString::number(n));
+        QCOMPARE(model->text(n - 1, ArrearsListStore::columnOf(ArrearsListStore::RowText)), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestArrearsList)
+#include "tst_arrearslist.moc"

@@ -1,0 +1,102 @@
+// The printed pages' templates against the data their makers hand over: every tag a page uses is
+// a key the data holds (in the rows section, a key of every row), so no printed cell stays blank
+// for a misspelt name.
+#include "ReportRows.h"
+#include "TestEnvironment.h"
+#include "reports/ArrearsListStore.h"
+#include "reports/CustomerStatementStore.h"
+#include "reports/InvoiceStateListStore.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+#include <functional>
+
+using namespace ReportRows;
+
+namespace {
+void seed(const QSqlDatabase &db)
+{
+    customer(db, 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"), QStringLiteral("021-1"), QStringLiteral("0912"));
+    invoice(db, 1, 1111111111, false);
+    invoice(db, 2, 1111111111, true);
+    installment(db, 2, 1111111111, 0, QStringLiteral("1402/01/15"), 2000000, Paid,
+                {2000000, 0, 0, QStringLiteral("1402/01/15"), QStringLiteral("10:00:00"), QStringLiteral("T"), QStringLiteral("نقدی")});
+    installment(db, 2, 1111111111, 1, QStringLiteral("1402/02/05"), 1500000);
+    invoice(db, 3, 1111111111, true);
+    installment(db, 3, 1111111111, 0, QStringLiteral("1402/01/15"), 2000000, Paid,
+                {2000000, 0, 0, QStringLiteral("1402/01/15"), QStringLiteral("10:00:00"), QStringLiteral("T"), QStringLiteral("نقدی")});
+}
+
+using Maker = std::function<QVariantMap(const QSqlDatabase &)>;
+} // namespace
+
+class TestReportPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tagsAreKeysOfTheData_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<Maker>("maker");
+        QTest::newRow("arrears") << "pgDeferredList" << Maker([](const QSqlDatabase &db) {
+            return ArrearsListStore(db).pageData(ArrearsFilter::forPeriod(2, QStringLiteral("1402/05/10")),
+                                                 ArrearsFilter::periodCaptions().at(2));
+        });
+        QTest::newRow("in progress") << "pgDuringInvoiceList" << Maker([](const QSqlDatabase &db) {
+            return InvoiceStateListStore(db).pageData(InvoiceStateListStore::InProgress);
+        });
+        QTest::newRow("not installmented") << "pgOpenInvoiceList" << Maker([](const QSqlDatabase &db) {
+            return InvoiceStateListStore(db).pageData(InvoiceStateListStore::NotInstallmented);
+        });
+        QTest::newRow("closed") << "pgFinishedInvoiceList" << Maker([](const QSqlDatabase &db) {
+            return InvoiceStateListStore(db).pageData(InvoiceStateListStore::Closed);
+        });
+        QTest::newRow("statement") << "pgCustomerStatementList" << Maker([](const QSqlDatabase &db) {
+            return CustomerStatementStore(db).pageData(QStringLiteral("1111111111"));
+        });
+    }
+    void tagsAreKeysOfTheData()
+    {
+        QFETCH(QString, page);
+        QFETCH(Maker, maker);
+        const QString path = QFINDTESTDATA("../../src/reports/templates/vxInstallmentReport/" + page + ".html");
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page));
+        const QString html = QString::fromUtf8(file.readAll());
+
+        TestEnvironment env;
+        seed(env.db());
+        const QVariantMap data = maker(env.db());
+        const QVariantList rows = data.value("rows").toList();
+        QVERIFY2(!rows.isEmpty(), "the sample must give the page at least one row");
+
+        // The page's title line is the data's title.
+        const QRegularExpression declared(QStringLiteral("<!-- title: (.*) -->"));
+        QCOMPARE(declared.match(html).captured(1), data.value("title").toString());
+
+        const qsizetype open = html.indexOf(QStringLiteral("{{#rows}}"));
+        const qsizetype close = html.indexOf(QStringLiteral("{{/rows}}"));
+        QVERIFY(open >= 0 && close > open);
+        const QRegularExpression tag(QStringLiteral("\\{\\{[#/^]?([A-Za-z_0-9]+)\\}\\}"));
+        auto it = tag.globalMatch(html);
+        int inRows = 0;
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const QString key = m.captured(1);
+            if (key == QLatin1String("rows"))
+                continue;
+            if (m.capturedStart() > open && m.capturedStart() < close) {
+                ++inRows;
+                for (const QVariant &row : rows)
+                    QVERIFY2(row.toMap().contains(key), qPrintable(page + ": rows[]." + key));
+            } else {
+                QVERIFY2(data.contains(key), qPrintable(page + ": " + key));
+            }
+        }
+        QVERIFY(inRows > 5);
+    }
+};
+
+QTEST_MAIN(TestReportPages)
+#include "tst_reportpages.moc"

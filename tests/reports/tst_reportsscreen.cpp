@@ -1,0 +1,311 @@
+// The reports screen driven as a user drives it: the period list, a customer chosen in the picker,
+// a payment recorded from the arrears list through the payment dialog, the spreadsheet export,
+// and the invoice tabs opening an invoice read-only.
+#include "InvoiceTyping.h"
+#include "ModalAnswerer.h"
+#include "ReportRows.h"
+#include "TestEnvironment.h"
+#include "common/ui/ScreenRegistry.h"
+#include "common/ui/TvxButton.h"
+#include "data/HandOver.h"
+#include "data/SharedValues.h"
+#include "masterdata/KeyedTableModel.h"
+#include "masterdata/ui/TList.h"
+#include "reports/ArrearsListStore.h"
+#include "reports/SpreadsheetWriter.h"
+#include "reports/ui/TfrmReports.h"
+#include "sales/ui/TfrmPayed.h"
+#include "shell/ui/TfrmMainForm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace ReportRows;
+
+namespace {
+QString daysFromToday(int days) { return JalaliDate::toText(QDate::currentDate().addDays(days)); }
+
+// Dates around today, so the periods split the rows the same way whenever the test runs.
+void seed(const QSqlDatabase &db)
+{
+    customer(db, 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"), QStringLiteral("021-1"), QStringLiteral("0912"));
+    customer(db, 2222222222, QStringLiteral("سارا"), QStringLiteral("کریمی"), QStringLiteral("021-2"), QStringLiteral("0913"));
+    invoice(db, 4, 1111111111, true);
+    installment(db, 4, 1111111111, 0, daysFromToday(-60), 2000000);
+    installment(db, 4, 1111111111, 1, daysFromToday(-30), 1500000);
+    installment(db, 4, 1111111111, 2, daysFromToday(400), 1500000);
+    invoice(db, 9, 2222222222, true);
+    installment(db, 9, 2222222222, 1, daysFromToday(-10), 2250000);
+    installment(db, 9, 2222222222, 2, daysFromToday(500), 2250000);
+    invoice(db, 12, 2222222222, false);
+}
+
+struct ReportsScreen {
+    TfrmMainForm main;
+    TfrmReports *screen = nullptr;
+    ReportsScreen()
+    {
+        main.tmrSMSCheck.stop();
+        main.tmrStart.stop();
+        main.resize(1366, 768);
+        main.show();
+        screen = qobject_cast<TfrmReports *>(main.ShowFrame(QStringLiteral("frmReports")));
+        if (!screen)
+            qFatal("the reports screen is not registered");
+    }
+    // "invoice/row" of the arrears lines.
+    QStringList lines() const
+    {
+        KeyedTableModel *m = screen->arrearsModel();
+        m->countRows();
+        QStringList out;
+        for (int r = 0; !m->isEmptyList() && r < m->rowCount(); ++r)
+            out << m->text(r, ArrearsListStore::columnOf(ArrearsListStore::InvoiceNo)) + QLatin1Char('/') +
+                       m->text(r, ArrearsListStore::columnOf(ArrearsListStore::RowText));
+        return out;
+    }
+    void selectLine(int row) const
+    {
+        screen->sgDeferred->setCurrentIndex(screen->sgDeferred->model()->index(row, 1));
+    }
+};
+
+ModalAnswerer::Handler payWithTracking(const QString &tracking, QString *invoiceShown, QString *rowShown)
+{
+    return [=](QDialog *d) {
+        auto *dialog = qobject_cast<TfrmPayed *>(d);
+        QVERIFY(dialog);
+        *invoiceShown = dialog->edtINSM_INVL_No->text();
+        *rowShown = dialog->edtINSM_Row->text();
+        dialog->edtINSM_Tracking_Code->setText(tracking);
+        dialog->btnPayed->click();
+    };
+}
+} // namespace
+
+class TestReportsScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void periodsAndTotals()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        ReportsScreen s;
+        QCOMPARE(s.screen->pgcReports->currentWidget(), s.screen->tsDeferred);
+        QCOMPARE(s.screen->cbbDate_Filter->currentText(), QStringLiteral("معوقات از اول تا پایان روز جاری"));
+        QCOMPARE(s.lines(), (QStringList{QStringLiteral("4/پیش پرداخت"), "4/1", "9/1"}));
+        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("5,750,000"));
+        QCOMPARE(s.screen->edtTotalWords->text(), QStringLiteral("پنج میلیون و هفتصد و پنجاه هزار ریال"));
+
+        s.screen->cbbDate_Filter->setCurrentIndex(2);
+        QCOMPARE(s.lines().size(), 5);
+        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("9,500,000"));
+
+        // A customer code typed by hand narrows the next load; one nobody has empties the list and its total.
+        s.screen->edtCUST_Code->setText(QStringLiteral("7777777777"));
+        s.screen->cbbDate_Filter->setCurrentIndex(1);
+        QCOMPARE(s.lines(), QStringList{});
+        QCOMPARE(s.screen->arrearsModel()->rowCount(), 1); // the one empty line
+        QVERIFY(s.screen->edtTotal->text().isEmpty());
+        QVERIFY(s.screen->edtTotalWords->text().isEmpty());
+
+        // Showing the tab again starts over: first period, every customer.
+        s.screen->pgcReports->setCurrentWidget(s.screen->tsDuringInvoice);
+        s.screen->pgcReports->setCurrentWidget(s.screen->tsDeferred);
+        QCOMPARE(s.screen->cbbDate_Filter->currentIndex(), 0);
+        QVERIFY(s.screen->edtCUST_Code->text().isEmpty());
+        QCOMPARE(s.lines().size(), 3);
+    }
+
+    // The dialog pays the invoice's earliest unpaid row; that row leaves the list, whichever line was chosen.
+    void paymentFromTheArrearsList()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+        seed(env.db());
+        ReportsScreen s;
+        s.selectLine(1); // invoice 4, installment 1: its prepayment is still unpaid
+        ModalAnswerer answerer;
+        QString invoiceShown, rowShown;
+        answerer.onNext(payWithTracking(QStringLiteral("TR-77"), &invoiceShown, &rowShown));
+        s.screen->btnDeferred_Payed->click();
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(invoiceShown, QStringLiteral("4"));
+        QCOMPARE(rowShown, QStringLiteral("پیش پرداخت"));
+        QVERIFY(!Shared::InstallmentPaid); // taken and cleared by the screen
+        QCOMPARE(s.lines(), (QStringList{"4/1", "9/1"}));
+        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("3,750,000"));
+        QCOMPARE(s.screen->edtTotalWords->text(), QStringLiteral("سه میلیون و هفتصد و پنجاه هزار ریال"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT INSM_Tracking_Code FROM Installments WHERE INSM_INVL_No = 4 AND INSM_Row = 0")
+                     .toString(),
+                 QStringLiteral("TR-77"));
+
+        // Paying the last line of a customer's list leaves the list empty, with no total.
+        s.screen->edtCUST_Code->setText(QStringLiteral("2222222222"));
+        s.screen->loadArrears();
+        QCOMPARE(s.lines(), QStringList{"9/1"});
+        s.selectLine(0);
+        answerer.onNext(payWithTracking(QStringLiteral("TR-78"), &invoiceShown, &rowShown));
+        s.screen->btnDeferred_Payed->click();
+        QCOMPARE(rowShown, QStringLiteral("1"));
+        QCOMPARE(s.lines(), QStringList{});
+        QVERIFY(s.screen->edtTotal->text().isEmpty());
+        QCOMPARE(answerer.unexpected, 0);
+    }
+
+    // A payment stored on another screen shows at once, with the period and customer kept.
+    void paymentsStoredElsewhereShow()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        ReportsScreen s;
+        s.screen->cbbDate_Filter->setCurrentIndex(2);
+        s.screen->takeCustomer(QStringLiteral("1111111111"));
+        QCOMPARE(s.lines().size(), 3);
+        Sql::run(env.db(), "UPDATE Installments SET INSM_Status = ? WHERE INSM_INVL_No = 4 AND INSM_Row = 0", {Paid});
+        emit HandOver::instance().installmentPaid();
+        QCOMPARE(s.lines(), (QStringList{"4/1", "4/2"}));
+        QCOMPARE(s.screen->cbbDate_Filter->currentIndex(), 2);
+        QCOMPARE(s.screen->edtCUST_Name->text(), QStringLiteral("علی رضایی"));
+        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("3,000,000"));
+    }
+
+    void onlyRolesThatMayWritePay_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("dialogShown");
+        QTest::newRow("administrator") << int(RoleAdmin) << true;
+        QTest::newRow("sales manager") << int(RoleSalesManager) << true;
+        QTest::newRow("viewer") << int(RoleViewer) << false;
+    }
+    void onlyRolesThatMayWritePay()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, dialogShown);
+        TestEnvironment env;
+        TestEnvironment::setSession("u", "u", role);
+        seed(env.db());
+        ReportsScreen s;
+        s.selectLine(0);
+        ModalAnswerer answerer;
+        bool opened = false;
+        if (dialogShown)
+            answerer.onNext([&opened](QDialog *d) {
+                opened = qobject_cast<TfrmPayed *>(d) != nullptr;
+                d->reject();
+            });
+        else
+            answerer.answerMessage();
+        s.screen->btnDeferred_Payed->click();
+        QCOMPARE(answerer.pending(), 0);
+        QCOMPARE(opened, dialogShown);
+        QCOMPARE(answerer.messages,
+                 dialogShown ? QStringList{}
+                             : QStringList{QStringLiteral("هشدار|با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید.")});
+        QCOMPARE(s.lines().size(), 3); // nothing paid
+        QCOMPARE(Shared::SelectedInvoiceNo, QStringLiteral("4"));
+        QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("1111111111"));
+    }
+
+    void customerChosenInThePicker()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        ReportsScreen s;
+        s.screen->cbbDate_Filter->setCurrentIndex(2);
+        s.screen->btnCUST_Select->click();
+        auto *picker = qobject_cast<TList *>(s.main.frame(QStringLiteral("List")));
+        QVERIFY(picker);
+        QCOMPARE(Shared::PickerListKind, 0);
+        InvoiceTyping::pick(picker, QStringLiteral("2222222222"));
+        QCOMPARE(s.screen->edtCUST_Code->text(), QStringLiteral("2222222222"));
+        QCOMPARE(s.screen->edtCUST_Name->text(), QStringLiteral("سارا کریمی"));
+        QCOMPARE(s.screen->edtCUST_Tel1->text(), QStringLiteral("021-2"));
+        QCOMPARE(s.screen->edtCUST_Mobile1->text(), QStringLiteral("0913"));
+        QCOMPARE(s.screen->cbbDate_Filter->currentIndex(), 2); // the period is kept
+        QCOMPARE(s.lines(), (QStringList{"9/1", "9/2"}));
+        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("4,500,000"));
+        QVERIFY(!Shared::CustomerPicked);
+
+        // Enter in the code field opens the picker too.
+        QTest::keyClick(s.screen->edtCUST_Code, Qt::Key_Return);
+        QVERIFY(qobject_cast<TList *>(s.main.frame(QStringLiteral("List"))));
+    }
+
+    // The export writes the listed lines under the grid's headers, then hands the file on to be opened.
+    void exportWritesTheListedLines()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        ReportsScreen s;
+        QString opened;
+        s.screen->openExported = [&opened](const QString &path) { opened = path; };
+        s.screen->btnDeferred_Excel->click();
+        QCOMPARE(opened, SpreadsheetWriter::exportPath());
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), opened, QStringLiteral("xl/worksheets/sheet1.xml")});
+        QVERIFY(unzip.waitForFinished(30000));
+        const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+        // Twelve shown columns: line, code, name, row, issue date, total, count, fee, due date, status, invoice.
+        for (const QString &text : {QStringLiteral("ردیف اقساط"), QStringLiteral("کدملی مشتری"), QStringLiteral("شماره فاکتور"),
+                                    QStringLiteral("علی رضایی"), QStringLiteral("سارا کریمی"), QStringLiteral("پیش پرداخت")})
+            QVERIFY2(sheet.contains(text), qPrintable(text));
+        QVERIFY(!sheet.contains(QStringLiteral("سال قسط"))); // hidden columns stay out
+        QVERIFY(sheet.contains(QStringLiteral("<v>2250000</v>")));
+        QVERIFY(sheet.contains(QStringLiteral("r=\"A4\"")));
+        QVERIFY(!sheet.contains(QStringLiteral("r=\"A5\""))); // three lines under the header
+    }
+
+    void invoiceTabs()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        ReportsScreen s;
+        s.screen->pgcReports->setCurrentWidget(s.screen->tsDuringInvoice);
+        KeyedTableModel *progress = s.screen->invoiceModel(InvoiceStateListStore::InProgress);
+        progress->countRows();
+        QCOMPARE(progress->rowCount(), 2);
+        QCOMPARE(progress->text(0, 0), QStringLiteral("4"));
+        QCOMPARE(progress->text(1, 8), QStringLiteral("4,500,000"));
+
+        s.screen->sgDuringInvoice->setCurrentIndex(progress->index(1, 0));
+        ModalAnswerer answers;
+        if (!ScreenRegistry::contains(QStringLiteral("frmInvoice")))
+            answers.answerMessage();
+        s.screen->btnDuring_View->click();
+        QCOMPARE(Shared::InvoiceEditMode, emView);
+        QCOMPARE(Shared::SelectedInvoiceNo, QStringLiteral("9"));
+        QVERIFY(Shared::SelectedInvoiceInstallmented);
+        if (ScreenRegistry::contains(QStringLiteral("frmInvoice")))
+            QVERIFY(s.main.frame(QStringLiteral("frmInvoice")));
+        s.main.ShowFrame(QStringLiteral("frmReports"));
+
+        s.screen->pgcReports->setCurrentWidget(s.screen->tsOpenInvoices);
+        QCOMPARE(s.screen->invoiceModel(InvoiceStateListStore::NotInstallmented)->text(0, 0), QStringLiteral("12"));
+
+        // Nothing closed yet: view and print do nothing on the empty line.
+        s.screen->pgcReports->setCurrentWidget(s.screen->tsFinishedInvoice);
+        QVERIFY(s.screen->invoiceModel(InvoiceStateListStore::Closed)->isEmptyList());
+        Shared::SelectedInvoiceNo.clear();
+        ModalAnswerer none;
+        s.screen->btnFinished_View->click();
+        s.screen->btnFinished_Print->click();
+        QTest::qWait(50);
+        QVERIFY(Shared::SelectedInvoiceNo.isEmpty());
+        QVERIFY(none.messages.isEmpty());
+        QCOMPARE(none.unexpected, 0);
+    }
+};
+
+QTEST_MAIN(TestReportsScreen)
+#include "tst_reportsscreen.moc"
