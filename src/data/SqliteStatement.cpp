@@ -132,6 +132,14 @@ bool SqliteStatement::next()
     return false;
 }
 
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int SqliteStatement::changes() const { return sqlite3_changes(m_db); }
+
 bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 qint64 SqliteStatement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
