@@ -26,7 +26,6 @@
 #include <unistd.h>
 #endif
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -416,13 +415,12 @@ bool writeAllAt(int fd, const char *data, qint64 size, qint64 at)
     return true;
 }
 
-// Copies `size` bytes at `at` from one file to the other: inside the kernel where the file system
-// allows it, else through a buffer.
-bool copyRange(int from, int to, qint64 at, qint64 size, QByteArray &buffer)
+// Copies `size` bytes at `at` from one file to the other: inside the kernel while the file systems
+// allow it (`inKernel` turns false when they do not), else through `buffer`.
+bool copyRange(int from, int to, qint64 at, qint64 size, QByteArray &buffer, bool &inKernel)
 {
 #ifdef Q_OS_LINUX
-    static std::atomic<bool> inKernel{true};
-    while (size > 0 && inKernel.load()) {
+    while (size > 0 && inKernel) {
         loff_t in = at, out = at;
         const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(size), 0);
         if (n > 0) {
@@ -436,6 +434,8 @@ bool copyRange(int from, int to, qint64 at, qint64 size, QByteArray &buffer)
             return false;
         inKernel = false;
     }
+#else
+    inKernel = false;
 #endif
     while (size > 0) {
         const qint64 want = qMin<qint64>(size, buffer.size());
@@ -514,6 +514,7 @@ FileCopy copyDatabaseFile(sqlite3 *src, const QString &databaseFile, const QStri
     if (!view.data())
         return FileCopy::Failed;
     BackgroundSha256 hash;
+    bool inKernel = true;
     // Steps of 2 MiB: a couple of hundred for a large file, so progress moves and a cancel is quick.
     constexpr qint64 Step = qint64(2) << 20;
     qint64 done = 0;
@@ -522,7 +523,7 @@ FileCopy copyDatabaseFile(sqlite3 *src, const QString &databaseFile, const QStri
             return FileCopy::Cancelled;
         const qint64 from = done == 0 ? pageSize : done;
         const qint64 end = qMin(total, done + Step);
-        if (from < end && !copyRange(in.fd(), out.fd(), from, end - from, buffer))
+        if (from < end && !copyRange(in.fd(), out.fd(), from, end - from, buffer, inKernel))
             return FileCopy::Failed;
         hash.hand(view.data() + done, end - done);
         done = end;

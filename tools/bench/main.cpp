@@ -381,7 +381,7 @@ int main(int argc, char *argv[])
                            .arg(SaleInstallments)
                            .arg(QLocale::c().toString(sizes.invoices)),
                        p, r, QStringLiteral("2 + 2 + 37 + 36 INSERTs, 1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
-            // The editor stores the invoice, then asks whether to schedule it: two commits by design.
+            // For comparison: the invoice and its schedule committed apart, as the editor once saved them.
             QList<double> split;
             for (int i = 0; i < salesReps; ++i)
                 split << timeMs([&] { raw.insertSale(rawSplit.at(i).rows, true); });
@@ -391,7 +391,7 @@ int main(int argc, char *argv[])
             const qint64 expectedReminders = qint64(SaleInstallments) * (2 * (salesReps + 1) + salesReps);
             table.note(QStringLiteral("Invoice save: each side stored %1 and %2 schedule rows for its last invoice; %3 reminders were "
                                       "queued of the %4 the sales call for (the program's reminders %5); raw SQLite in two "
-                                      "transactions (the invoice, then its schedule, as the editor's two steps) takes %6.")
+                                      "transactions (the invoice, then its schedule) takes %6.")
                            .arg(schedule)
                            .arg(rawSchedule)
                            .arg(reminders)
