@@ -48,9 +48,17 @@ qint64 InvoiceStore::proposeNumber() const
     return Sql::nextNumber(m_db, QStringLiteral("InvoiceList"), QStringLiteral("INVL_No"));
 }
 
+// Whether the statement finds a row; kept compiled: every save runs these checks twice.
+static bool found(const QSqlDatabase &db, const char *statement, const QVariantList &values)
+{
+    SqliteStatement st(db, QLatin1String(statement), SqliteStatement::Reuse::Kept);
+    st.bind(values);
+    return st.next();
+}
+
 bool InvoiceStore::exists(qint64 number) const
 {
-    return Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM InvoiceList WHERE INVL_No = ? LIMIT 1"), {number}).isValid();
+    return found(m_db, "SELECT 1 FROM InvoiceList WHERE INVL_No = ? LIMIT 1", {number});
 }
 
 bool InvoiceStore::isInstallmented(qint64 number) const
@@ -60,11 +68,9 @@ bool InvoiceStore::isInstallmented(qint64 number) const
 
 bool InvoiceStore::installmentedInTransaction(qint64 number) const
 {
-    if (Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM InvoiceList WHERE INVL_No = ? AND INVL_Installmented = ? LIMIT 1"),
-                    {number, Sql::flag(true)})
-            .isValid())
-        return true;
-    return Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM Installments WHERE INSM_INVL_No = ? LIMIT 1"), {number}).isValid();
+    return found(m_db, "SELECT 1 FROM InvoiceList WHERE INVL_No = ? AND INVL_Installmented = ? LIMIT 1",
+                 {number, Sql::flag(true)}) ||
+           found(m_db, "SELECT 1 FROM Installments WHERE INSM_INVL_No = ? LIMIT 1", {number});
 }
 
 std::optional<InvoiceRecord> InvoiceStore::load(qint64 number) const
@@ -132,15 +138,16 @@ std::optional<InvoiceCustomer> InvoiceStore::customer(const QString &code) const
 {
     if (!CustomerStore::isWholeNumber(code.trimmed()))
         return std::nullopt;
-    QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT CUST_Code, CUST_Name, CUST_Family, CUST_Tel1, CUST_Mobile1, CUST_Sex "
-                                          "FROM Customers WHERE CUST_Type = ? AND CUST_Code = ? ORDER BY rowid LIMIT 1"),
-                           {kCustomer, codeValue(code)});
+    SqliteStatement q(m_db,
+                      QStringLiteral("SELECT CUST_Code, CUST_Name, CUST_Family, CUST_Tel1, CUST_Mobile1, CUST_Sex "
+                                     "FROM Customers WHERE CUST_Type = ? AND CUST_Code = ? ORDER BY rowid LIMIT 1"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind({kCustomer, codeValue(code)});
     if (!q.next())
         return std::nullopt;
     return InvoiceCustomer{CustomerStore::codeText(q.value(0)),
-                           Sql::text(q.value(1)).trimmed() + QLatin1Char(' ') + Sql::text(q.value(2)).trimmed(),
-                           Sql::text(q.value(3)).trimmed(), Sql::text(q.value(4)).trimmed(), Sql::text(q.value(5))};
+                           q.text(1).trimmed() + QLatin1Char(' ') + q.text(2).trimmed(), q.text(3).trimmed(),
+                           q.text(4).trimmed(), q.text(5)};
 }
 
 InvoiceSaveResult InvoiceStore::check(const InvoiceRecord &invoice)
@@ -242,12 +249,17 @@ InvoiceSaveResult InvoiceStore::save(const InvoiceRecord &invoice, std::optional
 
 void InvoiceStore::removeRows(qint64 number, bool withChequesAndFiles)
 {
-    Sql::run(m_db, QStringLiteral("DELETE FROM InvoiceList WHERE INVL_No = ?"), {number});
-    Sql::run(m_db, QStringLiteral("DELETE FROM InvoiceData WHERE INVD_INVL_No = ?"), {number});
+    auto run = [this](const char *statement, const QVariantList &values) {
+        SqliteStatement st(m_db, QLatin1String(statement), SqliteStatement::Reuse::Kept);
+        st.bind(values);
+        st.next();
+    };
+    run("DELETE FROM InvoiceList WHERE INVL_No = ?", {number});
+    run("DELETE FROM InvoiceData WHERE INVD_INVL_No = ?", {number});
     if (!withChequesAndFiles)
         return;
-    Sql::run(m_db, QStringLiteral("DELETE FROM Cheques WHERE CHEQ_INVL_No = ?"), {number});
-    Sql::run(m_db, QStringLiteral("DELETE FROM Files WHERE FILE_CUST_Code = ? AND FILE_Use_Path = ?"), {number, kInvoiceFiles});
+    run("DELETE FROM Cheques WHERE CHEQ_INVL_No = ?", {number});
+    run("DELETE FROM Files WHERE FILE_CUST_Code = ? AND FILE_Use_Path = ?", {number, kInvoiceFiles});
 }
 
 InvoiceDeleteOutcome InvoiceStore::checkDelete(qint64 number, int role) const
