@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "HandOver.h"
 #include "PrivateFile.h"
+#include "BackgroundSha256.h"
 #include "Sha256.h"
 #include "TDM.h"
 
@@ -20,9 +21,13 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -74,18 +79,33 @@ void removeWithSideFiles(const QString &file)
     removeLogsOf(file);
 }
 
+// A descriptor on `file` (or -1), so that replacing or removing its name does not free its blocks
+// there and then; releaseLater() lets them go on a worker.
+int holdOpen(const QString &file)
+{
+#ifdef Q_OS_UNIX
+    return ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+#else
+    Q_UNUSED(file);
+    return -1;
+#endif
+}
+
+void releaseLater(int fd)
+{
+#ifdef Q_OS_UNIX
+    if (fd >= 0)
+        QThreadPool::globalInstance()->start([fd] { ::close(fd); });
+#endif
+}
+
 // Freeing the blocks of a file of a few hundred megabytes keeps the file system busy for a tenth of
 // a second or more. The name goes at once; a worker closes the last handle, which lets the blocks go.
 void removeLargeFile(const QString &file)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = holdOpen(file);
     QFile::remove(file);
-    if (fd >= 0)
-        QThreadPool::globalInstance()->start([fd] { ::close(fd); });
-#else
-    QFile::remove(file);
-#endif
+    releaseLater(fd);
 }
 
 // Copies into the database file whatever its write-ahead log holds, through a connection of its
@@ -286,6 +306,19 @@ bool readDigest(const QString &file, Digest *d)
     return true;
 }
 
+// Writes the digest file of a copy whose digest is known.
+bool writeDigestText(const Digest &d, const QString &digestFile)
+{
+    if (!PrivateFile::createEmpty(digestFile))
+        return false;
+    QFile f(digestFile);
+    const QByteArray text = digestText(d);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+        return false;
+    f.close();
+    return PrivateFile::sync(digestFile);
+}
+
 bool writeDigestFile(const QString &backupFile, const QString &digestFile, QString *why,
                      const DatabaseBackup::Cancelled &cancelled = {}, bool *wasCancelled = nullptr)
 {
@@ -297,18 +330,7 @@ bool writeDigestFile(const QString &backupFile, const QString &digestFile, QStri
     }
     d.sha256 = hash.hexResult();
     d.pages = headerPages(headerOf(backupFile), nullptr);
-    if (!PrivateFile::createEmpty(digestFile)) {
-        *why = failedWrite();
-        return false;
-    }
-    QFile f(digestFile);
-    const QByteArray text = digestText(d);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) {
-        *why = failedWrite();
-        return false;
-    }
-    f.close();
-    if (!PrivateFile::sync(digestFile)) {
+    if (!writeDigestText(d, digestFile)) {
         *why = failedWrite();
         return false;
     }
@@ -328,6 +350,204 @@ bool upgradeCopy(const QString &file, QString *why)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+// Why a copy of the database file itself could not be made: Unavailable sends the backup through
+// SQLite's backup API instead.
+enum class FileCopy { Done, Unavailable, Failed, Cancelled };
+
+#ifdef Q_OS_UNIX
+// A file descriptor closed with its owner.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A read-only view of the first `size` bytes of a file; only parts already written may be read.
+class FileView
+{
+public:
+    FileView(int fd, qint64 size)
+    {
+        void *p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+        if (p != MAP_FAILED) {
+            m_data = static_cast<const char *>(p);
+            m_size = size;
+            ::madvise(p, size_t(size), MADV_SEQUENTIAL);
+        }
+    }
+    ~FileView()
+    {
+        if (m_data)
+            ::munmap(const_cast<char *>(m_data), size_t(m_size));
+    }
+    FileView(const FileView &) = delete;
+    FileView &operator=(const FileView &) = delete;
+    const char *data() const { return m_data; }
+
+private:
+    const char *m_data = nullptr;
+    qint64 m_size = 0;
+};
+
+bool writeAllAt(int fd, const char *data, qint64 size, qint64 at)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), off_t(at));
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+        at += n;
+    }
+    return true;
+}
+
+// Copies `size` bytes at `at` from one file to the other: inside the kernel while the file systems
+// allow it (`inKernel` turns false when they do not), else through `buffer`.
+bool copyRange(int from, int to, qint64 at, qint64 size, QByteArray &buffer, bool &inKernel)
+{
+#ifdef Q_OS_LINUX
+    while (size > 0 && inKernel) {
+        loff_t in = at, out = at;
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(size), 0);
+        if (n > 0) {
+            at += n;
+            size -= n;
+            continue;
+        }
+        if (n == 0)
+            return false; // the source ended early
+        if (errno != ENOSYS && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP)
+            return false;
+        inKernel = false;
+    }
+#else
+    inKernel = false;
+#endif
+    while (size > 0) {
+        const qint64 want = qMin<qint64>(size, buffer.size());
+        const ssize_t n = ::pread(from, buffer.data(), size_t(want), off_t(at));
+        if (n <= 0 || !writeAllAt(to, buffer.constData(), n, at))
+            return false;
+        at += n;
+        size -= n;
+    }
+    return true;
+}
+#endif
+
+// Copies the database file itself into `copyPath` and hashes the copy as it is written, on a second
+// thread. `src` holds a read transaction on the snapshot to copy. That is valid only while the file
+// holds the whole snapshot: a checkpoint through a connection of its own must find the write-ahead
+// log copied into the file up to its end. From then on no checkpoint may write into the file while
+// the read transaction lasts (SQLite keeps the pages of open snapshots), so the bytes copied are the
+// snapshot's. Anything else (a log a reader keeps from being copied, a transaction committed after
+// the snapshot began) answers Unavailable. The header fields SQLite keeps for a file in write-ahead-
+// log mode are set as for a single-file database, as SQLite's backup does.
+FileCopy copyDatabaseFile(sqlite3 *src, const QString &databaseFile, const QString &copyPath, Digest *digest,
+                          const DatabaseBackup::Progress &progress, const DatabaseBackup::Cancelled &cancelled)
+{
+#ifdef Q_OS_UNIX
+    auto pragma = [src](const char *sql) {
+        sqlite3_stmt *st = nullptr;
+        qint64 v = -1;
+        if (sqlite3_prepare_v2(src, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    };
+    const qint64 pageSize = pragma("PRAGMA main.page_size");
+    const qint64 pages = pragma("PRAGMA main.page_count");
+    if (pageSize < 512 || pages < 1)
+        return FileCopy::Unavailable;
+    {
+        sqlite3 *ck = nullptr;
+        int logFrames = -1, copiedFrames = -1;
+        int rc = sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &ck, SQLITE_OPEN_READWRITE, nullptr);
+        // A first read opens the log, which the checkpoint needs.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(ck, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_wal_checkpoint_v2(ck, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+        sqlite3_close_v2(ck);
+        if (rc != SQLITE_OK || logFrames != copiedFrames)
+            return FileCopy::Unavailable;
+    }
+
+    const qint64 total = pages * pageSize;
+    const Descriptor in(::open(QFile::encodeName(databaseFile).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (in.fd() < 0 || ::fstat(in.fd(), &info) != 0 || info.st_size < total)
+        return FileCopy::Unavailable;
+    const Descriptor out(::open(QFile::encodeName(copyPath).constData(), O_RDWR | O_TRUNC | O_CLOEXEC));
+    if (out.fd() < 0)
+        return FileCopy::Failed;
+
+    // Page 1 with its header made that of a single file: rollback journal, and its size in pages
+    // valid for this change counter.
+    QByteArray buffer(int(qMax<qint64>(pageSize, 1 << 20)), Qt::Uninitialized);
+    if (::pread(in.fd(), buffer.data(), size_t(pageSize), 0) != pageSize ||
+        !buffer.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return FileCopy::Failed;
+    buffer[18] = buffer[19] = 1;
+    for (int i = 0; i < 4; ++i)
+        buffer[28 + i] = char(quint8(quint32(pages) >> (24 - 8 * i)));
+    std::memcpy(buffer.data() + 92, buffer.constData() + 24, 4);
+    if (!writeAllAt(out.fd(), buffer.constData(), pageSize, 0))
+        return FileCopy::Failed;
+
+    // The hash reads the copy itself, from memory, a step behind the copying.
+    const FileView view(out.fd(), total);
+    if (!view.data())
+        return FileCopy::Failed;
+    BackgroundSha256 hash;
+    bool inKernel = true;
+    // Steps of 2 MiB: a couple of hundred for a large file, so progress moves and a cancel is quick.
+    constexpr qint64 Step = qint64(2) << 20;
+    qint64 done = 0;
+    while (done < total) {
+        if (cancelled && cancelled())
+            return FileCopy::Cancelled;
+        const qint64 from = done == 0 ? pageSize : done;
+        const qint64 end = qMin(total, done + Step);
+        if (from < end && !copyRange(in.fd(), out.fd(), from, end - from, buffer, inKernel))
+            return FileCopy::Failed;
+        hash.hand(view.data() + done, end - done);
+        done = end;
+        if (progress)
+            progress(done, total);
+    }
+    // Asked once more while the end of the copy is hashed and goes to the disk.
+    if (cancelled && cancelled())
+        return FileCopy::Cancelled;
+    if (::fdatasync(out.fd()) != 0)
+        return FileCopy::Failed;
+    digest->sha256 = hash.hexResult();
+    digest->bytes = total;
+    digest->pages = pages;
+    return FileCopy::Done;
+#else
+    Q_UNUSED(src);
+    Q_UNUSED(databaseFile);
+    Q_UNUSED(copyPath);
+    Q_UNUSED(digest);
+    Q_UNUSED(progress);
+    Q_UNUSED(cancelled);
+    return FileCopy::Unavailable;
+#endif
 }
 
 QString sqliteError(sqlite3 *db, int rc)
@@ -390,7 +610,18 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
     }
     if (rc != SQLITE_OK)
         why = sqliteError(src, rc);
+    // The file itself when it holds the snapshot whole (nearly always): one pass that reads, writes
+    // and hashes. Otherwise page by page through SQLite, and the copy hashed afterwards.
+    FileCopy fileCopy = FileCopy::Unavailable;
+    Digest copied;
     if (why.isEmpty()) {
+        fileCopy = copyDatabaseFile(src, databaseFile, copy.path(), &copied, progress, cancelled);
+        if (fileCopy == FileCopy::Cancelled)
+            wasCancelled = true;
+        else if (fileCopy == FileCopy::Failed)
+            why = failedWrite();
+    }
+    if (why.isEmpty() && !wasCancelled && fileCopy == FileCopy::Unavailable) {
         rc = sqlite3_open_v2(QFile::encodeName(copy.path()).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
         // A partial copy is thrown away whole if anything goes wrong: it needs no journal and no
         // syncs while it is written; the finished file is synced once before it is put in place.
@@ -399,7 +630,7 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
         if (rc != SQLITE_OK)
             why = sqliteError(dst, rc);
     }
-    if (why.isEmpty()) {
+    if (why.isEmpty() && dst) {
         sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
         if (!b) {
             why = sqliteError(dst, SQLITE_ERROR);
@@ -447,16 +678,21 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
     if (!why.isEmpty())
         return fail(why);
     removeLogsOf(copy.path());
-    // The disk takes the copy while its digest is read back from memory: the two take about as
-    // long as each other and wait on different things, so they run side by side.
-    bool synced = false;
-    std::thread syncer([&synced, file = copy.path()] { synced = PrivateFile::sync(file); });
-    const bool digested = writeDigestFile(copy.path(), digest.path(), &why, cancelled, &wasCancelled);
-    syncer.join();
-    if (wasCancelled)
-        return fail(cancelledText());
-    if (!synced || !digested)
-        return fail(why.isEmpty() ? failedWrite() : why);
+    if (fileCopy == FileCopy::Done) {
+        if (!writeDigestText(copied, digest.path()))
+            return fail(failedWrite());
+    } else {
+        // The disk takes the copy while its digest is read back from memory: the two take about as
+        // long as each other and wait on different things, so they run side by side.
+        bool synced = false;
+        std::thread syncer([&synced, file = copy.path()] { synced = PrivateFile::sync(file); });
+        const bool digested = writeDigestFile(copy.path(), digest.path(), &why, cancelled, &wasCancelled);
+        syncer.join();
+        if (wasCancelled)
+            return fail(cancelledText());
+        if (!synced || !digested)
+            return fail(why.isEmpty() ? failedWrite() : why);
+    }
     // Every page was copied by SQLite from the open database, so reading them all again through an
     // integrity check would double the time; a cut file or a foreign schema is still refused.
     qint64 pageSize = 0;
@@ -468,7 +704,11 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
     removeLogsOf(copy.path());
     // The backup first, then its digest: a program killed between the two leaves a backup that
     // a restore refuses (old digest), never one that is taken for checked when it is not.
-    if (!replaceFile(copy.path(), target, &why))
+    // The older backup's blocks are given back by a worker, not inside the rename.
+    const int older = holdOpen(target);
+    const bool replaced = replaceFile(copy.path(), target, &why);
+    releaseLater(older);
+    if (!replaced)
         return fail(why);
     copy.keep();
     if (!replaceFile(digest.path(), DigestFile(target), &why))

@@ -1,5 +1,6 @@
 #include "Sql.h"
 #include "DbError.h"
+#include "SqliteStatement.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -96,17 +97,19 @@ qint64 nextNumber(const QSqlDatabase &db, const QString &table, const QString &c
 {
     requireIdentifier(table);
     requireIdentifier(column);
-    QVariant max;
-    if (whereColumn.isEmpty()) {
-        max = scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table));
-    } else {
+    // Kept compiled per connection: every new record asks for its number.
+    QString statement = QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table);
+    QVariantList values;
+    if (!whereColumn.isEmpty()) {
         requireIdentifier(whereColumn);
-        max = scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3 = ?").arg(column, table, whereColumn),
-                     {whereValue});
+        statement += QStringLiteral(" WHERE %1 = ?").arg(whereColumn);
+        values << whereValue;
     }
-    if (!max.isValid() || max.isNull())
+    SqliteStatement max(db, statement, SqliteStatement::Reuse::Kept);
+    max.bind(values);
+    if (!max.next() || max.isNull(0))
         return 1;
-    return static_cast<qint64>(std::floor(max.toDouble())) + 1;
+    return static_cast<qint64>(std::floor(max.value(0).toDouble())) + 1;
 }
 
 QString text(const QVariant &value)

@@ -3,6 +3,7 @@
 #include "Sql.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -11,31 +12,36 @@
 namespace {
 // Kept statements, by connection and text. Each is held by a prepared QSqlQuery: Qt finalizes
 // it when the connection closes (an unfinalized statement would keep SQLite from closing), and
-// a statement found finalized or on another driver is prepared afresh.
+// a statement found finalized or on another driver is prepared afresh. A statement is lent to one
+// SqliteStatement at a time and never dropped while lent (a schedule's insert stays alive while
+// its reminders' insert is looked up).
 class KeptStatements
 {
 public:
-    sqlite3_stmt *find(const QSqlDatabase &db, const QString &statement)
+    // nullptr when the statement cannot be prepared or its kept copy is lent out.
+    sqlite3_stmt *take(const QSqlDatabase &db, const QString &statement)
     {
         const QString key = db.connectionName() + QLatin1Char('\n') + statement;
         auto it = m_queries.find(key);
         if (it != m_queries.end()) {
             if (it->driver() == db.driver())
                 if (sqlite3_stmt *stmt = handleOf(*it))
-                    return stmt;
+                    return lend(stmt);
             m_queries.erase(it);
         }
-        // A handful of statement texts per list: a full cache is emptied rather than tracked.
+        // A handful of statement texts per list and store: a full cache is emptied of what is not
+        // lent rather than tracked by use.
         if (m_queries.size() >= MaxKept)
-            m_queries.clear();
+            m_queries.removeIf([this](const auto &entry) { return !m_lent.contains(handleOf(entry.value())); });
         QSqlQuery q(db);
         if (!q.prepare(statement))
             return nullptr;
         sqlite3_stmt *stmt = handleOf(q);
         if (stmt)
             m_queries.insert(key, q);
-        return stmt;
+        return stmt ? lend(stmt) : nullptr;
     }
+    void giveBack(sqlite3_stmt *stmt) { m_lent.remove(stmt); }
 
 private:
     static constexpr int MaxKept = 64;
@@ -46,7 +52,15 @@ private:
             return nullptr;
         return *static_cast<sqlite3_stmt *const *>(h.constData());
     }
+    sqlite3_stmt *lend(sqlite3_stmt *stmt)
+    {
+        if (m_lent.contains(stmt))
+            return nullptr;
+        m_lent.insert(stmt);
+        return stmt;
+    }
     QHash<QString, QSqlQuery> m_queries;
+    QSet<sqlite3_stmt *> m_lent;
 };
 
 thread_local KeptStatements kept;
@@ -61,7 +75,7 @@ SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &statemen
     if (!m_db)
         throw DbError(Sql::failureMessage(), QStringLiteral("no open SQLite connection [") + statement + QLatin1Char(']'));
     if (reuse == Reuse::Kept) {
-        m_stmt = kept.find(db, statement);
+        m_stmt = kept.take(db, statement);
         m_kept = m_stmt != nullptr;
         if (m_kept)
             return;
@@ -81,6 +95,7 @@ SqliteStatement::~SqliteStatement()
     // the bound texts.
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    kept.giveBack(m_stmt);
 }
 
 void SqliteStatement::fail() const
@@ -131,6 +146,14 @@ bool SqliteStatement::next()
         fail();
     return false;
 }
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int SqliteStatement::changes() const { return sqlite3_changes(m_db); }
 
 bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 

@@ -6,7 +6,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A statement run straight on a QSqlDatabase's SQLite connection, for reads on a hot path:
+// A statement run straight on a QSqlDatabase's SQLite connection, for reads and writes on a hot path:
 // each column is converted only when asked for, from SQLite's own UTF-8, where QSqlQuery copies
 // every column of every row into a QVariant (texts through UTF-16) before the first is read.
 // Values are bound, never spliced. Every failure throws DbError.
@@ -26,6 +26,10 @@ public:
     void bind(const QVariantList &values);
     // Steps to the next row; false after the last.
     bool next();
+    // Makes the statement ready to run again with new values (a write repeated row by row).
+    void reset();
+    // Rows changed by the last INSERT, UPDATE or DELETE that finished on this connection.
+    int changes() const;
 
     bool isNull(int column) const;
     qint64 integer(int column) const;

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
+#include "data/SqliteStatement.h"
 #include "sms/ReminderQueue.h"
 
 #include <QCalendar>
@@ -72,13 +73,23 @@ qint64 InstallmentSchedule::NextInstallmentID() const
     return Sql::nextNumber(m_db, QStringLiteral("Installments"), QStringLiteral("INSM_ID"));
 }
 
+std::unique_ptr<ReminderQueue> InstallmentSchedule::reminders(const QSqlDatabase &db, const Terms &terms,
+                                                              const std::function<bool()> &confirmReminders)
+{
+    auto queue = std::make_unique<ReminderQueue>(
+        db, ReminderQueue::Invoice{terms.invoiceNo.trimmed(), terms.customerCode.trimmed(), terms.customerName,
+                                   terms.customerSex, terms.mobile, std::max(terms.installmentCount, 0),
+                                   terms.installmentFee});
+    queue->QueueInstallmentReminders(confirmReminders);
+    return queue;
+}
+
 bool InstallmentSchedule::GenerateInstallmentSchedule(const Terms &terms, const std::function<bool()> &confirmReminders)
 {
     if (const QString message = problem(terms); !message.isEmpty())
         throw refused(message);
     const qint64 invoiceNo = terms.invoiceNo.trimmed().toLongLong();
     const qint64 customerCode = terms.customerCode.trimmed().toLongLong();
-    const QList<Row> schedule = rows(terms);
 
     // Refused before the reminder question: there is nothing to schedule.
     const QVariant state = Sql::scalar(m_db,
@@ -88,44 +99,56 @@ bool InstallmentSchedule::GenerateInstallmentSchedule(const Terms &terms, const 
     if (!state.isValid() || Sql::isTrue(state))
         throw refused(notSchedulable(invoiceNo));
 
-    ReminderQueue reminders(m_db, {terms.invoiceNo.trimmed(), terms.customerCode.trimmed(), terms.customerName,
-                                   terms.customerSex, terms.mobile, std::max(terms.installmentCount, 0),
-                                   terms.installmentFee});
     // Asked before the transaction opens: no write lock is held while the question waits.
-    const bool withReminders = reminders.QueueInstallmentReminders(confirmReminders);
-
+    const std::unique_ptr<ReminderQueue> queue = reminders(m_db, terms, confirmReminders);
     SqlTransaction tx(m_db);
+    write(terms, *queue);
+    tx.commit();
+    return queue->accepted();
+}
+
+void InstallmentSchedule::write(const Terms &terms, ReminderQueue &reminders)
+{
+    if (const QString message = problem(terms); !message.isEmpty())
+        throw refused(message);
+    const qint64 invoiceNo = terms.invoiceNo.trimmed().toLongLong();
+    const qint64 customerCode = terms.customerCode.trimmed().toLongLong();
+    const bool withReminders = reminders.accepted();
+
     // Marking first makes a second schedule of the same invoice impossible, also from another copy
     // of the program writing at the same time.
-    QSqlQuery mark = Sql::run(m_db,
-                              QStringLiteral("UPDATE InvoiceList SET INVL_Installmented = ? WHERE INVL_No = ? AND "
-                                             "INVL_CUST_Code = ? AND COALESCE(INVL_Installmented, '') <> ?"),
-                              {Sql::flag(true), invoiceNo, customerCode, Sql::flag(true)});
-    if (mark.numRowsAffected() < 1)
-        throw refused(notSchedulable(invoiceNo));
-    mark.finish();
+    {
+        SqliteStatement mark(m_db,
+                             QStringLiteral("UPDATE InvoiceList SET INVL_Installmented = ? WHERE INVL_No = ? AND "
+                                            "INVL_CUST_Code = ? AND COALESCE(INVL_Installmented, '') <> ?"),
+                             SqliteStatement::Reuse::Kept);
+        mark.bind({Sql::flag(true), invoiceNo, customerCode, Sql::flag(true)});
+        mark.next();
+        if (mark.changes() < 1)
+            throw refused(notSchedulable(invoiceNo));
+    }
 
     const qint64 first = NextInstallmentID();
     const QString today = todayText(terms);
-    QSqlQuery insert = Sql::prepare(
-        m_db, QStringLiteral("INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Date, INSM_Total_Price, INSM_Num, "
-                             "INSM_Fee, INSM_Year, INSM_Month, INSM_Day, INSM_TDate, INSM_Status, INSM_Pay_Date, "
-                             "INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, INSM_Pay_Time, INSM_Tracking_Code, "
-                             "INSM_Pay_Mode, INSM_Pay_Description, INSM_INVL_No, INSM_SMS_Sended, INSM_CUST_Code) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QString zero = QStringLiteral("0"), empty = QStringLiteral("");
-    for (const Row &r : schedule) {
+    // Compiled once per connection and run row by row: a schedule is a few dozen rows.
+    SqliteStatement insert(
+        m_db,
+        QStringLiteral("INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Date, INSM_Total_Price, INSM_Num, "
+                       "INSM_Fee, INSM_Year, INSM_Month, INSM_Day, INSM_TDate, INSM_Status, INSM_Pay_Date, "
+                       "INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, INSM_Pay_Time, INSM_Tracking_Code, "
+                       "INSM_Pay_Mode, INSM_Pay_Description, INSM_INVL_No, INSM_SMS_Sended, INSM_CUST_Code) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        SqliteStatement::Reuse::Kept);
+    const QString zero = QStringLiteral("0"), empty = QStringLiteral(""), sent = Sql::flag(withReminders);
+    for (const Row &r : rows(terms)) {
         if (r.row > 0)
             reminders.queue(r.row, r.dueDate);
-        const QVariantList values{first + r.row, r.row,     today,          terms.total, terms.installmentCount,
-                                  r.fee,         r.year,    r.month,        r.day,       r.dueDate,
-                                  kUnpaid,       empty,     zero,           zero,        zero,
-                                  empty,         empty,     empty,          empty,       invoiceNo,
-                                  Sql::flag(withReminders), customerCode};
-        for (int i = 0; i < values.size(); ++i)
-            insert.bindValue(i, values.at(i));
-        Sql::exec(insert);
+        insert.bind({first + r.row, r.row,     today,          terms.total, terms.installmentCount,
+                     r.fee,         r.year,    r.month,        r.day,       r.dueDate,
+                     kUnpaid,       empty,     zero,           zero,        zero,
+                     empty,         empty,     empty,          empty,       invoiceNo,
+                     sent,          customerCode});
+        insert.next();
+        insert.reset();
     }
-    tx.commit();
-    return withReminders;
 }

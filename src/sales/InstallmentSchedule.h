@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
+
+class ReminderQueue;
 
 // The installment schedule of a saved invoice (table Installments): row 0 for the prepayment, then
 // one row per month from the month after the start month, on the pay day.
@@ -56,6 +59,15 @@ public:
     // gets a queued reminder. Returns whether reminders were queued. Throws DbError when the terms have
     // a problem(), the invoice is missing or already installmented, or a statement fails.
     bool GenerateInstallmentSchedule(const Terms &terms, const std::function<bool()> &confirmReminders = {});
+
+    // The reminders of the terms' schedule, before anything is written: `confirmReminders` is asked
+    // when the settings allow reminders (reads only). Expects terms without a problem().
+    static std::unique_ptr<ReminderQueue> reminders(const QSqlDatabase &db, const Terms &terms,
+                                                    const std::function<bool()> &confirmReminders);
+    // Marks the invoice installmented and writes its schedule with the reminders `reminders`
+    // accepted, inside the caller's open transaction. Throws DbError when the terms have a problem(),
+    // the invoice is missing or already installmented, or a statement fails; the caller then rolls back.
+    void write(const Terms &terms, ReminderQueue &reminders);
 
 private:
     QSqlDatabase m_db;

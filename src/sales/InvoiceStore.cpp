@@ -2,6 +2,7 @@
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
+#include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
 
 #include <QSqlQuery>
@@ -47,9 +48,17 @@ qint64 InvoiceStore::proposeNumber() const
     return Sql::nextNumber(m_db, QStringLiteral("InvoiceList"), QStringLiteral("INVL_No"));
 }
 
+// Whether the statement finds a row; kept compiled: every save runs these checks twice.
+static bool found(const QSqlDatabase &db, const char *statement, const QVariantList &values)
+{
+    SqliteStatement st(db, QLatin1String(statement), SqliteStatement::Reuse::Kept);
+    st.bind(values);
+    return st.next();
+}
+
 bool InvoiceStore::exists(qint64 number) const
 {
-    return Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM InvoiceList WHERE INVL_No = ? LIMIT 1"), {number}).isValid();
+    return found(m_db, "SELECT 1 FROM InvoiceList WHERE INVL_No = ? LIMIT 1", {number});
 }
 
 bool InvoiceStore::isInstallmented(qint64 number) const
@@ -59,11 +68,9 @@ bool InvoiceStore::isInstallmented(qint64 number) const
 
 bool InvoiceStore::installmentedInTransaction(qint64 number) const
 {
-    if (Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM InvoiceList WHERE INVL_No = ? AND INVL_Installmented = ? LIMIT 1"),
-                    {number, Sql::flag(true)})
-            .isValid())
-        return true;
-    return Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM Installments WHERE INSM_INVL_No = ? LIMIT 1"), {number}).isValid();
+    return found(m_db, "SELECT 1 FROM InvoiceList WHERE INVL_No = ? AND INVL_Installmented = ? LIMIT 1",
+                 {number, Sql::flag(true)}) ||
+           found(m_db, "SELECT 1 FROM Installments WHERE INSM_INVL_No = ? LIMIT 1", {number});
 }
 
 std::optional<InvoiceRecord> InvoiceStore::load(qint64 number) const
@@ -131,15 +138,16 @@ std::optional<InvoiceCustomer> InvoiceStore::customer(const QString &code) const
 {
     if (!CustomerStore::isWholeNumber(code.trimmed()))
         return std::nullopt;
-    QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT CUST_Code, CUST_Name, CUST_Family, CUST_Tel1, CUST_Mobile1 FROM Customers "
-                                          "WHERE CUST_Type = ? AND CUST_Code = ? ORDER BY rowid LIMIT 1"),
-                           {kCustomer, codeValue(code)});
+    SqliteStatement q(m_db,
+                      QStringLiteral("SELECT CUST_Code, CUST_Name, CUST_Family, CUST_Tel1, CUST_Mobile1, CUST_Sex "
+                                     "FROM Customers WHERE CUST_Type = ? AND CUST_Code = ? ORDER BY rowid LIMIT 1"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind({kCustomer, codeValue(code)});
     if (!q.next())
         return std::nullopt;
     return InvoiceCustomer{CustomerStore::codeText(q.value(0)),
-                           Sql::text(q.value(1)).trimmed() + QLatin1Char(' ') + Sql::text(q.value(2)).trimmed(),
-                           Sql::text(q.value(3)).trimmed(), Sql::text(q.value(4)).trimmed()};
+                           q.text(1).trimmed() + QLatin1Char(' ') + q.text(2).trimmed(), q.text(3).trimmed(),
+                           q.text(4).trimmed(), q.text(5)};
 }
 
 InvoiceSaveResult InvoiceStore::check(const InvoiceRecord &invoice)
@@ -161,77 +169,97 @@ InvoiceSaveResult InvoiceStore::check(const InvoiceRecord &invoice)
     return {};
 }
 
-InvoiceSaveResult InvoiceStore::save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber)
+InvoiceSaveResult InvoiceStore::checkStored(const InvoiceRecord &invoice, std::optional<qint64> openedNumber) const
 {
-    InvoiceSaveResult problem = check(invoice);
-    if (!problem.saved())
-        return problem;
     const qint64 number = invoice.number;
     const bool renumbered = openedNumber && *openedNumber != number;
-
-    // The checks run inside the transaction, so that what they saw is what the writes replace:
-    // a second window saving the same new number finds the first one's invoice and is refused.
-    SqlTransaction transaction(m_db);
     if (!customer(invoice.customerCode))
         return refused(InvoiceSaveOutcome::UnknownCustomer);
     if ((!openedNumber || renumbered) && exists(number))
         return refused(InvoiceSaveOutcome::NumberTaken, number);
     if (installmentedInTransaction(number) || (renumbered && installmentedInTransaction(*openedNumber)))
         return refused(InvoiceSaveOutcome::Installmented, number);
+    return {};
+}
+
+InvoiceSaveResult InvoiceStore::save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
+                                     const std::function<void()> &alsoWrite)
+{
+    InvoiceSaveResult problem = check(invoice);
+    if (!problem.saved())
+        return problem;
+    const qint64 number = invoice.number;
+
+    // The checks run inside the transaction, so that what they saw is what the writes replace:
+    // a second window saving the same new number finds the first one's invoice and is refused.
+    SqlTransaction transaction(m_db);
+    problem = checkStored(invoice, openedNumber);
+    if (!problem.saved())
+        return problem;
 
     removeRows(number, true);
-    if (renumbered)
+    if (openedNumber && *openedNumber != number)
         removeRows(*openedNumber, true);
 
-    Sql::run(m_db,
-             QStringLiteral("INSERT INTO InvoiceList (INVL_No, INVL_Date, INVL_Total_Price, INVL_Pay_Fee, INVL_Remaining, "
-                            "INVL_INSM_Num, INVL_INSM_Fee, INVL_Pay_Day, INVL_Start_Date, INVL_Cheque_Print, "
-                            "INVL_Installmented, INVL_CUST_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {number, invoice.date.trimmed(), invoice.total, invoice.prepayment,
-              invoice.remaining != 0 ? QVariant(invoice.remaining) : QVariant(QMetaType::fromType<qint64>()),
-              invoice.installmentCount, invoice.installmentFee, invoice.payDay, invoice.startDate.trimmed(),
-              Sql::flag(invoice.printCheques), Sql::flag(false), codeValue(invoice.customerCode)});
+    // A null text is stored as NULL, as a bound QSqlQuery value would be.
+    auto text = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+    // Kept compiled per connection: the editor saves again and again in one session.
+    auto write = [this](const char *statement, const QVariantList &values) {
+        SqliteStatement st(m_db, QLatin1String(statement), SqliteStatement::Reuse::Kept);
+        st.bind(values);
+        st.next();
+    };
+    write("INSERT INTO InvoiceList (INVL_No, INVL_Date, INVL_Total_Price, INVL_Pay_Fee, INVL_Remaining, "
+          "INVL_INSM_Num, INVL_INSM_Fee, INVL_Pay_Day, INVL_Start_Date, INVL_Cheque_Print, "
+          "INVL_Installmented, INVL_CUST_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {number, text(invoice.date.trimmed()), invoice.total, invoice.prepayment,
+           invoice.remaining != 0 ? QVariant(invoice.remaining) : QVariant(), invoice.installmentCount,
+           invoice.installmentFee, invoice.payDay, text(invoice.startDate.trimmed()), Sql::flag(invoice.printCheques),
+           Sql::flag(false), codeValue(invoice.customerCode)});
 
     for (const InvoiceItem &item : invoice.items) {
         if (*item.lineTotal() <= 0)
             continue;
         const QString article = item.articleCode.trimmed();
-        Sql::run(m_db,
-                 QStringLiteral("INSERT INTO InvoiceData (INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee, INVD_INVL_No) "
-                                "VALUES (?, ?, ?, ?, ?)"),
-                 {item.row, CustomerStore::isWholeNumber(article) ? QVariant(article.toLongLong()) : QVariant(article),
-                  item.quantity == std::floor(item.quantity) ? QVariant(qint64(item.quantity)) : QVariant(item.quantity),
-                  item.unitPrice, number});
+        write("INSERT INTO InvoiceData (INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee, INVD_INVL_No) VALUES (?, ?, ?, ?, ?)",
+              {item.row, CustomerStore::isWholeNumber(article) ? QVariant(article.toLongLong()) : text(article),
+               item.quantity == std::floor(item.quantity) ? QVariant(qint64(item.quantity)) : QVariant(item.quantity),
+               item.unitPrice, number});
     }
     for (const InvoiceCheque &cheque : invoice.cheques) {
         if (cheque.amount <= 0)
             continue;
-        Sql::run(m_db,
-                 QStringLiteral("INSERT INTO Cheques (CHEQ_Row, CHEQ_Bank, CHEQ_Branch, CHEQ_ACC_No, CHEQ_No, CHEQ_Fee, "
-                                "CHEQ_INVL_No) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {cheque.row, cheque.bank.trimmed(), cheque.branch.trimmed(), cheque.accountNo.trimmed(),
-                  cheque.chequeNo.trimmed(), cheque.amount, number});
+        write("INSERT INTO Cheques (CHEQ_Row, CHEQ_Bank, CHEQ_Branch, CHEQ_ACC_No, CHEQ_No, CHEQ_Fee, CHEQ_INVL_No) "
+              "VALUES (?, ?, ?, ?, ?, ?, ?)",
+              {cheque.row, text(cheque.bank.trimmed()), text(cheque.branch.trimmed()), text(cheque.accountNo.trimmed()),
+               text(cheque.chequeNo.trimmed()), cheque.amount, number});
     }
     for (const InvoiceFile &file : invoice.files) {
         if (file.id <= 0)
             continue;
-        Sql::run(m_db,
-                 QStringLiteral("INSERT INTO Files (FILE_ID, FILE_Type, FILE_Name, FILE_Path, FILE_Use_Path, FILE_CUST_Code) "
-                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                 {file.id, kChequeFileType, file.name.trimmed(), file.path.trimmed(), kInvoiceFiles, number});
+        write("INSERT INTO Files (FILE_ID, FILE_Type, FILE_Name, FILE_Path, FILE_Use_Path, FILE_CUST_Code) "
+              "VALUES (?, ?, ?, ?, ?, ?)",
+              {file.id, kChequeFileType, text(file.name.trimmed()), text(file.path.trimmed()), kInvoiceFiles, number});
     }
+    if (alsoWrite)
+        alsoWrite();
     transaction.commit();
     return {};
 }
 
 void InvoiceStore::removeRows(qint64 number, bool withChequesAndFiles)
 {
-    Sql::run(m_db, QStringLiteral("DELETE FROM InvoiceList WHERE INVL_No = ?"), {number});
-    Sql::run(m_db, QStringLiteral("DELETE FROM InvoiceData WHERE INVD_INVL_No = ?"), {number});
+    auto run = [this](const char *statement, const QVariantList &values) {
+        SqliteStatement st(m_db, QLatin1String(statement), SqliteStatement::Reuse::Kept);
+        st.bind(values);
+        st.next();
+    };
+    run("DELETE FROM InvoiceList WHERE INVL_No = ?", {number});
+    run("DELETE FROM InvoiceData WHERE INVD_INVL_No = ?", {number});
     if (!withChequesAndFiles)
         return;
-    Sql::run(m_db, QStringLiteral("DELETE FROM Cheques WHERE CHEQ_INVL_No = ?"), {number});
-    Sql::run(m_db, QStringLiteral("DELETE FROM Files WHERE FILE_CUST_Code = ? AND FILE_Use_Path = ?"), {number, kInvoiceFiles});
+    run("DELETE FROM Cheques WHERE CHEQ_INVL_No = ?", {number});
+    run("DELETE FROM Files WHERE FILE_CUST_Code = ? AND FILE_Use_Path = ?", {number, kInvoiceFiles});
 }
 
 InvoiceDeleteOutcome InvoiceStore::checkDelete(qint64 number, int role) const

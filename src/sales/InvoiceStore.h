@@ -3,6 +3,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Why a save was refused; Saved when it was stored.
@@ -36,6 +37,7 @@ struct InvoiceCustomer {
     QString name;   // first name, a space, family name (each trimmed)
     QString phone;  // CUST_Tel1
     QString mobile; // CUST_Mobile1
+    QString sex;    // CUST_Sex, for the salutation of reminders
 };
 
 // Reads, writes and deletes invoices. Every change is one transaction: a failure stores nothing of
@@ -67,7 +69,13 @@ public:
     // changes the number moves the invoice (the rows under the old number go). Only items whose
     // line total is above 0, cheques with an amount above 0 and files with an id are stored;
     // INVL_Installmented is stored "FALSE"; INVL_Remaining only when not 0.
-    InvoiceSaveResult save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber);
+    // `alsoWrite`, when given, runs inside the same transaction after the invoice is written (the
+    // schedule of a new sale); what it throws rolls the whole save back.
+    InvoiceSaveResult save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
+                           const std::function<void()> &alsoWrite = {});
+    // The refusals of save() that depend on what is stored (unknown customer, number taken,
+    // installmented), without writing: Saved when save() would store the invoice now.
+    InvoiceSaveResult checkStored(const InvoiceRecord &invoice, std::optional<qint64> openedNumber) const;
 
     // Whether the user of the role may delete the invoice (Deleted when it may), without changing anything.
     InvoiceDeleteOutcome checkDelete(qint64 number, int role) const;

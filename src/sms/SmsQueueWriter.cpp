@@ -1,6 +1,7 @@
 #include "SmsQueueWriter.h"
 #include "SmsTemplates.h"
 #include "data/Sql.h"
+#include "data/SqliteStatement.h"
 
 qint64 SmsQueueWriter::NextSMSID(const QSqlDatabase &db)
 {
@@ -12,13 +13,16 @@ qint64 SmsQueueWriter::append(const QString &to, const QString &message, const Q
     if (m_next == 0)
         m_next = NextSMSID(m_db);
     const qint64 id = m_next;
-    if (!m_insert)
-        m_insert = Sql::prepare(m_db, QStringLiteral("INSERT INTO SMSList (SMS_ID, SMS_To, SMS_Message, SMS_Date, SMS_Sended) "
-                                                     "VALUES (?, ?, ?, ?, ?)"));
-    const QVariantList values{id, to.trimmed(), message.trimmed(), SmsTemplates::SendMomentText(moment), Sql::flag(false)};
-    for (int i = 0; i < values.size(); ++i)
-        m_insert->bindValue(i, values.at(i));
-    Sql::exec(*m_insert);
+    // Kept compiled per connection: a schedule queues a few dozen rows in one go.
+    SqliteStatement insert(m_db,
+                           QStringLiteral("INSERT INTO SMSList (SMS_ID, SMS_To, SMS_Message, SMS_Date, SMS_Sended) "
+                                          "VALUES (?, ?, ?, ?, ?)"),
+                           SqliteStatement::Reuse::Kept);
+    // A null text is stored as NULL, as a bound QSqlQuery value would be.
+    auto text = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+    insert.bind({id, text(to.trimmed()), text(message.trimmed()), text(SmsTemplates::SendMomentText(moment)),
+                 Sql::flag(false)});
+    insert.next();
     ++m_next;
     return id;
 }

@@ -1,8 +1,6 @@
 #pragma once
 #include <QDateTime>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <optional>
 #include <QString>
 
 // Appends messages to the SMS queue (table SMSList). Rows of one producer call get consecutive
@@ -22,6 +20,4 @@ public:
 private:
     QSqlDatabase m_db;
     qint64 m_next = 0; // 0: not read yet
-    // Prepared once per writer: a schedule queues a few dozen rows in one go.
-    std::optional<QSqlQuery> m_insert;
 };

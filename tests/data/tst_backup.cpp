@@ -514,9 +514,18 @@ private slots:
         QVERIFY(DatabaseBackup::VerifyBackup(bak, &why));
     }
 
-    // The window keeps writing while the worker copies: the backup is the moment it started, whole.
+    // The window keeps writing while the worker copies: the backup is the moment it started, whole,
+    // and its digest is that of the file as written. Also while another reader keeps part of the
+    // write-ahead log out of the database file (the copy then goes page by page through SQLite).
+    void writesDuringABackupDoNotEnterIt_data()
+    {
+        QTest::addColumn<bool>("olderReader");
+        QTest::newRow("quiet log") << false;
+        QTest::newRow("a reader holds an older snapshot") << true;
+    }
     void writesDuringABackupDoNotEnterIt()
     {
+        QFETCH(bool, olderReader);
         TestEnvironment env;
         QTemporaryDir backupDir;
         {
@@ -529,21 +538,47 @@ private slots:
                          {code, QString(3000, QLatin1Char('x'))});
             tx.commit();
         }
-        const QStringList before = invoices(env.db());
-        int steps = 0;
-        QString why;
-        QVERIFY2(DatabaseBackup::Backup(env.db(), backupDir.path(), &why,
-                                        [&](qint64 done, qint64 total) {
-                                            if (done < total) {
-                                                ++steps;
-                                                Sql::run(env.db(), "DELETE FROM InvoiceList WHERE INVL_No = ?", {steps});
-                                                addInvoice(env.db(), 100000 + steps, "1403/09/09");
-                                            }
-                                        }),
-                 qPrintable(why));
-        QVERIFY(steps > 1);
-        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
-        QCOMPARE(invoices(env.db()), before);
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "older reader");
+            reader.setDatabaseName(env.db().databaseName());
+            QVERIFY(reader.open());
+            QSqlQuery pin(reader);
+            if (olderReader) {
+                QVERIFY(reader.transaction());
+                QVERIFY(pin.exec("SELECT COUNT(*) FROM InvoiceList") && pin.next());
+                // Committed after the reader's snapshot: this part of the log cannot reach the file.
+                addInvoice(env.db(), 3000, "1403/02/02");
+            }
+            const QStringList before = invoices(env.db());
+            int steps = 0;
+            QString why;
+            QVERIFY2(DatabaseBackup::Backup(env.db(), backupDir.path(), &why,
+                                            [&](qint64 done, qint64 total) {
+                                                if (done < total) {
+                                                    ++steps;
+                                                    Sql::run(env.db(), "DELETE FROM InvoiceList WHERE INVL_No = ?", {steps});
+                                                    addInvoice(env.db(), 100000 + steps, "1403/09/09");
+                                                    // A checkpoint now must not reach the pages being copied.
+                                                    QSqlQuery(env.db()).exec("PRAGMA wal_checkpoint(PASSIVE)");
+                                                }
+                                            }),
+                     qPrintable(why));
+            QVERIFY(steps > 1);
+            pin.finish();
+            reader.commit();
+            reader.close();
+
+            const QString bak = DatabaseBackup::BackupFile(backupDir.path());
+            QFile digest(DatabaseBackup::DigestFile(bak));
+            QVERIFY(digest.open(QIODevice::ReadOnly));
+            const QByteArray text = digest.readAll();
+            QVERIFY2(text.contains("\nsha256 " + fileHash(bak).toHex() + "\n"), text.constData());
+            QVERIFY2(text.contains("\nbytes " + QByteArray::number(QFileInfo(bak).size()) + "\n"), text.constData());
+            QVERIFY2(DatabaseBackup::VerifyBackup(bak, &why), qPrintable(why));
+            QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+            QCOMPARE(invoices(env.db()), before);
+        }
+        QSqlDatabase::removeDatabase("older reader");
     }
 
     void progressIsReportedUpToTheWhole()

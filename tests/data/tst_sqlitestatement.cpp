@@ -157,6 +157,29 @@ private slots:
         QCOMPARE(read(db, 2, 1), QStringList{QStringLiteral("دو")});
     }
 
+    // A kept statement in use stays valid however many others are kept meanwhile, and the same
+    // text used twice at once runs as two statements.
+    void keptStatementInUseOutlivesOthers()
+    {
+        const QSqlDatabase db = open();
+        SqliteStatement outer(db, QStringLiteral("SELECT v FROM t WHERE k >= ? ORDER BY k"), SqliteStatement::Reuse::Kept);
+        outer.bind({1});
+        QVERIFY(outer.next());
+        QCOMPARE(outer.text(0), QStringLiteral("یک"));
+        for (int i = 0; i < 200; ++i) {
+            SqliteStatement other(db, QStringLiteral("SELECT %1").arg(i), SqliteStatement::Reuse::Kept);
+            QVERIFY(other.next());
+            QCOMPARE(other.integer(0), i);
+        }
+        QCOMPARE(read(db, 2, 1), QStringList{QStringLiteral("دو")});
+        QVERIFY(outer.next());
+        QCOMPARE(outer.text(0), QStringLiteral("دو"));
+        outer.reset();
+        outer.bind({3});
+        QVERIFY(outer.next());
+        QCOMPARE(outer.text(0), QStringLiteral("سه"));
+    }
+
     void failuresThrow()
     {
         const QSqlDatabase db = open();

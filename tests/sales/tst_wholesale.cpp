@@ -265,15 +265,27 @@ void TestWholeSale::failedScheduleLeavesNothingBehind()
                                                    kDbFailure}));
     QCOMPARE(answerer.messages.last().section('|', 0, 0), QStringLiteral("هشدار"));
 
-    // The invoice itself is stored, unscheduled, and the list shows it so.
+    // The invoice and its schedule are one action: nothing of it is stored, and the editor stays
+    // open with what was typed.
     const QSqlDatabase db = env.db();
-    QCOMPARE(TableRows::query(db, "SELECT INVL_No, INVL_Total_Price, INVL_Installmented FROM InvoiceList"),
-             QStringList{"1|10000000|FALSE"});
-    QCOMPARE(TableRows::query(db, "SELECT COUNT(*) FROM Installments"), QStringList{"0"});
-    QCOMPARE(TableRows::query(db, "SELECT COUNT(*) FROM SMSList"), QStringList{"0"});
+    for (const char *table : {"InvoiceList", "InvoiceData", "Cheques", "Installments", "SMSList"})
+        QCOMPARE(TableRows::query(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"});
     QVERIFY(!Shared::SelectedInvoiceInstallmented);
+    QVERIFY(f && f->isVisible());
+
+    // Once the fault is gone, saving again stores the whole sale.
+    Sql::run(db, "DROP TRIGGER FailSchedule");
+    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+    answerer.answerMessages(2); // schedule, reminders
+    f->btnInvoice_Save->click();
+    QCOMPARE(answerer.unexpected, 0);
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(TableRows::query(db, "SELECT INVL_No, INVL_Total_Price, INVL_Installmented FROM InvoiceList"),
+             QStringList{"1|10000000|TRUE"});
+    QCOMPARE(TableRows::query(db, "SELECT COUNT(*) FROM Installments"), QStringList{"5"});
+    QCOMPARE(TableRows::query(db, "SELECT COUNT(*) FROM SMSList"), QStringList{"4"});
     QCOMPARE(shop.grid()->model()->rowCount(), 1);
-    QCOMPARE(shop.grid()->model()->index(0, 10).data().toString(), QStringLiteral("FALSE"));
+    QCOMPARE(shop.grid()->model()->index(0, 10).data().toString(), QStringLiteral("TRUE"));
 }
 
 QTEST_MAIN(TestWholeSale)

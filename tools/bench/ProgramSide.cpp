@@ -13,6 +13,7 @@
 #include "reports/ArrearsListStore.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceListStore.h"
+#include "sales/InvoiceSaving.h"
 #include "stock/StockFrameLists.h"
 #include "sales/InvoiceStore.h"
 #include "settings/SettingsStore.h"
@@ -262,14 +263,16 @@ void switchRemindersOn()
     store.save(settings);
 }
 
-bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, InstallmentSchedule::Terms terms)
+bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, const InstallmentSchedule::Terms &terms)
 {
-    const QSqlDatabase db = TDM::instance().db();
-    const InvoiceSaveResult saved = InvoiceStore(db).save(invoice, std::nullopt);
-    if (!saved.saved())
-        throw std::runtime_error("invoice save refused: " + saved.message.toStdString());
-    terms.customerSex = CustomerStore(db).load(invoice.customerCode).Customer.Sex;
-    return InstallmentSchedule(db).GenerateInstallmentSchedule(terms, [] { return true; });
+    // The editor's one call, both questions answered "yes".
+    const auto yes = [] { return true; };
+    const InvoiceSaving::Result saved = InvoiceSaving(TDM::instance().db())
+                                            .save(invoice, std::nullopt, {terms.customerName, terms.mobile, terms.today},
+                                                  {yes, yes});
+    if (saved.outcome != InvoiceSaving::Outcome::Scheduled)
+        throw std::runtime_error("invoice save not scheduled: " + saved.message.toStdString());
+    return saved.reminders;
 }
 
 QStringList invoiceListFirstScreen(ListBench *bench, int rows)
@@ -301,6 +304,8 @@ QStringList stockOnHandFirstScreen(ListBench *bench, int rows)
                      .join(QLatin1Char('|'));
     }
     return texts;
+}
+
 QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows)
 {
     KeyedTableModel *model =

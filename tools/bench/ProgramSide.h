@@ -78,9 +78,9 @@ TaskTiming restoreCheck(const QString &backupFile);
 // The shop's settings with SMS and installment reminders switched on, saved through the settings store.
 void switchRemindersOn();
 // 8. What the invoice editor does when a new invoice is saved and the user accepts its schedule and
-// the reminders: the invoice stored, the customer's record read for the reminders' salutation, the
-// schedule written with its reminders and the invoice marked. Answers whether reminders were queued.
-bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, InstallmentSchedule::Terms terms);
+// the reminders (InvoiceSaving::save): the checks, the customer's salutation read, then the invoice,
+// its schedule with the reminders and the mark in one transaction. Answers whether reminders were queued.
+bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, const InstallmentSchedule::Terms &terms);
 // 12. The arrears list as the reports screen opens it (unpaid rows due up to `today`, every
 // customer): the list opened (its first block read by key) and the first `rows` rows' shown
 // cells read. Answers "invoice|due date" of each row.

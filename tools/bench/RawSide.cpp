@@ -228,6 +228,8 @@ QStringList RawSide::stockOnHandFirstScreen(int rows)
                             "GROUP BY s.STOK_ART_Code ORDER BY s.STOK_ART_Code LIMIT ?");
     st.bind(1, std::int64_t(rows));
     return rowsOf(st);
+}
+
 QStringList RawSide::arrearsFirstScreen(const QString &today, int rows)
 {
     // The due date is only checked on the rows read in INSM_ID order (the unary plus), as the

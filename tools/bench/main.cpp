@@ -1,6 +1,6 @@
 // The benchmark program: measures the program's figures on seeded databases of realistic size,
 // each beside the least work raw SQLite needs for the same result, in the same run.
-// Usage: vx_bench [--scale F] [--customers N] [--reps N] [--data DIR] [--markdown FILE]
+// Usage: vx_bench [--scale F] [--customers N] [--reps N] [--data DIR] [--markdown FILE] [--only 6,8]
 #include "BenchTable.h"
 #include "ProgramSide.h"
 #include "RawSide.h"
@@ -250,8 +250,20 @@ int main(int argc, char *argv[])
     QCommandLineOption dataOpt(QStringLiteral("data"), QStringLiteral("Cache folder of the generated databases."), QStringLiteral("DIR"), QStringLiteral("bench-data"));
     QCommandLineOption mdOpt(QStringLiteral("markdown"), QStringLiteral("Markdown file for the table (default DIR/bench-results.md)."), QStringLiteral("FILE"));
     QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"), QStringLiteral("1405"));
-    cli.addOptions({scaleOpt, customersOpt, repsOpt, dataOpt, mdOpt, seedOpt});
+    QCommandLineOption onlyOpt(QStringLiteral("only"), QStringLiteral("Measure only these figures, e.g. 6,8 (7 needs 6, 10 needs 8)."),
+                               QStringLiteral("LIST"));
+    cli.addOptions({scaleOpt, customersOpt, repsOpt, dataOpt, mdOpt, seedOpt, onlyOpt});
     cli.process(app);
+
+    QList<int> only;
+    for (const QString &n : cli.value(onlyOpt).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        only << n.trimmed().toInt();
+    // A figure that builds on another's result brings that one along.
+    if (only.contains(7))
+        only << 6;
+    if (only.contains(10))
+        only << 8;
+    auto wants = [&only](int figure) { return only.isEmpty() || only.contains(figure); };
 
     const double scale = cli.value(scaleOpt).toDouble();
     BenchSizes sizes = BenchSizes::scaled(scale > 0 ? scale : 1);
@@ -310,14 +322,16 @@ int main(int argc, char *argv[])
                                .arg(QLocale::c().toString(invoices))
                                .arg(ScreenRows));
         };
-        say(QStringLiteral("invoices list (small file) ..."));
-        checkOpen(ProgramSide::openDatabase(invoiceSmall));
-        measureInvoiceList(databaseFileOf(invoiceSmall), invoiceSmallSizes.invoices);
-        ProgramSide::closeDatabase();
+        if (wants(9)) {
+            say(QStringLiteral("invoices list (small file) ..."));
+            checkOpen(ProgramSide::openDatabase(invoiceSmall));
+            measureInvoiceList(databaseFileOf(invoiceSmall), invoiceSmallSizes.invoices);
+            ProgramSide::closeDatabase();
+        }
 
         // 5. Start-up.
-        say(QStringLiteral("start-up ..."));
-        {
+        if (wants(5)) {
+            say(QStringLiteral("start-up ..."));
             auto [big, none] = measurePair(
                 reps, [&](int) { checkOpen(ProgramSide::openDatabase(work)); ProgramSide::closeDatabase(); },
                 [&](int) { checkOpen(ProgramSide::openDatabase(empty)); ProgramSide::closeDatabase(); });
@@ -329,8 +343,8 @@ int main(int argc, char *argv[])
         RawSide raw(workFile);
 
         // 1. Customer save.
-        say(QStringLiteral("customer save ..."));
-        {
+        if (wants(1)) {
+            say(QStringLiteral("customer save ..."));
             auto [p, r] = measurePair(
                 reps, [&](int i) { ProgramSide::saveCustomer(newCustomer(gen, 500'000'000ULL + 3 * quint64(i + 1)).data); },
                 [&](int i) { raw.insertRows(customerInsertColumns(), newCustomer(gen, 600'000'000ULL + 3 * quint64(i + 1)).rows); });
@@ -339,7 +353,6 @@ int main(int argc, char *argv[])
         }
 
         // 8. Invoice save with its schedule and reminders, as the invoice editor does it.
-        say(QStringLiteral("invoice save with schedule ..."));
         ProgramSide::switchRemindersOn();
         const quint64 saleCustomer = quint64(sizes.customers / 3);
         const qint64 programSales = 2'000'000'000, rawSales = 3'000'000'000;
@@ -347,7 +360,8 @@ int main(int argc, char *argv[])
         // disk than the work around it: these cheap figures take more turns. A payment needs an unpaid
         // row of one schedule per turn.
         const int salesReps = qMin(SaleInstallments - 1, qMax(reps, 15));
-        {
+        if (wants(8)) {
+            say(QStringLiteral("invoice save with schedule ..."));
             bool reminded = true;
             // The sales are made up before the clock runs: only the storing is measured.
             QList<NewSale> programSide, rawSide, rawSplit;
@@ -368,7 +382,7 @@ int main(int argc, char *argv[])
                            .arg(SaleInstallments)
                            .arg(QLocale::c().toString(sizes.invoices)),
                        p, r, QStringLiteral("2 + 2 + 37 + 36 INSERTs, 1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
-            // The editor stores the invoice, then asks whether to schedule it: two commits by design.
+            // For comparison: the invoice and its schedule committed apart, as the editor once saved them.
             QList<double> split;
             for (int i = 0; i < salesReps; ++i)
                 split << timeMs([&] { raw.insertSale(rawSplit.at(i).rows, true); });
@@ -378,7 +392,7 @@ int main(int argc, char *argv[])
             const qint64 expectedReminders = qint64(SaleInstallments) * (2 * (salesReps + 1) + salesReps);
             table.note(QStringLiteral("Invoice save: each side stored %1 and %2 schedule rows for its last invoice; %3 reminders were "
                                       "queued of the %4 the sales call for (the program's reminders %5); raw SQLite in two "
-                                      "transactions (the invoice, then its schedule, as the editor's two steps) takes %6.")
+                                      "transactions (the invoice, then its schedule) takes %6.")
                            .arg(schedule)
                            .arg(rawSchedule)
                            .arg(reminders)
@@ -388,8 +402,8 @@ int main(int argc, char *argv[])
         }
 
         // 10. One payment, as the payment dialog does it, on the schedules just stored.
-        say(QStringLiteral("payment ..."));
-        {
+        if (wants(10)) {
+            say(QStringLiteral("payment ..."));
             const qint64 code = SeededDatabase::nationalCode(saleCustomer);
             const QString codeText = QStringLiteral("%1").arg(code, 10, 10, QLatin1Char('0'));
             QList<int> programRows;
@@ -411,8 +425,10 @@ int main(int argc, char *argv[])
         }
 
         // 9. Invoices list at the big file.
-        say(QStringLiteral("invoices list ..."));
-        measureInvoiceList(workFile, sizes.invoices);
+        if (wants(9)) {
+            say(QStringLiteral("invoices list ..."));
+            measureInvoiceList(workFile, sizes.invoices);
+        }
 
         // 11. The warehouse's stock-on-hand list at the big file.
         say(QStringLiteral("stock on hand ..."));
@@ -464,8 +480,8 @@ int main(int argc, char *argv[])
         }
 
         // 3. Record picker at a name.
-        say(QStringLiteral("record picker ..."));
-        {
+        if (wants(3)) {
+            say(QStringLiteral("record picker ..."));
             const QString family = gen.person(quint64(sizes.customers / 2), 0).at(3).toString();
             ProgramSide::PickerScreen picked;
             QString rawCode, windowCode;
@@ -491,8 +507,8 @@ int main(int argc, char *argv[])
         }
 
         // 4. Find bar.
-        say(QStringLiteral("find bar ..."));
-        {
+        if (wants(4)) {
+            say(QStringLiteral("find bar ..."));
             ProgramSide::SearchBench *bench = ProgramSide::prepareSearch();
             const QStringList columns = ProgramSide::visibleListColumns();
             int programCount = 0, rawCount = 0;
@@ -529,8 +545,8 @@ int main(int argc, char *argv[])
         }
 
         // 6. Backup.
-        say(QStringLiteral("backup ..."));
-        {
+        if (wants(6)) {
+            say(QStringLiteral("backup ..."));
             const QString folder = QDir(work).filePath(QStringLiteral("backup"));
             QDir().mkpath(folder);
             const QString plainCopy = QDir(folder).filePath(QStringLiteral("plain-copy.db"));
@@ -560,20 +576,22 @@ int main(int argc, char *argv[])
                        QStringLiteral("≤ 100 ms"), median(stalls) <= 100});
             QFile::remove(plainCopy);
 
-            auto [c, read] = measurePair(
-                backupReps,
-                [&](int i) {
-                    const ProgramSide::TaskTiming t = ProgramSide::restoreCheck(backupFile);
-                    if (!t.ok)
-                        failure = QStringLiteral("restore check: ") + t.error;
-                    if (i >= 0)
-                        checkStalls << t.longestStallMs;
-                },
-                [&](int) { RawSide::readOnce(backupFile); });
-            table.add({QStringLiteral("7. Restore: the backup copied and checked (digest, integrity, schema), %1 MB").arg(megabytes), c,
-                       read, QStringLiteral("reading the file once"), QStringLiteral("— (runs on a worker, with progress)"), std::nullopt});
-            table.add({QStringLiteral("7. Restore check: longest stall of the window's thread"), median(checkStalls), std::nullopt,
-                       QString(), QStringLiteral("≤ 100 ms"), median(checkStalls) <= 100});
+            if (wants(7)) {
+                auto [c, read] = measurePair(
+                    backupReps,
+                    [&](int i) {
+                        const ProgramSide::TaskTiming t = ProgramSide::restoreCheck(backupFile);
+                        if (!t.ok)
+                            failure = QStringLiteral("restore check: ") + t.error;
+                        if (i >= 0)
+                            checkStalls << t.longestStallMs;
+                    },
+                    [&](int) { RawSide::readOnce(backupFile); });
+                table.add({QStringLiteral("7. Restore: the backup copied and checked (digest, integrity, schema), %1 MB").arg(megabytes), c,
+                           read, QStringLiteral("reading the file once"), QStringLiteral("— (runs on a worker, with progress)"), std::nullopt});
+                table.add({QStringLiteral("7. Restore check: longest stall of the window's thread"), median(checkStalls), std::nullopt,
+                           QString(), QStringLiteral("≤ 100 ms"), median(checkStalls) <= 100});
+            }
             if (!failure.isEmpty())
                 table.note(QStringLiteral("Check: %1.").arg(failure));
             else
@@ -582,9 +600,12 @@ int main(int argc, char *argv[])
         ProgramSide::closeDatabase();
 
         // 2. Customer list, first screenful, at two sizes.
-        say(QStringLiteral("customer list ..."));
+        if (wants(2))
+            say(QStringLiteral("customer list ..."));
         double smallProgram = 0;
         for (const auto &[folder, count] : {std::pair{small, listSmall}, std::pair{large, listLarge}}) {
+            if (!wants(2))
+                break;
             checkOpen(ProgramSide::openDatabase(folder));
             RawSide listRaw(databaseFileOf(folder));
             const QStringList columns = ProgramSide::visibleListColumns();

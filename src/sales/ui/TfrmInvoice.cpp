@@ -16,10 +16,9 @@
 #include "data/HandOver.h"
 #include "data/TDM.h"
 #include "masterdata/ArticleStore.h"
-#include "masterdata/CustomerStore.h"
 #include "masterdata/ui/TList.h"
 #include "sales/InstallmentPayment.h"
-#include "sales/InstallmentSchedule.h"
+#include "sales/InvoiceSaving.h"
 #include "sales/InvoiceStore.h"
 #include "shell/ui/RoleCheck.h"
 #include "sms/ui/InstallmentReminderPrompt.h"
@@ -817,54 +816,41 @@ void TfrmInvoice::SaveInvoice()
     if (!Shared::InvoiceDetailsConfirmed)
         return;
 
+    // The questions come before anything is written, and the invoice with its schedule is stored
+    // in one go: a refused or failed save leaves nothing behind.
+    InvoiceSaving::Questions questions;
+    if (!Shared::SelectedInvoiceInstallmented)
+        questions.schedule = [this] {
+            return TvxMessageBox::ask(this, QStringLiteral("پیام"), maConfirm,
+                                      QStringLiteral("آیا مایل هستید این فاکتور قسط بندی شود؟"), QStringLiteral("بله"),
+                                      QStringLiteral("خیر"));
+        };
+    questions.reminders = InstallmentReminderPrompt::question(this);
+    InvoiceSaving::Result result;
     try {
-        InvoiceStore store(TDM::instance().db());
-        const InvoiceSaveResult saved = store.save(*invoice, m_openedNumber);
-        if (!saved.saved()) {
-            TvxMessageBox::tell(this, kWarning, maWarning, saved.message, QStringLiteral("متوجه شدم!"));
-            return;
-        }
+        result = InvoiceSaving(TDM::instance().db())
+                     .save(*invoice, m_openedNumber,
+                           {edtCUST_Name->text().trimmed(), edtCUST_Mobile1->text().trimmed(), m_today}, questions);
     } catch (const DbError &e) {
         ShowDbError(this, e);
+        return;
+    }
+    if (result.outcome == InvoiceSaving::Outcome::Refused) {
+        TvxMessageBox::tell(this, kWarning, maWarning, result.message, QStringLiteral("متوجه شدم!"));
         return;
     }
     // From here on this editor shows the stored invoice: saving again replaces it.
     m_openedNumber = invoice->number;
     Shared::InvoicesChanged = true;
-
-    if (!Shared::SelectedInvoiceInstallmented &&
-        TvxMessageBox::ask(this, QStringLiteral("پیام"), maConfirm, QStringLiteral("آیا مایل هستید این فاکتور قسط بندی شود؟"),
-                           QStringLiteral("بله"), QStringLiteral("خیر"))) {
-        InstallmentSchedule::Terms terms;
-        terms.invoiceNo = QString::number(invoice->number);
-        terms.customerCode = invoice->customerCode;
-        terms.customerName = edtCUST_Name->text().trimmed();
-        terms.mobile = edtCUST_Mobile1->text().trimmed();
-        terms.total = invoice->total;
-        terms.prepayment = invoice->prepayment;
-        terms.installmentCount = invoice->installmentCount;
-        terms.installmentFee = invoice->installmentFee;
-        terms.payDay = invoice->payDay;
-        terms.startDate = invoice->startDate;
-        terms.today = m_today;
-        if (const QString problem = InstallmentSchedule::problem(terms); !problem.isEmpty()) {
-            // The invoice is stored; the schedule waits until the terms are put right and saved again.
-            TvxMessageBox::tell(this, kWarning, maWarning,
-                                problem + QStringLiteral("\nفاکتور ذخیره شد ولی قسط بندی نشد."), kGotIt);
-            emit HandOver::instance().invoicesChanged();
-            return;
-        }
-        try {
-            const QSqlDatabase db = TDM::instance().db();
-            terms.customerSex = CustomerStore(db).load(invoice->customerCode).Customer.Sex;
-            InstallmentSchedule(db).GenerateInstallmentSchedule(terms, InstallmentReminderPrompt::question(this));
-            Shared::SelectedInvoiceInstallmented = true;
-        } catch (const DbError &e) {
-            ShowDbError(this, e);
-            emit HandOver::instance().invoicesChanged();
-            return;
-        }
+    if (result.outcome == InvoiceSaving::Outcome::TermsRefused) {
+        // The invoice is stored; the schedule waits until the terms are put right and saved again.
+        TvxMessageBox::tell(this, kWarning, maWarning, result.message + QStringLiteral("\nفاکتور ذخیره شد ولی قسط بندی نشد."),
+                            kGotIt);
+        emit HandOver::instance().invoicesChanged();
+        return;
     }
+    if (result.outcome == InvoiceSaving::Outcome::Scheduled)
+        Shared::SelectedInvoiceInstallmented = true;
     finish();
 }
 

@@ -4,7 +4,7 @@
 class QWidget;
 
 // The question before an installment schedule gets its due-date reminders, for
-// InstallmentSchedule::GenerateInstallmentSchedule's confirmReminders.
+// InstallmentSchedule::GenerateInstallmentSchedule and InvoiceSaving.
 class InstallmentReminderPrompt
 {
 public:
