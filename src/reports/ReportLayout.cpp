@@ -1,0 +1,190 @@
+#include "ReportLayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextOption>
+
+namespace {
+constexpr double kMillimetre = ReportLayout::UnitsPerInch / 25.4;
+constexpr double kMargin = 10 * kMillimetre;
+constexpr double kHeaderHeight = 92;
+constexpr double kFooterHeight = 78;
+constexpr double kGap = 8;
+
+// Shared look of the pages' tables; a page may add its own <style>.
+const char *kStyleSheet =
+    "body { color: #000000; }"
+    "table.grid { border-collapse: collapse; }"
+    "table.grid th { background-color: #e4e4e4; font-weight: bold; border: 1px solid #606060; padding: 4px; }"
+    "table.grid td { border: 1px solid #808080; padding: 4px; }"
+    "table.box { border-collapse: collapse; }"
+    "table.box td { border: 1px solid #808080; padding: 5px; }"
+    "h3 { margin-top: 6px; margin-bottom: 4px; }"
+    ".amount { white-space: nowrap; }";
+
+QFont fontOf(const QString &family, double pixels, bool bold)
+{
+    QFont f = family.isEmpty() ? QGuiApplication::font() : QFont(family);
+    f.setPixelSize(qRound(pixels));
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+ReportLayout::ReportLayout(const ReportDocument &document)
+    : m_document(document), m_metricsDevice(8, 8, QImage::Format_RGB32)
+{
+    const double a4Short = 210 * kMillimetre, a4Long = 297 * kMillimetre;
+    m_pageSize = document.landscape ? QSizeF(a4Long, a4Short) : QSizeF(a4Short, a4Long);
+    const double width = m_pageSize.width() - 2 * kMargin;
+    m_headerRect = QRectF(kMargin, kMargin, width, kHeaderHeight);
+    m_footerRect = QRectF(kMargin, m_pageSize.height() - kMargin - kFooterHeight, width, kFooterHeight);
+    m_bodyRect = QRectF(kMargin, m_headerRect.bottom() + kGap, width,
+                        m_footerRect.top() - kGap - (m_headerRect.bottom() + kGap));
+
+    // 96 dots per inch = 3779.53 dots per metre.
+    m_metricsDevice.setDotsPerMeterX(3780);
+    m_metricsDevice.setDotsPerMeterY(3780);
+    if (!document.letterhead.logo.isEmpty())
+        m_logo = QImage::fromData(document.letterhead.logo);
+
+    m_body = std::make_unique<QTextDocument>();
+    m_body->documentLayout()->setPaintDevice(&m_metricsDevice);
+    m_body->setDefaultFont(fontOf(document.fontFamily, 12, false));
+    QTextOption option = m_body->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    m_body->setDefaultTextOption(option);
+    m_body->setDefaultStyleSheet(QString::fromLatin1(kStyleSheet));
+    m_body->setDocumentMargin(0);
+    for (auto it = document.images.cbegin(); it != document.images.cend(); ++it)
+        m_body->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+    m_body->setHtml(QStringLiteral("<div dir=\"rtl\">") + document.bodyHtml + QStringLiteral("</div>"));
+    m_body->setPageSize(m_bodyRect.size());
+}
+
+ReportLayout::~ReportLayout() = default;
+
+int ReportLayout::pageCount() const
+{
+    return qMax(1, m_body->pageCount());
+}
+
+QString ReportLayout::bodyText() const
+{
+    return m_body->toPlainText();
+}
+
+void ReportLayout::paintHeader(QPainter &painter) const
+{
+    const QRectF r = m_headerRect;
+    if (!m_logo.isNull()) {
+        // The logo stands at the reading start, the right side of the sheet.
+        const QSizeF box(r.height() - 4, r.height() - 4);
+        QSizeF size = m_logo.size().toSizeF();
+        size.scale(box, Qt::KeepAspectRatio);
+        const QRectF target(r.right() - size.width(), r.top() + (r.height() - size.height()) / 2, size.width(),
+                            size.height());
+        painter.drawImage(target, m_logo);
+    }
+    painter.setPen(Qt::black);
+    painter.setFont(fontOf(m_document.fontFamily, 20, true));
+    const QRectF nameRect(r.left() + r.height(), r.top(), r.width() - 2 * r.height(), r.height() * 0.55);
+    painter.drawText(nameRect, Qt::AlignCenter | Qt::TextSingleLine, m_document.letterhead.coName);
+    painter.setFont(fontOf(m_document.fontFamily, 16, true));
+    const QRectF titleRect(nameRect.left(), nameRect.bottom(), nameRect.width(), r.height() * 0.45);
+    painter.drawText(titleRect, Qt::AlignCenter | Qt::TextSingleLine, m_document.title);
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+    painter.drawLine(QPointF(r.left(), r.bottom() + 2), QPointF(r.right(), r.bottom() + 2));
+}
+
+void ReportLayout::paintFooter(QPainter &painter, int index) const
+{
+    const QRectF r = m_footerRect;
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+    painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+    painter.setPen(Qt::black);
+    painter.setFont(fontOf(m_document.fontFamily, 11, false));
+    const QStringList lines = m_document.letterhead.contactLines();
+    const double lineHeight = (r.height() - 4) / 3;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF line(r.left(), r.top() + 4 + i * lineHeight, r.width() * 0.75, lineHeight);
+        painter.drawText(line.translated(r.width() * 0.25, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                         lines.at(i));
+    }
+    painter.setFont(fontOf(m_document.fontFamily, 12, true));
+    const QString pageText = QStringLiteral("صفحه : %1 از : %2").arg(index + 1).arg(pageCount());
+    const QRectF pageRect(r.left(), r.top() + 4, r.width() * 0.25, lineHeight);
+    painter.drawText(pageRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pageText);
+}
+
+void ReportLayout::paintPage(QPainter &painter, int index) const
+{
+    painter.save();
+    painter.setLayoutDirection(Qt::RightToLeft);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintHeader(painter);
+    paintFooter(painter, index);
+
+    const double height = m_bodyRect.height();
+    painter.translate(m_bodyRect.topLeft());
+    painter.setClipRect(QRectF(0, 0, m_bodyRect.width(), height));
+    painter.translate(0, -index * height);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(0, index * height, m_bodyRect.width(), height);
+    context.palette.setColor(QPalette::Text, Qt::black);
+    m_body->documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+void ReportLayout::configure(QPagedPaintDevice &device) const
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     m_document.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+bool ReportLayout::paint(QPagedPaintDevice &device, const Progress &progress, const Cancelled &cancelled) const
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    // The device's page may be larger than the sheet when a printer adds its own margins; the
+    // painter's origin is the top-left of what the device can paint.
+    const double scaleX = device.logicalDpiX() / UnitsPerInch;
+    const double scaleY = device.logicalDpiY() / UnitsPerInch;
+    painter.scale(scaleX, scaleY);
+    const int pages = pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (cancelled && cancelled()) {
+            painter.end();
+            return false;
+        }
+        if (i > 0)
+            device.newPage();
+        paintPage(painter, i);
+        if (progress)
+            progress(i + 1, pages);
+    }
+    return painter.end();
+}
+
+QImage ReportLayout::pageImage(int index, int dpi) const
+{
+    const double scale = dpi / UnitsPerInch;
+    QImage image(qCeil(m_pageSize.width() * scale), qCeil(m_pageSize.height() * scale), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    paintPage(painter, index);
+    painter.end();
+    return image;
+}
