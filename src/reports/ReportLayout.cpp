@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextOption>
@@ -27,6 +28,51 @@ const char *kStyleSheet =
     "table.box td { border: 1px solid #808080; padding: 5px; }"
     "h3 { margin-top: 6px; margin-bottom: 4px; }"
     ".amount { white-space: nowrap; }";
+
+// Qt's text layout draws every table's cells from the left, whatever the table's direction.
+// Page templates list cells in reading order, the first one at the right; so the cells of each
+// row are put in drawing order here. A table marked dir="ltr" stays as written. (Tables inside
+// table cells are not supported.)
+QString cellsInDrawingOrder(const QString &html)
+{
+    static const QRegularExpression table(QStringLiteral("<table\\b([^>]*)>(.*?)</table>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression ltr(QStringLiteral("\\bdir\\s*=\\s*[\"']?ltr"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression row(QStringLiteral("(<tr\\b[^>]*>)(.*?)(</tr>)"),
+                                        QRegularExpression::CaseInsensitiveOption |
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression cell(QStringLiteral("<t([dh])\\b[^>]*>.*?</t\\1>"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QString out;
+    qsizetype at = 0;
+    for (auto t = table.globalMatch(html); t.hasNext();) {
+        const QRegularExpressionMatch tm = t.next();
+        out += html.mid(at, tm.capturedStart() - at);
+        at = tm.capturedEnd();
+        if (ltr.match(tm.captured(1)).hasMatch()) {
+            out += tm.captured(0);
+            continue;
+        }
+        const QString body = tm.captured(2);
+        QString mirrored;
+        qsizetype rowAt = 0;
+        for (auto r = row.globalMatch(body); r.hasNext();) {
+            const QRegularExpressionMatch rm = r.next();
+            mirrored += body.mid(rowAt, rm.capturedStart() - rowAt);
+            rowAt = rm.capturedEnd();
+            QStringList cells;
+            for (auto c = cell.globalMatch(rm.captured(2)); c.hasNext();)
+                cells.prepend(c.next().captured(0));
+            mirrored += rm.captured(1) + cells.join(QLatin1Char('\n')) + rm.captured(3);
+        }
+        mirrored += body.mid(rowAt);
+        out += QStringLiteral("<table") + tm.captured(1) + QLatin1Char('>') + mirrored + QStringLiteral("</table>");
+    }
+    out += html.mid(at);
+    return out;
+}
 
 QFont fontOf(const QString &family, double pixels, bool bold)
 {
@@ -64,7 +110,8 @@ ReportLayout::ReportLayout(const ReportDocument &document)
     m_body->setDocumentMargin(0);
     for (auto it = document.images.cbegin(); it != document.images.cend(); ++it)
         m_body->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
-    m_body->setHtml(QStringLiteral("<div dir=\"rtl\">") + document.bodyHtml + QStringLiteral("</div>"));
+    m_body->setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + cellsInDrawingOrder(document.bodyHtml) +
+                    QStringLiteral("</div></body></html>"));
     m_body->setPageSize(m_bodyRect.size());
 }
 
@@ -114,13 +161,15 @@ void ReportLayout::paintFooter(QPainter &painter, int index) const
     const double lineHeight = (r.height() - 4) / 3;
     for (int i = 0; i < lines.size(); ++i) {
         const QRectF line(r.left(), r.top() + 4 + i * lineHeight, r.width() * 0.75, lineHeight);
-        painter.drawText(line.translated(r.width() * 0.25, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        // Absolute alignment: the painter's right-to-left direction would mirror it.
+        painter.drawText(line.translated(r.width() * 0.25, 0),
+                         Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine,
                          lines.at(i));
     }
     painter.setFont(fontOf(m_document.fontFamily, 12, true));
     const QString pageText = QStringLiteral("صفحه : %1 از : %2").arg(index + 1).arg(pageCount());
     const QRectF pageRect(r.left(), r.top() + 4, r.width() * 0.25, lineHeight);
-    painter.drawText(pageRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, pageText);
+    painter.drawText(pageRect, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine, pageText);
 }
 
 void ReportLayout::paintPage(QPainter &painter, int index) const

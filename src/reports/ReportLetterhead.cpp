@@ -1,4 +1,5 @@
 #include "ReportLetterhead.h"
+#include "TemplateFiller.h"
 #include "settings/SettingsStore.h"
 
 #include <QStringList>
@@ -27,7 +28,8 @@ std::optional<ReportLetterhead> ReportLetterhead::load(const QSqlDatabase &db)
 QStringList ReportLetterhead::contactLines() const
 {
     const QString gap = QStringLiteral("      ");
-    return {QStringLiteral("تلفن : ") + tel + gap + QStringLiteral("فاکس : ") + fax,
-            QStringLiteral("وب سایت : ") + web + gap + QStringLiteral("ایمیل : ") + email,
-            QStringLiteral("آدرس : ") + address};
+    auto v = [](const QString &value) { return TemplateFiller::keepLeftToRight(value.trimmed()); };
+    return {QStringLiteral("تلفن : ") + v(tel) + gap + QStringLiteral("فاکس : ") + v(fax),
+            QStringLiteral("وب سایت : ") + v(web) + gap + QStringLiteral("ایمیل : ") + v(email),
+            QStringLiteral("آدرس : ") + v(address)};
 }

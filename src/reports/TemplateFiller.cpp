@@ -63,11 +63,25 @@ struct Converter {
         default:
             if (!v.isValid() || v.isNull())
                 return mu::data(std::string());
-            return mu::data(v.toString().toStdString());
+            return mu::data(TemplateFiller::keepLeftToRight(v.toString()).toStdString());
         }
     }
 };
 } // namespace
+
+QString TemplateFiller::keepLeftToRight(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return text;
+        digit = digit || c.isDigit();
+    }
+    if (!digit)
+        return text;
+    const QChar mark(0x200E); // LEFT-TO-RIGHT MARK
+    return mark + text + mark;
+}
 
 std::optional<QString> TemplateFiller::fill(const QString &html, const QVariantMap &data, QMap<QString, QImage> *images,
                                             QString *reason)

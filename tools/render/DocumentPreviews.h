@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// Draws the first sheet of every printed document, filled with sample data, to
+// <out>/doc_<page>.png. Answers the number of documents that could not be drawn.
+int renderDocuments(const QString &out, const QString &filter);
