@@ -3,6 +3,7 @@
 #include "TemplateFiller.h"
 
 #include <QDebug>
+#include <QFontDatabase>
 
 namespace {
 QString g_fontFamily;
@@ -15,7 +16,10 @@ void ReportEngine::setFontFamily(const QString &family)
 
 QString ReportEngine::fontFamily()
 {
-    return g_fontFamily;
+    if (!g_fontFamily.isEmpty())
+        return g_fontFamily;
+    static const QString preferred = QStringLiteral("Noto Sans Arabic");
+    return QFontDatabase::families().contains(preferred) ? preferred : QString();
 }
 
 std::optional<ReportDocument> ReportEngine::prepare(const QString &base, const QString &page, const QVariantMap &data,
@@ -34,7 +38,7 @@ std::optional<ReportDocument> ReportEngine::prepare(const QString &base, const Q
     const QString dataTitle = data.value(QStringLiteral("title")).toString();
     doc.title = dataTitle.isEmpty() ? source->title : dataTitle;
     doc.letterhead = letterhead;
-    doc.fontFamily = g_fontFamily;
+    doc.fontFamily = fontFamily();
     QString reason;
     const std::optional<QString> body = TemplateFiller::fill(source->html, data, &doc.images, &reason);
     if (!body) {

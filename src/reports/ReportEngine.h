@@ -19,7 +19,10 @@ public:
     // not in it, or its tags are malformed.
     static std::optional<ReportDocument> prepare(const QString &base, const QString &page, const QVariantMap &data,
                                                  const ReportLetterhead &letterhead, QString *error);
-    // The program's font for every printed page (the screens' font); empty: the application's.
+    // The font of every printed page. By default Noto Sans Arabic when the system has it: its
+    // letters come back out of a PDF as letters (search, copy), where the screens' Vazirmatn
+    // builds dotted letters from shared shapes that PDF readers cannot map back. Without it, the
+    // application's font. setFontFamily overrides the choice (empty: back to the default).
     static void setFontFamily(const QString &family);
     static QString fontFamily();
 };

@@ -2,7 +2,6 @@
 #include "DocumentPreviews.h"
 #include "PreviewRegistry.h"
 #include "PrintSamples.h"
-#include "common/ui/AppLook.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerStore.h"
 #include "reports/ArticleListPrint.h"
@@ -57,7 +56,6 @@ void seed()
 std::optional<ReportDocument> prepare(const Document &d)
 {
     ReportTemplate::setFolder(QStringLiteral(VX_REPORT_TEMPLATE_DIR));
-    ReportEngine::setFontFamily(AppLook::fontFamily());
     seed();
     const QSqlDatabase db = TDM::instance().db();
     QString error;

@@ -1,6 +1,5 @@
 #include "ReportPrinting.h"
 #include "TfrmReportPreview.h"
-#include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/AppFolders.h"
@@ -14,8 +13,6 @@ bool ReportPrinting::preview(QWidget *owner, const QString &base, const QString 
     if (!MasterGrid::settingsReadyForPrinting(owner))
         return false;
     AppFolders::PrepareFolders();
-    if (ReportEngine::fontFamily().isEmpty())
-        ReportEngine::setFontFamily(AppLook::fontFamily());
     std::optional<ReportLetterhead> letterhead;
     QVariantMap data;
     try {
