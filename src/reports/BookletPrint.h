@@ -16,7 +16,8 @@ class BookletPrint
 public:
     static QString base();
     static QString page() { return QStringLiteral("pgInvoiceInstallment"); }
-    static constexpr int CouponsPerSheet = 4;
+    // A third of an A4 sheet per coupon, so a sheet cut in three gives three coupons.
+    static constexpr int CouponsPerSheet = 3;
 
     static QVariantMap data(const QList<BookletRow> &rows, const QString &firstDue, const QString &lastDue,
                             const SettingsRecord &settings);

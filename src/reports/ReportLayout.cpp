@@ -11,6 +11,8 @@
 #include <QTextFrame>
 #include <QTextOption>
 
+#include <cmath>
+
 namespace {
 constexpr double kMillimetre = ReportLayout::UnitsPerInch / 25.4;
 constexpr double kMargin = 10 * kMillimetre;
@@ -113,13 +115,31 @@ ReportLayout::ReportLayout(const ReportDocument &document)
     m_body->setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + cellsInDrawingOrder(document.bodyHtml) +
                     QStringLiteral("</div></body></html>"));
     m_body->setPageSize(m_bodyRect.size());
+    m_pages = usedPages();
 }
 
 ReportLayout::~ReportLayout() = default;
 
 int ReportLayout::pageCount() const
 {
-    return qMax(1, m_body->pageCount());
+    return m_pages;
+}
+
+int ReportLayout::usedPages() const
+{
+    // The text layout ends a document with an empty paragraph (after a last table, say); when
+    // that paragraph alone runs onto a new sheet, the sheet is not printed.
+    QAbstractTextDocumentLayout *layout = m_body->documentLayout();
+    double bottom = 0;
+    for (QTextFrame::iterator it = m_body->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *frame = it.currentFrame())
+            bottom = qMax(bottom, layout->frameBoundingRect(frame).bottom());
+        else if (!it.currentBlock().text().trimmed().isEmpty())
+            bottom = qMax(bottom, layout->blockBoundingRect(it.currentBlock()).bottom());
+    }
+    const double height = m_bodyRect.height();
+    const int used = int(std::ceil(bottom / height - 1e-6));
+    return qBound(1, used, qMax(1, m_body->pageCount()));
 }
 
 QString ReportLayout::bodyText() const

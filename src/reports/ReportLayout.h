@@ -51,6 +51,7 @@ public:
 private:
     void paintHeader(QPainter &painter) const;
     void paintFooter(QPainter &painter, int index) const;
+    int usedPages() const;
 
     ReportDocument m_document;
     QSizeF m_pageSize;
@@ -58,4 +59,5 @@ private:
     QImage m_metricsDevice; // 96 dpi: the body is laid out for it
     QImage m_logo;
     std::unique_ptr<QTextDocument> m_body;
+    int m_pages = 1;
 };

@@ -67,7 +67,7 @@ std::optional<ReportDocument> prepare(const Document &d)
 }
 } // namespace
 
-int renderDocuments(const QString &out, const QString &filter)
+int renderDocuments(const QString &out, const QString &filter, bool allSheets)
 {
     int failures = 0;
     for (const Document &d : documents()) {
@@ -86,6 +86,9 @@ int renderDocuments(const QString &out, const QString &filter)
         const bool ok = layout.pageImage(0, 110).save(path);
         std::printf("%s %s (%d pages)\n", ok ? "wrote" : "FAILED", qPrintable(path), layout.pageCount());
         failures += ok ? 0 : 1;
+        // The later sheets too, when asked: --documents-all.
+        for (int i = 1; allSheets && i < layout.pageCount(); ++i)
+            layout.pageImage(i, 110).save(out + QStringLiteral("/doc_%1_%2.png").arg(d.page).arg(i + 1));
     }
     return failures;
 }
