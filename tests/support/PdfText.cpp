@@ -16,8 +16,10 @@ QByteArray run(const QString &program, const QStringList &args)
 
 QStringList PdfText::pages(const QString &pdfPath)
 {
-    const QByteArray out = run(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath,
-                                                             QStringLiteral("-")});
+    // -layout keeps each drawn line together (a table row, a coupon's line) instead of reading
+    // column by column.
+    const QByteArray out = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                             QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")});
     if (out.isEmpty())
         return {};
     QStringList pages = QString::fromUtf8(out).split(QChar(0x0C)); // form feed ends every page
@@ -50,6 +52,14 @@ QString PdfText::words(const QString &text)
     t.replace(QLatin1Char(':'), QLatin1Char(' '));
     // The Persian comma stays, as a word of its own.
     t.replace(QChar(0x060C), QStringLiteral(" \u060C "));
+    // A label's last letter and the figures after it can come out joined ("سند20").
+    static const QRegularExpression letterThenDigit(QStringLiteral("(\\p{Arabic})(\\d)"));
+    static const QRegularExpression digitThenLetter(QStringLiteral("(\\d)(\\p{Arabic})"));
+    // Dotted lines left for writing are one word.
+    static const QRegularExpression dots(QStringLiteral("\\.{3,}"));
+    t.replace(dots, QStringLiteral(" ... "));
+    t.replace(letterThenDigit, QStringLiteral("\\1 \\2"));
+    t.replace(digitThenLetter, QStringLiteral("\\1 \\2"));
     return t.simplified();
 }
 

@@ -15,7 +15,7 @@ public:
     static QString simplified(const QString &text);
     // simplified() without colons: pdftotext puts the colon of "label : value" at the far end of
     // the value in right-to-left lines, and moves the Persian comma to the next word; so texts are
-    // compared by their words.
+    // compared by their words (Persian letters and figures next to each other count as two words).
     static QString words(const QString &text);
     // Whether the words of `expected` appear, in that order and next to each other, in `text`.
     static bool has(const QString &text, const QString &expected);
