@@ -7,6 +7,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextOption>
@@ -76,6 +77,44 @@ QString cellsInDrawingOrder(const QString &html)
     return out;
 }
 
+// A picture given only its width (or height) gets the other from its own proportions. The text
+// layout would work it out differently on the window's thread and on a worker, and the same
+// document would then run to a different number of sheets.
+QString sizedPictures(const QString &html, const QMap<QString, QImage> &images)
+{
+    static const QRegularExpression img(QStringLiteral("<img\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression src(QStringLiteral("\\bsrc\\s*=\\s*[\"']([^\"']*)[\"']"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression width(QStringLiteral("\\bwidth\\s*=\\s*[\"']?([0-9.]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression height(QStringLiteral("\\bheight\\s*=\\s*[\"']?([0-9.]+)"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype at = 0;
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += html.mid(at, m.capturedStart() - at);
+        at = m.capturedEnd();
+        const QString attributes = m.captured(1);
+        const QImage picture = images.value(src.match(attributes).captured(1));
+        const QRegularExpressionMatch w = width.match(attributes), h = height.match(attributes);
+        if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0 || (w.hasMatch() && h.hasMatch())) {
+            out += m.captured(0);
+            continue;
+        }
+        double pw = picture.width(), ph = picture.height();
+        if (w.hasMatch()) {
+            ph = ph * w.captured(1).toDouble() / pw;
+            pw = w.captured(1).toDouble();
+        } else if (h.hasMatch()) {
+            pw = pw * h.captured(1).toDouble() / ph;
+            ph = h.captured(1).toDouble();
+        }
+        QString rest = attributes;
+        rest.remove(width).remove(height);
+        out += QStringLiteral("<img%1 width=\"%2\" height=\"%3\">").arg(rest).arg(qRound(pw)).arg(qRound(ph));
+    }
+    out += html.mid(at);
+    return out;
+}
+
 QFont fontOf(const QString &family, double pixels, bool bold)
 {
     QFont f = family.isEmpty() ? QGuiApplication::font() : QFont(family);
@@ -112,7 +151,7 @@ ReportLayout::ReportLayout(const ReportDocument &document)
     m_body->setDocumentMargin(0);
     for (auto it = document.images.cbegin(); it != document.images.cend(); ++it)
         m_body->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
-    m_body->setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + cellsInDrawingOrder(document.bodyHtml) +
+    m_body->setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + cellsInDrawingOrder(sizedPictures(document.bodyHtml, document.images)) +
                     QStringLiteral("</div></body></html>"));
     m_body->setPageSize(m_bodyRect.size());
     m_pages = usedPages();
@@ -127,16 +166,14 @@ int ReportLayout::pageCount() const
 
 int ReportLayout::usedPages() const
 {
-    // The text layout ends a document with an empty paragraph (after a last table, say); when
-    // that paragraph alone runs onto a new sheet, the sheet is not printed.
+    // The sheets that hold something to read. The text layout ends a document with an empty
+    // paragraph, and a table whose last row ends a sheet still opens the next one with its
+    // repeated header; neither alone makes a sheet worth printing.
     QAbstractTextDocumentLayout *layout = m_body->documentLayout();
     double bottom = 0;
-    for (QTextFrame::iterator it = m_body->rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (QTextFrame *frame = it.currentFrame())
-            bottom = qMax(bottom, layout->frameBoundingRect(frame).bottom());
-        else if (!it.currentBlock().text().trimmed().isEmpty())
-            bottom = qMax(bottom, layout->blockBoundingRect(it.currentBlock()).bottom());
-    }
+    for (QTextBlock block = m_body->begin(); block.isValid(); block = block.next())
+        if (!block.text().trimmed().isEmpty())
+            bottom = qMax(bottom, layout->blockBoundingRect(block).bottom());
     const double height = m_bodyRect.height();
     const int used = int(std::ceil(bottom / height - 1e-6));
     return qBound(1, used, qMax(1, m_body->pageCount()));

@@ -7,6 +7,7 @@
 #include "data/SharedValues.h"
 #include "masterdata/ui/TList.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "reports/ui/TfrmReportPreview.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -280,7 +281,7 @@ private slots:
         QVERIFY(list->btnCustomerDeliveryListPrint->isVisible());
     }
 
-    void deliverySheetPrintIsNotAvailableYet()
+    void printingTheDeliverySheet()
     {
         TestEnvironment env;
         seed(env.db());
@@ -291,17 +292,26 @@ private slots:
         answers.answerMessage(true);
         list->btnCustomerDeliveryListPrint->click();
         QCOMPARE(Shared::SelectedStockDocNo, QStringLiteral("3"));
+        QCOMPARE(answers.messageTexts(),
+                 QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید.")});
         Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
         list = TList::open(f.first, TList::CustomerDeliveries, QStringLiteral("1111111111"));
-        answers.answerMessage(true);
+        chooseRow(list, 2);
+        QVariantMap shown;
+        answers.onNext([&shown](QDialog *d) {
+            if (auto *preview = qobject_cast<TfrmReportPreview *>(d))
+                shown = {{QStringLiteral("page"), preview->document().page}, {QStringLiteral("html"), preview->document().bodyHtml}};
+            d->reject();
+        });
         list->btnCustomerDeliveryListPrint->click();
-        QCOMPARE(answers.messageTexts(),
-                 (QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
-                              QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست.")}));
+        QCOMPARE(shown.value(QStringLiteral("page")).toString(), QStringLiteral("pgDelivery"));
+        QVERIFY(shown.value(QStringLiteral("html")).toString().remove(QChar(0x200E)).contains(QStringLiteral("شماره سند: <b>3</b>")));
+        QCOMPARE(answers.unexpected, 0);
         // A customer without deliveries: nothing to print.
         list = TList::open(f.first, TList::CustomerDeliveries, QStringLiteral("5555555555"));
         list->btnCustomerDeliveryListPrint->click();
-        QCOMPARE(answers.messages.size(), 2);
+        QCOMPARE(answers.messages.size(), 1);
+        QCOMPARE(answers.unexpected, 0);
     }
 
     void findBarOfThePicker()
