@@ -4,6 +4,7 @@
 #include "common/ui/TvxMessageBox.h"
 #include "data/BackgroundTask.h"
 #include "masterdata/ui/MasterGrid.h"
+#include "ReportSheetView.h"
 #include "reports/ReportLayout.h"
 
 #include <QDir>
@@ -14,10 +15,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,16 +62,12 @@ TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, QWidget *pa
     tools->addWidget(btnClose);
     layout->addLayout(tools);
 
-    m_previewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    m_previewPrinter->setFullPage(true);
-    m_layout->configure(*m_previewPrinter);
-    m_preview = new QPrintPreviewWidget(m_previewPrinter.get(), body());
-    m_preview->setObjectName(QStringLiteral("previewWidget"));
-    // The sheets are drawn as printed; the viewer itself stays left to right so that the
-    // scroll bar and the page order behave as in any document viewer.
-    m_preview->setLayoutDirection(Qt::LeftToRight);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) { m_layout->paint(*printer); });
-    layout->addWidget(m_preview, 1);
+    m_scroll = new QScrollArea(body());
+    m_scroll->setObjectName(QStringLiteral("scrlSheets"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_sheets = new ReportSheetView(*m_layout);
+    m_scroll->setWidget(m_sheets);
+    layout->addWidget(m_scroll, 1);
 
     lblPages->setText(QStringLiteral("تعداد صفحات : %1").arg(m_layout->pageCount()));
     setBusy(false);
@@ -77,15 +75,22 @@ TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, QWidget *pa
     connect(btnPrint, &QAbstractButton::clicked, this, &TfrmReportPreview::printClick);
     connect(btnPdf, &QAbstractButton::clicked, this, [this] { exportClick(Format::Pdf); });
     connect(btnJpeg, &QAbstractButton::clicked, this, [this] { exportClick(Format::Jpeg); });
-    connect(btnZoomIn, &QAbstractButton::clicked, m_preview, [this] { m_preview->zoomIn(); });
-    connect(btnZoomOut, &QAbstractButton::clicked, m_preview, [this] { m_preview->zoomOut(); });
+    connect(btnZoomIn, &QAbstractButton::clicked, this, [this] { m_sheets->setZoom(m_sheets->zoom() * 1.25); });
+    connect(btnZoomOut, &QAbstractButton::clicked, this, [this] { m_sheets->setZoom(m_sheets->zoom() / 1.25); });
     connect(btnCancelExport, &QAbstractButton::clicked, this, &TfrmReportPreview::cancelExport);
     connect(btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
 
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1024, 768);
     resize(qMin(screen.width(), 1100), screen.height() * 9 / 10);
-    m_preview->fitToWidth();
+}
+
+void TfrmReportPreview::showEvent(QShowEvent *event)
+{
+    TvxDialog::showEvent(event);
+    // A sheet fills the width of the view when the preview opens.
+    const int width = m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width();
+    m_sheets->setZoom(m_sheets->zoomForWidth(width));
 }
 
 TfrmReportPreview::~TfrmReportPreview()

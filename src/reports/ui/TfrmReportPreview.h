@@ -9,9 +9,10 @@
 class BackgroundTask;
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 class QProgressBar;
+class QScrollArea;
 class ReportLayout;
+class ReportSheetView;
 class TvxButton;
 
 // The print preview: the document's sheets, right to left, with print, PDF and JPEG export.
@@ -37,17 +38,18 @@ public:
     void cancelExport();
     bool exporting() const;
 
-    QPrintPreviewWidget *previewWidget() const { return m_preview; }
+    ReportSheetView *sheetView() const { return m_sheets; }
 
 private:
     void printClick();
     void exportClick(Format format);
     void setBusy(bool busy);
+    void showEvent(QShowEvent *event) override;
 
     ReportDocument m_document;
     std::unique_ptr<ReportLayout> m_layout;
-    std::unique_ptr<QPrinter> m_previewPrinter;
-    QPrintPreviewWidget *m_preview;
+    QScrollArea *m_scroll;
+    ReportSheetView *m_sheets;
     TvxButton *btnPrint, *btnPdf, *btnJpeg, *btnZoomIn, *btnZoomOut, *btnCancelExport, *btnClose;
     QLabel *lblPages;
     QProgressBar *pbExport;
