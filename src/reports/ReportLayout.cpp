@@ -32,16 +32,19 @@ const char *kStyleSheet =
     "h3 { margin-top: 6px; margin-bottom: 4px; }"
     ".amount { white-space: nowrap; }";
 
-// Qt's text layout draws every table's cells from the left, whatever the table's direction.
-// Page templates list cells in reading order, the first one at the right; so the cells of each
-// row are put in drawing order here. A table marked dir="ltr" stays as written. (Tables inside
-// table cells are not supported.)
+// Page templates list a row's cells in reading order, the first one at the right. Qt's text
+// layout draws the cells of a table that has a width from the left, whatever its direction, and
+// mirrors only tables that size themselves to their content (and those even when marked
+// left to right). So the cells of each row are put in drawing order here where the layout would
+// not: tables with a width from the right, and tables marked dir="ltr" without a width.
+// (Tables inside table cells are not supported.)
 QString cellsInDrawingOrder(const QString &html)
 {
     static const QRegularExpression table(QStringLiteral("<table\\b([^>]*)>(.*?)</table>"),
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression ltr(QStringLiteral("\\bdir\\s*=\\s*[\"']?ltr"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression width(QStringLiteral("\\bwidth\\s*="), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression row(QStringLiteral("(<tr\\b[^>]*>)(.*?)(</tr>)"),
                                         QRegularExpression::CaseInsensitiveOption |
                                             QRegularExpression::DotMatchesEverythingOption);
@@ -54,7 +57,9 @@ QString cellsInDrawingOrder(const QString &html)
         const QRegularExpressionMatch tm = t.next();
         out += html.mid(at, tm.capturedStart() - at);
         at = tm.capturedEnd();
-        if (ltr.match(tm.captured(1)).hasMatch()) {
+        const bool leftToRight = ltr.match(tm.captured(1)).hasMatch();
+        const bool sized = width.match(tm.captured(1)).hasMatch();
+        if (leftToRight == sized) {
             out += tm.captured(0);
             continue;
         }

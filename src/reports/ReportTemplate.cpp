@@ -1,7 +1,9 @@
 #include "ReportTemplate.h"
 #include "data/AppFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -47,7 +49,13 @@ QString ReportTemplate::folder()
 
 QString ReportTemplate::path(const QString &base)
 {
-    return folder() + base + extension();
+    const QString inFolder = folder() + base + extension();
+    if (!g_folder.isEmpty() || QFileInfo::exists(inFolder))
+        return inFolder;
+    // Installed where the program's folder cannot be written, the data folders live elsewhere,
+    // while the templates stay beside the program file.
+    const QString besideProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + base + extension();
+    return QFileInfo::exists(besideProgram) ? besideProgram : inFolder;
 }
 
 QString ReportTemplate::missingMessage(const QString &base)

@@ -28,6 +28,8 @@ public:
     // Where template files are read from: AppFolder, unless set (tests point it elsewhere).
     static void setFolder(const QString &folder);
     static QString folder();
+    // The file of a base: in folder(), or, when it is not there and no folder was set, beside
+    // the program file (AppFolder is elsewhere when the program's folder cannot be written).
     static QString path(const QString &base);
 
     // Reads "<folder>/<base>.vxr" at every call (a replaced file takes effect at the next print).

@@ -150,10 +150,12 @@ private slots:
         answers.onNext([&](QDialog *d) {
             auto *preview = qobject_cast<TfrmReportPreview *>(d);
             target = AppFolders::ExportFolder() + QStringLiteral("cancelled.pdf");
-            // The cancel button is pressed as soon as the export starts.
-            QTimer::singleShot(0, preview, [preview] { preview->findChild<TvxButton *>(QStringLiteral("btnCancelExport"))->click(); });
+            // The preview is closed as soon as the export starts.
+            QTimer::singleShot(0, preview, [preview] { preview->reject(); });
             QCOMPARE(preview->exportTo(TfrmReportPreview::Format::Pdf, target, true), ReportExport::Result::Cancelled);
-            d->reject();
+            // And the cancel button stops the next one.
+            QTimer::singleShot(0, preview, [preview] { preview->findChild<TvxButton *>(QStringLiteral("btnCancelExport"))->click(); });
+            QCOMPARE(preview->exportTo(TfrmReportPreview::Format::Jpeg, target, true), ReportExport::Result::Cancelled);
         });
         ReportPrinting::preview(nullptr, ArticleListPrint::base(), ArticleListPrint::page(), ArticleListPrint::load);
         QCOMPARE(answers.unexpected, 0);

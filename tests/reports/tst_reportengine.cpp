@@ -260,6 +260,37 @@ private slots:
         QVERIFY(PdfText::has(pages.last(), QStringLiteral("مقدار 60")));
     }
 
+    void tablesAreDrawnFromTheRightUnlessMarked_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("drawn"); // pdftotext reads a drawn line from the left
+        QTest::newRow("plain") << "<table border=\"1\"><tr><td>یکم</td><td>دوم</td><td>سوم</td></tr></table>"
+                               << "سوم دوم یکم";
+        QTest::newRow("with header") << "<table width=\"100%\"><thead><tr><th>الف</th><th>ب</th></tr></thead>"
+                                        "<tbody><tr><td colspan=\"2\">تمام</td></tr><tr><td>یکم</td><td>دوم</td></tr></tbody></table>"
+                                     << "ب الف تمام دوم یکم";
+        QTest::newRow("half") << "<table width=\"50%\" border=\"1\"><tr><td>یکم</td><td>دوم</td><td>سوم</td></tr></table>"
+                               << "سوم دوم یکم";
+        QTest::newRow("fixed") << "<table width=\"300\" border=\"1\"><tr><td>یکم</td><td>دوم</td><td>سوم</td></tr></table>"
+                               << "سوم دوم یکم";
+        QTest::newRow("full") << "<table width=\"100%\" border=\"1\"><tr><td>یکم</td><td>دوم</td><td>سوم</td></tr></table>"
+                               << "سوم دوم یکم";
+        QTest::newRow("left to right") << "<table dir=\"ltr\"><tr><td>یکم</td><td>دوم</td></tr></table>" << "یکم دوم";
+    }
+
+    void tablesAreDrawnFromTheRightUnlessMarked()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, drawn);
+        writeTemplate(QStringLiteral("tables"), templateFile({{QStringLiteral("pgTable"), table + QLatin1Char('\n')}}));
+        QString error;
+        const std::optional<ReportDocument> doc =
+            ReportEngine::prepare(QStringLiteral("tables"), QStringLiteral("pgTable"), {}, shop(), &error);
+        QVERIFY2(doc, qPrintable(error));
+        const QString text = PdfText::pages(pdfOf(*doc, QStringLiteral("table.pdf"))).value(0);
+        QVERIFY2(PdfText::has(text, drawn), qPrintable(PdfText::words(text)));
+    }
+
     void picturesInTheDataAreDrawn()
     {
         writeTemplate(QStringLiteral("pic"), templateFile({{QStringLiteral("pgPic"),

@@ -14,7 +14,6 @@
 #include "reports/StockPrint.h"
 #include "reports/ui/TfrmReportPreview.h"
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <cstdio>
 #include <functional>
@@ -79,9 +78,6 @@ int renderDocuments(const QString &out, const QString &filter, bool allSheets)
             continue;
         }
         const ReportLayout layout(*doc);
-        QFile html(out + QStringLiteral("/doc_") + d.page + QStringLiteral(".html"));
-        if (html.open(QIODevice::WriteOnly))
-            html.write(doc->bodyHtml.toUtf8());
         const QString path = out + QStringLiteral("/doc_") + d.page + QStringLiteral(".png");
         const bool ok = layout.pageImage(0, 110).save(path);
         std::printf("%s %s (%d pages)\n", ok ? "wrote" : "FAILED", qPrintable(path), layout.pageCount());

@@ -99,6 +99,12 @@ TfrmReportPreview::~TfrmReportPreview()
     cancelExport();
 }
 
+void TfrmReportPreview::done(int result)
+{
+    cancelExport();
+    TvxDialog::done(result);
+}
+
 int TfrmReportPreview::pageCount() const
 {
     return m_layout->pageCount();

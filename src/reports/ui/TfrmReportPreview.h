@@ -45,6 +45,8 @@ private:
     void exportClick(Format format);
     void setBusy(bool busy);
     void showEvent(QShowEvent *event) override;
+    // Closing the preview (close mark, Escape) cancels a running export.
+    void done(int result) override;
 
     ReportDocument m_document;
     std::unique_ptr<ReportLayout> m_layout;
