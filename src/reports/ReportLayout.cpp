@@ -28,7 +28,7 @@ const char *kStyleSheet =
     "table.grid th { background-color: #e4e4e4; font-weight: bold; border: 1px solid #606060; padding: 4px; }"
     "table.grid td { border: 1px solid #808080; padding: 4px; }"
     "table.box { border-collapse: collapse; }"
-    "table.box td { border: 1px solid #808080; padding: 5px; }"
+    "table.box td { border: 1px solid #808080; padding: 3px; }"
     "h3 { margin-top: 6px; margin-bottom: 4px; }"
     ".amount { white-space: nowrap; }";
 

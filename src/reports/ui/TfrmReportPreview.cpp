@@ -32,7 +32,12 @@ TvxButton *toolButton(QWidget *parent, const char *name, const QString &caption)
 } // namespace
 
 TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, QWidget *parent)
-    : TvxDialog(parent), m_document(document), m_layout(std::make_unique<ReportLayout>(document))
+    : TfrmReportPreview(document, std::make_unique<ReportLayout>(document), parent)
+{
+}
+
+TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, std::unique_ptr<ReportLayout> laidOut, QWidget *parent)
+    : TvxDialog(parent), m_document(document), m_layout(std::move(laidOut))
 {
     setObjectName(QStringLiteral("TfrmReportPreview"));
     setTitle(QStringLiteral("پیش نمایش چاپ") + (document.title.isEmpty() ? QString() : QStringLiteral(" - ") + document.title));

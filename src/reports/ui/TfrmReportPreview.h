@@ -23,6 +23,8 @@ class TfrmReportPreview : public TvxDialog
     Q_OBJECT
 public:
     explicit TfrmReportPreview(const ReportDocument &document, QWidget *parent = nullptr);
+    // With the document already laid out (ReportPrinting lays long documents out on a worker).
+    TfrmReportPreview(const ReportDocument &document, std::unique_ptr<ReportLayout> layout, QWidget *parent = nullptr);
     ~TfrmReportPreview() override;
 
     const ReportDocument &document() const { return m_document; }
