@@ -156,7 +156,9 @@ void TfrmReportPreview::exportClick(Format format)
         pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("JPEG (*.jpg *.jpeg)"));
     if (path.isEmpty())
         return;
-    exportTo(format, path);
+    const QString suffix = pdf ? QStringLiteral(".pdf") : QStringLiteral(".jpg");
+    const bool hasSuffix = path.endsWith(suffix, Qt::CaseInsensitive) || (!pdf && path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive));
+    exportTo(format, hasSuffix ? path : path + suffix);
 }
 
 ReportExport::Result TfrmReportPreview::exportTo(Format format, const QString &path, bool quiet)
