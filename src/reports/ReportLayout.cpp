@@ -21,16 +21,16 @@ constexpr double kHeaderHeight = 92;
 constexpr double kFooterHeight = 78;
 constexpr double kGap = 8;
 
-// Shared look of the pages' tables; a page may add its own <style>.
-// (Collapsed borders, set per cell, more than double the time a long table takes to lay out;
-// the tables' own border draws every cell's frame instead.)
+// Shared look of the pages' tables; a page may add its own <style>. (Collapsed borders take
+// longer to lay out, about a millisecond per row of a long list, but only with them does a
+// row with a picture move whole onto the next sheet instead of running past the sheet's end.)
 const char *kStyleSheet =
     "body { color: #000000; }"
-    "table.grid { border-style: solid; border-color: #808080; }"
-    "table.grid th { background-color: #e4e4e4; font-weight: bold; padding: 4px; }"
-    "table.grid td { padding: 4px; }"
-    "table.box { border-style: solid; border-color: #808080; }"
-    "table.box td { padding: 3px; }"
+    "table.grid { border-collapse: collapse; }"
+    "table.grid th { background-color: #e4e4e4; font-weight: bold; border: 1px solid #606060; padding: 4px; }"
+    "table.grid td { border: 1px solid #808080; padding: 4px; }"
+    "table.box { border-collapse: collapse; }"
+    "table.box td { border: 1px solid #808080; padding: 3px; }"
     "h3 { margin-top: 6px; margin-bottom: 4px; }"
     ".amount { white-space: nowrap; }";
 
