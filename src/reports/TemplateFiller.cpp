@@ -79,8 +79,8 @@ QString TemplateFiller::keepLeftToRight(const QString &text)
     }
     if (!digit)
         return text;
-    const QChar mark(0x200E); // LEFT-TO-RIGHT MARK
-    return mark + text + mark;
+    // LEFT-TO-RIGHT EMBEDDING ... POP DIRECTIONAL FORMATTING.
+    return QChar(0x202A) + text + QChar(0x202C);
 }
 
 std::optional<QString> TemplateFiller::fill(const QString &html, const QVariantMap &data, QMap<QString, QImage> *images,

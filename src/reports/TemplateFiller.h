@@ -19,7 +19,7 @@ public:
     static std::optional<QString> fill(const QString &html, const QVariantMap &data, QMap<QString, QImage> *images,
                                        QString *reason);
     // A value without right-to-left letters (a phone "031-32214455", a card number) stays one
-    // left-to-right unit inside Persian text: without the marks the bidirectional algorithm
+    // left-to-right unit inside Persian text: without the embedding the bidirectional algorithm
     // shows "32214455-031". Texts with Persian letters come back unchanged.
     static QString keepLeftToRight(const QString &text);
     // Pictures are scaled down to at most this many pixels on their longer side.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TListPick)
@@ -305,7 +306,9 @@ private slots:
         });
         list->btnCustomerDeliveryListPrint->click();
         QCOMPARE(shown.value(QStringLiteral("page")).toString(), QStringLiteral("pgDelivery"));
-        QVERIFY(shown.value(QStringLiteral("html")).toString().remove(QChar(0x200E)).contains(QStringLiteral("شماره سند: <b>3</b>")));
+        // Figures come wrapped in direction marks, which a reader does not see.
+        static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]"));
+        QVERIFY(shown.value(QStringLiteral("html")).toString().remove(marks).contains(QStringLiteral("شماره سند: <b>3</b>")));
         QCOMPARE(answers.unexpected, 0);
         // A customer without deliveries: nothing to print.
         list = TList::open(f.first, TList::CustomerDeliveries, QStringLiteral("5555555555"));
