@@ -14,6 +14,7 @@
 #include "masterdata/ui/TabArticles.h"
 #include "masterdata/ui/TfrmBaseData.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "reports/ui/TfrmReportPreview.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -493,7 +494,7 @@ private slots:
         QCOMPARE(Shared::BaseEditMode, emNew);
     }
 
-    void printingTheListIsNotAvailableYet()
+    void printingTheList()
     {
         TestEnvironment env;
         TestEnvironment::setSession("admin", "admin", RoleAdmin);
@@ -506,12 +507,19 @@ private slots:
         s.screen->tbpBaseData->setCurrentWidget(s.get<QWidget>("tabArticles"));
         answers.answerMessage(false);
         s.click("btnArticles_Print");
-        Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
-        answers.answerMessage(true);
-        s.click("btnArticles_Print");
         QCOMPARE(answers.messageTexts(),
-                 (QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
-                              QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست.")}));
+                 QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید.")});
+        Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
+        QString shown;
+        answers.onNext([&shown](QDialog *d) {
+            if (auto *preview = qobject_cast<TfrmReportPreview *>(d))
+                shown = preview->document().page + QLatin1Char('|') + preview->document().bodyHtml;
+            d->reject();
+        });
+        s.click("btnArticles_Print");
+        QVERIFY2(shown.startsWith(QStringLiteral("pgArticlesList|")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("میز")));
+        QCOMPARE(answers.unexpected, 0);
     }
 
     void enterMovesBetweenTheFields()

@@ -14,6 +14,7 @@
 #include "masterdata/ui/TabCustomers.h"
 #include "masterdata/ui/TfrmBaseData.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "reports/ui/TfrmReportPreview.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -346,7 +347,7 @@ private slots:
         QCOMPARE(notReady.pending(), 0);
     }
 
-    void printingTheDataSheetIsNotAvailableYet()
+    void printingTheDataSheet()
     {
         TestEnvironment env;
         TestEnvironment::setSession("admin", "admin", RoleAdmin);
@@ -357,12 +358,19 @@ private slots:
         answers.answerMessage(false);
         s.click("btnCustomers_Print");
         QVERIFY(!s.main.frame(QStringLiteral("frmSetting")));
-        Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
-        answers.answerMessage(true);
-        s.click("btnCustomers_Print");
         QCOMPARE(answers.messageTexts(),
-                 (QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
-                              QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست.")}));
+                 QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید.")});
+        Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
+        QString shown;
+        answers.onNext([&shown](QDialog *d) {
+            if (auto *preview = qobject_cast<TfrmReportPreview *>(d))
+                shown = preview->document().page + QLatin1Char('|') + preview->document().bodyHtml;
+            d->reject();
+        });
+        s.click("btnCustomers_Print");
+        QVERIFY2(shown.startsWith(QStringLiteral("pgCustomerDetails|")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("علی رضایی")));
+        QCOMPARE(answers.unexpected, 0);
     }
 
     void closeButtonClosesTheScreen()

@@ -7,12 +7,14 @@
 #include "data/SharedValues.h"
 #include "masterdata/ui/TList.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "reports/ui/TfrmReportPreview.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TListPick)
@@ -280,7 +282,7 @@ private slots:
         QVERIFY(list->btnCustomerDeliveryListPrint->isVisible());
     }
 
-    void deliverySheetPrintIsNotAvailableYet()
+    void printingTheDeliverySheet()
     {
         TestEnvironment env;
         seed(env.db());
@@ -291,17 +293,28 @@ private slots:
         answers.answerMessage(true);
         list->btnCustomerDeliveryListPrint->click();
         QCOMPARE(Shared::SelectedStockDocNo, QStringLiteral("3"));
+        QCOMPARE(answers.messageTexts(),
+                 QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید.")});
         Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
         list = TList::open(f.first, TList::CustomerDeliveries, QStringLiteral("1111111111"));
-        answers.answerMessage(true);
+        chooseRow(list, 2);
+        QVariantMap shown;
+        answers.onNext([&shown](QDialog *d) {
+            if (auto *preview = qobject_cast<TfrmReportPreview *>(d))
+                shown = {{QStringLiteral("page"), preview->document().page}, {QStringLiteral("html"), preview->document().bodyHtml}};
+            d->reject();
+        });
         list->btnCustomerDeliveryListPrint->click();
-        QCOMPARE(answers.messageTexts(),
-                 (QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید."),
-                              QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست.")}));
+        QCOMPARE(shown.value(QStringLiteral("page")).toString(), QStringLiteral("pgDelivery"));
+        // Figures come wrapped in direction marks, which a reader does not see.
+        static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]"));
+        QVERIFY(shown.value(QStringLiteral("html")).toString().remove(marks).contains(QStringLiteral("شماره سند: <b>3</b>")));
+        QCOMPARE(answers.unexpected, 0);
         // A customer without deliveries: nothing to print.
         list = TList::open(f.first, TList::CustomerDeliveries, QStringLiteral("5555555555"));
         list->btnCustomerDeliveryListPrint->click();
-        QCOMPARE(answers.messages.size(), 2);
+        QCOMPARE(answers.messages.size(), 1);
+        QCOMPARE(answers.unexpected, 0);
     }
 
     void findBarOfThePicker()

@@ -2,11 +2,14 @@
 #include "data/AppFolders.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
+#include "reports/ReportTemplate.h"
 
 TestEnvironment::TestEnvironment(bool open)
 {
     resetSharedValues();
     AppFolders::setBase(m_dir.path());
+    // Printing reads the templates the build wrote beside the program, not the test's folder.
+    ReportTemplate::setFolder(QStringLiteral(VX_REPORT_TEMPLATE_DIR));
     if (open && !TDM::instance().open())
         qFatal("test database could not be opened: %s", qPrintable(TDM::instance().lastError()));
 }
@@ -15,6 +18,7 @@ TestEnvironment::~TestEnvironment()
 {
     TDM::instance().close();
     AppFolders::clearBase();
+    ReportTemplate::setFolder(QString());
     resetSharedValues();
 }
 

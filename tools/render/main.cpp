@@ -2,6 +2,9 @@
 // on a temporary database filled with sample data, once for a 1024x768 and once for a 1920x1080
 // screen; every file name ends with its size (screen_frmHome_1024x768.png).
 // Usage: render_screens [output folder] [name filter]
+//        render_screens --documents [output folder] [page filter]: the printed documents' first sheets
+//        (--documents-all: every sheet).
+#include "DocumentPreviews.h"
 #include "PreviewRegistry.h"
 #include "SampleData.h"
 #include "TestEnvironment.h"
@@ -41,6 +44,13 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppLook::install(app);
+    if (argc > 1 && (QByteArray(argv[1]) == "--documents" || QByteArray(argv[1]) == "--documents-all")) {
+        const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("screens");
+        QDir().mkpath(folder);
+        TestEnvironment env;
+        const bool all = QByteArray(argv[1]) == "--documents-all";
+        return renderDocuments(folder, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), all) == 0 ? 0 : 1;
+    }
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(out);

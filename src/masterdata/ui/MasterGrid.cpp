@@ -209,14 +209,14 @@ void MasterGrid::deleteCurrentRow(QWidget *owner, QTableView *grid, KeyedTableMo
     selectRow(grid, qMin(row, model->rowCount() - 1));
 }
 
-void MasterGrid::tellPrintingUnavailable(QWidget *owner)
+bool MasterGrid::settingsReadyForPrinting(QWidget *owner)
 {
     bool hasSettings = false;
     try {
         hasSettings = CustomerListStore(TDM::instance().db()).hasSettings();
     } catch (const DbError &e) {
         ShowDbError(owner, e);
-        return;
+        return false;
     }
     if (!hasSettings) {
         if (TvxMessageBox::ask(owner, QStringLiteral("هشدار"), maWarning,
@@ -224,9 +224,15 @@ void MasterGrid::tellPrintingUnavailable(QWidget *owner)
                                QStringLiteral("متوجه شدم"), QString()))
             if (TfrmMainForm *main = TfrmMainForm::of(owner))
                 main->ShowFrame(QStringLiteral("frmSetting"));
-        return;
+        return false;
     }
-    TvxMessageBox::warn(owner, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
+    return true;
+}
+
+void MasterGrid::tellPrintingUnavailable(QWidget *owner)
+{
+    if (settingsReadyForPrinting(owner))
+        TvxMessageBox::warn(owner, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
 }
 
 QHBoxLayout *MasterGrid::buttonRow(const QList<TvxButton *> &buttons)

@@ -62,7 +62,10 @@ public:
     static void deleteCurrentRow(QWidget *owner, QTableView *grid, KeyedTableModel *model, int codeColumn,
                                  const DeleteSteps &steps);
 
-    // Printing comes with the report engine. Until then a print button first asks for the
-    // settings when they were never saved, and otherwise says that printing is not available yet.
+    // Whether printing may go on: when the settings were never saved, warns, offers the settings
+    // screen and answers false.
+    static bool settingsReadyForPrinting(QWidget *owner);
+    // For print buttons not wired to the report engine yet: the settings check above, then a note
+    // that printing is not available.
     static void tellPrintingUnavailable(QWidget *owner);
 };

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "reports/StockPrint.h"
+#include "reports/ui/ReportPrinting.h"
 
 REGISTER_SCREEN(TList, "List");
 
@@ -246,7 +248,8 @@ void TList::printClick()
     if (docNo.isEmpty())
         return;
     Shared::SelectedStockDocNo = docNo;
-    MasterGrid::tellPrintingUnavailable(this);
+    ReportPrinting::preview(this, StockPrint::base(), StockPrint::deliveryPage(),
+                            [docNo](const QSqlDatabase &db) { return StockPrint::loadDelivery(db, docNo); });
 }
 
 bool TList::eventFilter(QObject *watched, QEvent *event)

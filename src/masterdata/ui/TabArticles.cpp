@@ -33,6 +33,8 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "reports/ArticleListPrint.h"
+#include "reports/ui/ReportPrinting.h"
 
 namespace {
 const QString kAddCaption = QStringLiteral("افزودن Է");
@@ -426,5 +428,5 @@ void TabArticles::printClick()
     // Only a list with at least one article is printed.
     if (currentCode().isEmpty())
         return;
-    MasterGrid::tellPrintingUnavailable(this);
+    ReportPrinting::preview(this, ArticleListPrint::base(), ArticleListPrint::page(), ArticleListPrint::load);
 }

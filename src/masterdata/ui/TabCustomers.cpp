@@ -17,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "reports/CustomerSheetPrint.h"
+#include "reports/ui/ReportPrinting.h"
 
 QList<int> TabCustomers::columnWidths()
 {
@@ -157,8 +159,11 @@ void TabCustomers::deleteClick()
 
 void TabCustomers::printClick()
 {
-    if (selectCurrentCustomer())
-        MasterGrid::tellPrintingUnavailable(this);
+    if (!selectCurrentCustomer())
+        return;
+    const QString code = Shared::SelectedCustomerCode;
+    ReportPrinting::preview(this, CustomerSheetPrint::base(), CustomerSheetPrint::page(),
+                            [code](const QSqlDatabase &db) { return CustomerSheetPrint::load(db, code); });
 }
 
 void TabCustomers::statementsClick()

@@ -30,6 +30,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "reports/BookletPrint.h"
+#include "reports/InvoicePrint.h"
+#include "reports/ui/ReportPrinting.h"
 
 REGISTER_SCREEN(TfrmInvoices, "frmInvoices");
 
@@ -265,7 +268,10 @@ void TfrmInvoices::printInvoiceClick()
         return;
     Shared::SelectedInvoiceNo = currentText(colNo);
     Shared::SelectedCustomerCode = currentText(colCustomerCode);
-    MasterGrid::tellPrintingUnavailable(this);
+    const QString number = Shared::SelectedInvoiceNo, customer = Shared::SelectedCustomerCode;
+    ReportPrinting::preview(this, InvoicePrint::base(), InvoicePrint::page(), [number, customer](const QSqlDatabase &db) {
+        return InvoicePrint::load(db, number, customer);
+    });
 }
 
 void TfrmInvoices::printBookletClick()
@@ -280,7 +286,9 @@ void TfrmInvoices::printBookletClick()
         return;
     }
     Shared::SelectedInvoiceNo = currentText(colNo);
-    MasterGrid::tellPrintingUnavailable(this);
+    const QString number = Shared::SelectedInvoiceNo;
+    ReportPrinting::preview(this, BookletPrint::base(), BookletPrint::page(),
+                            [number](const QSqlDatabase &db) { return BookletPrint::load(db, number); });
 }
 
 void TfrmInvoices::deliveryClick()

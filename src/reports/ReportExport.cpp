@@ -1,0 +1,95 @@
+#include "ReportExport.h"
+#include "ReportLayout.h"
+#include "data/AppFolders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+QString ReportExport::suggestedPath(const ReportDocument &document, const QString &suffix)
+{
+    AppFolders::PrepareFolders();
+    const QString stem = AppFolders::ExportFolder() + document.page + QLatin1Char('-') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = stem + suffix;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + QStringLiteral("-%1").arg(n) + suffix;
+    return path;
+}
+
+QString ReportExport::writeFailedMessage(const QString &path)
+{
+    return QStringLiteral("فایل «%1» ذخیره نشد. لطفاً پوشه دیگری را انتخاب کنید یا فضای دیسک را بررسی نمایید.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+ReportExport::Result ReportExport::toPdf(const ReportDocument &document, const QString &path, const Progress &progress,
+                                         const Cancelled &cancelled, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = writeFailedMessage(path);
+        return Result::Failed;
+    }
+    const ReportLayout layout(document);
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Vantor Installment"));
+        writer.setTitle(document.title);
+        writer.setResolution(300);
+        layout.configure(writer);
+        painted = layout.paint(writer, progress, cancelled);
+    }
+    if (cancelled && cancelled()) {
+        file.cancelWriting();
+        return Result::Cancelled;
+    }
+    if (!painted || !file.commit()) {
+        if (error)
+            *error = writeFailedMessage(path);
+        return Result::Failed;
+    }
+    return Result::Written;
+}
+
+ReportExport::Result ReportExport::toJpeg(const ReportDocument &document, const QString &path, const Progress &progress,
+                                          const Cancelled &cancelled, QStringList *written, QString *error)
+{
+    const ReportLayout layout(document);
+    const int pages = layout.pageCount();
+    QString stem = path;
+    if (stem.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || stem.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
+        stem = stem.left(stem.lastIndexOf(QLatin1Char('.')));
+    QStringList done;
+    // Pages already renamed into place go again when a later one fails: all sheets or none.
+    auto undo = [&done]() {
+        for (const QString &f : std::as_const(done))
+            QFile::remove(f);
+    };
+    for (int i = 0; i < pages; ++i) {
+        if (cancelled && cancelled()) {
+            undo();
+            return Result::Cancelled;
+        }
+        const QString target = pages == 1 ? path : stem + QStringLiteral("-%1.jpg").arg(i + 1);
+        QSaveFile file(target);
+        const QImage image = layout.pageImage(i, JpegDpi);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 92) || !file.commit()) {
+            undo();
+            if (error)
+                *error = writeFailedMessage(target);
+            return Result::Failed;
+        }
+        done.append(target);
+        if (progress)
+            progress(i + 1, pages);
+    }
+    if (written)
+        *written = done;
+    return Result::Written;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "ReportDocument.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Writes a filled page to files: PDF (every sheet) or JPEG (one picture per sheet).
+// Each call lays the document out on its own thread, so it can run on a worker (BackgroundTask).
+// Files are written under a temporary name in the target folder and renamed when complete: a
+// failure or a cancel never leaves a partial file under a final name.
+class ReportExport
+{
+public:
+    using Progress = std::function<void(int done, int total)>;
+    using Cancelled = std::function<bool()>;
+    enum class Result { Written, Cancelled, Failed };
+
+    static constexpr int JpegDpi = 150;
+
+    // A free name in the export folder: "<page>-<yyyyMMdd-HHmmss><suffix>".
+    static QString suggestedPath(const ReportDocument &document, const QString &suffix);
+
+    static Result toPdf(const ReportDocument &document, const QString &path, const Progress &progress,
+                        const Cancelled &cancelled, QString *error);
+    // One sheet: `path` itself. More: "<path without .jpg>-1.jpg", "-2.jpg", ... ; *written lists them.
+    static Result toJpeg(const ReportDocument &document, const QString &path, const Progress &progress,
+                         const Cancelled &cancelled, QStringList *written, QString *error);
+
+    static QString writeFailedMessage(const QString &path);
+};

@@ -1,0 +1,64 @@
+#pragma once
+#include "ReportDocument.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QTextDocument;
+
+// Lays a filled page out on A4 sheets and paints them: the shop's name, logo and the title at
+// the top of every sheet, the body (tables keep their header rows on every sheet), and the footer
+// "صفحه : n از : m" with the shop's contact lines.
+//
+// Made and used on one thread (the shaped text keeps that thread's font engines): a worker that
+// exports makes its own from the ReportDocument.
+// Lengths are in layout units of 1/96 inch; painting scales them to the device's resolution.
+class ReportLayout
+{
+public:
+    static constexpr double UnitsPerInch = 96.0;
+    using Progress = std::function<void(int done, int total)>;
+    using Cancelled = std::function<bool()>;
+
+    explicit ReportLayout(const ReportDocument &document);
+    ~ReportLayout();
+    ReportLayout(const ReportLayout &) = delete;
+    ReportLayout &operator=(const ReportLayout &) = delete;
+
+    int pageCount() const;
+    bool landscape() const { return m_document.landscape; }
+    QSizeF pageSize() const { return m_pageSize; } // A4 in layout units
+    QRectF bodyRect() const { return m_bodyRect; }
+    // The body's plain text (tests, searching).
+    QString bodyText() const;
+
+    // Paints sheet `index` (0-based) with the painter mapping layout units to the sheet, origin at
+    // the sheet's top-left corner.
+    void paintPage(QPainter &painter, int index) const;
+
+    // Sets A4, the page's orientation and no margins on a PDF writer or printer.
+    void configure(QPagedPaintDevice &device) const;
+    // Paints every sheet onto the device, which must be configured (the preview's printer, a PDF
+    // writer). False when the device cannot be painted on, or when cancelled between sheets.
+    bool paint(QPagedPaintDevice &device, const Progress &progress = {}, const Cancelled &cancelled = {}) const;
+    // One sheet as a white picture at `dpi` dots per inch.
+    QImage pageImage(int index, int dpi) const;
+
+private:
+    void paintHeader(QPainter &painter) const;
+    void paintFooter(QPainter &painter, int index) const;
+    int usedPages() const;
+
+    ReportDocument m_document;
+    QSizeF m_pageSize;
+    QRectF m_headerRect, m_bodyRect, m_footerRect;
+    QImage m_metricsDevice; // 96 dpi: the body is laid out for it
+    QImage m_logo;
+    std::unique_ptr<QTextDocument> m_body;
+    int m_pages = 1;
+};

@@ -1,0 +1,104 @@
+#include "TemplateFiller.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <kainjow/mustache.hpp>
+
+namespace mu = kainjow::mustache;
+
+namespace {
+struct Converter {
+    QMap<QString, QImage> *images;
+
+    mu::data picture(QImage image)
+    {
+        if (image.isNull())
+            return mu::data(false);
+        if (image.width() > TemplateFiller::MaxPictureSide || image.height() > TemplateFiller::MaxPictureSide)
+            image = image.scaled(TemplateFiller::MaxPictureSide, TemplateFiller::MaxPictureSide, Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+        const QString name = QStringLiteral("vxpicture%1").arg(images->size() + 1);
+        images->insert(name, image);
+        return mu::data(name.toStdString());
+    }
+
+    mu::data value(const QVariant &v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::QVariantMap: {
+            mu::data object(mu::data::type::object);
+            const QVariantMap map = v.toMap();
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                object.set(it.key().toStdString(), value(it.value()));
+            return object;
+        }
+        case QMetaType::QVariantList: {
+            mu::data list(mu::data::type::list);
+            const QVariantList items = v.toList();
+            for (const QVariant &item : items)
+                list.push_back(value(item));
+            return list;
+        }
+        case QMetaType::QStringList: {
+            mu::data list(mu::data::type::list);
+            const QStringList items = v.toStringList();
+            for (const QString &item : items)
+                list.push_back(mu::data(item.toStdString()));
+            return list;
+        }
+        case QMetaType::Bool:
+            return mu::data(v.toBool());
+        case QMetaType::QByteArray: {
+            QByteArray bytes = v.toByteArray();
+            if (bytes.isEmpty())
+                return mu::data(false);
+            QBuffer buffer(&bytes);
+            QImageReader reader(&buffer);
+            reader.setAutoTransform(true);
+            return picture(reader.read());
+        }
+        case QMetaType::QImage:
+            return picture(v.value<QImage>());
+        default:
+            if (!v.isValid() || v.isNull())
+                return mu::data(std::string());
+            return mu::data(TemplateFiller::keepLeftToRight(v.toString()).toStdString());
+        }
+    }
+};
+} // namespace
+
+QString TemplateFiller::keepLeftToRight(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return text;
+        digit = digit || c.isDigit();
+    }
+    if (!digit)
+        return text;
+    // LEFT-TO-RIGHT EMBEDDING ... POP DIRECTIONAL FORMATTING.
+    return QChar(0x202A) + text + QChar(0x202C);
+}
+
+std::optional<QString> TemplateFiller::fill(const QString &html, const QVariantMap &data, QMap<QString, QImage> *images,
+                                            QString *reason)
+{
+    mu::mustache tmpl(html.toStdString());
+    if (!tmpl.is_valid()) {
+        if (reason)
+            *reason = QString::fromStdString(tmpl.error_message());
+        return std::nullopt;
+    }
+    QMap<QString, QImage> local;
+    Converter converter{images ? images : &local};
+    const std::string out = tmpl.render(converter.value(QVariant(data)));
+    if (!tmpl.is_valid()) {
+        if (reason)
+            *reason = QString::fromStdString(tmpl.error_message());
+        return std::nullopt;
+    }
+    return QString::fromStdString(out);
+}
