@@ -3,6 +3,7 @@
 #include "data/Sql.h"
 #include "masterdata/ArticleStore.h"
 #include "masterdata/CustomerStore.h"
+#include "sales/InstallmentPayment.h"
 #include "sales/InstallmentSchedule.h"
 #include "sales/InvoiceStore.h"
 #include "settings/SettingsStore.h"
@@ -167,6 +168,48 @@ void PrintSamples::stock(const QSqlDatabase &db)
                  {r.id, QString::fromUtf8(r.serial), QString::fromUtf8(r.comment), r.qty, r.article,
                   r.customer ? QVariant(QString::fromLatin1(r.customer).toLongLong()) : QVariant(), r.doc,
                   QString::fromLatin1(r.date), QString::fromLatin1(r.type)});
+}
+
+void PrintSamples::reportInvoices(const QSqlDatabase &db)
+{
+    InvoiceRecord open;
+    open.number = openInvoiceNo();
+    open.date = QStringLiteral("1403/06/02");
+    open.customerCode = customerCode();
+    open.items = {{1, QStringLiteral("3"), 1, 157500000}};
+    open.total = *open.itemsTotal();
+    open.prepayment = open.total;
+    InvoiceStore(db).save(open, std::nullopt);
+
+    InvoiceRecord closed;
+    closed.number = closedInvoiceNo();
+    closed.date = QStringLiteral("1402/11/20");
+    closed.customerCode = customerCode();
+    closed.items = {{1, QStringLiteral("4"), 1, 160000000}};
+    closed.total = *closed.itemsTotal();
+    closed.prepayment = 40000000;
+    closed.installmentCount = 3;
+    closed.installmentFee = 40000000;
+    closed.payDay = 5;
+    closed.startDate = closed.date;
+    InvoiceStore(db).save(closed, std::nullopt);
+    InstallmentSchedule::Terms t;
+    t.invoiceNo = QString::number(closed.number);
+    t.customerCode = closed.customerCode;
+    t.customerName = QStringLiteral("علیرضا کریمی");
+    t.total = closed.total;
+    t.prepayment = closed.prepayment;
+    t.installmentCount = closed.installmentCount;
+    t.installmentFee = closed.installmentFee;
+    t.payDay = closed.payDay;
+    t.startDate = closed.startDate;
+    t.today = closed.date;
+    InstallmentSchedule(db).GenerateInstallmentSchedule(t, [] { return false; });
+    // Every row paid on its due date.
+    Sql::run(db,
+             QStringLiteral("UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = INSM_TDate, INSM_Payed_Fee = INSM_Fee, "
+                            "INSM_Pay_Time = '11:20:00', INSM_Tracking_Code = '640218', INSM_Pay_Mode = ? WHERE INSM_INVL_No = ?"),
+             {InstallmentPayment::paidStatus(), InstallmentPayment::payModes().first(), closed.number});
 }
 
 void PrintSamples::fill(const QSqlDatabase &db)

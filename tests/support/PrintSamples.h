@@ -23,4 +23,9 @@ public:
     static void stock(const QSqlDatabase &db);
     // All of the above.
     static void fill(const QSqlDatabase &db);
+    // Two more invoices of the customer for the report lists, after fill(): 502 sold without a
+    // schedule, and 503 on three installments, all paid. Each list by invoice state then has a row.
+    static qint64 openInvoiceNo() { return 502; }
+    static qint64 closedInvoiceNo() { return 503; }
+    static void reportInvoices(const QSqlDatabase &db);
 };

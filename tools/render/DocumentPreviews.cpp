@@ -4,10 +4,13 @@
 #include "PrintSamples.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerStore.h"
+#include "reports/ArrearsListStore.h"
 #include "reports/ArticleListPrint.h"
 #include "reports/BookletPrint.h"
 #include "reports/CustomerSheetPrint.h"
+#include "reports/CustomerStatementStore.h"
 #include "reports/InvoicePrint.h"
+#include "reports/InvoiceStateListStore.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTemplate.h"
@@ -40,6 +43,20 @@ QList<Document> documents()
          [](const QSqlDatabase &db) { return StockPrint::loadDocument(db, "11", "BACK"); }},
         {StockPrint::base(), StockPrint::openingListPage(), StockPrint::loadOpeningList},
         {StockPrint::base(), StockPrint::quantityListPage(), StockPrint::loadQuantityList},
+        // The reports screen's lists.
+        {ReportTemplate::reportBase(), QStringLiteral("pgDeferredList"),
+         [](const QSqlDatabase &db) {
+             return ArrearsListStore(db).pageData(ArrearsFilter::forPeriod(ArrearsFilter::AllArrears, QString()),
+                                                  ArrearsFilter::periodCaptions().at(ArrearsFilter::AllArrears));
+         }},
+        {ReportTemplate::reportBase(), QStringLiteral("pgDuringInvoiceList"),
+         [](const QSqlDatabase &db) { return InvoiceStateListStore(db).pageData(InvoiceStateListStore::InProgress); }},
+        {ReportTemplate::reportBase(), QStringLiteral("pgOpenInvoiceList"),
+         [](const QSqlDatabase &db) { return InvoiceStateListStore(db).pageData(InvoiceStateListStore::NotInstallmented); }},
+        {ReportTemplate::reportBase(), QStringLiteral("pgFinishedInvoiceList"),
+         [](const QSqlDatabase &db) { return InvoiceStateListStore(db).pageData(InvoiceStateListStore::Closed); }},
+        {ReportTemplate::reportBase(), QStringLiteral("pgCustomerStatementList"),
+         [customer](const QSqlDatabase &db) { return CustomerStatementStore(db).pageData(customer); }},
     };
 }
 
@@ -50,6 +67,7 @@ void seed()
     if (CustomerStore(db).customerExists(PrintSamples::customerCode()))
         return;
     PrintSamples::fill(db);
+    PrintSamples::reportInvoices(db);
 }
 
 std::optional<ReportDocument> prepare(const Document &d)
