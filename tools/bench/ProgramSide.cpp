@@ -11,6 +11,9 @@
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabCustomers.h"
 #include "reports/ArrearsListStore.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportTemplate.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceListStore.h"
 #include "sales/InvoiceSaving.h"
@@ -20,6 +23,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,6 +333,38 @@ QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows)
 qint64 arrearsTotal(const QString &today)
 {
     return ArrearsListStore(TDM::instance().db()).total(ArrearsFilter::forPeriod(ArrearsFilter::UpToToday, today));
+}
+
+PrintedList arrearsListToPdf(const ArrearsFilter &filter, const QString &caption, const QString &pdfPath)
+{
+    PrintedList printed;
+    const QSqlDatabase db = TDM::instance().db();
+    // A file whose settings were never saved prints with the default letterhead (the screen
+    // would ask for the settings first).
+    const ReportLetterhead letterhead = ReportLetterhead::load(db).value_or(ReportLetterhead::fromSettings(SettingsStore::defaults()));
+    const QVariantMap data = ArrearsListStore(db).pageData(filter, caption);
+    printed.rows = int(data.value(QStringLiteral("rows")).toList().size());
+    const std::optional<ReportDocument> document =
+        ReportEngine::prepare(ReportTemplate::reportBase(), QStringLiteral("pgDeferredList"), data, letterhead, &printed.error);
+    if (!document)
+        return printed;
+    printed.written = ReportExport::toPdf(*document, pdfPath, [&printed](int, int total) { printed.sheets = total; }, {},
+                                          &printed.error) == ReportExport::Result::Written;
+    return printed;
+}
+
+int pdfPageCount(const QString &pdfPath)
+{
+    QFile file(pdfPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // The page objects are written as plain text (only the pages' contents are compressed).
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    const QString text = QString::fromLatin1(file.readAll());
+    int pages = 0;
+    for (auto it = page.globalMatch(text); it.hasNext(); it.next())
+        ++pages;
+    return pages;
 }
 
 int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QString &payDate)

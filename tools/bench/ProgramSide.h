@@ -1,5 +1,6 @@
 #pragma once
 #include "masterdata/CustomerRecord.h"
+#include "reports/ArrearsFilter.h"
 #include "sales/InstallmentSchedule.h"
 #include "sales/InvoiceRecord.h"
 
@@ -87,6 +88,19 @@ bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, const InstallmentSche
 QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows);
 // Its total, by the aggregate statement the screen runs after the first rows.
 qint64 arrearsTotal(const QString &today);
+
+// 13. What the reports screen's print and then the preview's PDF export do for the arrears list
+// of `filter`: the rows and total read (ArrearsListStore::pageData), the letterhead read, the page
+// filled from its template, laid out and written to `pdfPath`.
+struct PrintedList {
+    int rows = 0;       // rows the page data holds
+    int sheets = 0;     // sheets the layout made (the export's progress)
+    bool written = false;
+    QString error;
+};
+PrintedList arrearsListToPdf(const ArrearsFilter &filter, const QString &caption, const QString &pdfPath);
+// The pages a PDF file holds (its page objects counted); -1 when it cannot be read.
+int pdfPageCount(const QString &pdfPath);
 
 // 9. The invoices list as its screen shows it: the list opened (its first block read) and the texts
 // of the first `rows` rows' visible columns, row by row (cells joined by '|', the number first).

@@ -263,6 +263,42 @@ qint64 RawSide::arrearsTotal(const QString &today)
     return st.step() ? st.integer(0) : 0;
 }
 
+int RawSide::arrearsMonthRows(int year, int month, qint64 *total)
+{
+    RawSqlite::Statement st(m_db.handle(),
+                            "SELECT s.INSM_CUST_Code, c.CUST_Name, c.CUST_Family, c.CUST_Tel1, c.CUST_Mobile1, c.CUST_Tel2, "
+                            "c.CUST_Mobile2, c.CUST_Tel3, c.CUST_Mobile3, s.INSM_TDate, s.INSM_Fee, s.INSM_Row, s.INSM_Num, "
+                            "s.INSM_Total_Price, s.INSM_Date, s.INSM_INVL_No FROM Installments s JOIN Customers c "
+                            "ON c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code WHERE s.INSM_Status = ? "
+                            "AND s.INSM_Year = ? AND s.INSM_Month = ? ORDER BY s.INSM_ID");
+    st.bind(1, "CUSTOMER").bind(2, QStringLiteral("پرداخت نشده")).bind(3, std::int64_t(year)).bind(4, std::int64_t(month));
+    int rows = 0;
+    qint64 sum = 0;
+    QStringList cells;
+    while (st.step()) {
+        cells.clear();
+        for (int c = 0; c < st.columnCount(); ++c)
+            cells << st.text(c);
+        sum += st.integer(10);
+        ++rows;
+    }
+    if (total)
+        *total = sum;
+    return rows;
+}
+
+QList<std::pair<QString, qint64>> RawSide::unpaidRowsPerMonth()
+{
+    RawSqlite::Statement st(m_db.handle(),
+                            "SELECT INSM_Year, INSM_Month, COUNT(*) FROM Installments WHERE INSM_Status = ? "
+                            "GROUP BY INSM_Year, INSM_Month ORDER BY INSM_Year, INSM_Month");
+    st.bind(1, QStringLiteral("پرداخت نشده"));
+    QList<std::pair<QString, qint64>> months;
+    while (st.step())
+        months.append({QStringLiteral("%1/%2").arg(st.integer(0)).arg(st.integer(1), 2, 10, QLatin1Char('0')), st.integer(2)});
+    return months;
+}
+
 bool RawSide::payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment)
 {
     m_db.exec("BEGIN");

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <utility>
 
 // The raw SQLite counterpart of every figure: the least work SQLite must do for the same result,
 // on a connection of its own to the same file with the program's durability settings.
@@ -51,6 +52,13 @@ public:
     QStringList arrearsFirstScreen(const QString &today, int rows);
     // Their sum.
     qint64 arrearsTotal(const QString &today);
+    // 13. The rows the printed arrears list of one installment month shows: the unpaid rows of
+    // stored customers with that year and month, joined with their customer (code, name, family,
+    // six phones) and their schedule fields, in INSM_ID order, each column read as text. Answers
+    // how many; their amounts' sum in *total.
+    int arrearsMonthRows(int year, int month, qint64 *total);
+    // The unpaid rows per installment month, "year/month" by count (to choose the months printed).
+    QList<std::pair<QString, qint64>> unpaidRowsPerMonth();
     // 10. One payment: the unpaid row of the invoice set paid, in one transaction. `payment` holds
     // pay date, paid amount, delay days, delay fee, pay time, tracking code and pay mode.
     bool payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment);

@@ -13,6 +13,7 @@
 #include "common/ui/GridFindBar.h"
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/KeyedTableModel.h"
+#include "reports/ReportTemplate.h"
 #include "settings/SettingsStore.h"
 #include "sms/SmsTemplates.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -240,6 +242,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     g_standardHandler = qInstallMessageHandler(quietHandler);
     AppLook::install(app);
+    // The page templates the build writes (figure 13 prints one).
+    ReportTemplate::setFolder(QStringLiteral(VX_REPORT_TEMPLATE_DIR));
 
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Measures the program's figures on seeded databases beside raw SQLite."));
@@ -431,8 +435,8 @@ int main(int argc, char *argv[])
         }
 
         // 11. The warehouse's stock-on-hand list at the big file.
-        say(QStringLiteral("stock on hand ..."));
-        {
+        if (wants(11)) {
+            say(QStringLiteral("stock on hand ..."));
             RawSide stockRaw(workFile);
             QStringList programRows, rawRows;
             ProgramSide::ListBench *bench = ProgramSide::prepareList();
@@ -453,8 +457,8 @@ int main(int argc, char *argv[])
         }
 
         // 12. Arrears list at the big file.
-        say(QStringLiteral("arrears list ..."));
-        {
+        if (wants(12)) {
+            say(QStringLiteral("arrears list ..."));
             const QString today = JalaliDate::today();
             QStringList programRows, rawRows;
             ProgramSide::ListBench *bench = ProgramSide::prepareList();
@@ -477,6 +481,70 @@ int main(int argc, char *argv[])
                 table.note(QStringLiteral("Arrears list: both sides show the same %1 rows due up to %2 in the same order, total %3 rials.")
                                .arg(ScreenRows)
                                .arg(today, QLocale::c().toString(programTotal)));
+        }
+
+        // 13. The arrears list printed to PDF, about a thousand and about ten thousand rows.
+        if (wants(13)) {
+            say(QStringLiteral("arrears list to PDF ..."));
+            // The installment months whose unpaid rows come nearest the two sizes: the list the
+            // screen prints for "معوقات ماه جاری" on a day of that month. Earliest month on a tie.
+            const QList<std::pair<QString, qint64>> months = raw.unpaidRowsPerMonth();
+            auto nearest = [&months](qint64 wanted) {
+                std::pair<QString, qint64> best{QString(), -1};
+                for (const auto &m : months)
+                    if (best.second < 0 || qAbs(m.second - wanted) < qAbs(best.second - wanted))
+                        best = m;
+                return best.first;
+            };
+            QTemporaryDir pdfFolder;
+            const int pdfReps = qMin(reps, 3);
+            double thousandProgram = 0;
+            for (const qint64 wanted : {qint64(1000), qint64(10000)}) {
+                const QString month = nearest(wanted);
+                if (month.isEmpty()) {
+                    table.note(QStringLiteral("Check: no month has unpaid installments, the arrears list was not printed."));
+                    break;
+                }
+                const ArrearsFilter filter = ArrearsFilter::forPeriod(ArrearsFilter::CurrentMonth, month + QStringLiteral("/15"));
+                const QString caption = ArrearsFilter::periodCaptions().at(ArrearsFilter::CurrentMonth);
+                const QString pdf = pdfFolder.filePath(QStringLiteral("arrears-%1.pdf").arg(wanted));
+                ProgramSide::PrintedList printed;
+                int rawRows = 0;
+                qint64 rawTotal = 0;
+                auto [p, r] = measurePair(
+                    pdfReps, [&](int) { printed = ProgramSide::arrearsListToPdf(filter, caption, pdf); },
+                    [&](int) { rawRows = raw.arrearsMonthRows(filter.year, filter.month, &rawTotal); });
+                const bool isThousand = wanted == 1000;
+                const QString size = isThousand ? QStringLiteral("~1,000") : QStringLiteral("~10,000");
+                table.add({QStringLiteral("13. Arrears list to PDF, %1 rows").arg(size), p, r,
+                           QStringLiteral("rows read, joined, by INSM_ID"),
+                           isThousand ? QStringLiteral("≤ 3x raw") : QStringLiteral("≤ 3x raw, and ≤ 12x the 1,000-row figure"),
+                           printed.written && p <= 3 * r && (isThousand || p <= 12 * thousandProgram)});
+                const int pdfSheets = ProgramSide::pdfPageCount(pdf);
+                table.note(QStringLiteral("Arrears list to PDF, installments of %1: the program printed %2 rows on %3 sheets "
+                                          "(the PDF holds %4 pages), raw SQLite read %5 rows; %6 KB of PDF.")
+                               .arg(month)
+                               .arg(printed.rows)
+                               .arg(printed.sheets)
+                               .arg(pdfSheets)
+                               .arg(rawRows)
+                               .arg(QFileInfo(pdf).size() / 1024));
+                if (!printed.written || printed.rows != rawRows || pdfSheets != printed.sheets)
+                    table.note(QStringLiteral("Check: the arrears list of %1 %2 (%3 rows against raw %4, %5 sheets laid out, %6 in the PDF).")
+                                   .arg(month, printed.written ? QStringLiteral("differs") : QStringLiteral("was not written: ") + printed.error)
+                                   .arg(printed.rows)
+                                   .arg(rawRows)
+                                   .arg(printed.sheets)
+                                   .arg(pdfSheets));
+                if (isThousand) {
+                    thousandProgram = p;
+                } else if (thousandProgram > 0) {
+                    table.note(QStringLiteral("Arrears list to PDF: ten times the rows took %1x the time (median of %2 turns each, "
+                                              "fewer than the other figures: each turn writes a whole document).")
+                                   .arg(p / thousandProgram, 0, 'f', 2)
+                                   .arg(pdfReps));
+                }
+            }
         }
 
         // 3. Record picker at a name.
