@@ -11,8 +11,11 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextOption>
+#include <QTextTable>
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr double kMillimetre = ReportLayout::UnitsPerInch / 25.4;
@@ -122,6 +125,160 @@ QString sizedPictures(const QString &html, const QMap<QString, QImage> &images)
     return out;
 }
 
+// A list of at least this many rows is laid out in runs of rows (layOutInRuns): the text layout
+// takes longer per row the longer one table is, and a sheet of a long table longer to paint.
+constexpr int kRowsToSplit = 150;
+// Rows of the first run, and sheets of each later one (the rows on a run's last sheet are laid
+// out again by the next run).
+constexpr int kFirstRunRows = 100;
+constexpr int kSheetsPerRun = 8;
+
+// The table with the most body rows, when it is long enough to lay out in runs: the html before
+// and after it, its opening tag, its header rows (repeated on every sheet) and its body rows.
+// Only tables with a <thead> and with no cell spanning rows or columns in the body qualify.
+struct LongTable {
+    QString before, open, head, after;
+    QStringList rows;
+    int headRows = 0;
+    int tablesBefore = 0; // tables earlier in the body
+
+    static std::optional<LongTable> find(const QString &html)
+    {
+        static const QRegularExpression table(QStringLiteral("<table\\b[^>]*>(.*?)</table>"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression nested(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression headRx(QStringLiteral("<thead\\b[^>]*>.*?</thead>"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression row(QStringLiteral("<tr\\b[^>]*>.*?</tr>"),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression span(QStringLiteral("\\b(rowspan|colspan)\\s*="), QRegularExpression::CaseInsensitiveOption);
+        std::optional<LongTable> found;
+        int index = 0;
+        for (auto t = table.globalMatch(html); t.hasNext(); ++index) {
+            const QRegularExpressionMatch tm = t.next();
+            const QString inner = tm.captured(1);
+            const QRegularExpressionMatch hm = headRx.match(inner);
+            if (!hm.hasMatch() || nested.match(inner).hasMatch())
+                continue;
+            const QString body = inner.mid(hm.capturedEnd());
+            QStringList rows;
+            for (auto r = row.globalMatch(body); r.hasNext();)
+                rows << r.next().captured(0);
+            if (rows.size() < kRowsToSplit || (found && found->rows.size() >= rows.size()) || span.match(body).hasMatch())
+                continue;
+            LongTable lt;
+            lt.before = html.left(tm.capturedStart());
+            lt.open = html.mid(tm.capturedStart(), tm.capturedStart(1) - tm.capturedStart());
+            lt.head = hm.captured(0);
+            lt.after = html.mid(tm.capturedEnd());
+            lt.rows = rows;
+            for (auto r = row.globalMatch(lt.head); r.hasNext(); r.next())
+                ++lt.headRows;
+            lt.tablesBefore = index;
+            found = lt;
+        }
+        if (found && found->headRows == 0)
+            return std::nullopt;
+        return found;
+    }
+
+    // The table with these body rows, and the html before or after it.
+    QString html(const QStringList &bodyRows, bool withBefore, bool withAfter) const
+    {
+        QString out = withBefore ? before : QString();
+        out += open + head + QStringLiteral("<tbody>") + bodyRows.join(QLatin1Char('\n')) + QStringLiteral("</tbody></table>");
+        if (withAfter)
+            out += after;
+        return out;
+    }
+
+    // Rows whose cells set the widths of the columns: per column, the cells with the two longest
+    // texts and the two longest words (counted in letters), each put in its column.
+    QStringList widestRows() const
+    {
+        static const QRegularExpression cellRx(QStringLiteral("<t([dh])\\b[^>]*>(.*?)</t\\1>"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        static const QRegularExpression entity(QStringLiteral("&[#A-Za-z0-9]+;"));
+        struct Best {
+            qsizetype length = -1;
+            QString cell;
+        };
+        constexpr int Kinds = 4; // longest text, second longest, longest word, second longest
+        QList<std::array<Best, Kinds>> columns;
+        auto offer = [](Best &first, Best &second, qsizetype length, const QString &cell) {
+            if (length > first.length) {
+                second = first;
+                first = {length, cell};
+            } else if (length > second.length) {
+                second = {length, cell};
+            }
+        };
+        for (const QString &r : rows) {
+            int c = 0;
+            for (auto it = cellRx.globalMatch(r); it.hasNext(); ++c) {
+                const QRegularExpressionMatch m = it.next();
+                if (c >= columns.size())
+                    columns.append(std::array<Best, Kinds>{});
+                QString text = m.captured(2);
+                text.remove(tag).replace(entity, QStringLiteral("x"));
+                qsizetype word = 0;
+                for (const QStringView w : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    word = qMax(word, w.size());
+                auto &best = columns[c];
+                offer(best[0], best[1], text.trimmed().size(), m.captured(0));
+                offer(best[2], best[3], word, m.captured(0));
+            }
+        }
+        QStringList probe;
+        for (int k = 0; k < Kinds; ++k) {
+            QString r = QStringLiteral("<tr>");
+            for (const auto &best : std::as_const(columns))
+                r += best[k].length >= 0 ? best[k].cell : (best[0].length >= 0 ? best[0].cell : QStringLiteral("<td></td>"));
+            probe << r + QStringLiteral("</tr>");
+        }
+        return probe;
+    }
+};
+
+// The table number `index` among the tables of the body (not counting tables in tables).
+QTextTable *tableOf(const QTextDocument &document, int index)
+{
+    int at = 0;
+    for (QTextFrame *frame : document.rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame); table && at++ == index)
+            return table;
+    return nullptr;
+}
+
+// The widths the layout gave the columns of a table, padding included: what a fixed width
+// constraint sets. Read on its last row.
+QList<double> columnWidthsOf(const QTextDocument &document, int index)
+{
+    const QTextTable *table = tableOf(document, index);
+    if (!table || table->rows() == 0)
+        return {};
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const double tablePadding = table->format().cellPadding();
+    QList<double> widths;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(table->rows() - 1, c);
+        if (cell.columnSpan() != 1)
+            return {};
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        auto padding = [&](QTextFormat::Property side) {
+            return format.hasProperty(side) ? format.doubleProperty(side) : tablePadding;
+        };
+        widths << layout->blockBoundingRect(cell.firstCursorPosition().block()).width() +
+                      padding(QTextFormat::TableCellLeftPadding) + padding(QTextFormat::TableCellRightPadding);
+    }
+    return widths;
+}
+
 QFont fontOf(const QString &family, double pixels, bool bold)
 {
     QFont f = family.isEmpty() ? QGuiApplication::font() : QFont(family);
@@ -148,47 +305,138 @@ ReportLayout::ReportLayout(const ReportDocument &document)
     if (!document.letterhead.logo.isEmpty())
         m_logo = QImage::fromData(document.letterhead.logo);
 
-    m_body = std::make_unique<QTextDocument>();
-    m_body->documentLayout()->setPaintDevice(&m_metricsDevice);
-    m_body->setDefaultFont(fontOf(document.fontFamily, 12, false));
-    QTextOption option = m_body->defaultTextOption();
-    option.setTextDirection(Qt::RightToLeft);
-    m_body->setDefaultTextOption(option);
-    m_body->setDefaultStyleSheet(QString::fromLatin1(kStyleSheet));
-    m_body->setDocumentMargin(0);
-    for (auto it = document.images.cbegin(); it != document.images.cend(); ++it)
-        m_body->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
-    m_body->setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + cellsInDrawingOrder(sizedPictures(document.bodyHtml, document.images)) +
-                    QStringLiteral("</div></body></html>"));
-    m_body->setPageSize(m_bodyRect.size());
-    m_pages = usedPages();
+    m_bodyHtml = cellsInDrawingOrder(sizedPictures(document.bodyHtml, document.images));
+    if (!layOutInRuns(m_bodyHtml))
+        layOutWhole(m_bodyHtml);
 }
 
 ReportLayout::~ReportLayout() = default;
 
-int ReportLayout::pageCount() const
+std::unique_ptr<QTextDocument> ReportLayout::newPart(const QString &html, const QList<double> &columnWidths, int tableIndex)
 {
-    return m_pages;
+    auto part = std::make_unique<QTextDocument>();
+    part->setDefaultFont(fontOf(m_document.fontFamily, 12, false));
+    QTextOption option = part->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    part->setDefaultTextOption(option);
+    part->setDefaultStyleSheet(QString::fromLatin1(kStyleSheet));
+    part->setDocumentMargin(0);
+    for (auto it = m_document.images.cbegin(); it != m_document.images.cend(); ++it)
+        part->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+    part->setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + html + QStringLiteral("</div></body></html>"));
+    if (!columnWidths.isEmpty()) {
+        if (QTextTable *table = tableOf(*part, tableIndex)) {
+            QTextTableFormat format = table->format();
+            QList<QTextLength> constraints;
+            for (const double w : columnWidths)
+                constraints << QTextLength(QTextLength::FixedLength, w);
+            format.setColumnWidthConstraints(constraints);
+            table->setFormat(format);
+        }
+    }
+    // The layout is made only once the page is read in: made earlier, it lays the text out while
+    // it is being read, and again for the sheet's size.
+    part->documentLayout()->setPaintDevice(&m_metricsDevice);
+    part->setPageSize(m_bodyRect.size());
+    return part;
 }
 
-int ReportLayout::usedPages() const
+void ReportLayout::layOutWhole(const QString &html)
+{
+    m_parts.push_back(newPart(html));
+    const int pages = usedPages(*m_parts.back());
+    for (int page = 0; page < pages; ++page)
+        m_sheets.append({0, page});
+}
+
+bool ReportLayout::layOutInRuns(const QString &html)
+{
+    const std::optional<LongTable> table = LongTable::find(html);
+    if (!table)
+        return false;
+    // One set of column widths for every run, those the whole list would get: worked out on the
+    // header and, per column, the rows with the longest text and the longest word.
+    std::unique_ptr<QTextDocument> probe = newPart(table->html(table->widestRows(), false, false));
+    const QList<double> widths = columnWidthsOf(*probe, 0);
+    probe.reset();
+    if (widths.isEmpty())
+        return false;
+
+    const double height = m_bodyRect.height();
+    const qsizetype rows = table->rows.size();
+    qsizetype from = 0, runRows = kFirstRunRows;
+    while (from < rows) {
+        const qsizetype to = qMin(rows, from + runRows);
+        const bool first = from == 0, last = to == rows;
+        std::unique_ptr<QTextDocument> part =
+            newPart(table->html(table->rows.mid(from, to - from), first, last), widths, first ? table->tablesBefore : 0);
+        const int index = int(m_parts.size());
+        if (last) {
+            const int pages = usedPages(*part);
+            for (int page = 0; page < pages; ++page)
+                m_sheets.append({index, page});
+            m_parts.push_back(std::move(part));
+            break;
+        }
+        const QTextTable *laid = tableOf(*part, first ? table->tablesBefore : 0);
+        if (!laid) {
+            m_sheets.clear();
+            m_parts.clear();
+            return false;
+        }
+        QAbstractTextDocumentLayout *layout = part->documentLayout();
+        // The sheet a row of the run is printed on, by its first cell.
+        auto sheetOf = [&](qsizetype row) {
+            const QTextBlock block = laid->cellAt(int(table->headRows + row), 0).firstCursorPosition().block();
+            return int(std::floor(layout->blockBoundingRect(block).top() / height));
+        };
+        // The rows on the run's last sheet, which more rows would fill further, start the next
+        // run: they stand at the top of its first sheet under the header, as they would here.
+        const int lastSheet = sheetOf(to - from - 1);
+        qsizetype next = to - from - 1;
+        while (next > 0 && sheetOf(next - 1) == lastSheet)
+            --next;
+        if (next == 0) { // the run does not reach past one sheet yet
+            runRows *= 2;
+            continue;
+        }
+        for (int page = 0; page < lastSheet; ++page)
+            m_sheets.append({index, page});
+        m_parts.push_back(std::move(part));
+        runRows = qMax<qsizetype>(kFirstRunRows, kSheetsPerRun * next / qMax(1, lastSheet));
+        from += next;
+    }
+    return true;
+}
+
+int ReportLayout::pageCount() const
+{
+    return int(m_sheets.size());
+}
+
+int ReportLayout::usedPages(const QTextDocument &part) const
 {
     // The sheets that hold something to read. The text layout ends a document with an empty
     // paragraph, and a table whose last row ends a sheet still opens the next one with its
     // repeated header; neither alone makes a sheet worth printing.
-    QAbstractTextDocumentLayout *layout = m_body->documentLayout();
+    QAbstractTextDocumentLayout *layout = part.documentLayout();
     double bottom = 0;
-    for (QTextBlock block = m_body->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = part.begin(); block.isValid(); block = block.next())
         if (!block.text().trimmed().isEmpty())
             bottom = qMax(bottom, layout->blockBoundingRect(block).bottom());
     const double height = m_bodyRect.height();
     const int used = int(std::ceil(bottom / height - 1e-6));
-    return qBound(1, used, qMax(1, m_body->pageCount()));
+    return qBound(1, used, qMax(1, part.pageCount()));
 }
 
 QString ReportLayout::bodyText() const
 {
-    return m_body->toPlainText();
+    if (m_parts.size() == 1)
+        return m_parts.front()->toPlainText();
+    // The runs of a long list repeat its header and overlap: the text of the body as one.
+    QTextDocument whole;
+    whole.setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + m_bodyHtml + QStringLiteral("</div></body></html>"));
+    return whole.toPlainText();
 }
 
 void ReportLayout::paintHeader(QPainter &painter) const
@@ -245,14 +493,17 @@ void ReportLayout::paintPage(QPainter &painter, int index) const
     paintHeader(painter);
     paintFooter(painter, index);
 
-    const double height = m_bodyRect.height();
-    painter.translate(m_bodyRect.topLeft());
-    painter.setClipRect(QRectF(0, 0, m_bodyRect.width(), height));
-    painter.translate(0, -index * height);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, index * height, m_bodyRect.width(), height);
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_body->documentLayout()->draw(&painter, context);
+    if (index >= 0 && index < m_sheets.size()) {
+        const Sheet sheet = m_sheets.at(index);
+        const double height = m_bodyRect.height();
+        painter.translate(m_bodyRect.topLeft());
+        painter.setClipRect(QRectF(0, 0, m_bodyRect.width(), height));
+        painter.translate(0, -sheet.page * height);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, sheet.page * height, m_bodyRect.width(), height);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        m_parts.at(sheet.part)->documentLayout()->draw(&painter, context);
+    }
     painter.restore();
 }
 

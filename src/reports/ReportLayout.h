@@ -5,7 +5,10 @@
 #include <QRectF>
 #include <QSizeF>
 #include <functional>
+#include <QList>
+#include <QString>
 #include <memory>
+#include <vector>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -13,7 +16,8 @@ class QTextDocument;
 
 // Lays a filled page out on A4 sheets and paints them: the shop's name, logo and the title at
 // the top of every sheet, the body (tables keep their header rows on every sheet), and the footer
-// "صفحه : n از : m" with the shop's contact lines.
+// "صفحه : n از : m" with the shop's contact lines. A long list is laid out a run of rows at a
+// time, so that its time grows with its rows and no faster.
 //
 // Made and used on one thread (the shaped text keeps that thread's font engines): a worker that
 // exports makes its own from the ReportDocument.
@@ -50,15 +54,28 @@ public:
     QImage pageImage(int index, int dpi) const;
 
 private:
+    // What a sheet prints: a page of one of the laid-out parts of the body. A part is the whole
+    // body or, for a long list, a run of its rows under the table's header (layOutInRuns).
+    struct Sheet {
+        int part = 0; // index in m_parts
+        int page = 0; // the part's page printed on this sheet
+    };
+    // The body's html (or a run's) laid out on sheets of the body's size; the widths, when given,
+    // fix the columns of its table number `tableIndex`.
+    std::unique_ptr<QTextDocument> newPart(const QString &html, const QList<double> &columnWidths = {},
+                                           int tableIndex = 0);
+    void layOutWhole(const QString &html);
+    bool layOutInRuns(const QString &html);
     void paintHeader(QPainter &painter) const;
     void paintFooter(QPainter &painter, int index) const;
-    int usedPages() const;
+    int usedPages(const QTextDocument &part) const;
 
     ReportDocument m_document;
     QSizeF m_pageSize;
     QRectF m_headerRect, m_bodyRect, m_footerRect;
     QImage m_metricsDevice; // 96 dpi: the body is laid out for it
     QImage m_logo;
-    std::unique_ptr<QTextDocument> m_body;
-    int m_pages = 1;
+    QString m_bodyHtml; // as laid out
+    std::vector<std::unique_ptr<QTextDocument>> m_parts;
+    QList<Sheet> m_sheets;
 };
