@@ -1,0 +1,166 @@
+// Long printed lists, laid out a run of rows at a time: every row once and in order, the header
+// on every sheet, no sheet left short before the last, the text around the table where it
+// belongs, and the same column widths on every sheet.
+#include "PdfText.h"
+#include "TestEnvironment.h"
+#include "common/ui/AppLook.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportTemplate.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray kTemplate = "@@vxr 1\n"
+                             "@@page pgLong\n"
+                             "<!-- orientation: portrait -->\n"
+                             "<!-- title: فهرست بلند -->\n"
+                             "<p>سرجمع : {{total}}</p>\n"
+                             "<table class=\"grid\" width=\"100%\" border=\"1\" cellspacing=\"0\">\n"
+                             "<thead><tr><th>ستون اول</th><th>ستون دوم</th><th>ستون سوم</th></tr></thead>\n"
+                             "<tbody>{{#rows}}<tr><td>ردیف{{n}}</td><td>{{value}}</td><td class=\"amount\">{{amount}}</td></tr>{{/rows}}</tbody>\n"
+                             "</table>\n"
+                             "<p>پایان فهرست</p>\n"
+                             "@@end\n";
+
+ReportLetterhead shop()
+{
+    ReportLetterhead h;
+    h.coName = QStringLiteral("فروشگاه آزمایش");
+    h.tel = QStringLiteral("021-88776655");
+    return h;
+}
+
+// Rows whose texts grow towards the end of the list: a run of rows that sized its columns by
+// its own rows would give them other widths than the first sheets.
+QVariantMap rows(int count)
+{
+    QVariantList list;
+    for (int i = 1; i <= count; ++i) {
+        const QString value = i == count ? QStringLiteral("مقدار %1 با شرحی بسیار بلندتر از همه ردیف های دیگر فهرست").arg(i)
+                                         : QStringLiteral("مقدار %1").arg(i);
+        list.append(QVariantMap{{QStringLiteral("n"), i},
+                                {QStringLiteral("value"), value},
+                                {QStringLiteral("amount"), QString::number(i * 1000)}});
+    }
+    return {{QStringLiteral("rows"), list}, {QStringLiteral("total"), QStringLiteral("1,500,000")}};
+}
+
+qsizetype occurrences(const QString &text, const QString &word)
+{
+    return PdfText::words(text).split(QLatin1Char(' ')).count(word);
+}
+} // namespace
+
+class LongListsTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    ReportDocument prepared(int count)
+    {
+        QString error;
+        const std::optional<ReportDocument> doc = ReportEngine::prepare(QStringLiteral("long"), QStringLiteral("pgLong"), rows(count), shop(), &error);
+        if (!doc)
+            qFatal("not prepared: %s", qPrintable(error));
+        return *doc;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AppLook::install(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+        ReportTemplate::setFolder(m_dir.path());
+        QFile f(m_dir.filePath(QStringLiteral("long") + ReportTemplate::extension()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kTemplate);
+    }
+
+    void everyRowIsPrintedOnceUnderTheHeader_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("laid out whole") << 120;
+        QTest::newRow("laid out in runs") << 430;
+        QTest::newRow("runs, a sheet's worth more") << 457;
+    }
+
+    void everyRowIsPrintedOnceUnderTheHeader()
+    {
+        QFETCH(int, count);
+        const ReportDocument doc = prepared(count);
+        const QString path = m_dir.filePath(QStringLiteral("long-%1.pdf").arg(count));
+        QString error;
+        QCOMPARE(ReportExport::toPdf(doc, path, {}, {}, &error), ReportExport::Result::Written);
+        const QStringList pages = PdfText::pages(path);
+        QCOMPARE(pages.size(), ReportLayout(doc).pageCount());
+        QVERIFY(pages.size() >= 4);
+
+        QList<qsizetype> rowsOnSheet;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString where = QStringLiteral("sheet %1 of %2").arg(i + 1).arg(pages.size());
+            QVERIFY2(PdfText::has(pages.at(i), QStringLiteral("صفحه : %1 از : %2").arg(i + 1).arg(pages.size())), qPrintable(where));
+            QVERIFY2(PdfText::has(pages.at(i), QStringLiteral("ستون سوم ستون دوم ستون اول")), qPrintable(where));
+            // The text before the table opens the first sheet, the text after it ends the last.
+            QCOMPARE(PdfText::has(pages.at(i), QStringLiteral("سرجمع : 1,500,000")), i == 0);
+            QCOMPARE(PdfText::has(pages.at(i), QStringLiteral("پایان فهرست")), i == pages.size() - 1);
+            rowsOnSheet << occurrences(pages.at(i), QStringLiteral("مقدار"));
+        }
+        // Rows of one height: every sheet between the first and the last is as full as the others.
+        for (int i = 2; i < pages.size() - 1; ++i)
+            QVERIFY2(rowsOnSheet.at(i) == rowsOnSheet.at(1), qPrintable(QStringLiteral("sheet %1 holds %2 rows, sheet 2 holds %3")
+                                                                            .arg(i + 1)
+                                                                            .arg(rowsOnSheet.at(i))
+                                                                            .arg(rowsOnSheet.at(1))));
+        QVERIFY(rowsOnSheet.first() <= rowsOnSheet.at(1) && rowsOnSheet.last() <= rowsOnSheet.at(1));
+
+        const QString all = PdfText::words(pages.join(QLatin1Char(' '))) + QLatin1Char(' ');
+        qsizetype at = 0;
+        for (int i = 1; i <= count; ++i) {
+            const QString cell = QStringLiteral("مقدار %1 ").arg(i);
+            const qsizetype found = all.indexOf(cell, at);
+            QVERIFY2(found >= 0, qPrintable(cell));
+            QVERIFY2(all.indexOf(cell, found + 1) < 0, qPrintable(cell + QStringLiteral("twice")));
+            at = found;
+        }
+    }
+
+    void theColumnsKeepTheirWidthsOnEverySheet()
+    {
+        const ReportLayout layout(prepared(430));
+        QVERIFY(layout.pageCount() >= 10);
+        const QRect body = layout.bodyRect().toRect();
+        const QColor headerBackground(0xe4, 0xe4, 0xe4);
+        QList<int> firstBorders;
+        for (int i = 0; i < layout.pageCount(); ++i) {
+            const QImage sheet = layout.pageImage(i, int(ReportLayout::UnitsPerInch));
+            // The header row: the first line of the body mostly in the header's grey. Its top line
+            // of pixels inside the border is grey but where a column border crosses it.
+            int y = body.top();
+            auto greyShare = [&](int line) {
+                int grey = 0;
+                for (int x = body.left(); x < body.right(); ++x)
+                    grey += sheet.pixelColor(x, line) == headerBackground;
+                return double(grey) / body.width();
+            };
+            while (y < body.bottom() && greyShare(y) < 0.5)
+                ++y;
+            QVERIFY2(y < body.bottom(), qPrintable(QStringLiteral("no header on sheet %1").arg(i + 1)));
+            QList<int> borders;
+            for (int x = body.left(); x < body.right(); ++x)
+                if (sheet.pixelColor(x, y + 1).lightness() < 160)
+                    borders << x;
+            QVERIFY(borders.size() >= 4);
+            if (i == 0)
+                firstBorders = borders;
+            else
+                QVERIFY2(borders == firstBorders, qPrintable(QStringLiteral("sheet %1").arg(i + 1)));
+        }
+    }
+};
+
+QTEST_MAIN(LongListsTest)
+#include "tst_longlists.moc"
