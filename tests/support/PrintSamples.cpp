@@ -179,6 +179,7 @@ void PrintSamples::reportInvoices(const QSqlDatabase &db)
     open.items = {{1, QStringLiteral("3"), 1, 157500000}};
     open.total = *open.itemsTotal();
     open.prepayment = open.total;
+    open.startDate = open.date;
     InvoiceStore(db).save(open, std::nullopt);
 
     InvoiceRecord closed;
