@@ -128,8 +128,9 @@ QString sizedPictures(const QString &html, const QMap<QString, QImage> &images)
 // A list of at least this many rows is laid out in runs of rows (layOutInRuns): the text layout
 // takes longer per row the longer one table is, and a sheet of a long table longer to paint.
 constexpr int kRowsToSplit = 150;
-// Rows of the first run, and sheets of each later one (the rows on a run's last sheet are laid
-// out again by the next run).
+// Rows of the first run, and full sheets of each later one. A later run takes one row more than
+// its sheets hold: that row alone opens its last sheet and is laid out again by the next run
+// (when rows differ in height, all the rows of a run's last sheet are).
 constexpr int kFirstRunRows = 100;
 constexpr int kSheetsPerRun = 8;
 
@@ -403,7 +404,11 @@ bool ReportLayout::layOutInRuns(const QString &html)
         for (int page = 0; page < lastSheet; ++page)
             m_sheets.append({index, page});
         m_parts.push_back(std::move(part));
-        runRows = qMax<qsizetype>(kFirstRunRows, kSheetsPerRun * next / qMax(1, lastSheet));
+        // The rows of the sheet before, a full one, size the next run.
+        qsizetype full = 0;
+        for (qsizetype row = next - 1; row >= 0 && sheetOf(row) == lastSheet - 1; --row)
+            ++full;
+        runRows = kSheetsPerRun * qMax<qsizetype>(1, full) + 1;
         from += next;
     }
     return true;
