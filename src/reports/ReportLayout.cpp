@@ -2,6 +2,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -13,6 +15,7 @@
 #include <QTextOption>
 #include <QTextTable>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -196,52 +199,73 @@ struct LongTable {
         return out;
     }
 
-    // Rows whose cells set the widths of the columns: per column, the cells with the two longest
-    // texts and the two longest words (counted in letters), each put in its column.
-    QStringList widestRows() const
+    // Rows whose cells set the widths of the columns, as the layout works them out from the
+    // widest text and the widest word of each column: per column the cells with the two widest
+    // texts and the two widest words, each put in its column, measured in the body's font.
+    QStringList widestRows(const QFontMetricsF &metrics) const
     {
         static const QRegularExpression cellRx(QStringLiteral("<t([dh])\\b[^>]*>(.*?)</t\\1>"),
                                                QRegularExpression::CaseInsensitiveOption |
                                                    QRegularExpression::DotMatchesEverythingOption);
         static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
         static const QRegularExpression entity(QStringLiteral("&[#A-Za-z0-9]+;"));
-        struct Best {
-            qsizetype length = -1;
-            QString cell;
-        };
-        constexpr int Kinds = 4; // longest text, second longest, longest word, second longest
-        QList<std::array<Best, Kinds>> columns;
-        auto offer = [](Best &first, Best &second, qsizetype length, const QString &cell) {
-            if (length > first.length) {
-                second = first;
-                first = {length, cell};
-            } else if (length > second.length) {
-                second = {length, cell};
-            }
-        };
+        using Cells = QHash<QString, QString>; // text or word: the first cell holding it
+        QList<std::array<Cells, 2>> columns;  // per column: texts, words
         for (const QString &r : rows) {
             int c = 0;
             for (auto it = cellRx.globalMatch(r); it.hasNext(); ++c) {
                 const QRegularExpressionMatch m = it.next();
                 if (c >= columns.size())
-                    columns.append(std::array<Best, Kinds>{});
+                    columns.append(std::array<Cells, 2>{});
                 QString text = m.captured(2);
                 text.remove(tag).replace(entity, QStringLiteral("x"));
-                qsizetype word = 0;
-                for (const QStringView w : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    word = qMax(word, w.size());
-                auto &best = columns[c];
-                offer(best[0], best[1], text.trimmed().size(), m.captured(0));
-                offer(best[2], best[3], word, m.captured(0));
+                text = text.simplified();
+                columns[c][0].insert(text, m.captured(0));
+                for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    columns[c][1].insert(word, m.captured(0));
             }
         }
-        QStringList probe;
-        for (int k = 0; k < Kinds; ++k) {
-            QString r = QStringLiteral("<tr>");
-            for (const auto &best : std::as_const(columns))
-                r += best[k].length >= 0 ? best[k].cell : (best[0].length >= 0 ? best[0].cell : QStringLiteral("<td></td>"));
-            probe << r + QStringLiteral("</tr>");
+        // The cells of the two widest texts (or words). Texts are measured from the most letters
+        // down, until a text could not be wider than the second widest even if all its letters
+        // were the font's widest.
+        const double widestLetter = 1.5 * metrics.maxWidth();
+        auto twoWidest = [widestLetter, &metrics](const Cells &cells) {
+            QStringList texts = cells.keys();
+            std::sort(texts.begin(), texts.end(), [](const QString &x, const QString &y) {
+                return x.size() != y.size() ? x.size() > y.size() : x < y;
+            });
+            std::array<std::pair<double, QString>, 2> best{std::pair{-1.0, QString()}, std::pair{-1.0, QString()}};
+            for (const QString &t : std::as_const(texts)) {
+                if (best[1].first >= 0 && t.size() * widestLetter < best[1].first)
+                    break;
+                const double w = metrics.horizontalAdvance(t);
+                if (w > best[0].first) {
+                    best[1] = best[0];
+                    best[0] = {w, t};
+                } else if (w > best[1].first) {
+                    best[1] = {w, t};
+                }
+            }
+            const QString none = QStringLiteral("<td></td>");
+            const QString first = best[0].first >= 0 ? cells.value(best[0].second) : none;
+            return QStringList{first, best[1].first >= 0 ? cells.value(best[1].second) : first};
+        };
+        QStringList probe(4, QStringLiteral("<tr>"));
+        for (const auto &column : std::as_const(columns)) {
+            const QStringList texts = twoWidest(column[0]), words = twoWidest(column[1]);
+            probe[0] += texts.at(0);
+            probe[1] += texts.at(1);
+            probe[2] += words.at(0);
+            probe[3] += words.at(1);
         }
+        for (QString &r : probe)
+            r += QStringLiteral("</tr>");
+        // Last, a row of empty cells that wrap: each spans its column's width (a line that may
+        // not wrap is only as wide as its text), for columnWidthsOf to read.
+        QString measure = QStringLiteral("<tr>");
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            measure += QStringLiteral("<td></td>");
+        probe << measure + QStringLiteral("</tr>");
         return probe;
     }
 };
@@ -257,7 +281,7 @@ QTextTable *tableOf(const QTextDocument &document, int index)
 }
 
 // The widths the layout gave the columns of a table, padding included: what a fixed width
-// constraint sets. Read on its last row.
+// constraint sets. Read on its last row, whose cells must wrap.
 QList<double> columnWidthsOf(const QTextDocument &document, int index)
 {
     const QTextTable *table = tableOf(document, index);
@@ -277,6 +301,13 @@ QList<double> columnWidthsOf(const QTextDocument &document, int index)
         widths << layout->blockBoundingRect(cell.firstCursorPosition().block()).width() +
                       padding(QTextFormat::TableCellLeftPadding) + padding(QTextFormat::TableCellRightPadding);
     }
+    // The layout gives a cell a whole number of units, where a text that may not wrap needs its
+    // fraction: a unit more for every column, so that no run of rows widens one, taken from the
+    // widest column.
+    const qsizetype widest = std::max_element(widths.cbegin(), widths.cend()) - widths.cbegin();
+    for (double &w : widths)
+        w += 1;
+    widths[widest] -= widths.size();
     return widths;
 }
 
@@ -357,7 +388,8 @@ bool ReportLayout::layOutInRuns(const QString &html)
         return false;
     // One set of column widths for every run, those the whole list would get: worked out on the
     // header and, per column, the rows with the longest text and the longest word.
-    std::unique_ptr<QTextDocument> probe = newPart(table->html(table->widestRows(), false, false));
+    const QFontMetricsF metrics(fontOf(m_document.fontFamily, 12, false), &m_metricsDevice);
+    std::unique_ptr<QTextDocument> probe = newPart(table->html(table->widestRows(metrics), false, false));
     const QList<double> widths = columnWidthsOf(*probe, 0);
     probe.reset();
     if (widths.isEmpty())

@@ -36,16 +36,17 @@ ReportLetterhead shop()
 }
 
 // Rows whose texts grow towards the end of the list: a run of rows that sized its columns by
-// its own rows would give them other widths than the first sheets.
+// its own rows would give them other widths than the first sheets. In the last column, one
+// text of few but wide letters (ش), never broken, is the widest among many longer narrow ones (ا).
 QVariantMap rows(int count)
 {
     QVariantList list;
     for (int i = 1; i <= count; ++i) {
-        const QString value = i == count ? QStringLiteral("مقدار %1 با شرحی بسیار بلندتر از همه ردیف های دیگر فهرست").arg(i)
+        const QString value = i == count ? QStringLiteral("مقدار %1 با شرحی بسیار بلندتر از همه ردیف های دیگر فهرست، "
+                                                         "چنان بلند که در ستون خود به دو سطر می رسد و جای خالی را می گیرد").arg(i)
                                          : QStringLiteral("مقدار %1").arg(i);
-        list.append(QVariantMap{{QStringLiteral("n"), i},
-                                {QStringLiteral("value"), value},
-                                {QStringLiteral("amount"), QString::number(i * 1000)}});
+        const QString amount = i == count * 2 / 3 ? QString(11, QChar(0x0634)) : QString(24, QChar(0x0627)) + QString::number(i); // ش, ا
+        list.append(QVariantMap{{QStringLiteral("n"), i}, {QStringLiteral("value"), value}, {QStringLiteral("amount"), amount}});
     }
     return {{QStringLiteral("rows"), list}, {QStringLiteral("total"), QStringLiteral("1,500,000")}};
 }
