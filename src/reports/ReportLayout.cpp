@@ -1,9 +1,9 @@
 #include "ReportLayout.h"
+#include "LongListTable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -137,139 +137,6 @@ constexpr int kRowsToSplit = 150;
 constexpr int kFirstRunRows = 100;
 constexpr int kSheetsPerRun = 8;
 
-// The table with the most body rows, when it is long enough to lay out in runs: the html before
-// and after it, its opening tag, its header rows (repeated on every sheet) and its body rows.
-// Only tables with a <thead> and with no cell spanning rows or columns in the body qualify.
-struct LongTable {
-    QString before, open, head, after;
-    QStringList rows;
-    int headRows = 0;
-    int tablesBefore = 0; // tables earlier in the body
-
-    static std::optional<LongTable> find(const QString &html)
-    {
-        static const QRegularExpression table(QStringLiteral("<table\\b[^>]*>(.*?)</table>"),
-                                              QRegularExpression::CaseInsensitiveOption |
-                                                  QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression nested(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression headRx(QStringLiteral("<thead\\b[^>]*>.*?</thead>"),
-                                               QRegularExpression::CaseInsensitiveOption |
-                                                   QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression row(QStringLiteral("<tr\\b[^>]*>.*?</tr>"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression span(QStringLiteral("\\b(rowspan|colspan)\\s*="), QRegularExpression::CaseInsensitiveOption);
-        std::optional<LongTable> found;
-        int index = 0;
-        for (auto t = table.globalMatch(html); t.hasNext(); ++index) {
-            const QRegularExpressionMatch tm = t.next();
-            const QString inner = tm.captured(1);
-            const QRegularExpressionMatch hm = headRx.match(inner);
-            if (!hm.hasMatch() || nested.match(inner).hasMatch())
-                continue;
-            const QString body = inner.mid(hm.capturedEnd());
-            QStringList rows;
-            for (auto r = row.globalMatch(body); r.hasNext();)
-                rows << r.next().captured(0);
-            if (rows.size() < kRowsToSplit || (found && found->rows.size() >= rows.size()) || span.match(body).hasMatch())
-                continue;
-            LongTable lt;
-            lt.before = html.left(tm.capturedStart());
-            lt.open = html.mid(tm.capturedStart(), tm.capturedStart(1) - tm.capturedStart());
-            lt.head = hm.captured(0);
-            lt.after = html.mid(tm.capturedEnd());
-            lt.rows = rows;
-            for (auto r = row.globalMatch(lt.head); r.hasNext(); r.next())
-                ++lt.headRows;
-            lt.tablesBefore = index;
-            found = lt;
-        }
-        if (found && found->headRows == 0)
-            return std::nullopt;
-        return found;
-    }
-
-    // The table with these body rows, and the html before or after it.
-    QString html(const QStringList &bodyRows, bool withBefore, bool withAfter) const
-    {
-        QString out = withBefore ? before : QString();
-        out += open + head + QStringLiteral("<tbody>") + bodyRows.join(QLatin1Char('\n')) + QStringLiteral("</tbody></table>");
-        if (withAfter)
-            out += after;
-        return out;
-    }
-
-    // Rows whose cells set the widths of the columns, as the layout works them out from the
-    // widest text and the widest word of each column: per column the cells with the two widest
-    // texts and the two widest words, each put in its column, measured in the body's font.
-    QStringList widestRows(const QFontMetricsF &metrics) const
-    {
-        static const QRegularExpression cellRx(QStringLiteral("<t([dh])\\b[^>]*>(.*?)</t\\1>"),
-                                               QRegularExpression::CaseInsensitiveOption |
-                                                   QRegularExpression::DotMatchesEverythingOption);
-        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-        static const QRegularExpression entity(QStringLiteral("&[#A-Za-z0-9]+;"));
-        using Cells = QHash<QString, QString>; // text or word: the first cell holding it
-        QList<std::array<Cells, 2>> columns;  // per column: texts, words
-        for (const QString &r : rows) {
-            int c = 0;
-            for (auto it = cellRx.globalMatch(r); it.hasNext(); ++c) {
-                const QRegularExpressionMatch m = it.next();
-                if (c >= columns.size())
-                    columns.append(std::array<Cells, 2>{});
-                QString text = m.captured(2);
-                text.remove(tag).replace(entity, QStringLiteral("x"));
-                text = text.simplified();
-                columns[c][0].insert(text, m.captured(0));
-                for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    columns[c][1].insert(word, m.captured(0));
-            }
-        }
-        // The cells of the two widest texts (or words). Texts are measured from the most letters
-        // down, until a text could not be wider than the second widest even if all its letters
-        // were the font's widest.
-        const double widestLetter = 1.5 * metrics.maxWidth();
-        auto twoWidest = [widestLetter, &metrics](const Cells &cells) {
-            QStringList texts = cells.keys();
-            std::sort(texts.begin(), texts.end(), [](const QString &x, const QString &y) {
-                return x.size() != y.size() ? x.size() > y.size() : x < y;
-            });
-            std::array<std::pair<double, QString>, 2> best{std::pair{-1.0, QString()}, std::pair{-1.0, QString()}};
-            for (const QString &t : std::as_const(texts)) {
-                if (best[1].first >= 0 && t.size() * widestLetter < best[1].first)
-                    break;
-                const double w = metrics.horizontalAdvance(t);
-                if (w > best[0].first) {
-                    best[1] = best[0];
-                    best[0] = {w, t};
-                } else if (w > best[1].first) {
-                    best[1] = {w, t};
-                }
-            }
-            const QString none = QStringLiteral("<td></td>");
-            const QString first = best[0].first >= 0 ? cells.value(best[0].second) : none;
-            return QStringList{first, best[1].first >= 0 ? cells.value(best[1].second) : first};
-        };
-        QStringList probe(4, QStringLiteral("<tr>"));
-        for (const auto &column : std::as_const(columns)) {
-            const QStringList texts = twoWidest(column[0]), words = twoWidest(column[1]);
-            probe[0] += texts.at(0);
-            probe[1] += texts.at(1);
-            probe[2] += words.at(0);
-            probe[3] += words.at(1);
-        }
-        for (QString &r : probe)
-            r += QStringLiteral("</tr>");
-        // Last, a row of empty cells that wrap: each spans its column's width (a line that may
-        // not wrap is only as wide as its text), for columnWidthsOf to read.
-        QString measure = QStringLiteral("<tr>");
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            measure += QStringLiteral("<td></td>");
-        probe << measure + QStringLiteral("</tr>");
-        return probe;
-    }
-};
-
 // The table number `index` among the tables of the body (not counting tables in tables).
 QTextTable *tableOf(const QTextDocument &document, int index)
 {
@@ -383,7 +250,7 @@ void ReportLayout::layOutWhole(const QString &html)
 
 bool ReportLayout::layOutInRuns(const QString &html)
 {
-    const std::optional<LongTable> table = LongTable::find(html);
+    const std::optional<LongListTable> table = LongListTable::find(html, kRowsToSplit);
     if (!table)
         return false;
     // One set of column widths for every run, those the whole list would get: worked out on the
