@@ -57,6 +57,7 @@ public:
     // INSM_CUST_Code, CUST_Name (name and family), Phones, INSM_TDate, INSM_Fee, INSM_Row,
     // INSM_Num, INSM_Total_Price, INSM_Date, INSM_INVL_No; amounts formatted as shown.
     QVariantMap pageData(const ArrearsFilter &filter, const QString &periodCaption = QString()) const;
+    static QString page() { return QStringLiteral("pgDeferredList"); }
 
 private:
     QSqlDatabase m_db;

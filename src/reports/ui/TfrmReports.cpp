@@ -15,7 +15,9 @@
 #include "masterdata/ui/MasterGrid.h"
 #include "masterdata/ui/TList.h"
 #include "reports/ArrearsListStore.h"
+#include "reports/ReportTemplate.h"
 #include "reports/SpreadsheetWriter.h"
+#include "reports/ui/ReportPrinting.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
 
@@ -385,7 +387,11 @@ void TfrmReports::printArrearsClick()
 {
     if (currentText(sgDeferred, m_arrears, 0).isEmpty())
         return;
-    MasterGrid::tellPrintingUnavailable(this);
+    // The period and customer as they stand at the moment of printing.
+    const ArrearsFilter filter = currentFilter();
+    const QString period = cbbDate_Filter->currentText();
+    ReportPrinting::preview(this, ReportTemplate::reportBase(), ArrearsListStore::page(),
+                            [filter, period](const QSqlDatabase &db) { return ArrearsListStore(db).pageData(filter, period); });
 }
 
 void TfrmReports::exportClick()
@@ -486,5 +492,6 @@ void TfrmReports::printInvoicesClick(InvoiceStateListStore::State state)
 {
     if (currentText(invoiceGrid(state), m_invoices[state], 0).isEmpty())
         return;
-    MasterGrid::tellPrintingUnavailable(this);
+    ReportPrinting::preview(this, ReportTemplate::reportBase(), InvoiceStateListStore::page(state),
+                            [state](const QSqlDatabase &db) { return InvoiceStateListStore(db).pageData(state); });
 }
