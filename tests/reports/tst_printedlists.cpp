@@ -113,8 +113,9 @@ private slots:
         // The printed total is the screen's: 90 rows of 1,250,000 rials.
         const qint64 screenTotal = ArrearsListStore(env.db()).total(filter);
         QCOMPARE(screenTotal, qint64(112500000));
-        QVERIFY2(PdfText::has(pages.last(), QStringLiteral("جمع کل معوقات (ریال) : 112,500,000")), qPrintable(PdfText::words(pages.last())));
-        QVERIFY(PdfText::has(pages.last(), ArrearsListStore::totalWords(screenTotal)));
+        // (pdftotext gives the parentheses of "(ریال)" mirrored, so the label is read up to them.)
+        QVERIFY2(PdfText::has(pages.last(), QStringLiteral("جمع کل معوقات")), qPrintable(PdfText::words(pages.last()).right(500)));
+        QVERIFY(PdfText::has(pages.last(), QStringLiteral("112,500,000 ") + ArrearsListStore::totalWords(screenTotal)));
         QVERIFY(PdfText::has(pages.first(), QStringLiteral("بازه : ") + caption));
     }
 
@@ -204,8 +205,9 @@ private slots:
                                  QStringLiteral("تلفن مشتری : 021-1"), QStringLiteral("تلفن همراه : 0912"),
                                  QStringLiteral("آدرس مشتری : خیابان 'بهار'، پلاک ۳"), QStringLiteral("پیش پرداخت"),
                                  QStringLiteral("TR-2"), QStringLiteral("2,130,000"), QStringLiteral("130,000"),
-                                 QStringLiteral("جمع کل اقساط : 6,000,000"), QStringLiteral("جمع کل پرداختی : 4,130,000"),
-                                 QStringLiteral("مانده قابل پرداخت : 2,000,000")})
+                                 // A table's cells come back from the PDF left to right: amount, then label.
+                                 QStringLiteral("6,000,000 جمع کل اقساط"), QStringLiteral("4,130,000 جمع کل پرداختی"),
+                                 QStringLiteral("2,000,000 مانده قابل پرداخت")})
             QVERIFY2(PdfText::has(text, s), qPrintable(s + QStringLiteral("\n in: ") + PdfText::words(text)));
         // The rows in their order: prepayment first, then the installments.
         const QString plain = PdfText::simplified(text);

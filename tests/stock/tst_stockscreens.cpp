@@ -439,7 +439,7 @@ void TestStockScreens::printsPreviewTheirPages()
         answerer.onNext([&](QDialog *d) {
             if (auto *preview = qobject_cast<TfrmReportPreview *>(d)) {
                 page = preview->document().page;
-                body = preview->document().bodyHtml;
+                body = preview->document().title + QLatin1Char('|') + preview->document().bodyHtml;
             }
             d->reject();
         });
