@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -252,7 +253,11 @@ private slots:
         QString opened;
         s.screen->openExported = [&opened](const QString &path) { opened = path; };
         s.screen->btnDeferred_Excel->click();
-        QCOMPARE(opened, SpreadsheetWriter::exportPath());
+        // Written on a worker: the window goes on meanwhile, with the progress bar and cancel shown.
+        QVERIFY(s.screen->pbExport->isVisible() || !s.screen->exporting());
+        QTRY_COMPARE_WITH_TIMEOUT(opened, SpreadsheetWriter::exportPath(), 30000);
+        QVERIFY(!s.screen->pbExport->isVisible());
+        QVERIFY(!s.screen->btnDeferred_ExportCancel->isVisible());
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), opened, QStringLiteral("xl/worksheets/sheet1.xml")});
         QVERIFY(unzip.waitForFinished(30000));
