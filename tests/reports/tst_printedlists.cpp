@@ -3,18 +3,16 @@
 // printed totals those of the screen.
 #include "PdfText.h"
 #include "PrintSamples.h"
+#include "PrintedPages.h"
 #include "ReportRows.h"
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
 #include "reports/ArrearsListStore.h"
 #include "reports/CustomerStatementStore.h"
 #include "reports/InvoiceStateListStore.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportExport.h"
 #include "reports/ReportTemplate.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ReportRows;
@@ -24,16 +22,7 @@ const qint64 kAli = 1111111111, kSara = 2222222222, kReza = 3333333333;
 
 QStringList printedPages(const QSqlDatabase &db, const QString &page, const QVariantMap &data)
 {
-    QString error;
-    const std::optional<ReportDocument> doc =
-        ReportEngine::prepare(ReportTemplate::reportBase(), page, data, *ReportLetterhead::load(db), &error);
-    if (!doc)
-        qFatal("%s not prepared: %s", qPrintable(page), qPrintable(error));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(page + QStringLiteral(".pdf"));
-    if (ReportExport::toPdf(*doc, path, {}, {}, &error) != ReportExport::Result::Written)
-        qFatal("%s not written: %s", qPrintable(page), qPrintable(error));
-    return PdfText::pages(path);
+    return printedPages(db, ReportTemplate::reportBase(), page, data);
 }
 
 // Every sheet carries the shop, the page's headings and its place among the sheets.
