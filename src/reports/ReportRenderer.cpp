@@ -16,6 +16,7 @@ struct RendererThreads {
     QHash<quint64, QThread *> live;
     quint64 lastId = 0;
     bool waitAtExit = false;
+    std::atomic<int> layingOut{0};
 };
 
 RendererThreads &rendererThreads()
@@ -91,7 +92,9 @@ void ReportRenderer::layOut()
 {
     if (released())
         return;
+    ++rendererThreads().layingOut;
     m_layout = std::make_unique<ReportLayout>(m_document);
+    --rendererThreads().layingOut;
     emit ready(m_layout->pageCount(), m_layout->pageSize());
 }
 
@@ -179,6 +182,11 @@ int ReportRenderer::liveThreads()
 {
     QMutexLocker lock(&rendererThreads().mutex);
     return int(rendererThreads().live.size());
+}
+
+int ReportRenderer::layoutsUnderWay()
+{
+    return rendererThreads().layingOut.load();
 }
 
 void ReportRenderer::waitForAll()

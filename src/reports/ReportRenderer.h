@@ -53,8 +53,9 @@ public:
     // Sets A4 and the document's orientation, without margins, on a printer or PDF writer.
     static void configure(QPagedPaintDevice &device, bool landscape);
 
-    // Renderer threads not yet ended, released or not.
+    // Renderer threads not yet ended, released or not, and layouts being made on them now.
     static int liveThreads();
+    static int layoutsUnderWay();
     // Ends every renderer thread, waiting for layouts under way. Called when the program ends.
     static void waitForAll();
 
