@@ -60,8 +60,11 @@ ReportRenderer *ReportRenderer::start(const ReportDocument &document)
         threads.live.insert(id, thread);
         if (!threads.waitAtExit) {
             threads.waitAtExit = true;
-            // Run as the application object goes, while fonts are still there for a layout under way.
+            // As the application object goes, while fonts are still there for a layout under way;
+            // and earlier, when the program's event loop ends, before its windows go.
             qAddPostRoutine(&ReportRenderer::waitForAll);
+            if (QCoreApplication *app = QCoreApplication::instance())
+                connect(app, &QCoreApplication::aboutToQuit, app, &ReportRenderer::waitForAll);
         }
     }
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -56,7 +56,8 @@ public:
     // Renderer threads not yet ended, released or not, and layouts being made on them now.
     static int liveThreads();
     static int layoutsUnderWay();
-    // Ends every renderer thread, waiting for layouts under way. Called when the program ends.
+    // Ends every renderer thread, waiting for layouts under way; a renderer not yet released is
+    // deleted with its thread (owners keep a QPointer). Called when the program ends.
     static void waitForAll();
 
 signals:

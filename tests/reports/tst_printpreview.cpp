@@ -282,6 +282,26 @@ private slots:
         QCOMPARE(ReportRenderer::layoutsUnderWay(), 0);
     }
 
+    void theProgramEndingWaitsForALayoutUnderWay()
+    {
+        TestEnvironment env;
+        QVERIFY(noRendererLeft());
+        QTemporaryDir out;
+        auto *preview = new TfrmReportPreview(listDocument(2000));
+        preview->show();
+        QVERIFY(QTest::qWaitFor([] { return ReportRenderer::layoutsUnderWay() == 1; }, 30000));
+        // What the program does as it ends, the preview still open.
+        ReportRenderer::waitForAll();
+        QCOMPARE(ReportRenderer::layoutsUnderWay(), 0);
+        QCOMPARE(ReportRenderer::liveThreads(), 0);
+        // The preview has nothing left to write with, and closes.
+        QCOMPARE(preview->exportTo(TfrmReportPreview::Format::Pdf, out.filePath(QStringLiteral("late.pdf")), true),
+                 ReportExport::Result::Cancelled);
+        QVERIFY(!QFile::exists(out.filePath(QStringLiteral("late.pdf"))));
+        preview->reject();
+        delete preview;
+    }
+
     void printingPaintsEverySheetOnThePrinter()
     {
         TestEnvironment env;

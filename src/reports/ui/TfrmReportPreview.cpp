@@ -99,7 +99,10 @@ TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, QWidget *pa
     connect(m_renderer, &ReportRenderer::sheetPainted, m_sheets, &ReportSheetView::setSheetImage);
     // Called here, on the window's thread: the renderer queues the painting on its own.
     connect(m_sheets, &ReportSheetView::sheetsWanted, this,
-            [this](const QList<int> &sheets, double scale) { m_renderer->paintSheets(sheets, scale); });
+            [this](const QList<int> &sheets, double scale) {
+                if (m_renderer)
+                    m_renderer->paintSheets(sheets, scale);
+            });
     connect(m_renderer, &ReportRenderer::jobProgress, this, [this](int done, int total) {
         pbExport->setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
     });
@@ -121,8 +124,10 @@ TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, QWidget *pa
 TfrmReportPreview::~TfrmReportPreview()
 {
     // The renderer goes on its own thread once the step it is on is over; nothing here waits for it.
-    m_renderer->cancelJob();
-    m_renderer->release();
+    if (m_renderer) {
+        m_renderer->cancelJob();
+        m_renderer->release();
+    }
 }
 
 void TfrmReportPreview::layoutReady(int pageCount, const QSizeF &pageSize)
@@ -197,7 +202,8 @@ bool TfrmReportPreview::waitUntilSheetsPainted(int ms)
 
 void TfrmReportPreview::cancelExport()
 {
-    m_renderer->cancelJob();
+    if (m_renderer)
+        m_renderer->cancelJob();
 }
 
 void TfrmReportPreview::setBusy(bool busy)
@@ -215,9 +221,11 @@ void TfrmReportPreview::setBusy(bool busy)
 
 int TfrmReportPreview::runJob(ReportRenderer::Job job, QString *error)
 {
+    if (!m_renderer)
+        return -1;
     QEventLoop loop;
     int result = -1;
-    auto connection = connect(m_renderer, &ReportRenderer::jobFinished, this, [&](int r, const QString &e) {
+    auto connection = connect(m_renderer.data(), &ReportRenderer::jobFinished, this, [&](int r, const QString &e) {
         result = r;
         if (error)
             *error = e;
@@ -226,6 +234,7 @@ int TfrmReportPreview::runJob(ReportRenderer::Job job, QString *error)
     m_jobRunning = true;
     setBusy(true);
     m_renderer->run(std::move(job));
+    // Left early only when the program quits.
     loop.exec();
     disconnect(connection);
     m_jobRunning = false;

@@ -4,6 +4,7 @@
 #include "reports/ReportExport.h"
 #include "reports/ReportRenderer.h"
 
+#include <QPointer>
 #include <QSizeF>
 #include <QStringList>
 #include <memory>
@@ -69,7 +70,8 @@ private:
     void done(int result) override;
 
     ReportDocument m_document;
-    ReportRenderer *m_renderer;
+    // Null once the program, ending, has ended the renderer's thread.
+    QPointer<ReportRenderer> m_renderer;
     bool m_ready = false;
     int m_pageCount = 0;
     bool m_jobRunning = false;
