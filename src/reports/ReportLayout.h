@@ -15,8 +15,8 @@ class QTextDocument;
 // the top of every sheet, the body (tables keep their header rows on every sheet), and the footer
 // "صفحه : n از : m" with the shop's contact lines.
 //
-// Made and used on one thread (the shaped text keeps that thread's font engines): a worker that
-// exports makes its own from the ReportDocument.
+// Made and used on one thread (the shaped text keeps that thread's font engines): a preview's
+// ReportRenderer keeps one on its own thread; a worker that exports a document makes its own.
 // Lengths are in layout units of 1/96 inch; painting scales them to the device's resolution.
 class ReportLayout
 {
