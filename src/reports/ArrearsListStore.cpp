@@ -165,6 +165,11 @@ qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
     return q.next() && !q.isNull(0) ? q.integer(0) : 0;
 }
 
+qint64 ArrearsListStore::rowCount(const ArrearsFilter &filter) const
+{
+    return keyset(filter).count(m_db);
+}
+
 QString ArrearsListStore::totalText(qint64 total) { return InvoiceListStore::amountText(total); }
 
 QString ArrearsListStore::totalWords(qint64 total)
@@ -177,13 +182,14 @@ QString ArrearsListStore::totalWords(qint64 total)
 }
 
 void ArrearsListStore::forEachRow(const ArrearsFilter &filter, int blockSize,
-                                  const std::function<void(const QList<ListRow> &rows)> &take) const
+                                  const std::function<void(const QList<ListRow> &rows)> &take,
+                                  const std::function<bool()> &stop) const
 {
     const KeysetList list = keyset(filter);
     QList<ListRow> rows = list.fromStart(m_db, 0, blockSize);
     while (!rows.isEmpty()) {
         take(rows);
-        if (rows.size() < blockSize)
+        if (rows.size() < blockSize || (stop && stop()))
             break;
         rows = list.after(m_db, rows.last().position, false, blockSize);
     }

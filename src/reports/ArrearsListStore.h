@@ -50,13 +50,17 @@ public:
     static QString totalWords(qint64 total);
 
     // Every listed row's texts in list order, handed over a block at a time (memory stays flat).
-    void forEachRow(const ArrearsFilter &filter, int blockSize,
-                    const std::function<void(const QList<ListRow> &rows)> &take) const;
+    // `stop`, when given, is asked before each block after the first: true ends the walk.
+    void forEachRow(const ArrearsFilter &filter, int blockSize, const std::function<void(const QList<ListRow> &rows)> &take,
+                    const std::function<bool()> &stop = {}) const;
+    // How many rows the list has, by one counting statement.
+    qint64 rowCount(const ArrearsFilter &filter) const;
 
     // What the printed list needs: title, period, total, totalWords and rows[] with Line,
     // INSM_CUST_Code, CUST_Name (name and family), Phones, INSM_TDate, INSM_Fee, INSM_Row,
     // INSM_Num, INSM_Total_Price, INSM_Date, INSM_INVL_No; amounts formatted as shown.
     QVariantMap pageData(const ArrearsFilter &filter, const QString &periodCaption = QString()) const;
+    static QString page() { return QStringLiteral("pgDeferredList"); }
 
 private:
     QSqlDatabase m_db;

@@ -54,6 +54,7 @@ public:
     // INSM_Pay_Time, INSM_Tracking_Code, INSM_Pay_Mode, INSM_Payed_Fee, Left; and the sums
     // totalFee, totalPaid, totalLeft.
     QVariantMap pageData(const QString &customerCode) const;
+    static QString page() { return QStringLiteral("pgCustomerStatementList"); }
 
 private:
     QSqlDatabase m_db;

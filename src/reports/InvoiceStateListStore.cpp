@@ -170,6 +170,19 @@ QString InvoiceStateListStore::pageTitle(State state)
     return QStringLiteral("لیست فاکتورهای بسته شده");
 }
 
+QString InvoiceStateListStore::page(State state)
+{
+    switch (state) {
+    case InProgress:
+        return QStringLiteral("pgDuringInvoiceList");
+    case NotInstallmented:
+        return QStringLiteral("pgOpenInvoiceList");
+    case Closed:
+        break;
+    }
+    return QStringLiteral("pgFinishedInvoiceList");
+}
+
 QVariantMap InvoiceStateListStore::pageData(State state) const
 {
     static const char *const keys[FieldCount] = {

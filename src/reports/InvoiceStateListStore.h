@@ -48,6 +48,7 @@ public:
     // INVL_INSM_Num, Mande_QTY, INSM_Fee_Sum, INVL_Remaining, INVL_INSM_Fee, INVL_Pay_Day).
     QVariantMap pageData(State state) const;
     static QString pageTitle(State state);
+    static QString page(State state);
 
 private:
     QSqlDatabase m_db;

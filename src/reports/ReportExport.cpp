@@ -29,18 +29,30 @@ QString ReportExport::writeFailedMessage(const QString &path)
 ReportExport::Result ReportExport::toPdf(const ReportDocument &document, const QString &path, const Progress &progress,
                                          const Cancelled &cancelled, QString *error)
 {
+    // A folder that cannot be written is told before the document is laid out.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        if (error)
+            *error = writeFailedMessage(path);
+        return Result::Failed;
+    }
+    const ReportLayout layout(document);
+    return toPdf(layout, document.title, path, progress, cancelled, error);
+}
+
+ReportExport::Result ReportExport::toPdf(const ReportLayout &layout, const QString &title, const QString &path,
+                                         const Progress &progress, const Cancelled &cancelled, QString *error)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = writeFailedMessage(path);
         return Result::Failed;
     }
-    const ReportLayout layout(document);
     bool painted = false;
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Vantor Installment"));
-        writer.setTitle(document.title);
+        writer.setTitle(title);
         writer.setResolution(300);
         layout.configure(writer);
         painted = layout.paint(writer, progress, cancelled);
@@ -61,6 +73,12 @@ ReportExport::Result ReportExport::toJpeg(const ReportDocument &document, const 
                                           const Cancelled &cancelled, QStringList *written, QString *error)
 {
     const ReportLayout layout(document);
+    return toJpeg(layout, path, progress, cancelled, written, error);
+}
+
+ReportExport::Result ReportExport::toJpeg(const ReportLayout &layout, const QString &path, const Progress &progress,
+                                          const Cancelled &cancelled, QStringList *written, QString *error)
+{
     const int pages = layout.pageCount();
     QString stem = path;
     if (stem.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || stem.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))

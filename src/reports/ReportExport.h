@@ -5,8 +5,11 @@
 #include <QStringList>
 #include <functional>
 
+class ReportLayout;
+
 // Writes a filled page to files: PDF (every sheet) or JPEG (one picture per sheet).
-// Each call lays the document out on its own thread, so it can run on a worker (BackgroundTask).
+// The calls given a document lay it out on their own thread, so they can run on a worker
+// (BackgroundTask); those given a layout must run on the thread that made it (ReportRenderer).
 // Files are written under a temporary name in the target folder and renamed when complete: a
 // failure or a cancel never leaves a partial file under a final name.
 class ReportExport
@@ -25,6 +28,11 @@ public:
                         const Cancelled &cancelled, QString *error);
     // One sheet: `path` itself. More: "<path without .jpg>-1.jpg", "-2.jpg", ... ; *written lists them.
     static Result toJpeg(const ReportDocument &document, const QString &path, const Progress &progress,
+                         const Cancelled &cancelled, QStringList *written, QString *error);
+    // The same from a document already laid out; `title` names the PDF.
+    static Result toPdf(const ReportLayout &layout, const QString &title, const QString &path, const Progress &progress,
+                        const Cancelled &cancelled, QString *error);
+    static Result toJpeg(const ReportLayout &layout, const QString &path, const Progress &progress,
                          const Cancelled &cancelled, QStringList *written, QString *error);
 
     static QString writeFailedMessage(const QString &path);

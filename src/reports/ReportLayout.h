@@ -19,8 +19,8 @@ class QTextDocument;
 // "صفحه : n از : m" with the shop's contact lines. A long list is laid out a run of rows at a
 // time, so that its time grows with its rows and no faster.
 //
-// Made and used on one thread (the shaped text keeps that thread's font engines): a worker that
-// exports makes its own from the ReportDocument.
+// Made and used on one thread (the shaped text keeps that thread's font engines): a preview's
+// ReportRenderer keeps one on its own thread; a worker that exports a document makes its own.
 // Lengths are in layout units of 1/96 inch; painting scales them to the device's resolution.
 class ReportLayout
 {

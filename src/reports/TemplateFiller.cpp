@@ -61,8 +61,10 @@ struct Converter {
         case QMetaType::QImage:
             return picture(v.value<QImage>());
         default:
-            if (!v.isValid() || v.isNull())
-                return mu::data(std::string());
+            // An empty text is false, so that {{#total}}...{{/total}} leaves out the line and its
+            // label when there is nothing to show; as a tag it prints nothing either way.
+            if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+                return mu::data(false);
             return mu::data(TemplateFiller::keepLeftToRight(v.toString()).toStdString());
         }
     }

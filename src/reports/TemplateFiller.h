@@ -9,7 +9,8 @@
 //
 // Values: QVariantMap (a section or a record), QVariantList (rows), bool (a section shown or not),
 // QByteArray or QImage (a picture: the tag gives the name under which the picture is handed to
-// the layout, an empty or undecodable picture counts as false), anything else as its text.
+// the layout, an empty or undecodable picture counts as false), anything else as its text (an
+// empty text counts as false in a section).
 // {{name}} is HTML-escaped; the data never brings markup of its own.
 class TemplateFiller
 {

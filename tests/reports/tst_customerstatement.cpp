@@ -2,7 +2,9 @@
 // the screen's grid and the printed page's totals.
 #include "ModalAnswerer.h"
 #include "ReportRows.h"
+#include "PrintSamples.h"
 #include "TestEnvironment.h"
+#include "reports/ui/TfrmReportPreview.h"
 #include "common/ui/TvxButton.h"
 #include "data/SharedValues.h"
 #include "reports/CustomerStatementStore.h"
@@ -95,6 +97,29 @@ private slots:
         screen.btnStatement_Print->click(); // nothing to print: no message either
         QTest::qWait(50);
         QVERIFY(answers.messages.isEmpty());
+        QCOMPARE(answers.unexpected, 0);
+    }
+
+    void printPreviewsTheCustomersStatement()
+    {
+        TestEnvironment env;
+        seed(env.db());
+        PrintSamples::settings(env.db());
+        Shared::SelectedCustomerCode = QStringLiteral("0012345679");
+        TfrmCustomerStatement screen;
+        ModalAnswerer answers;
+        QString page, body;
+        answers.onNext([&](QDialog *d) {
+            if (auto *preview = qobject_cast<TfrmReportPreview *>(d)) {
+                page = preview->document().page;
+                body = preview->document().bodyHtml;
+            }
+            d->reject();
+        });
+        screen.btnStatement_Print->click();
+        QCOMPARE(page, QStringLiteral("pgCustomerStatementList"));
+        QVERIFY(body.contains(QStringLiteral("علی رضایی")));
+        QVERIFY(body.contains(QStringLiteral("9,500,000")));
         QCOMPARE(answers.unexpected, 0);
     }
 

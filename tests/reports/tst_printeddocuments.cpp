@@ -2,6 +2,7 @@
 // the labels and values each page must show, rows in their order, what must not be printed.
 #include "PdfText.h"
 #include "PrintSamples.h"
+#include "PrintedPages.h"
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
 #include "data/Sql.h"
@@ -9,13 +10,10 @@
 #include "reports/BookletPrint.h"
 #include "reports/CustomerSheetPrint.h"
 #include "reports/InvoicePrint.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportExport.h"
 #include "reports/ReportLayout.h"
 #include "reports/StockPrint.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -28,16 +26,7 @@ struct Printed {
 
 Printed print(const QSqlDatabase &db, const QString &base, const QString &page, const Maker &maker)
 {
-    QString error;
-    const std::optional<ReportDocument> doc =
-        ReportEngine::prepare(base, page, maker(db), *ReportLetterhead::load(db), &error);
-    if (!doc)
-        qFatal("%s not prepared: %s", qPrintable(page), qPrintable(error));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(page + QStringLiteral(".pdf"));
-    if (ReportExport::toPdf(*doc, path, {}, {}, &error) != ReportExport::Result::Written)
-        qFatal("%s not written: %s", qPrintable(page), qPrintable(error));
-    return {PdfText::pages(path)};
+    return {printedPages(db, base, page, maker(db))};
 }
 
 // Index of the phrase's words in the text's words; -1 when absent.

@@ -4,6 +4,7 @@
 #include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
 #include "ReportRows.h"
+#include "PrintSamples.h"
 #include "TestEnvironment.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
@@ -13,6 +14,7 @@
 #include "masterdata/ui/TList.h"
 #include "reports/ArrearsListStore.h"
 #include "reports/SpreadsheetWriter.h"
+#include "reports/ui/TfrmReportPreview.h"
 #include "reports/ui/TfrmReports.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
@@ -250,7 +253,11 @@ private slots:
         QString opened;
         s.screen->openExported = [&opened](const QString &path) { opened = path; };
         s.screen->btnDeferred_Excel->click();
-        QCOMPARE(opened, SpreadsheetWriter::exportPath());
+        // Written on a worker: the window goes on meanwhile, with the progress bar and cancel shown.
+        QVERIFY(s.screen->pbExport->isVisible() || !s.screen->exporting());
+        QTRY_COMPARE_WITH_TIMEOUT(opened, SpreadsheetWriter::exportPath(), 30000);
+        QVERIFY(!s.screen->pbExport->isVisible());
+        QVERIFY(!s.screen->btnDeferred_ExportCancel->isVisible());
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), opened, QStringLiteral("xl/worksheets/sheet1.xml")});
         QVERIFY(unzip.waitForFinished(30000));
@@ -263,6 +270,59 @@ private slots:
         QVERIFY(sheet.contains(QStringLiteral("<v>2250000</v>")));
         QVERIFY(sheet.contains(QStringLiteral("r=\"A4\"")));
         QVERIFY(!sheet.contains(QStringLiteral("r=\"A5\""))); // three lines under the header
+    }
+
+    // Each print button previews its own page with the list as the screen shows it at that moment.
+    void printButtonsPreviewTheirLists()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        PrintSamples::settings(env.db());
+        ReportsScreen s;
+        ModalAnswerer answers;
+        QString page, body;
+        auto takePreview = [&] {
+            answers.onNext([&](QDialog *d) {
+                if (auto *preview = qobject_cast<TfrmReportPreview *>(d)) {
+                    page = preview->document().page;
+                    body = preview->document().bodyHtml;
+                }
+                d->reject();
+            });
+        };
+
+        // The period and customer chosen: only Ali's rows due up to today, with their total.
+        s.screen->takeCustomer(QStringLiteral("1111111111"));
+        QCOMPARE(s.lines().size(), 2);
+        s.selectLine(0);
+        takePreview();
+        s.screen->btnDeferred_Print->click();
+        QCOMPARE(page, QStringLiteral("pgDeferredList"));
+        QVERIFY(body.contains(QStringLiteral("علی رضایی")));
+        QVERIFY(!body.contains(QStringLiteral("سارا")));
+        QVERIFY(body.contains(QStringLiteral("3,500,000")));
+        QVERIFY(body.contains(s.screen->cbbDate_Filter->currentText()));
+
+        const struct {
+            QWidget *tab;
+            TvxButton *print;
+            QTableView *grid;
+            const char *page, *shown;
+        } tabs[] = {
+            {s.screen->tsDuringInvoice, s.screen->btnDuring_Print, s.screen->sgDuringInvoice, "pgDuringInvoiceList", "سارا کریمی"},
+            {s.screen->tsOpenInvoices, s.screen->btnOpen_Print, s.screen->sgOpenInvoices, "pgOpenInvoiceList", "سارا کریمی"},
+        };
+        for (const auto &t : tabs) {
+            s.screen->pgcReports->setCurrentWidget(t.tab);
+            t.grid->setCurrentIndex(t.grid->model()->index(0, 0));
+            page.clear();
+            takePreview();
+            t.print->click();
+            QCOMPARE(page, QString::fromLatin1(t.page));
+            QVERIFY2(body.contains(QString::fromUtf8(t.shown)), t.page);
+        }
+        QCOMPARE(answers.unexpected, 0);
     }
 
     void invoiceTabs()

@@ -1,6 +1,9 @@
 // The spreadsheet export: a real .xlsx read back from its XML (right-to-left sheet, bold frozen
 // header row, amounts as numbers with grouped thousands), and the file never left half written.
+#include "ReportRows.h"
 #include "TestEnvironment.h"
+#include "data/SqlTransaction.h"
+#include "reports/ArrearsSpreadsheet.h"
 #include "reports/SpreadsheetWriter.h"
 
 #include <QDir>
@@ -203,6 +206,39 @@ private slots:
             QVERIFY(leftovers(env.folder() + "Locked").isEmpty());
         }
         QFile::setPermissions(env.folder() + "Locked", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The arrears export goes through the list a block at a time: every row once with its line
+    // number, progress up to the row count, and a cancel between blocks leaves no file.
+    void arrearsWrittenInBlocksOrCancelled()
+    {
+        TestEnvironment env;
+        using namespace ReportRows;
+        customer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        invoice(env.db(), 4, 1111111111, true);
+        {
+            SqlTransaction t(env.db());
+            for (int r = 1; r <= 2500; ++r)
+                installment(env.db(), 4, 1111111111, r, QStringLiteral("1401/01/01"), 1000 + r, Unpaid, {}, r);
+            t.commit();
+        }
+        const ArrearsFilter all = ArrearsFilter::forPeriod(ArrearsFilter::AllArrears, QStringLiteral("1402/05/10"));
+        const QString path = SpreadsheetWriter::exportPath();
+        QList<qint64> seen;
+        QString error;
+        QCOMPARE(ArrearsSpreadsheet::write(env.db(), all, path, [&](qint64 done, qint64 total) { seen << done << total; }, {}, &error),
+                 ArrearsSpreadsheet::Result::Written);
+        QCOMPARE(seen, (QList<qint64>{1000, 2500, 2000, 2500, 2500, 2500}));
+        const QMap<QString, Cell> cells = cellsOf(path);
+        QCOMPARE(cells.value("A2501").value, QStringLiteral("2500"));
+        QVERIFY(!cells.contains("A2502"));
+
+        QFile::remove(path);
+        int blocks = 0;
+        QCOMPARE(ArrearsSpreadsheet::write(env.db(), all, path, {}, [&] { return ++blocks >= 1; }, &error),
+                 ArrearsSpreadsheet::Result::Cancelled);
+        QCOMPARE(blocks, 1);
+        QCOMPARE(leftovers(env.folder() + "Export"), QStringList{});
     }
 };
 

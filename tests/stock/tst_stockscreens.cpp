@@ -3,6 +3,7 @@
 // customer from the sales screen, then the stock on hand and the picker's lists.
 #include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
+#include "PrintSamples.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
@@ -14,6 +15,7 @@
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/StockListStore.h"
 #include "masterdata/ui/TList.h"
+#include "reports/ui/TfrmReportPreview.h"
 #include "sales/ui/TfrmInvoices.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "stock/ui/StockLinesGrid.h"
@@ -94,6 +96,7 @@ private slots:
     void badInputIsRefusedAndTheFormKeepsIt();
     void editedAndViewedFromTheDocumentsList();
     void otherTabsOpenTheirDocumentsAndViewersOnlyLook();
+    void printsPreviewTheirPages();
 };
 
 void TestStockScreens::purchaseDeliveredAndCounted()
@@ -409,6 +412,62 @@ void TestStockScreens::otherTabsOpenTheirDocumentsAndViewersOnlyLook()
     QVERIFY(e);
     QCOMPARE(e->mode(), emView);
     QVERIFY(!e->btnSave->isVisible());
+    QCOMPARE(answerer.unexpected, 0);
+}
+
+// The document's print follows its type; the list prints give the opening stock and the stock on hand.
+void TestStockScreens::printsPreviewTheirPages()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    PrintSamples::settings(db);
+    Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                 "VALUES (1, 'A-1', '', 3, 7, 1, '1405/01/05', 'BUY'), (2, 'F-1', '', 6, 8, 1, '1405/01/01', 'FIRST')");
+    Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_CUST_Code, STOK_DOC_No, "
+                 "STOK_DOC_Date, STOK_DOC_Type) VALUES (3, 'A-1', '', -1, 7, 2222222222, 4, '1405/01/06', 'DELIVERY')");
+    Shop shop;
+    ModalAnswerer answerer;
+    shop.main.btnStock->click();
+    TfrmStocks *stocks = shop.stocks();
+    QTableView *grid = stocks->sgStock_Docs;
+    QString page, body;
+    auto print = [&](TvxButton *button) {
+        page.clear();
+        body.clear();
+        answerer.onNext([&](QDialog *d) {
+            if (auto *preview = qobject_cast<TfrmReportPreview *>(d)) {
+                page = preview->document().page;
+                body = preview->document().title + QLatin1Char('|') + preview->document().bodyHtml;
+            }
+            d->reject();
+        });
+        button->click();
+    };
+
+    grid->setCurrentIndex(grid->model()->index(rowWith(grid->model(), 5, QStringLiteral("DELIVERY")), 1));
+    print(stocks->btnDocs_Print);
+    QCOMPARE(page, QStringLiteral("pgDelivery"));
+    QVERIFY(body.contains(QStringLiteral("زهرا احمدی")));
+    QCOMPARE(Shared::SelectedStockDocNo, QStringLiteral("4"));
+
+    grid->setCurrentIndex(grid->model()->index(rowWith(grid->model(), 5, QStringLiteral("BUY")), 1));
+    print(stocks->btnDocs_Print);
+    QCOMPARE(page, QStringLiteral("pgStockDocuments"));
+    QVERIFY(body.contains(QStringLiteral("سند خرید")));
+    QVERIFY(body.contains(QStringLiteral("A-1")));
+    QVERIFY(!body.contains(QStringLiteral("F-1")));
+
+    print(stocks->btnFirst_Print);
+    QCOMPARE(page, QStringLiteral("pgFirstList"));
+    QVERIFY(body.contains(QStringLiteral("F-1")) || body.contains(QStringLiteral("فرش")));
+    QVERIFY(!body.contains(QStringLiteral("یخچال")));
+
+    print(stocks->btnQTY_Print);
+    QCOMPARE(page, QStringLiteral("pgArticleList"));
+    QVERIFY(body.contains(QStringLiteral("یخچال")));
+    QVERIFY(body.contains(QStringLiteral("فرش")));
     QCOMPARE(answerer.unexpected, 0);
 }
 

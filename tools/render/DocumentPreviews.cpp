@@ -113,5 +113,9 @@ REGISTER_PREVIEW("dialog_reportPreview", [] {
         return static_cast<QWidget *>(nullptr);
     auto *preview = new TfrmReportPreview(*doc);
     preview->resize(PreviewRegistry::screenSize() * 9 / 10);
+    // The sheets are laid out and painted on the preview's worker: drawn once they are in.
+    preview->show();
+    if (!preview->waitUntilSheetsPainted(60000))
+        std::printf("the preview's sheets were not painted in time\n");
     return static_cast<QWidget *>(preview);
 });

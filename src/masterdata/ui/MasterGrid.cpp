@@ -229,12 +229,6 @@ bool MasterGrid::settingsReadyForPrinting(QWidget *owner)
     return true;
 }
 
-void MasterGrid::tellPrintingUnavailable(QWidget *owner)
-{
-    if (settingsReadyForPrinting(owner))
-        TvxMessageBox::warn(owner, QStringLiteral("چاپ در این نسخه هنوز در دسترس نیست."));
-}
-
 QHBoxLayout *MasterGrid::buttonRow(const QList<TvxButton *> &buttons)
 {
     auto *row = new QHBoxLayout;

@@ -65,7 +65,4 @@ public:
     // Whether printing may go on: when the settings were never saved, warns, offers the settings
     // screen and answers false.
     static bool settingsReadyForPrinting(QWidget *owner);
-    // For print buttons not wired to the report engine yet: the settings check above, then a note
-    // that printing is not available.
-    static void tellPrintingUnavailable(QWidget *owner);
 };

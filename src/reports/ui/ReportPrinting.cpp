@@ -7,9 +7,6 @@
 #include "data/TDM.h"
 #include "masterdata/ui/MasterGrid.h"
 #include "reports/ReportEngine.h"
-#include "reports/ReportLayout.h"
-
-#include <QGuiApplication>
 
 bool ReportPrinting::preview(QWidget *owner, const QString &base, const QString &page, const DataMaker &makeData)
 {
@@ -34,18 +31,8 @@ bool ReportPrinting::preview(QWidget *owner, const QString &base, const QString 
         TvxMessageBox::warn(owner, error);
         return false;
     }
-    TfrmReportPreview preview(*document, layOut(*document), owner);
+    // The preview lays the document out on its worker and opens at once.
+    TfrmReportPreview preview(*document, owner);
     preview.exec();
     return true;
-}
-
-std::unique_ptr<ReportLayout> ReportPrinting::layOut(const ReportDocument &document)
-{
-    // Laid out on this thread: the shaped text keeps the font engines of the thread that laid
-    // it out, so a layout made on a worker cannot be painted here. A long document (about a
-    // second per thousand table rows) shows the busy pointer meanwhile.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    auto layout = std::make_unique<ReportLayout>(document);
-    QGuiApplication::restoreOverrideCursor();
-    return layout;
 }

@@ -3,11 +3,8 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
-#include <memory>
 
 class QWidget;
-class ReportLayout;
-struct ReportDocument;
 
 // The one call a print button makes.
 class ReportPrinting
@@ -22,7 +19,4 @@ public:
     // user prints or exports it. A missing or broken template, or a failed read, is told to the
     // user over `owner`. True when the preview was shown.
     static bool preview(QWidget *owner, const QString &base, const QString &page, const DataMaker &makeData);
-
-    // Lays the document out for the preview, with the busy pointer.
-    static std::unique_ptr<ReportLayout> layOut(const ReportDocument &document);
 };

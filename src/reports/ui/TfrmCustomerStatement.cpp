@@ -9,6 +9,8 @@
 #include "data/TDM.h"
 #include "masterdata/ui/MasterGrid.h"
 #include "reports/CustomerStatementStore.h"
+#include "reports/ReportTemplate.h"
+#include "reports/ui/ReportPrinting.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -137,5 +139,7 @@ void TfrmCustomerStatement::printClick()
     const QTableWidgetItem *first = row >= 0 ? sgCustomerStatementList->item(row, 0) : nullptr;
     if (!first || first->text().trimmed().isEmpty())
         return;
-    MasterGrid::tellPrintingUnavailable(this);
+    const QString code = Shared::SelectedCustomerCode.trimmed();
+    ReportPrinting::preview(this, ReportTemplate::reportBase(), CustomerStatementStore::page(),
+                            [code](const QSqlDatabase &db) { return CustomerStatementStore(db).pageData(code); });
 }

@@ -2,11 +2,11 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
-#include "data/BackgroundTask.h"
 #include "masterdata/ui/MasterGrid.h"
 #include "ReportSheetView.h"
 #include "reports/ReportLayout.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,12 +34,7 @@ TvxButton *toolButton(QWidget *parent, const char *name, const QString &caption)
 } // namespace
 
 TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, QWidget *parent)
-    : TfrmReportPreview(document, std::make_unique<ReportLayout>(document), parent)
-{
-}
-
-TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, std::unique_ptr<ReportLayout> laidOut, QWidget *parent)
-    : TvxDialog(parent), m_document(document), m_layout(std::move(laidOut))
+    : TvxDialog(parent), m_document(document), m_renderer(ReportRenderer::start(document))
 {
     setObjectName(QStringLiteral("TfrmReportPreview"));
     setTitle(QStringLiteral("پیش نمایش چاپ") + (document.title.isEmpty() ? QString() : QStringLiteral(" - ") + document.title));
@@ -67,15 +64,48 @@ TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, std::unique
     tools->addWidget(btnClose);
     layout->addLayout(tools);
 
+    // Shown until the layout is ready: what is going on, and a way out.
+    pnlPreparing = new QWidget(body());
+    pnlPreparing->setObjectName(QStringLiteral("pnlPreparing"));
+    auto *preparing = new QVBoxLayout(pnlPreparing);
+    preparing->addStretch(1);
+    auto *lblPreparing = new QLabel(QStringLiteral("در حال آماده سازی پیش نمایش..."), pnlPreparing);
+    lblPreparing->setObjectName(QStringLiteral("lblPreparing"));
+    lblPreparing->setAlignment(Qt::AlignCenter);
+    preparing->addWidget(lblPreparing);
+    pbPreparing = new QProgressBar(pnlPreparing);
+    pbPreparing->setObjectName(QStringLiteral("pbPreparing"));
+    pbPreparing->setRange(0, 0); // no count is known while the text is laid out
+    pbPreparing->setFixedWidth(320);
+    pbPreparing->setTextVisible(false);
+    preparing->addWidget(pbPreparing, 0, Qt::AlignHCenter);
+    btnCancelPreparing = toolButton(pnlPreparing, "btnCancelPreparing", QStringLiteral("انصراف"));
+    preparing->addWidget(btnCancelPreparing, 0, Qt::AlignHCenter);
+    preparing->addStretch(2);
+
     m_scroll = new QScrollArea(body());
     m_scroll->setObjectName(QStringLiteral("scrlSheets"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_sheets = new ReportSheetView(*m_layout);
+    m_sheets = new ReportSheetView;
     m_scroll->setWidget(m_sheets);
-    layout->addWidget(m_scroll, 1);
 
-    lblPages->setText(QStringLiteral("تعداد صفحات : %1").arg(m_layout->pageCount()));
+    m_stack = new QStackedWidget(body());
+    m_stack->addWidget(pnlPreparing);
+    m_stack->addWidget(m_scroll);
+    layout->addWidget(m_stack, 1);
     setBusy(false);
+
+    connect(m_renderer, &ReportRenderer::ready, this, &TfrmReportPreview::layoutReady);
+    connect(m_renderer, &ReportRenderer::sheetPainted, m_sheets, &ReportSheetView::setSheetImage);
+    // Called here, on the window's thread: the renderer queues the painting on its own.
+    connect(m_sheets, &ReportSheetView::sheetsWanted, this,
+            [this](const QList<int> &sheets, double scale) {
+                if (m_renderer)
+                    m_renderer->paintSheets(sheets, scale);
+            });
+    connect(m_renderer, &ReportRenderer::jobProgress, this, [this](int done, int total) {
+        pbExport->setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
+    });
 
     connect(btnPrint, &QAbstractButton::clicked, this, &TfrmReportPreview::printClick);
     connect(btnPdf, &QAbstractButton::clicked, this, [this] { exportClick(Format::Pdf); });
@@ -84,24 +114,48 @@ TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, std::unique
     connect(btnZoomOut, &QAbstractButton::clicked, this, [this] { m_sheets->setZoom(m_sheets->zoom() / 1.25); });
     connect(btnCancelExport, &QAbstractButton::clicked, this, &TfrmReportPreview::cancelExport);
     connect(btnClose, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(btnCancelPreparing, &QAbstractButton::clicked, this, &QDialog::reject);
 
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                           : QRect(0, 0, 1024, 768);
     resize(qMin(screen.width(), 1100), screen.height() * 9 / 10);
 }
 
-void TfrmReportPreview::showEvent(QShowEvent *event)
+TfrmReportPreview::~TfrmReportPreview()
 {
-    TvxDialog::showEvent(event);
-    // A sheet fills the width of the view when the preview opens.
-    const int width = m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width();
+    // The renderer goes on its own thread once the step it is on is over; nothing here waits for it.
+    if (m_renderer) {
+        m_renderer->cancelJob();
+        m_renderer->release();
+    }
+}
+
+void TfrmReportPreview::layoutReady(int pageCount, const QSizeF &pageSize)
+{
+    m_ready = true;
+    m_pageCount = pageCount;
+    m_sheets->setSheets(pageCount, pageSize);
+    lblPages->setText(QStringLiteral("تعداد صفحات : %1").arg(pageCount));
+    m_stack->setCurrentWidget(m_scroll);
+    fitWidth();
+    setBusy(m_jobRunning);
+    emit ready();
+}
+
+void TfrmReportPreview::fitWidth()
+{
+    // A sheet fills the width of the view. Measured on the stack, which has its size whichever
+    // of its pages is shown.
+    const int width = m_stack->contentsRect().width() - 2 * m_scroll->frameWidth() -
+                      m_scroll->verticalScrollBar()->sizeHint().width();
     m_sheets->setZoom(m_sheets->zoomForWidth(width));
 }
 
-TfrmReportPreview::~TfrmReportPreview()
+void TfrmReportPreview::showEvent(QShowEvent *event)
 {
-    // A running export is cancelled; the task's destructor waits for its worker.
-    cancelExport();
+    TvxDialog::showEvent(event);
+    if (m_ready)
+        fitWidth();
 }
 
 void TfrmReportPreview::done(int result)
@@ -110,20 +164,46 @@ void TfrmReportPreview::done(int result)
     TvxDialog::done(result);
 }
 
-int TfrmReportPreview::pageCount() const
+bool TfrmReportPreview::waitUntilReady(int ms)
 {
-    return m_layout->pageCount();
+    if (m_ready)
+        return true;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &TfrmReportPreview::ready, &loop, &QEventLoop::quit);
+    timeout.start(ms);
+    loop.exec();
+    return m_ready;
 }
 
-bool TfrmReportPreview::exporting() const
+bool TfrmReportPreview::waitUntilSheetsPainted(int ms)
 {
-    return m_task && m_task->isRunning();
+    const QDeadlineTimer deadline(ms);
+    if (!waitUntilReady(ms))
+        return false;
+    // The sheets are asked for when the view is drawn.
+    QCoreApplication::sendPostedEvents();
+    if (m_sheets->sheetsInViewPainted())
+        return true;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_sheets, &ReportSheetView::sheetImageArrived, &loop, [this, &loop] {
+        if (m_sheets->sheetsInViewPainted())
+            loop.quit();
+    });
+    timeout.start(int(qMax<qint64>(1, deadline.remainingTime())));
+    loop.exec();
+    return m_sheets->sheetsInViewPainted();
 }
 
 void TfrmReportPreview::cancelExport()
 {
-    if (m_task)
-        m_task->cancel();
+    if (m_renderer)
+        m_renderer->cancelJob();
 }
 
 void TfrmReportPreview::setBusy(bool busy)
@@ -131,20 +211,64 @@ void TfrmReportPreview::setBusy(bool busy)
     pbExport->setValue(0);
     pbExport->setVisible(busy);
     btnCancelExport->setVisible(busy);
-    for (TvxButton *b : {btnPrint, btnPdf, btnJpeg, btnClose})
-        b->setEnabled(!busy);
+    btnClose->setEnabled(!busy);
+    // Printing and exports wait for the layout.
+    for (TvxButton *b : {btnPrint, btnPdf, btnJpeg})
+        b->setEnabled(!busy && m_ready);
+    for (TvxButton *b : {btnZoomIn, btnZoomOut})
+        b->setEnabled(m_ready);
+}
+
+int TfrmReportPreview::runJob(ReportRenderer::Job job, QString *error)
+{
+    if (!m_renderer)
+        return -1;
+    QEventLoop loop;
+    int result = -1;
+    auto connection = connect(m_renderer.data(), &ReportRenderer::jobFinished, this, [&](int r, const QString &e) {
+        result = r;
+        if (error)
+            *error = e;
+        loop.quit();
+    });
+    m_jobRunning = true;
+    setBusy(true);
+    m_renderer->run(std::move(job));
+    // Left early only when the program quits.
+    loop.exec();
+    disconnect(connection);
+    m_jobRunning = false;
+    setBusy(false);
+    return result;
+}
+
+ReportExport::Result TfrmReportPreview::printTo(const std::shared_ptr<QPrinter> &printer)
+{
+    if (exporting())
+        return ReportExport::Result::Failed;
+    // The worker holds the printer too, in case this window is gone before the last sheet.
+    const int result = runJob(
+        [printer](const ReportLayout &layout, const ReportRenderer::Progress &progress,
+                  const ReportRenderer::Cancelled &cancelled, QString *) {
+            if (layout.paint(*printer, progress, cancelled))
+                return int(ReportExport::Result::Written);
+            return int(cancelled() ? ReportExport::Result::Cancelled : ReportExport::Result::Failed);
+        },
+        nullptr);
+    return result < 0 ? ReportExport::Result::Cancelled : ReportExport::Result(result);
 }
 
 void TfrmReportPreview::printClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    m_layout->configure(printer);
-    QPrintDialog dialog(&printer, this);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setFullPage(true);
+    ReportRenderer::configure(*printer, m_document.landscape);
+    QPrintDialog dialog(printer.get(), this);
     dialog.setLayoutDirection(Qt::RightToLeft);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_layout->paint(printer);
+    if (printTo(printer) == ReportExport::Result::Failed)
+        TvxMessageBox::warn(this, QStringLiteral("چاپ انجام نشد. لطفاً چاپگر را بررسی نمایید."));
 }
 
 void TfrmReportPreview::exportClick(Format format)
@@ -165,39 +289,25 @@ ReportExport::Result TfrmReportPreview::exportTo(Format format, const QString &p
 {
     if (exporting())
         return ReportExport::Result::Failed;
-    if (!m_task) {
-        m_task = new BackgroundTask({}, this);
-        connect(m_task, &BackgroundTask::progressChanged, pbExport, &QProgressBar::setValue);
-    }
-    // The worker gets its own copy of the document and lays it out on its own thread.
-    const ReportDocument document = m_document;
+    // Written from the layout the worker keeps for the preview.
+    const QString title = m_document.title;
     auto written = std::make_shared<QStringList>();
-    m_task->setWork([document, format, path, written](const DatabaseBackup::Progress &progress,
-                                                      const DatabaseBackup::Cancelled &cancelled, QString *error) {
-        auto step = [&progress](int done, int total) { progress(done, total); };
-        ReportExport::Result result;
-        if (format == Format::Pdf) {
-            result = ReportExport::toPdf(document, path, step, cancelled, error);
-            if (result == ReportExport::Result::Written)
-                written->append(path);
-        } else {
-            result = ReportExport::toJpeg(document, path, step, cancelled, written.get(), error);
-        }
-        return int(result);
-    });
-    QEventLoop loop;
-    ReportExport::Result result = ReportExport::Result::Failed;
     QString error;
-    auto connection = connect(m_task, &BackgroundTask::finished, this, [&](int r, const QString &e) {
-        result = ReportExport::Result(r);
-        error = e;
-        loop.quit();
-    });
-    setBusy(true);
-    m_task->start();
-    loop.exec();
-    disconnect(connection);
-    setBusy(false);
+    const int outcome = runJob(
+        [format, path, title, written](const ReportLayout &layout, const ReportRenderer::Progress &progress,
+                                       const ReportRenderer::Cancelled &cancelled, QString *message) {
+            ReportExport::Result result;
+            if (format == Format::Pdf) {
+                result = ReportExport::toPdf(layout, title, path, progress, cancelled, message);
+                if (result == ReportExport::Result::Written)
+                    written->append(path);
+            } else {
+                result = ReportExport::toJpeg(layout, path, progress, cancelled, written.get(), message);
+            }
+            return int(result);
+        },
+        &error);
+    const ReportExport::Result result = outcome < 0 ? ReportExport::Result::Cancelled : ReportExport::Result(outcome);
     m_lastWritten = *written;
     if (quiet)
         return result;

@@ -6,20 +6,24 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
+#include "data/BackgroundTask.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
+#include "data/WorkerConnection.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/MasterGrid.h"
 #include "masterdata/ui/TList.h"
 #include "reports/ArrearsListStore.h"
+#include "reports/ArrearsSpreadsheet.h"
+#include "reports/ReportTemplate.h"
 #include "reports/SpreadsheetWriter.h"
+#include "reports/ui/ReportPrinting.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFrame>
@@ -28,12 +32,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <optional>
 
 REGISTER_SCREEN(TfrmReports, "frmReports");
 
@@ -131,7 +135,17 @@ QWidget *TfrmReports::buildArrearsTab()
     btnDeferred_Payed = MasterGrid::button(tab, "btnDeferred_Payed", QStringLiteral("پرداخت شد ˣ"));
     btnDeferred_Print = MasterGrid::button(tab, "btnDeferred_Print", QStringLiteral("چاپ لیست Կ"));
     btnDeferred_Excel = MasterGrid::button(tab, "btnDeferred_Excel", QStringLiteral("ارسال به اکسل Қ "));
-    v->addLayout(MasterGrid::buttonRow({btnDeferred_Search, btnDeferred_Payed, btnDeferred_Print, btnDeferred_Excel}));
+    btnDeferred_ExportCancel = MasterGrid::button(tab, "btnDeferred_ExportCancel", QStringLiteral("انصراف"));
+    pbExport = new QProgressBar(tab);
+    pbExport->setObjectName(QStringLiteral("pbExport"));
+    pbExport->setRange(0, 100);
+    pbExport->setFixedWidth(160);
+    QHBoxLayout *buttons = MasterGrid::buttonRow({btnDeferred_Search, btnDeferred_Payed, btnDeferred_Print, btnDeferred_Excel});
+    buttons->insertWidget(4, pbExport);
+    buttons->insertWidget(5, btnDeferred_ExportCancel);
+    v->addLayout(buttons);
+    pbExport->hide();
+    btnDeferred_ExportCancel->hide();
 
     // The customer and the period.
     auto *filters = new QHBoxLayout;
@@ -219,6 +233,7 @@ QWidget *TfrmReports::buildArrearsTab()
     connect(btnDeferred_Payed, &TvxButton::clicked, this, &TfrmReports::payClick);
     connect(btnDeferred_Print, &TvxButton::clicked, this, &TfrmReports::printArrearsClick);
     connect(btnDeferred_Excel, &TvxButton::clicked, this, &TfrmReports::exportClick);
+    connect(btnDeferred_ExportCancel, &TvxButton::clicked, this, &TfrmReports::cancelExport);
     connect(btnCUST_Select, &TvxButton::clicked, this, &TfrmReports::pickCustomer);
     connect(cbbDate_Filter, &QComboBox::currentIndexChanged, this, &TfrmReports::loadArrears);
     return tab;
@@ -385,63 +400,73 @@ void TfrmReports::printArrearsClick()
 {
     if (currentText(sgDeferred, m_arrears, 0).isEmpty())
         return;
-    MasterGrid::tellPrintingUnavailable(this);
+    // The period and customer as they stand at the moment of printing.
+    const ArrearsFilter filter = currentFilter();
+    const QString period = cbbDate_Filter->currentText();
+    ReportPrinting::preview(this, ReportTemplate::reportBase(), ArrearsListStore::page(),
+                            [filter, period](const QSqlDatabase &db) { return ArrearsListStore(db).pageData(filter, period); });
 }
 
 void TfrmReports::exportClick()
 {
-    const ArrearsFilter filter = currentFilter();
-    const QList<KeyedTableModel::Column> columns = ArrearsListStore::listColumns();
-    const QList<int> widths = ArrearsListStore::columnWidths();
-    // The columns the grid shows, under its headers.
-    QList<int> shown;
-    QList<SpreadsheetColumn> sheetColumns;
-    for (int c = 0; c < columns.size(); ++c) {
-        if (widths.at(c) == 0)
-            continue;
-        shown << c;
-        const int field = columns.at(c).field;
-        const bool amount = field == ArrearsListStore::Fee || field == ArrearsListStore::TotalPrice;
-        sheetColumns.append({columns.at(c).header, amount, qMax(10.0, widths.at(c) / 7.0)});
-    }
-    const QString path = SpreadsheetWriter::exportPath();
-    SpreadsheetWriter writer(path, QStringLiteral("معوقات اقساط"), sheetColumns);
-    // Years of arrears take a few seconds to write.
-    struct WaitCursor {
-        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    };
-    std::optional<WaitCursor> waiting(std::in_place);
-    QString problem = writer.start();
-    if (problem.isEmpty()) {
-        try {
-            int line = 0;
-            ArrearsListStore(TDM::instance().db()).forEachRow(filter, 1000, [&](const QList<ListRow> &rows) {
-                for (const ListRow &r : rows) {
-                    QStringList cells;
-                    for (int c : shown) {
-                        const int field = columns.at(c).field;
-                        cells << (field == KeyedTableModel::RowNumberField ? QString::number(line + 1)
-                                                                           : r.texts.value(field));
-                    }
-                    writer.addRow(cells);
-                    ++line;
-                }
-            });
-        } catch (const DbError &e) {
-            waiting.reset();
-            ShowDbError(this, e);
-            return;
-        }
-        problem = writer.finish();
-    }
-    waiting.reset();
-    if (!problem.isEmpty()) {
-        TvxMessageBox::warn(this, problem);
+    if (exporting())
         return;
+    if (!m_export) {
+        m_export = new BackgroundTask({}, this);
+        connect(m_export, &BackgroundTask::progressChanged, pbExport, &QProgressBar::setValue);
+        connect(m_export, &BackgroundTask::finished, this, &TfrmReports::exportFinished);
     }
-    if (openExported)
-        openExported(path);
+    // The worker reads through a connection of its own, on the list as the panels stand now.
+    const ArrearsFilter filter = currentFilter();
+    const QString path = SpreadsheetWriter::exportPath();
+    const QString file = TDM::instance().db().databaseName();
+    m_export->setWork([filter, path, file](const DatabaseBackup::Progress &progress,
+                                           const DatabaseBackup::Cancelled &cancelled, QString *error) {
+        WorkerConnection connection(file);
+        if (!connection.isOpen()) {
+            *error = QStringLiteral("پایگاه داده باز نیست.");
+            return int(ArrearsSpreadsheet::Result::Failed);
+        }
+        return int(ArrearsSpreadsheet::write(connection.db(), filter, path, progress, cancelled, error));
+    });
+    m_exportPath = path;
+    setExporting(true);
+    m_export->start();
+}
+
+bool TfrmReports::exporting() const
+{
+    return m_export && m_export->isRunning();
+}
+
+void TfrmReports::cancelExport()
+{
+    if (m_export)
+        m_export->cancel();
+}
+
+void TfrmReports::setExporting(bool running)
+{
+    pbExport->setValue(0);
+    pbExport->setVisible(running);
+    btnDeferred_ExportCancel->setVisible(running);
+    btnDeferred_Excel->setEnabled(!running);
+}
+
+void TfrmReports::exportFinished(int result, const QString &error)
+{
+    setExporting(false);
+    switch (ArrearsSpreadsheet::Result(result)) {
+    case ArrearsSpreadsheet::Result::Written:
+        if (openExported)
+            openExported(m_exportPath);
+        break;
+    case ArrearsSpreadsheet::Result::Cancelled:
+        break;
+    case ArrearsSpreadsheet::Result::Failed:
+        TvxMessageBox::warn(this, error);
+        break;
+    }
 }
 
 QTableView *TfrmReports::invoiceGrid(InvoiceStateListStore::State state) const
@@ -486,5 +511,6 @@ void TfrmReports::printInvoicesClick(InvoiceStateListStore::State state)
 {
     if (currentText(invoiceGrid(state), m_invoices[state], 0).isEmpty())
         return;
-    MasterGrid::tellPrintingUnavailable(this);
+    ReportPrinting::preview(this, ReportTemplate::reportBase(), InvoiceStateListStore::page(state),
+                            [state](const QSqlDatabase &db) { return InvoiceStateListStore(db).pageData(state); });
 }

@@ -5,10 +5,12 @@
 
 #include <functional>
 
+class BackgroundTask;
 class GridFindBar;
 class KeyedTableModel;
 class QComboBox;
 class QLineEdit;
+class QProgressBar;
 class QTabWidget;
 class QTableView;
 class TvxButton;
@@ -27,6 +29,9 @@ public:
 
     // Arrears.
     TvxButton *btnDeferred_Search, *btnDeferred_Payed, *btnDeferred_Print, *btnDeferred_Excel;
+    // Shown while the spreadsheet is written (on a worker): its progress and a way to stop it.
+    QProgressBar *pbExport;
+    TvxButton *btnDeferred_ExportCancel;
     QLineEdit *edtCUST_Code, *edtCUST_Name, *edtCUST_Tel1, *edtCUST_Mobile1;
     TvxButton *btnCUST_Select;
     QComboBox *cbbDate_Filter;
@@ -44,6 +49,7 @@ public:
     ArrearsFilter currentFilter() const;
     // Opens the written spreadsheet; by default with the program the system associates with it.
     std::function<void(const QString &path)> openExported;
+    bool exporting() const;
 
 public slots:
     // The arrears tab as it is shown: first period, no customer, the list read.
@@ -55,7 +61,9 @@ public slots:
     void pickCustomer();
     void payClick();
     void printArrearsClick();
+    // Writes the arrears list as the panels stand to the spreadsheet, on a worker.
     void exportClick();
+    void cancelExport();
     void loadInvoices(InvoiceStateListStore::State state);
     void viewInvoiceClick(InvoiceStateListStore::State state);
     void printInvoicesClick(InvoiceStateListStore::State state);
@@ -69,9 +77,13 @@ private:
                               QTableView **grid, const char *prefix, const char *gridName);
     void tabShown(int index);
     QTableView *invoiceGrid(InvoiceStateListStore::State state) const;
+    void exportFinished(int result, const QString &error);
+    void setExporting(bool exporting);
     // Text of a column of the grid's current line; empty when there is none.
     static QString currentText(QTableView *grid, KeyedTableModel *model, int column);
 
     KeyedTableModel *m_arrears = nullptr;
     KeyedTableModel *m_invoices[3] = {nullptr, nullptr, nullptr};
+    BackgroundTask *m_export = nullptr;
+    QString m_exportPath;
 };

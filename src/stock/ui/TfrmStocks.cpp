@@ -9,6 +9,8 @@
 #include "data/TDM.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/MasterGrid.h"
+#include "reports/StockPrint.h"
+#include "reports/ui/ReportPrinting.h"
 #include "shell/ui/RoleCheck.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "stock/StockDocument.h"
@@ -84,8 +86,8 @@ TfrmStocks::TfrmStocks(QWidget *parent) : ScreenFrame(QStringLiteral("ւ انب�
     connect(btnDocs_Search, &TvxButton::clicked, fndStock_Docs, &GridFindBar::toggle);
     connect(btnFirst_View, &TvxButton::clicked, this, &TfrmStocks::viewOpeningClick);
     connect(btnBack_View, &TvxButton::clicked, this, &TfrmStocks::viewReturnClick);
-    connect(btnFirst_Print, &TvxButton::clicked, this, &TfrmStocks::printListClick);
-    connect(btnQTY_Print, &TvxButton::clicked, this, &TfrmStocks::printListClick);
+    connect(btnFirst_Print, &TvxButton::clicked, this, [this] { printListClick(false); });
+    connect(btnQTY_Print, &TvxButton::clicked, this, [this] { printListClick(true); });
     connect(btnDocs_Delete, &TvxButton::clicked, this, &TfrmStocks::deleteClick);
     connect(btnDocs_Edit, &TvxButton::clicked, this, &TfrmStocks::editClick);
     connect(btnDocs_View, &TvxButton::clicked, this, &TfrmStocks::viewClick);
@@ -264,13 +266,23 @@ void TfrmStocks::printDocumentClick()
     if (number.isEmpty())
         return;
     Shared::SelectedStockDocNo = number;
-    MasterGrid::tellPrintingUnavailable(this);
+    const QString type = currentText(StockFrameLists::Documents, kDocsType);
+    if (type == QLatin1String("DELIVERY")) {
+        ReportPrinting::preview(this, StockPrint::base(), StockPrint::deliveryPage(),
+                                [number](const QSqlDatabase &db) { return StockPrint::loadDelivery(db, number); });
+        return;
+    }
+    ReportPrinting::preview(this, StockPrint::base(), StockPrint::documentPage(),
+                            [number, type](const QSqlDatabase &db) { return StockPrint::loadDocument(db, number, type); });
 }
 
-void TfrmStocks::printListClick()
+void TfrmStocks::printListClick(bool quantities)
 {
     // The lists print only when there is a stock document at all.
     if (currentText(StockFrameLists::Documents, kDocsNumber).isEmpty())
         return;
-    MasterGrid::tellPrintingUnavailable(this);
+    if (quantities)
+        ReportPrinting::preview(this, StockPrint::base(), StockPrint::quantityListPage(), StockPrint::loadQuantityList);
+    else
+        ReportPrinting::preview(this, StockPrint::base(), StockPrint::openingListPage(), StockPrint::loadOpeningList);
 }

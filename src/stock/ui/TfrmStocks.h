@@ -44,7 +44,8 @@ public slots:
     void viewReturnClick();
     void deleteClick();
     void printDocumentClick();
-    void printListClick();
+    // The opening-stock list, or with `quantities` the stock on hand.
+    void printListClick(bool quantities);
 
 protected:
     void showEvent(QShowEvent *event) override;
