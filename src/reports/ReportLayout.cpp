@@ -401,10 +401,13 @@ void ReportLayout::paintPage(QPainter &painter, int index) const
         const Sheet sheet = m_sheets.at(index);
         const double height = m_bodyRect.height();
         painter.translate(m_bodyRect.topLeft());
-        painter.setClipRect(QRectF(0, 0, m_bodyRect.width(), height));
+        // A few units of the margin on either side, so that a table as wide as the body keeps the
+        // outer half of its frame; above and below the sheet's cut stays exact.
+        constexpr double bleed = 4;
+        painter.setClipRect(QRectF(-bleed, 0, m_bodyRect.width() + 2 * bleed, height));
         painter.translate(0, -sheet.page * height);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, sheet.page * height, m_bodyRect.width(), height);
+        context.clip = QRectF(-bleed, sheet.page * height, m_bodyRect.width() + 2 * bleed, height);
         context.palette.setColor(QPalette::Text, Qt::black);
         m_parts.at(sheet.part)->documentLayout()->draw(&painter, context);
     }
