@@ -48,6 +48,22 @@ int rank(const QVariant &v)
 bool isIntegral(const QVariant &v) { return v.typeId() != QMetaType::Double; }
 } // namespace
 
+QString KeysetList::thenSelected() const
+{
+    QString s;
+    for (const QString &c : thenColumns)
+        s += QStringLiteral(", ") + c;
+    return s;
+}
+
+ListPosition KeysetList::positionOf(const QSqlQuery &q) const
+{
+    ListPosition p{q.value(1), q.value(0).toLongLong()};
+    for (int i = 0; i < thenColumns.size(); ++i)
+        p.thenValues << q.value(2 + i);
+    return p;
+}
+
 QVariantList KeysetList::withFilter(const QVariantList &extra) const { return filterValues + extra; }
 
 QString KeysetList::where(const QString &extra) const
@@ -64,14 +80,40 @@ QString KeysetList::select(const QString &extra, bool descending) const
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     QString s = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn;
+    for (const QString &c : thenColumns)
+        s += QStringLiteral(", ") + c;
     for (const QString &c : columns)
         s += QStringLiteral(", ") + c;
     s += QStringLiteral(" FROM ") + base;
     if (!joins.isEmpty())
         s += QLatin1Char(' ') + joins;
-    s += where(extra) + QStringLiteral(" ORDER BY ") + sortColumn + dir + QStringLiteral(", ") + keyColumn + dir +
-         QStringLiteral(" LIMIT ? OFFSET ?");
+    s += where(extra) + QStringLiteral(" ORDER BY ") + sortColumn + dir;
+    for (const QString &c : thenColumns)
+        s += QStringLiteral(", ") + c + dir;
+    s += QStringLiteral(", ") + keyColumn + dir + QStringLiteral(" LIMIT ? OFFSET ?");
     return s;
+}
+
+QString KeysetList::tieCondition(const ListPosition &position, bool after, bool inclusive, QVariantList &values,
+                                 int from) const
+{
+    if (from >= thenColumns.size()) {
+        values << position.key;
+        return keyColumn + (after ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")) : QStringLiteral(" < ?"));
+    }
+    const QString &c = thenColumns.at(from);
+    const QVariant v = position.thenValues.value(from);
+    QVariantList restValues;
+    const QString rest = tieCondition(position, after, inclusive, restValues, from + 1);
+    // NULL comes first, as in SQLite's order; a comparison with NULL is never true.
+    if (v.isNull()) {
+        values << restValues;
+        return after ? QStringLiteral("((%1 IS NULL AND %2) OR %1 IS NOT NULL)").arg(c, rest)
+                     : QStringLiteral("(%1 IS NULL AND %2)").arg(c, rest);
+    }
+    values << v << v << restValues;
+    return after ? QStringLiteral("(%1 > ? OR (%1 = ? AND %2))").arg(c, rest)
+                 : QStringLiteral("(%1 IS NULL OR %1 < ? OR (%1 = ? AND %2))").arg(c, rest);
 }
 
 QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, const QVariantList &extraValues,
@@ -82,6 +124,7 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
         return rows;
     const QVariantList values = withFilter(extraValues) + QVariantList{limit, offset};
     rows.reserve(qMin(limit, 1000)); // a block, usually; never a huge guess
+    const int then = int(thenColumns.size());
     if (rowTexts || !texts) {
         SqliteStatement st(db, select(extra, descending), SqliteStatement::Reuse::Kept);
         st.bind(values);
@@ -89,8 +132,10 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
             ListRow row;
             row.position.key = st.integer(0);
             row.position.sortValue = st.value(1);
+            for (int i = 0; i < then; ++i)
+                row.position.thenValues << st.value(2 + i);
             if (rowTexts)
-                row.texts = rowTexts(st, 2);
+                row.texts = rowTexts(st, 2 + then);
             rows << row;
         }
     } else {
@@ -99,7 +144,9 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
             ListRow row;
             row.position.key = q.value(0).toLongLong();
             row.position.sortValue = q.value(1);
-            row.texts = texts(q, 2);
+            for (int i = 0; i < then; ++i)
+                row.position.thenValues << q.value(2 + i);
+            row.texts = texts(q, 2 + then);
             rows << row;
         }
     }
@@ -121,31 +168,30 @@ QList<ListRow> KeysetList::fromEnd(const QSqlDatabase &db, qint64 offset, int li
 QList<ListRow> KeysetList::after(const QSqlDatabase &db, const ListPosition &from, bool inclusive, int limit,
                                  qint64 offset) const
 {
-    const QString keyOp = inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?");
+    QVariantList tieValues;
+    const QString tie = tieCondition(from, true, inclusive, tieValues);
     if (from.sortValue.isNull()) {
         // Rows without a sort value come first; the rest of the list follows them.
-        QList<ListRow> rows = read(db, sortColumn + QStringLiteral(" IS NULL AND ") + keyColumn + keyOp, {from.key}, false,
-                                   limit, offset);
+        QList<ListRow> rows = read(db, sortColumn + QStringLiteral(" IS NULL AND ") + tie, tieValues, false, limit, offset);
         if (rows.size() < limit && (offset == 0 || !rows.isEmpty()))
             rows += read(db, sortColumn + QStringLiteral(" IS NOT NULL"), {}, false, limit - int(rows.size()), 0);
         return rows;
     }
-    // A range on the sort column (the index), the ties settled by the key.
-    return read(db,
-                sortColumn + QStringLiteral(" >= ? AND (") + sortColumn + QStringLiteral(" > ? OR ") + keyColumn + keyOp +
-                    QLatin1Char(')'),
-                {from.sortValue, from.sortValue, from.key}, false, limit, offset);
+    // A range on the sort column (the index), the ties settled by the further columns and the key.
+    return read(db, sortColumn + QStringLiteral(" >= ? AND (") + sortColumn + QStringLiteral(" > ? OR ") + tie + QLatin1Char(')'),
+                QVariantList{from.sortValue, from.sortValue} + tieValues, false, limit, offset);
 }
 
 QList<ListRow> KeysetList::before(const QSqlDatabase &db, const ListPosition &to, int limit) const
 {
+    QVariantList tieValues;
+    const QString tie = tieCondition(to, false, false, tieValues);
     if (to.sortValue.isNull())
-        return read(db, sortColumn + QStringLiteral(" IS NULL AND ") + keyColumn + QStringLiteral(" < ?"), {to.key}, true,
-                    limit, 0);
+        return read(db, sortColumn + QStringLiteral(" IS NULL AND ") + tie, tieValues, true, limit, 0);
     QList<ListRow> rows = read(db,
-                               sortColumn + QStringLiteral(" <= ? AND (") + sortColumn + QStringLiteral(" < ? OR ") +
-                                   keyColumn + QStringLiteral(" < ?)"),
-                               {to.sortValue, to.sortValue, to.key}, true, limit, 0);
+                               sortColumn + QStringLiteral(" <= ? AND (") + sortColumn + QStringLiteral(" < ? OR ") + tie +
+                                   QLatin1Char(')'),
+                               QVariantList{to.sortValue, to.sortValue} + tieValues, true, limit, 0);
     if (rows.size() < limit)
         rows = read(db, sortColumn + QStringLiteral(" IS NULL"), {}, true, limit - int(rows.size()), 0) + rows;
     return rows;
@@ -159,28 +205,28 @@ qint64 KeysetList::count(const QSqlDatabase &db) const
 qint64 KeysetList::countBefore(const QSqlDatabase &db, const ListPosition &position) const
 {
     const QString head = QStringLiteral("SELECT COUNT(*) FROM ") + base;
+    QVariantList tieValues;
+    const QString tie = tieCondition(position, false, false, tieValues);
     if (position.sortValue.isNull())
-        return countOf(db, head + where(sortColumn + QStringLiteral(" IS NULL AND ") + keyColumn + QStringLiteral(" < ?")),
-                       withFilter({position.key}));
-    // Three index ranges: no sort value, a smaller one, the same one with a smaller key.
+        return countOf(db, head + where(sortColumn + QStringLiteral(" IS NULL AND ") + tie), withFilter(tieValues));
+    // Three index ranges: no sort value, a smaller one, the same one with an earlier tie.
     const QString statement = QStringLiteral("SELECT (") + head + where(sortColumn + QStringLiteral(" IS NULL")) +
                               QStringLiteral(") + (") + head + where(sortColumn + QStringLiteral(" < ?")) +
-                              QStringLiteral(") + (") + head +
-                              where(sortColumn + QStringLiteral(" = ? AND ") + keyColumn + QStringLiteral(" < ?")) +
+                              QStringLiteral(") + (") + head + where(sortColumn + QStringLiteral(" = ? AND ") + tie) +
                               QLatin1Char(')');
     return countOf(db, statement,
-                   withFilter({}) + withFilter({position.sortValue}) + withFilter({position.sortValue, position.key}));
+                   withFilter({}) + withFilter({position.sortValue}) + withFilter(QVariantList{position.sortValue} + tieValues));
 }
 
 std::optional<ListPosition> KeysetList::positionOfKey(const QSqlDatabase &db, qint64 key) const
 {
     QSqlQuery q = runForward(db,
-                             QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn +
+                             QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn + thenSelected() +
                                  QStringLiteral(" FROM ") + base + where(keyColumn + QStringLiteral(" = ?")),
                              withFilter({key}));
     if (!q.next())
         return std::nullopt;
-    return ListPosition{q.value(1), q.value(0).toLongLong()};
+    return positionOf(q);
 }
 
 QList<ListPosition> KeysetList::matching(const QSqlDatabase &db, const QString &condition, const QVariantList &values,
@@ -189,17 +235,22 @@ QList<ListPosition> KeysetList::matching(const QSqlDatabase &db, const QString &
     QList<ListPosition> found;
     if (condition.isEmpty())
         return found;
-    QString s = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn + QStringLiteral(" FROM ") + base;
+    QString s = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn + thenSelected() +
+                QStringLiteral(" FROM ") + base;
     if (!joins.isEmpty())
         s += QLatin1Char(' ') + joins;
     s += where(condition);
     // For the last match no order is asked of SQLite: it would walk the sort index from the end
     // testing every row, where the condition's own indexes find the few matches at once.
-    if (!last)
-        s += QStringLiteral(" ORDER BY ") + sortColumn + QStringLiteral(", ") + keyColumn;
+    if (!last) {
+        s += QStringLiteral(" ORDER BY ") + sortColumn;
+        for (const QString &c : thenColumns)
+            s += QStringLiteral(", ") + c;
+        s += QStringLiteral(", ") + keyColumn;
+    }
     QSqlQuery q = runForward(db, s, withFilter(values));
     while (q.next()) {
-        const ListPosition p{q.value(1), q.value(0).toLongLong()};
+        const ListPosition p = positionOf(q);
         if (!last)
             found << p;
         else if (found.isEmpty())
@@ -241,5 +292,8 @@ int KeysetList::compare(const ListPosition &a, const ListPosition &b)
 {
     if (const int c = compareValues(a.sortValue, b.sortValue))
         return c;
+    for (qsizetype i = 0; i < qMax(a.thenValues.size(), b.thenValues.size()); ++i)
+        if (const int c = compareValues(a.thenValues.value(i), b.thenValues.value(i)))
+            return c;
     return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
 }

@@ -8,10 +8,12 @@
 
 class SqliteStatement;
 
-// Where a row stands in a list ordered by one column and then by the row's key (its rowid).
+// Where a row stands in a list ordered by one column (and any further ones) and then by the row's
+// key (its rowid).
 struct ListPosition {
     QVariant sortValue;
     qint64 key = -1;
+    QVariantList thenValues = {}; // the row's values of the list's thenColumns, if it has any
 };
 
 // A row of a list: its position and the texts shown for it.
@@ -37,7 +39,10 @@ class KeysetList
 public:
     QString base;         // the listed table with its alias, e.g. "Articles a"
     QString joins;        // joined tables that only add shown columns (one row each at most), or empty
-    QString sortColumn;   // e.g. "a.ART_Code"; the list's order is (sortColumn, keyColumn)
+    QString sortColumn;   // e.g. "a.ART_Code"; the list's order is (sortColumn, thenColumns..., keyColumn)
+    // Further order between the sort column and the key, e.g. the serial within an article. The
+    // seek goes through the index on the sort column; these only settle the rows of one sort value.
+    QStringList thenColumns;
     QString keyColumn;    // e.g. "a.rowid"
     QString filter;       // condition every listed row meets, with "?" for filterValues; empty for all rows
     QVariantList filterValues;
@@ -75,7 +80,12 @@ public:
 private:
     QString where(const QString &extra) const;
     QString select(const QString &extra, bool descending) const;
+    // Rows of the position's sort value that come after it (or before it), by the then-columns
+    // and the key; `values` gets the values to bind, in order.
+    QString tieCondition(const ListPosition &position, bool after, bool inclusive, QVariantList &values, int from = 0) const;
     QList<ListRow> read(const QSqlDatabase &db, const QString &extra, const QVariantList &extraValues, bool descending,
                         int limit, qint64 offset) const;
     QVariantList withFilter(const QVariantList &extra) const;
+    QString thenSelected() const; // ", c1, c2" for the then-columns
+    ListPosition positionOf(const QSqlQuery &query) const; // from key, sort value, then-values
 };

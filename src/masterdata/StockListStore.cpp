@@ -1,26 +1,27 @@
 #include "StockListStore.h"
-#include "data/DbError.h"
+#include "ListSql.h"
+#include "MasterCodes.h"
 #include "data/Sql.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
+#include "data/SqliteStatement.h"
 
 namespace {
-// Grouped in the order of the index on (article, serial, STOK_ID, quantity), so that the rows come
-// as the grouping reaches them and the list's first rows are read without summing the whole
-// table. The comment is that of the group's first stored row (lowest STOK_ID), read only for the
-// groups listed; name and unit come from the article, and a group whose article is not stored is
-// not listed.
-const QString kOnHand = QStringLiteral(
-    "SELECT s.STOK_ART_Code AS STOK_ART_Code, "
-    "(SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) AS ART_Name, "
-    "s.STOK_Serial AS STOK_Serial, "
-    "(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial IS s.STOK_Serial "
-    "ORDER BY t.STOK_ID, t.rowid LIMIT 1) AS FSTOK_Comment, "
-    "SUM(s.STOK_QTY) AS STOKQTY, "
-    "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) AS ART_Scale "
-    "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial "
-    "HAVING SUM(s.STOK_QTY) > 0 AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code)");
+// The rows of s's group: same article and serial (IS lets rows without a serial group too).
+const QString kSameGroup = QStringLiteral("t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial IS s.STOK_Serial");
+// One stored row stands for its group: the first in the order of the index on (article, serial,
+// STOK_ID, quantity), i.e. the lowest STOK_ID, then the lowest rowid. Finding it is one seek; the
+// sum reads the group's entries of the same index. The cheap test comes first so that the other
+// rows of a group are passed over at the cost of that seek.
+const QString kOnHandFilter = QStringLiteral(
+    "s.rowid = (SELECT t.rowid FROM Stocks t WHERE %1 ORDER BY t.STOK_ID, t.rowid LIMIT 1) "
+    "AND (SELECT SUM(t.STOK_QTY) FROM Stocks t WHERE %1) > 0 "
+    "AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code)")
+                                      .arg(kSameGroup);
+const QString kGroupQuantity = QStringLiteral("(SELECT SUM(t.STOK_QTY) FROM Stocks t WHERE %1)").arg(kSameGroup);
+const QString kArticleName = QStringLiteral(
+    "(SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1)");
+const QString kArticleScale = QStringLiteral(
+    "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1)");
+const QString kDeliveryType = QStringLiteral("DELIVERY");
 
 QVariant codeValue(const QString &code)
 {
@@ -29,48 +30,107 @@ QVariant codeValue(const QString &code)
     return ok ? QVariant(n) : QVariant(code.trimmed());
 }
 
-QSqlQuery scrollable(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
+// Texts as the picker has always shown them: numbers without ".0", quantities with separators.
+QStringList rowTexts(const SqliteStatement &q, int first, int count, int quantityField)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(statement))
-        throw DbError(Sql::failureMessage(), q.lastError().text());
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(Sql::failureMessage(), q.lastError().text());
-    return q;
+    QStringList texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QVariant v = q.value(first + i);
+        texts << (i == quantityField && !v.isNull() ? MasterCodes::amountText(v.toDouble()) : Sql::text(v));
+    }
+    return texts;
+}
+
+QList<KeyedTableModel::Column> columnsOf(const QStringList &headers)
+{
+    QList<KeyedTableModel::Column> columns;
+    for (int i = 0; i < headers.size(); ++i)
+        columns << KeyedTableModel::Column{headers.at(i), i};
+    return columns;
+}
+
+// A search over the list's searched columns, given as the expressions listed for its fields.
+KeyedTableModel::Source sourceOf(const KeysetList &list)
+{
+    KeyedTableModel::Source source;
+    source.list = list;
+    source.search = [list](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
+        QStringList names;
+        for (int f : fields)
+            if (f >= 0 && f < list.columns.size())
+                names << list.columns.at(f);
+        QVariantList values;
+        return list.matching(db, ListSql::containsClause(names, text, matchCase, values), values);
+    };
+    return source;
 }
 } // namespace
 
-SqlListModel *StockListStore::onHandModel(const QStringList &headers, QObject *parent) const
+KeysetList StockListStore::onHandKeyset()
 {
-    auto *model = new SqlListModel(headers, {OnHandQuantity}, parent);
-    model->load(scrollable(m_db, kOnHand + QStringLiteral(" ORDER BY s.STOK_ART_Code, s.STOK_Serial"), {}));
+    // By article and serial; only one row of a group is listed, so the STOK_ID and quantity that
+    // follow change nothing the user sees, but make the order exactly that of the index on
+    // (article, serial, STOK_ID, quantity): a block is a seek and a walk, nothing is sorted.
+    KeysetList k;
+    k.base = QStringLiteral("Stocks s");
+    k.sortColumn = QStringLiteral("s.STOK_ART_Code");
+    k.thenColumns = {QStringLiteral("s.STOK_Serial"), QStringLiteral("s.STOK_ID"), QStringLiteral("s.STOK_QTY")};
+    k.keyColumn = QStringLiteral("s.rowid");
+    k.filter = kOnHandFilter;
+    k.columns = {QStringLiteral("s.STOK_ART_Code"), kArticleName,   QStringLiteral("s.STOK_Serial"),
+                 QStringLiteral("s.STOK_Comment"),  kGroupQuantity, kArticleScale};
+    k.rowTexts = [](const SqliteStatement &q, int first) { return rowTexts(q, first, 6, OnHandQuantity); };
+    return k;
+}
+
+KeyedTableModel *StockListStore::onHandModel(const QStringList &headers, QObject *parent) const
+{
+    auto *model = new KeyedTableModel(columnsOf(headers), sourceOf(onHandKeyset()), m_db, parent);
+    model->reload();
     return model;
+}
+
+std::optional<ListPosition> StockListStore::onHandLastOf(const QString &articleCode) const
+{
+    if (articleCode.trimmed().isEmpty())
+        return std::nullopt;
+    const QList<ListPosition> last =
+        onHandKeyset().matching(m_db, QStringLiteral("s.STOK_ART_Code = ?"), {codeValue(articleCode)}, true);
+    if (last.isEmpty())
+        return std::nullopt;
+    return last.first();
 }
 
 int StockListStore::onHandLastRowOf(const QString &articleCode) const
 {
-    if (articleCode.trimmed().isEmpty())
-        return -1;
-    const QVariant code = codeValue(articleCode);
-    QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT COUNT(*), SUM(STOK_ART_Code = ?) FROM (%1) WHERE STOK_ART_Code <= ?")
-                               .arg(kOnHand),
-                           {code, code});
-    if (!q.next() || q.value(1).toLongLong() <= 0)
-        return -1;
-    return int(q.value(0).toLongLong()) - 1;
+    const std::optional<ListPosition> last = onHandLastOf(articleCode);
+    return last ? int(onHandKeyset().countBefore(m_db, *last)) : -1;
 }
 
-SqlListModel *StockListStore::deliveriesModel(const QString &customerCode, const QStringList &headers, QObject *parent) const
+KeysetList StockListStore::deliveriesKeyset(const QString &customerCode)
 {
-    auto *model = new SqlListModel(headers, {DelQuantity}, parent);
-    model->load(scrollable(
-        m_db,
-        QStringLiteral("SELECT s.STOK_DOC_No, s.STOK_DOC_Date, s.STOK_ART_Code, a.ART_Name, s.STOK_Serial, s.STOK_Comment, "
-                       "-s.STOK_QTY, a.ART_Scale FROM Stocks s INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
-                       "WHERE s.STOK_CUST_Code = ? AND s.STOK_DOC_Type = ? ORDER BY s.STOK_DOC_No, s.STOK_ART_Code, s.STOK_ID"),
-        {codeValue(customerCode), QStringLiteral("DELIVERY")}));
+    // The customer's rows through the index on (customer, type, number); the few rows of one
+    // document are ordered by article and STOK_ID.
+    KeysetList k;
+    k.base = QStringLiteral("Stocks s");
+    k.sortColumn = QStringLiteral("s.STOK_DOC_No");
+    k.thenColumns = {QStringLiteral("s.STOK_ART_Code"), QStringLiteral("s.STOK_ID")};
+    k.keyColumn = QStringLiteral("s.rowid");
+    k.filter = QStringLiteral("s.STOK_CUST_Code = ? AND s.STOK_DOC_Type = ? AND "
+                              "EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code)");
+    k.filterValues = {codeValue(customerCode), kDeliveryType};
+    k.columns = {QStringLiteral("s.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_Date"), QStringLiteral("s.STOK_ART_Code"),
+                 kArticleName,                   QStringLiteral("s.STOK_Serial"),   QStringLiteral("s.STOK_Comment"),
+                 QStringLiteral("-s.STOK_QTY"),  kArticleScale};
+    k.rowTexts = [](const SqliteStatement &q, int first) { return rowTexts(q, first, 8, DelQuantity); };
+    return k;
+}
+
+KeyedTableModel *StockListStore::deliveriesModel(const QString &customerCode, const QStringList &headers,
+                                                 QObject *parent) const
+{
+    auto *model = new KeyedTableModel(columnsOf(headers), sourceOf(deliveriesKeyset(customerCode)), m_db, parent);
+    model->reload();
     return model;
 }

@@ -1,26 +1,33 @@
 #pragma once
-#include "SqlListModel.h"
+#include "KeyedTableModel.h"
 
 #include <QSqlDatabase>
+#include <optional>
 
-// Read-only stock lists of the record picker. Throws DbError on failure.
+// Read-only stock lists of the record picker, read by keyset so that the first screenful is as
+// quick with 200,000 stock rows as with 100. Throws DbError on failure.
 class StockListStore
 {
 public:
     explicit StockListStore(const QSqlDatabase &db) : m_db(db) {}
 
-    // Columns of the stock-on-hand list.
+    // Columns (and fields of the rows' texts) of the stock-on-hand list.
     enum OnHandColumn { OnHandArticleCode, OnHandArticleName, OnHandSerial, OnHandComment, OnHandQuantity, OnHandScale };
-    // One row per (serial, article) whose quantities sum above zero, by article code and serial.
-    // The comment is that of the group's first stored row.
-    SqlListModel *onHandModel(const QStringList &headers, QObject *parent) const;
-    // Row of that list which is the last one of the article; -1 when the article has no stock.
+    // One row per (article, serial) whose quantities sum above zero, by article code and serial;
+    // groups whose article is not stored are left out. The comment is that of the group's first
+    // stored row (lowest STOK_ID).
+    static KeysetList onHandKeyset();
+    KeyedTableModel *onHandModel(const QStringList &headers, QObject *parent) const;
+    // Where the article's last row of that list stands; none when the article has no stock.
+    std::optional<ListPosition> onHandLastOf(const QString &articleCode) const;
+    // Its row number, counted through the index; -1 when the article has no stock.
     int onHandLastRowOf(const QString &articleCode) const;
 
-    // Columns of a customer's deliveries.
+    // Columns (and fields) of a customer's deliveries.
     enum DeliveryColumn { DelDocNo, DelDate, DelArticleCode, DelArticleName, DelSerial, DelComment, DelQuantity, DelScale };
     // The goods delivered to the customer, by document number and article; quantities shown positive.
-    SqlListModel *deliveriesModel(const QString &customerCode, const QStringList &headers, QObject *parent) const;
+    static KeysetList deliveriesKeyset(const QString &customerCode);
+    KeyedTableModel *deliveriesModel(const QString &customerCode, const QStringList &headers, QObject *parent) const;
 
 private:
     QSqlDatabase m_db;

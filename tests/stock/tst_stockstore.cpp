@@ -4,7 +4,6 @@
 #include "data/Sql.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/StockListStore.h"
-#include "masterdata/SqlListModel.h"
 #include "stock/StockDocumentStore.h"
 #include "stock/StockFrameLists.h"
 
@@ -210,13 +209,13 @@ void TestStockStore::deliveryLowersTheStockOnHand()
     // The picker lists the serial with what is left, and no longer a serial delivered whole.
     store(db, doc(StockKind::Delivery, 2, {{"7", "SN-2", QString(), 1}}));
     StockListStore picker(db);
-    SqlListModel *m = picker.onHandModel({"a", "b", "c", "d", "e", "f"}, nullptr);
+    KeyedTableModel *m = picker.onHandModel({"a", "b", "c", "d", "e", "f"}, nullptr);
     QCOMPARE(m->rowCount(), 1);
     QCOMPARE(m->index(0, StockListStore::OnHandSerial).data().toString(), QStringLiteral("SN-1"));
     QCOMPARE(m->index(0, StockListStore::OnHandQuantity).data().toString(), QStringLiteral("1"));
     QCOMPARE(m->index(0, StockListStore::OnHandComment).data().toString(), QStringLiteral("سفید"));
     delete m;
-    SqlListModel *given = picker.deliveriesModel(kCustomer, {"a", "b", "c", "d", "e", "f", "g", "h"}, nullptr);
+    KeyedTableModel *given = picker.deliveriesModel(kCustomer, {"a", "b", "c", "d", "e", "f", "g", "h"}, nullptr);
     QCOMPARE(given->rowCount(), 2);
     QCOMPARE(given->index(0, StockListStore::DelQuantity).data().toString(), QStringLiteral("2"));
     delete given;

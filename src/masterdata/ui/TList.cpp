@@ -109,9 +109,10 @@ void TList::fill()
                                             this);
             m_model = model;
             MasterGrid::setup(sgList, model, {100, 120, 150, 250, 80, 90}, 28);
-            row = store.onHandLastRowOf(Shared::SelectedStockArticleCode);
-            if (row >= 0)
-                model->fetchUpTo(row);
+            MasterGrid::attachFindBar(findBar, model);
+            // Counted through the index up to the article's last serial: the list is not read to find it.
+            if (const auto position = store.onHandLastOf(Shared::SelectedStockArticleCode))
+                row = model->rowOfPosition(*position);
             break;
         }
         case CustomerDeliveries: {
@@ -124,6 +125,7 @@ void TList::fill()
                                                 this);
             m_model = model;
             MasterGrid::setup(sgList, model, {90, 96, 100, 120, 150, 250, 100, 100}, 28);
+            MasterGrid::attachFindBar(findBar, model);
             btnSelect->hide();
             btnCustomerDeliveryListPrint->show();
             break;
