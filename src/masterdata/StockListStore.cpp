@@ -1,5 +1,4 @@
 #include "StockListStore.h"
-#include "ListSql.h"
 #include "MasterCodes.h"
 #include "data/Sql.h"
 #include "data/SqliteStatement.h"
@@ -50,20 +49,13 @@ QList<KeyedTableModel::Column> columnsOf(const QStringList &headers)
     return columns;
 }
 
-// A search over the list's searched columns, given as the expressions listed for its fields.
-KeyedTableModel::Source sourceOf(const KeysetList &list)
+KeyedTableModel *modelOf(const KeysetList &list, const QStringList &headers, const QSqlDatabase &db, QObject *parent)
 {
     KeyedTableModel::Source source;
     source.list = list;
-    source.search = [list](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
-        QStringList names;
-        for (int f : fields)
-            if (f >= 0 && f < list.columns.size())
-                names << list.columns.at(f);
-        QVariantList values;
-        return list.matching(db, ListSql::containsClause(names, text, matchCase, values), values);
-    };
-    return source;
+    auto *model = new KeyedTableModel(columnsOf(headers), source, db, parent);
+    model->reload();
+    return model;
 }
 } // namespace
 
@@ -86,9 +78,7 @@ KeysetList StockListStore::onHandKeyset()
 
 KeyedTableModel *StockListStore::onHandModel(const QStringList &headers, QObject *parent) const
 {
-    auto *model = new KeyedTableModel(columnsOf(headers), sourceOf(onHandKeyset()), m_db, parent);
-    model->reload();
-    return model;
+    return modelOf(onHandKeyset(), headers, m_db, parent);
 }
 
 std::optional<ListPosition> StockListStore::onHandLastOf(const QString &articleCode) const
@@ -130,7 +120,5 @@ KeysetList StockListStore::deliveriesKeyset(const QString &customerCode)
 KeyedTableModel *StockListStore::deliveriesModel(const QString &customerCode, const QStringList &headers,
                                                  QObject *parent) const
 {
-    auto *model = new KeyedTableModel(columnsOf(headers), sourceOf(deliveriesKeyset(customerCode)), m_db, parent);
-    model->reload();
-    return model;
+    return modelOf(deliveriesKeyset(customerCode), headers, m_db, parent);
 }

@@ -108,8 +108,8 @@ void TList::fill()
                                              QStringLiteral("شرح کالا"), QStringLiteral("موجودی"), QStringLiteral("مقیاس")},
                                             this);
             m_model = model;
+            // The find bar searches the rows itself, as for any list without a search of its own.
             MasterGrid::setup(sgList, model, {100, 120, 150, 250, 80, 90}, 28);
-            MasterGrid::attachFindBar(findBar, model);
             // Counted through the index up to the article's last serial: the list is not read to find it.
             if (const auto position = store.onHandLastOf(Shared::SelectedStockArticleCode))
                 row = model->rowOfPosition(*position);
@@ -125,7 +125,6 @@ void TList::fill()
                                                 this);
             m_model = model;
             MasterGrid::setup(sgList, model, {90, 96, 100, 120, 150, 250, 100, 100}, 28);
-            MasterGrid::attachFindBar(findBar, model);
             btnSelect->hide();
             btnCustomerDeliveryListPrint->show();
             break;
