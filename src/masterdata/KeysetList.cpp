@@ -78,7 +78,6 @@ QString KeysetList::where(const QString &extra) const
 
 QString KeysetList::select(const QString &extra, bool descending) const
 {
-    const QString dir = descending ? QStringLiteral(" DESC") : QString();
     QString s = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn;
     for (const QString &c : thenColumns)
         s += QStringLiteral(", ") + c;
@@ -87,17 +86,43 @@ QString KeysetList::select(const QString &extra, bool descending) const
     s += QStringLiteral(" FROM ") + base;
     if (!joins.isEmpty())
         s += QLatin1Char(' ') + joins;
-    s += where(extra) + QStringLiteral(" ORDER BY ") + sortColumn + dir;
+    s += where(extra) + grouping() + orderBy(descending) + QStringLiteral(" LIMIT ? OFFSET ?");
+    return s;
+}
+
+QString KeysetList::grouping() const
+{
+    if (groupBy.isEmpty())
+        return QString();
+    return QStringLiteral(" GROUP BY ") + groupBy + (having.isEmpty() ? QString() : QStringLiteral(" HAVING ") + having);
+}
+
+QString KeysetList::orderBy(bool descending) const
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QString s = QStringLiteral(" ORDER BY ") + sortColumn + dir;
     for (const QString &c : thenColumns)
         s += QStringLiteral(", ") + c + dir;
-    s += QStringLiteral(", ") + keyColumn + dir + QStringLiteral(" LIMIT ? OFFSET ?");
+    // A group is one row: the grouped columns settle the order, as the walk of their index gives it.
+    if (groupBy.isEmpty())
+        s += QStringLiteral(", ") + keyColumn + dir;
     return s;
+}
+
+QString KeysetList::countStatement(const QString &extra) const
+{
+    if (groupBy.isEmpty())
+        return QStringLiteral("SELECT COUNT(*) FROM ") + base + where(extra);
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + base + where(extra) + grouping() + QLatin1Char(')');
 }
 
 QString KeysetList::tieCondition(const ListPosition &position, bool after, bool inclusive, QVariantList &values,
                                  int from) const
 {
     if (from >= thenColumns.size()) {
+        // In a list of groups the position's group is the only one with its values.
+        if (!groupBy.isEmpty())
+            return after && inclusive ? QStringLiteral("1") : QStringLiteral("0");
         values << position.key;
         return keyColumn + (after ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")) : QStringLiteral(" < ?"));
     }
@@ -199,30 +224,33 @@ QList<ListRow> KeysetList::before(const QSqlDatabase &db, const ListPosition &to
 
 qint64 KeysetList::count(const QSqlDatabase &db) const
 {
-    return countOf(db, QStringLiteral("SELECT COUNT(*) FROM ") + base + where(QString()), filterValues);
+    return countOf(db, countStatement(QString()), filterValues);
 }
 
 qint64 KeysetList::countBefore(const QSqlDatabase &db, const ListPosition &position) const
 {
-    const QString head = QStringLiteral("SELECT COUNT(*) FROM ") + base;
     QVariantList tieValues;
     const QString tie = tieCondition(position, false, false, tieValues);
     if (position.sortValue.isNull())
-        return countOf(db, head + where(sortColumn + QStringLiteral(" IS NULL AND ") + tie), withFilter(tieValues));
+        return countOf(db, countStatement(sortColumn + QStringLiteral(" IS NULL AND ") + tie), withFilter(tieValues));
     // Three index ranges: no sort value, a smaller one, the same one with an earlier tie.
-    const QString statement = QStringLiteral("SELECT (") + head + where(sortColumn + QStringLiteral(" IS NULL")) +
-                              QStringLiteral(") + (") + head + where(sortColumn + QStringLiteral(" < ?")) +
-                              QStringLiteral(") + (") + head + where(sortColumn + QStringLiteral(" = ? AND ") + tie) +
-                              QLatin1Char(')');
+    const QString statement = QStringLiteral("SELECT (") + countStatement(sortColumn + QStringLiteral(" IS NULL")) +
+                              QStringLiteral(") + (") + countStatement(sortColumn + QStringLiteral(" < ?")) + QStringLiteral(") + (") +
+                              countStatement(sortColumn + QStringLiteral(" = ? AND ") + tie) + QLatin1Char(')');
     return countOf(db, statement,
-                   withFilter({}) + withFilter({position.sortValue}) + withFilter(QVariantList{position.sortValue} + tieValues));
+                     withFilter({}) + withFilter({position.sortValue}) + withFilter(QVariantList{position.sortValue} + tieValues));
 }
 
 std::optional<ListPosition> KeysetList::positionOfKey(const QSqlDatabase &db, qint64 key) const
 {
     QSqlQuery q = runForward(db,
                              QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn + thenSelected() +
-                                 QStringLiteral(" FROM ") + base + where(keyColumn + QStringLiteral(" = ?")),
+                                 QStringLiteral(" FROM ") + base +
+                                 (groupBy.isEmpty() ? where(keyColumn + QStringLiteral(" = ?"))
+                                                    : where(QString()) + QStringLiteral(" GROUP BY ") + groupBy +
+                                                          QStringLiteral(" HAVING ") +
+                                                          (having.isEmpty() ? QString() : QLatin1Char('(') + having + QStringLiteral(") AND ")) +
+                                                          keyColumn + QStringLiteral(" = ?")),
                              withFilter({key}));
     if (!q.next())
         return std::nullopt;
@@ -239,15 +267,11 @@ QList<ListPosition> KeysetList::matching(const QSqlDatabase &db, const QString &
                 QStringLiteral(" FROM ") + base;
     if (!joins.isEmpty())
         s += QLatin1Char(' ') + joins;
-    s += where(condition);
+    s += where(condition) + grouping();
     // For the last match no order is asked of SQLite: it would walk the sort index from the end
     // testing every row, where the condition's own indexes find the few matches at once.
-    if (!last) {
-        s += QStringLiteral(" ORDER BY ") + sortColumn;
-        for (const QString &c : thenColumns)
-            s += QStringLiteral(", ") + c;
-        s += QStringLiteral(", ") + keyColumn;
-    }
+    if (!last)
+        s += orderBy(false);
     QSqlQuery q = runForward(db, s, withFilter(values));
     while (q.next()) {
         const ListPosition p = positionOf(q);

@@ -45,6 +45,12 @@ public:
     QStringList thenColumns;
     QString keyColumn;    // e.g. "a.rowid"
     QString filter;       // condition every listed row meets, with "?" for filterValues; empty for all rows
+    // A list of groups: one listed row per group of the base's rows, which the groups' conditions
+    // (`having`, without "?") keep or leave out. The sort and then-columns are then the grouped
+    // columns, one group each, and walked in the order of their index; keyColumn is an aggregate
+    // naming the group's row (e.g. "MIN(s.rowid)") and takes no part in the order.
+    QString groupBy;
+    QString having;
     QVariantList filterValues;
     QStringList columns;  // selected after the key and the sort value
     // Texts of a row from the selected columns (the first of them at `first`). Must be thread-safe.
@@ -87,5 +93,8 @@ private:
                         int limit, qint64 offset) const;
     QVariantList withFilter(const QVariantList &extra) const;
     QString thenSelected() const; // ", c1, c2" for the then-columns
+    QString grouping() const;     // " GROUP BY ... HAVING ..." of a list of groups, else empty
+    QString orderBy(bool descending) const;
+    QString countStatement(const QString &extra) const; // a statement counting the listed rows that also meet `extra`
     ListPosition positionOf(const QSqlQuery &query) const; // from key, sort value, then-values
 };

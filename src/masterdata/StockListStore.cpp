@@ -4,18 +4,10 @@
 #include "data/SqliteStatement.h"
 
 namespace {
-// The rows of s's group: same article and serial (IS lets rows without a serial group too).
-const QString kSameGroup = QStringLiteral("t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial IS s.STOK_Serial");
-// One stored row stands for its group: the first in the order of the index on (article, serial,
-// STOK_ID, quantity), i.e. the lowest STOK_ID, then the lowest rowid. Finding it is one seek; the
-// sum reads the group's entries of the same index. The cheap test comes first so that the other
-// rows of a group are passed over at the cost of that seek.
-const QString kOnHandFilter = QStringLiteral(
-    "s.rowid = (SELECT t.rowid FROM Stocks t WHERE %1 ORDER BY t.STOK_ID, t.rowid LIMIT 1) "
-    "AND (SELECT SUM(t.STOK_QTY) FROM Stocks t WHERE %1) > 0 "
-    "AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code)")
-                                      .arg(kSameGroup);
-const QString kGroupQuantity = QStringLiteral("(SELECT SUM(t.STOK_QTY) FROM Stocks t WHERE %1)").arg(kSameGroup);
+// The group's first stored row: the lowest STOK_ID, then the lowest rowid.
+const QString kFirstComment = QStringLiteral(
+    "(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial IS s.STOK_Serial "
+    "ORDER BY t.STOK_ID, t.rowid LIMIT 1)");
 const QString kArticleName = QStringLiteral(
     "(SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1)");
 const QString kArticleScale = QStringLiteral(
@@ -61,17 +53,18 @@ KeyedTableModel *modelOf(const KeysetList &list, const QStringList &headers, con
 
 KeysetList StockListStore::onHandKeyset()
 {
-    // By article and serial; only one row of a group is listed, so the STOK_ID and quantity that
-    // follow change nothing the user sees, but make the order exactly that of the index on
-    // (article, serial, STOK_ID, quantity): a block is a seek and a walk, nothing is sorted.
+    // Groups walked in the order of the index on (article, serial, STOK_ID, quantity), which holds
+    // the sums: a block is a seek and a walk of the index until enough groups sum above zero, and
+    // the comment, name and unit are read for those groups only.
     KeysetList k;
     k.base = QStringLiteral("Stocks s");
     k.sortColumn = QStringLiteral("s.STOK_ART_Code");
-    k.thenColumns = {QStringLiteral("s.STOK_Serial"), QStringLiteral("s.STOK_ID"), QStringLiteral("s.STOK_QTY")};
-    k.keyColumn = QStringLiteral("s.rowid");
-    k.filter = kOnHandFilter;
+    k.thenColumns = {QStringLiteral("s.STOK_Serial")};
+    k.keyColumn = QStringLiteral("MIN(s.rowid)");
+    k.groupBy = QStringLiteral("s.STOK_ART_Code, s.STOK_Serial");
+    k.having = QStringLiteral("SUM(s.STOK_QTY) > 0 AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code)");
     k.columns = {QStringLiteral("s.STOK_ART_Code"), kArticleName,   QStringLiteral("s.STOK_Serial"),
-                 QStringLiteral("s.STOK_Comment"),  kGroupQuantity, kArticleScale};
+                 kFirstComment,                     QStringLiteral("SUM(s.STOK_QTY)"), kArticleScale};
     k.rowTexts = [](const SqliteStatement &q, int first) { return rowTexts(q, first, 6, OnHandQuantity); };
     return k;
 }

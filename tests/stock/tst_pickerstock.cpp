@@ -136,11 +136,24 @@ QString planOf(const QSqlDatabase &db, const QString &statement, const QVariantL
 }
 
 // The statement of a list's first block, as the keyset list builds it.
-QString firstBlock(const KeysetList &list)
+QString firstBlock(const KeysetList &list, const QString &extra = QString())
 {
-    return QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 ORDER BY %2, %3, %1 LIMIT 50")
-        .arg(list.keyColumn, list.sortColumn, list.thenColumns.join(QStringLiteral(", ")),
-             list.columns.join(QStringLiteral(", ")), list.base, list.filter);
+    QStringList conditions;
+    if (!list.filter.isEmpty())
+        conditions << QLatin1Char('(') + list.filter + QLatin1Char(')');
+    if (!extra.isEmpty())
+        conditions << QLatin1Char('(') + extra + QLatin1Char(')');
+    QString s = QStringLiteral("SELECT %1, %2, %3, %4 FROM %5")
+                    .arg(list.keyColumn, list.sortColumn, list.thenColumns.join(QStringLiteral(", ")),
+                         list.columns.join(QStringLiteral(", ")), list.base);
+    if (!conditions.isEmpty())
+        s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    if (!list.groupBy.isEmpty())
+        s += QStringLiteral(" GROUP BY %1 HAVING %2").arg(list.groupBy, list.having);
+    s += QStringLiteral(" ORDER BY %1, %2").arg(list.sortColumn, list.thenColumns.join(QStringLiteral(", ")));
+    if (list.groupBy.isEmpty())
+        s += QStringLiteral(", ") + list.keyColumn;
+    return s + QStringLiteral(" LIMIT 50");
 }
 
 // Many serials over a few articles, a fifth of them delivered whole: more rows than a block.
@@ -275,24 +288,25 @@ private slots:
         TestEnvironment env;
         const QSqlDatabase db = env.db();
         const KeysetList onHand = StockListStore::onHandKeyset();
-        // The first block walks the index on (article, serial, STOK_ID, quantity) in its order:
-        // no sort of the table, and the group's row, its sum and its article each by a seek.
+        // The first block walks the index on (article, serial, STOK_ID, quantity) in its order,
+        // summing as it goes: no sort, and each listed group's comment and article by a seek.
         const QString first = planOf(db, firstBlock(onHand), {});
-        QVERIFY2(first.contains(QLatin1String("SCAN s USING INDEX IX_Stocks_Article_Serial_Rows")), qPrintable(first));
+        QVERIFY2(first.contains(QLatin1String("SCAN s USING COVERING INDEX IX_Stocks_Article_Serial_Rows")), qPrintable(first));
         const QString outer = planOf(db, firstBlock(onHand), {}, true);
         QVERIFY2(!outer.contains(QLatin1String("TEMP B-TREE")), qPrintable(outer));
         QVERIFY2(!first.contains(QRegularExpression(QStringLiteral("SCAN (t|a)\\b"))), qPrintable(first));
-        // The last row of an article: its groups by a seek, the rows before it counted by a range.
-        const QString lookup = planOf(db,
-                                      QStringLiteral("SELECT s.rowid FROM %1 WHERE (%2) AND s.STOK_ART_Code = ?").arg(onHand.base, onHand.filter),
-                                      {7});
-        QVERIFY2(lookup.contains(QLatin1String("SEARCH s USING")) && lookup.contains(QLatin1String("(STOK_ART_Code=?)")),
+        // A later block and the last row of an article: seeks into the same index; the rows before
+        // it are counted by walking the range below the article.
+        const QString later = planOf(db, firstBlock(onHand, QStringLiteral("s.STOK_ART_Code >= ? AND (s.STOK_ART_Code > ? OR s.STOK_Serial > ?)")),
+                                     {7, 7, QStringLiteral("A")});
+        QVERIFY2(later.contains(QLatin1String("SEARCH s USING COVERING INDEX IX_Stocks_Article_Serial_Rows (STOK_ART_Code>?)")),
+                 qPrintable(later));
+        const QString lookup = planOf(db, firstBlock(onHand, QStringLiteral("s.STOK_ART_Code = ?")), {7});
+        QVERIFY2(lookup.contains(QLatin1String("SEARCH s USING COVERING INDEX IX_Stocks_Article_Serial_Rows (STOK_ART_Code=?)")),
                  qPrintable(lookup));
-        const QString before = planOf(db,
-                                      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2) AND s.STOK_ART_Code < ?").arg(onHand.base, onHand.filter),
-                                      {7});
-        QVERIFY2(before.contains(QLatin1String("(STOK_ART_Code<?)")), qPrintable(before));
-        QVERIFY2(!before.contains(QRegularExpression(QStringLiteral("SCAN (s|t|a)\\b"))), qPrintable(before));
+        const QString before = planOf(db, firstBlock(onHand, QStringLiteral("s.STOK_ART_Code < ?")), {7});
+        QVERIFY2(before.contains(QLatin1String("SEARCH s USING COVERING INDEX IX_Stocks_Article_Serial_Rows (STOK_ART_Code<?)")),
+                 qPrintable(before));
 
         // A customer's deliveries: the customer's rows only, through the index on the customer.
         const KeysetList deliveries = StockListStore::deliveriesKeyset(QStringLiteral("1111111111"));

@@ -8,6 +8,7 @@
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/KeyedTableModel.h"
+#include "masterdata/StockListStore.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabCustomers.h"
 #include "reports/ArrearsListStore.h"
@@ -307,6 +308,23 @@ QStringList stockOnHandFirstScreen(ListBench *bench, int rows)
         // Columns: line number, code, name, quantity (grouped), unit.
         texts << QStringList{model->text(r, 1), model->text(r, 2), model->text(r, 3).remove(QLatin1Char(',')), model->text(r, 4)}
                      .join(QLatin1Char('|'));
+    }
+    return texts;
+}
+
+QStringList pickerStockFirstScreen(ListBench *bench, int rows)
+{
+    const QStringList headers{QStringLiteral("کد کالا"), QStringLiteral("نام کالا"), QStringLiteral("سریال کالا"),
+                              QStringLiteral("شرح کالا"), QStringLiteral("موجودی"), QStringLiteral("مقیاس")};
+    KeyedTableModel *model = StockListStore(TDM::instance().db()).onHandModel(headers, nullptr);
+    bench->models << model;
+    model->prefetch(0, rows);
+    QStringList texts;
+    for (int r = 0; r < rows && r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < headers.size(); ++c)
+            row << (c == StockListStore::OnHandQuantity ? model->text(r, c).remove(QLatin1Char(',')) : model->text(r, c));
+        texts << row.join(QLatin1Char('|'));
     }
     return texts;
 }

@@ -115,5 +115,9 @@ int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QStr
 // read by key) and the first `rows` rows' cells read. Answers article code, name, quantity (plain
 // digits) and unit of each row, cells joined by '|'.
 QStringList stockOnHandFirstScreen(ListBench *bench, int rows);
+// 11. The record picker's stock-on-hand list as it shows it: the list opened (its first block read
+// by key) and the first `rows` rows' cells read. Answers article code, name, serial, comment,
+// quantity (plain digits) and unit of each row, cells joined by '|'.
+QStringList pickerStockFirstScreen(ListBench *bench, int rows);
 
 } // namespace ProgramSide

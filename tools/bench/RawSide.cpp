@@ -230,6 +230,21 @@ QStringList RawSide::stockOnHandFirstScreen(int rows)
     return rowsOf(st);
 }
 
+QStringList RawSide::pickerStockFirstScreen(int rows)
+{
+    RawSqlite::Statement st(m_db.handle(),
+                            "SELECT s.STOK_ART_Code, (SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code "
+                            "ORDER BY a.rowid LIMIT 1), s.STOK_Serial, "
+                            "(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code "
+                            "AND t.STOK_Serial IS s.STOK_Serial ORDER BY t.STOK_ID, t.rowid LIMIT 1), SUM(s.STOK_QTY), "
+                            "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) "
+                            "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial HAVING SUM(s.STOK_QTY) > 0 "
+                            "AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) "
+                            "ORDER BY s.STOK_ART_Code, s.STOK_Serial LIMIT ?");
+    st.bind(1, std::int64_t(rows));
+    return rowsOf(st);
+}
+
 QStringList RawSide::arrearsFirstScreen(const QString &today, int rows)
 {
     // The due date is only checked on the rows read in INSM_ID order (the unary plus), as the

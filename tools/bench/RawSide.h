@@ -47,6 +47,9 @@ public:
     QStringList invoiceFirstScreen(int rows);
     // The stock on hand of the first articles by code: one grouped query with LIMIT.
     QStringList stockOnHandFirstScreen(int rows);
+    // The picker's stock on hand: one row per (article, serial) summing above zero, with the comment
+    // of the group's lowest STOK_ID; one grouped query with LIMIT.
+    QStringList pickerStockFirstScreen(int rows);
     // 12. The first screenful of the arrears list: the shown columns of the first `rows` unpaid rows
     // due up to `today` whose customer is stored, by INSM_ID; answers "invoice|due date" of each.
     QStringList arrearsFirstScreen(const QString &today, int rows);

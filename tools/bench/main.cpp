@@ -454,6 +454,25 @@ int main(int argc, char *argv[])
                                .arg(rawRows.size()));
             else
                 table.note(QStringLiteral("Stock on hand: both sides show the same %1 articles with the same sums.").arg(ScreenRows));
+
+            // The record picker's list of the same stock, by article and serial.
+            say(QStringLiteral("picker's stock on hand ..."));
+            bench = ProgramSide::prepareList();
+            auto [pp, pr] = measurePair(
+                reps, [&](int) { programRows = ProgramSide::pickerStockFirstScreen(bench, ScreenRows); },
+                [&](int) { rawRows = stockRaw.pickerStockFirstScreen(ScreenRows); });
+            ProgramSide::finishList(bench);
+            table.add({QStringLiteral("11. The picker's stock on hand, first %1 rows, %2 stock rows")
+                           .arg(ScreenRows)
+                           .arg(QLocale::c().toString(sizes.stockRows)),
+                       pp, pr, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), pp <= 2 * pr});
+            if (programRows != rawRows || programRows.size() != ScreenRows)
+                table.note(QStringLiteral("Check: the picker's stock on hand shows other rows than raw SQLite's grouped query (%1 against %2 rows).")
+                               .arg(programRows.size())
+                               .arg(rawRows.size()));
+            else
+                table.note(QStringLiteral("Picker's stock on hand: both sides show the same %1 serials with the same comments and sums.")
+                               .arg(ScreenRows));
         }
 
         // 12. Arrears list at the big file.
