@@ -3,9 +3,9 @@
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
+#include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
 
-#include <QSqlQuery>
 #include <cmath>
 
 namespace {
@@ -59,14 +59,16 @@ std::optional<DueInstallment> InstallmentPayment::earliestUnpaid(qint64 invoiceN
 {
     // Through the index on (INSM_INVL_No, INSM_Row). A missing customer row leaves the name empty
     // rather than hiding an installment that is owed.
-    QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT s.INSM_INVL_No, s.INSM_CUST_Code, s.INSM_Row, s.INSM_Date, s.INSM_TDate, "
-                                          "s.INSM_Fee, c.CUST_Name, c.CUST_Family, c.CUST_Tel1, c.CUST_Mobile1 "
-                                          "FROM Installments s LEFT JOIN Customers c "
-                                          "ON c.CUST_Code = s.INSM_CUST_Code AND c.CUST_Type = ? "
-                                          "WHERE s.INSM_INVL_No = ? AND s.INSM_CUST_Code = ? AND s.INSM_Status = ? "
-                                          "ORDER BY s.INSM_Row, s.rowid LIMIT 1"),
-                           {QStringLiteral("CUSTOMER"), invoiceNo, codeValue(customerCode), unpaidStatus()});
+    // Kept compiled: the payment dialog asks for it at every opening.
+    SqliteStatement q(m_db,
+                      QStringLiteral("SELECT s.INSM_INVL_No, s.INSM_CUST_Code, s.INSM_Row, s.INSM_Date, s.INSM_TDate, "
+                                     "s.INSM_Fee, c.CUST_Name, c.CUST_Family, c.CUST_Tel1, c.CUST_Mobile1 "
+                                     "FROM Installments s LEFT JOIN Customers c "
+                                     "ON c.CUST_Code = s.INSM_CUST_Code AND c.CUST_Type = ? "
+                                     "WHERE s.INSM_INVL_No = ? AND s.INSM_CUST_Code = ? AND s.INSM_Status = ? "
+                                     "ORDER BY s.INSM_Row, s.rowid LIMIT 1"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind({QStringLiteral("CUSTOMER"), invoiceNo, codeValue(customerCode), unpaidStatus()});
     if (!q.next())
         return std::nullopt;
     DueInstallment d;
@@ -92,7 +94,8 @@ qint64 InstallmentPayment::delayDays(const QString &scheduleDate, const QDate &t
 
 QString InstallmentPayment::delayFormula() const
 {
-    return Sql::text(Sql::scalar(m_db, QStringLiteral("SELECT SET_Delay FROM Settings ORDER BY rowid LIMIT 1"))).trimmed();
+    SqliteStatement q(m_db, QStringLiteral("SELECT SET_Delay FROM Settings ORDER BY rowid LIMIT 1"), SqliteStatement::Reuse::Kept);
+    return q.next() ? q.text(0).trimmed() : QString();
 }
 
 qint64 InstallmentPayment::delayFee(const QString &formula, qint64 delayDays, qint64 installmentFee)
@@ -142,17 +145,18 @@ QString InstallmentPayment::pay(const PaymentEntry &entry)
 
     SqlTransaction transaction(m_db);
     // Only an unpaid row is changed: a payment confirmed twice (two windows) is stored once.
-    QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = ?, INSM_Payed_Fee = ?, "
-                                          "INSM_Delay_Day = ?, INSM_Delay_Fee = ?, INSM_Pay_Time = ?, "
-                                          "INSM_Tracking_Code = ?, INSM_Pay_Mode = ?, INSM_Pay_Description = ? "
-                                          "WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? AND INSM_Row = ? AND INSM_Status = ?"),
-                           {paidStatus(), entry.payDate.trimmed(), QString::number(entry.paidAmount),
-                            QString::number(entry.delayDays), QString::number(entry.delayFee),
-                            entry.payTime.toString(QStringLiteral("HH:mm:ss")), entry.trackingCode.trimmed(), entry.payMode,
-                            entry.description.trimmed(), entry.invoiceNo, codeValue(entry.customerCode), entry.row,
-                            unpaidStatus()});
-    if (q.numRowsAffected() <= 0)
+    SqliteStatement q(m_db,
+                      QStringLiteral("UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = ?, INSM_Payed_Fee = ?, "
+                                     "INSM_Delay_Day = ?, INSM_Delay_Fee = ?, INSM_Pay_Time = ?, "
+                                     "INSM_Tracking_Code = ?, INSM_Pay_Mode = ?, INSM_Pay_Description = ? "
+                                     "WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? AND INSM_Row = ? AND INSM_Status = ?"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind({paidStatus(), entry.payDate.trimmed(), QString::number(entry.paidAmount), QString::number(entry.delayDays),
+            QString::number(entry.delayFee), entry.payTime.toString(QStringLiteral("HH:mm:ss")),
+            entry.trackingCode.trimmed(), entry.payMode, entry.description.trimmed(), entry.invoiceNo,
+            codeValue(entry.customerCode), entry.row, unpaidStatus()});
+    q.next();
+    if (q.changes() <= 0)
         return QStringLiteral("این قسط پیش از این پرداخت شده است یا یافت نشد. اطلاعاتی ثبت نشد.");
     transaction.commit();
     return QString();
