@@ -133,6 +133,14 @@ bool isEnter(const QKeyEvent *key)
 
 } // namespace
 
+bool ReadingOrderNavigator::isForwardEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return isEnter(key) && !(key->modifiers() & Qt::ShiftModifier);
+}
+
 ReadingOrderNavigator::ReadingOrderNavigator(QWidget *root) : QObject(root), m_root(root)
 {
     setObjectName(QStringLiteral("readingOrderNavigator"));

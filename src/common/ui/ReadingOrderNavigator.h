@@ -31,6 +31,9 @@ public:
 
     // The navigator of root or of its nearest ancestor that has one.
     static ReadingOrderNavigator *of(QWidget *widget);
+    // A key press of Enter that moves forward (no Shift, Ctrl, Alt or Meta): what a field may take
+    // for its own (a code field opens the record picker with it) before the navigator sees it.
+    static bool isForwardEnter(const QEvent *event);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

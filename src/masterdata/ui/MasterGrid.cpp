@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 
 void MasterGrid::setup(QTableView *grid, QAbstractItemModel *model, const QList<int> &widths, int rowHeight,
@@ -104,6 +105,17 @@ QLabel *MasterGrid::caption(QWidget *parent, const QString &text)
     auto *l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
     return l;
+}
+
+QLineEdit *MasterGrid::readOnlyField(QWidget *parent, const char *objectName, int minWidth)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->setFixedHeight(28);
+    e->setMinimumWidth(minWidth);
+    e->setReadOnly(true);
+    AppLook::setReadOnlyLook(e, true);
+    return e;
 }
 
 QLabel *MasterGrid::panelTitle(QWidget *parent, const QString &text)

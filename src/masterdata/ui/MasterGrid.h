@@ -10,6 +10,7 @@ class KeyedTableModel;
 class QHBoxLayout;
 class QAbstractItemModel;
 class QLabel;
+class QLineEdit;
 class QTableView;
 class QWidget;
 class TvxButton;
@@ -33,6 +34,8 @@ public:
     static QHBoxLayout *buttonRow(const QList<TvxButton *> &buttons);
     // The caption of a field.
     static QLabel *caption(QWidget *parent, const QString &text);
+    // A field that only shows a value, with the read-only look.
+    static QLineEdit *readOnlyField(QWidget *parent, const char *objectName, int minWidth);
     // The red title of an edit panel.
     static QLabel *panelTitle(QWidget *parent, const QString &text);
     // Makes current the first row whose sort value (its code) is `value`.

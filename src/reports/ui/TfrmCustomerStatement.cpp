@@ -22,26 +22,6 @@
 
 REGISTER_SCREEN(TfrmCustomerStatement, "frmCustomerStatement");
 
-namespace {
-QLineEdit *readOnlyField(QWidget *parent, const char *name, int minWidth)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedHeight(28);
-    e->setMinimumWidth(minWidth);
-    e->setReadOnly(true);
-    AppLook::setReadOnlyLook(e, true);
-    return e;
-}
-
-QLabel *label(QWidget *parent, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
-    return l;
-}
-} // namespace
-
 TfrmCustomerStatement::TfrmCustomerStatement(QWidget *parent)
     : ScreenFrame(QStringLiteral("̱ صورت وضعیت مشتری"), parent)
 {
@@ -61,17 +41,17 @@ TfrmCustomerStatement::TfrmCustomerStatement(QWidget *parent)
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(6);
     g->addWidget(MasterGrid::panelTitle(customer, QStringLiteral("مشخصات مشتری")), 0, 0, 1, 8);
-    edtCUST_Name = readOnlyField(customer, "edtCUST_Name", 160);
-    edtCUST_Code = readOnlyField(customer, "edtCUST_Code", 110);
-    edtCUST_Tel1 = readOnlyField(customer, "edtCUST_Tel1", 110);
-    edtCUST_Mobile1 = readOnlyField(customer, "edtCUST_Mobile1", 110);
-    g->addWidget(label(customer, QStringLiteral("نام مشتری :")), 1, 0);
+    edtCUST_Name = MasterGrid::readOnlyField(customer, "edtCUST_Name", 160);
+    edtCUST_Code = MasterGrid::readOnlyField(customer, "edtCUST_Code", 110);
+    edtCUST_Tel1 = MasterGrid::readOnlyField(customer, "edtCUST_Tel1", 110);
+    edtCUST_Mobile1 = MasterGrid::readOnlyField(customer, "edtCUST_Mobile1", 110);
+    g->addWidget(MasterGrid::caption(customer, QStringLiteral("نام مشتری :")), 1, 0);
     g->addWidget(edtCUST_Name, 1, 1);
-    g->addWidget(label(customer, QStringLiteral("کد مشتری :")), 1, 2);
+    g->addWidget(MasterGrid::caption(customer, QStringLiteral("کد مشتری :")), 1, 2);
     g->addWidget(edtCUST_Code, 1, 3);
-    g->addWidget(label(customer, QStringLiteral("تلفن ثابت :")), 1, 4);
+    g->addWidget(MasterGrid::caption(customer, QStringLiteral("تلفن ثابت :")), 1, 4);
     g->addWidget(edtCUST_Tel1, 1, 5);
-    g->addWidget(label(customer, QStringLiteral("تلفن همراه :")), 1, 6);
+    g->addWidget(MasterGrid::caption(customer, QStringLiteral("تلفن همراه :")), 1, 6);
     g->addWidget(edtCUST_Mobile1, 1, 7);
     for (int c : {1, 3, 5, 7})
         g->setColumnStretch(c, 1);

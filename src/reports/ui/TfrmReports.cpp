@@ -3,6 +3,7 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
+#include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
@@ -29,7 +30,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -52,23 +52,6 @@ QFrame *panel(QWidget *parent, const char *name)
     return p;
 }
 
-QLineEdit *readOnlyField(QWidget *parent, const char *name, int minWidth)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedHeight(28);
-    e->setMinimumWidth(minWidth);
-    e->setReadOnly(true);
-    AppLook::setReadOnlyLook(e, true);
-    return e;
-}
-
-QLabel *label(QWidget *parent, const QString &text)
-{
-    auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
-    return l;
-}
 
 QTableView *listGrid(QWidget *parent, const char *name)
 {
@@ -165,20 +148,20 @@ QWidget *TfrmReports::buildArrearsTab()
     btnCUST_Select = TvxButton::filled(customer, "btnCUST_Select", QStringLiteral("Ֆ "), kBlue, 28);
     btnCUST_Select->setFixedWidth(36);
     btnCUST_Select->setToolTip(QStringLiteral("انتخاب مشتری"));
-    edtCUST_Name = readOnlyField(customer, "edtCUST_Name", 150);
-    edtCUST_Tel1 = readOnlyField(customer, "edtCUST_Tel1", 100);
-    edtCUST_Mobile1 = readOnlyField(customer, "edtCUST_Mobile1", 100);
+    edtCUST_Name = MasterGrid::readOnlyField(customer, "edtCUST_Name", 150);
+    edtCUST_Tel1 = MasterGrid::readOnlyField(customer, "edtCUST_Tel1", 100);
+    edtCUST_Mobile1 = MasterGrid::readOnlyField(customer, "edtCUST_Mobile1", 100);
     auto *codeBox = new QHBoxLayout;
     codeBox->setSpacing(4);
     codeBox->addWidget(edtCUST_Code, 1);
     codeBox->addWidget(btnCUST_Select);
-    cg->addWidget(label(customer, QStringLiteral("کد مشتری :")), 1, 0);
+    cg->addWidget(MasterGrid::caption(customer, QStringLiteral("کد مشتری :")), 1, 0);
     cg->addLayout(codeBox, 1, 1);
-    cg->addWidget(label(customer, QStringLiteral("نام مشتری :")), 1, 2);
+    cg->addWidget(MasterGrid::caption(customer, QStringLiteral("نام مشتری :")), 1, 2);
     cg->addWidget(edtCUST_Name, 1, 3, 1, 3);
-    cg->addWidget(label(customer, QStringLiteral("تلفن ثابت :")), 2, 0);
+    cg->addWidget(MasterGrid::caption(customer, QStringLiteral("تلفن ثابت :")), 2, 0);
     cg->addWidget(edtCUST_Tel1, 2, 1);
-    cg->addWidget(label(customer, QStringLiteral("تلفن همراه :")), 2, 2);
+    cg->addWidget(MasterGrid::caption(customer, QStringLiteral("تلفن همراه :")), 2, 2);
     cg->addWidget(edtCUST_Mobile1, 2, 3);
     cg->setColumnStretch(1, 1);
     cg->setColumnStretch(3, 2);
@@ -194,7 +177,7 @@ QWidget *TfrmReports::buildArrearsTab()
     cbbDate_Filter->setFixedHeight(28);
     cbbDate_Filter->setMinimumWidth(200);
     cbbDate_Filter->addItems(ArrearsFilter::periodCaptions());
-    pg->addWidget(label(period, QStringLiteral("انتخاب بازه :")), 1, 0);
+    pg->addWidget(MasterGrid::caption(period, QStringLiteral("انتخاب بازه :")), 1, 0);
     pg->addWidget(cbbDate_Filter, 1, 1);
     pg->setColumnStretch(1, 1);
     pg->setRowStretch(2, 1);
@@ -211,10 +194,10 @@ QWidget *TfrmReports::buildArrearsTab()
     auto *th = new QHBoxLayout(totals);
     th->setContentsMargins(10, 6, 10, 6);
     th->setSpacing(8);
-    edtTotal = readOnlyField(totals, "edtTotal", 140);
+    edtTotal = MasterGrid::readOnlyField(totals, "edtTotal", 140);
     edtTotal->setMaximumWidth(200);
-    edtTotalWords = readOnlyField(totals, "edtTotalWords", 200);
-    th->addWidget(label(totals, QStringLiteral("جمع کل معوقات (ریال) :")));
+    edtTotalWords = MasterGrid::readOnlyField(totals, "edtTotalWords", 200);
+    th->addWidget(MasterGrid::caption(totals, QStringLiteral("جمع کل معوقات (ریال) :")));
     th->addWidget(edtTotal);
     th->addWidget(edtTotalWords, 1);
     v->addWidget(totals);
@@ -353,12 +336,9 @@ void TfrmReports::pickCustomer()
 
 bool TfrmReports::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtCUST_Code && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
-            pickCustomer();
-            return true;
-        }
+    if (watched == edtCUST_Code && ReadingOrderNavigator::isForwardEnter(event)) {
+        pickCustomer();
+        return true;
     }
     return ScreenFrame::eventFilter(watched, event);
 }

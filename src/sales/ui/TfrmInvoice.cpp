@@ -9,6 +9,7 @@
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridLook.h"
 #include "common/ui/JalaliDateEdit.h"
+#include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
@@ -33,7 +34,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -407,13 +407,9 @@ void TfrmInvoice::showEvent(QShowEvent *event)
 
 bool TfrmInvoice::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtINVL_CUST_Code && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier) &&
-            !edtINVL_CUST_Code->isReadOnly()) {
-            pickCustomer();
-            return true;
-        }
+    if (watched == edtINVL_CUST_Code && ReadingOrderNavigator::isForwardEnter(event) && !edtINVL_CUST_Code->isReadOnly()) {
+        pickCustomer();
+        return true;
     }
     return ScreenFrame::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/JalaliDateEdit.h"
+#include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
@@ -18,7 +19,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -141,13 +141,9 @@ void TfrmDelivery::showEvent(QShowEvent *event)
 
 bool TfrmDelivery::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtSTOK_CUST_Code && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier) &&
-            !edtSTOK_CUST_Code->isReadOnly()) {
-            pickCustomer();
-            return true;
-        }
+    if (watched == edtSTOK_CUST_Code && ReadingOrderNavigator::isForwardEnter(event) && !edtSTOK_CUST_Code->isReadOnly()) {
+        pickCustomer();
+        return true;
     }
     return ScreenFrame::eventFilter(watched, event);
 }
