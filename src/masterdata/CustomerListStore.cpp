@@ -81,9 +81,7 @@ QList<ListPosition> CustomerListStore::search(const QSqlDatabase &db, const QStr
                                               const QList<int> &fieldIndexes)
 {
     // The code is searched as the list shows it, with the leading zeros the number column drops.
-    static const QString shownCode = QStringLiteral(
-        "(CASE WHEN typeof(CUST_Code) = 'integer' AND length(CUST_Code) < 10 "
-        "THEN substr('0000000000' || CUST_Code, -10) ELSE CUST_Code END)");
+    static const QString shownCode = ListSql::shownCode(QStringLiteral("CUST_Code"));
     QStringList names;
     for (int f : fieldIndexes)
         if (f >= 0 && f < fields().size())

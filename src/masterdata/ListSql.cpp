@@ -26,4 +26,11 @@ QString containsClause(const QStringList &fields, const QString &text, bool matc
     return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+QString shownCode(const QString &column)
+{
+    return QStringLiteral("(CASE WHEN typeof(%1) = 'integer' AND length(%1) < 10 "
+                          "THEN substr('0000000000' || %1, -10) ELSE %1 END)")
+        .arg(column);
+}
+
 } // namespace ListSql

@@ -11,4 +11,8 @@ namespace ListSql {
 // the values to bind are appended to `values`. Fields must be plain column names of the caller.
 QString containsClause(const QStringList &fields, const QString &text, bool matchCase, QVariantList &values);
 
+// A national code column as the lists show it: a stored number with the leading zeros it lost
+// put back to ten digits, anything else as it is. `column` is a plain column name of the caller.
+QString shownCode(const QString &column);
+
 } // namespace ListSql

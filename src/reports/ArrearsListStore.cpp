@@ -116,9 +116,7 @@ KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter
     source.list = keyset(filter);
     const KeysetList list = source.list;
     source.search = [list](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
-        static const QString shownCode = QStringLiteral(
-            "(CASE WHEN typeof(s.INSM_CUST_Code) = 'integer' AND length(s.INSM_CUST_Code) < 10 "
-            "THEN substr('0000000000' || s.INSM_CUST_Code, -10) ELSE s.INSM_CUST_Code END)");
+        static const QString shownCode = ListSql::shownCode(QStringLiteral("s.INSM_CUST_Code"));
         QStringList names;
         for (int f : fields) {
             switch (f) {

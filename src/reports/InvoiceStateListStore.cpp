@@ -129,9 +129,7 @@ KeyedTableModel::Source InvoiceStateListStore::listSource(State state)
     source.list = keyset(state);
     const KeysetList list = source.list;
     source.search = [list](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
-        static const QString shownCode = QStringLiteral(
-            "(CASE WHEN typeof(i.INVL_CUST_Code) = 'integer' AND length(i.INVL_CUST_Code) < 10 "
-            "THEN substr('0000000000' || i.INVL_CUST_Code, -10) ELSE i.INVL_CUST_Code END)");
+        static const QString shownCode = ListSql::shownCode(QStringLiteral("i.INVL_CUST_Code"));
         QStringList names;
         for (int f : fields) {
             switch (f) {

@@ -97,9 +97,7 @@ QList<ListPosition> InvoiceListStore::search(const QSqlDatabase &db, const QStri
 {
     // Number, date, customer code and name are searched; amounts are shown grouped, so a search
     // for their digits would not match what the user sees.
-    static const QString shownCode = QStringLiteral(
-        "(CASE WHEN typeof(i.INVL_CUST_Code) = 'integer' AND length(i.INVL_CUST_Code) < 10 "
-        "THEN substr('0000000000' || i.INVL_CUST_Code, -10) ELSE i.INVL_CUST_Code END)");
+    static const QString shownCode = ListSql::shownCode(QStringLiteral("i.INVL_CUST_Code"));
     QStringList names;
     for (int f : fields) {
         switch (f) {
