@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "common/ui/TvxButton.h"
 #include "data/AppFolders.h"
+#include "data/DbError.h"
 #include "data/SharedValues.h"
 #include "reports/ArticleListPrint.h"
 #include "reports/ReportEngine.h"
@@ -29,6 +30,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -136,6 +139,44 @@ class PrintPreviewTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A long list is read on a worker with a connection of its own: the window's loop keeps
+    // running meanwhile, and a failed read is told in Persian with no preview.
+    void thePagesDataIsReadOffTheWindowsThread()
+    {
+        TestEnvironment env;
+        PrintSamples::fill(env.db());
+        QThread *readOn = nullptr;
+        QString connection;
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        ModalAnswerer answers;
+        QString page;
+        answers.onNext([&page](QDialog *d) {
+            if (auto *preview = qobject_cast<TfrmReportPreview *>(d))
+                page = preview->document().page;
+            d->reject();
+        });
+        QVERIFY(ReportPrinting::preview(nullptr, ArticleListPrint::base(), ArticleListPrint::page(), [&](const QSqlDatabase &db) {
+            readOn = QThread::currentThread();
+            connection = db.connectionName();
+            QThread::msleep(300); // a long read
+            return ArticleListPrint::load(db);
+        }));
+        QCOMPARE(page, ArticleListPrint::page());
+        QVERIFY(readOn && readOn != QCoreApplication::instance()->thread());
+        QVERIFY(connection != env.db().connectionName());
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+
+        answers.answerMessage();
+        QVERIFY(!ReportPrinting::preview(nullptr, ArticleListPrint::base(), ArticleListPrint::page(), [](const QSqlDatabase &) -> QVariantMap {
+            throw DbError(QStringLiteral("خطای آزمایشی"), QStringLiteral("test"));
+        }));
+        QCOMPARE(answers.messageTexts(), QStringList{QStringLiteral("خطای آزمایشی")});
+        QCOMPARE(answers.unexpected, 0);
+    }
+
     void theInvoicesListPrintsInvoiceAndBooklet()
     {
         TestEnvironment env;
