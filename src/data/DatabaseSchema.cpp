@@ -74,6 +74,29 @@ QList<Table> buildTables()
          {{"USER_No", N}, {"USER_ID", T(50)}, {"USER_Email", T(255)}, {"USER_Name", T(255)},
           {"USER_Family", T(255)}, {"USER_Password", T(255)}, {"USER_Roll", T(1)},
           {"USER_Photo_FileName", T(255)}, {"USER_Photo", I}}},
+        // The payment ledger: one row per payment, payoff, reversal or carried-over payment, numbered
+        // by its receipt number; what each paid of which installment row is in PaymentAllocations.
+        // A reversal carries a negative amount and negative allocations, so sums give what is paid.
+        {"Payments",
+         {{"PAY_No", N},            {"PAY_Kind", T(20)},        {"PAY_Date", T(10)},
+          {"PAY_Time", T(10)},      {"PAY_User", T(50)},        {"PAY_Amount", N},
+          {"PAY_Discount", N},      {"PAY_Pay_Mode", T(30)},    {"PAY_Tracking_Code", T(50)},
+          {"PAY_Description", L},   {"PAY_INVL_No", N},         {"PAY_CUST_Code", N},
+          {"PAY_Reverses", N},      {"PAY_Reversed_By", N}},
+         5},
+        {"PaymentAllocations",
+         {{"PAYA_PAY_No", N},       {"PAYA_INVL_No", N},        {"PAYA_INSM_Row", N},
+          {"PAYA_INSM_ID", N},      {"PAYA_Installment", N},    {"PAYA_Delay_Fee", N},
+          {"PAYA_Waived", N},       {"PAYA_Delay_Day", N},      {"PAYA_Fee_Due", N}},
+         5},
+        // Who did what to the money, and why: payments, payoffs and reversals.
+        {"AuditLog",
+         {{"AUD_ID", N},            {"AUD_Date", T(10)},        {"AUD_Time", T(10)},
+          {"AUD_User", T(50)},      {"AUD_Action", T(30)},      {"AUD_PAY_No", N},
+          {"AUD_INVL_No", N},       {"AUD_Amount", N},          {"AUD_Reason", L}},
+         5},
+        // The shop's further options by name, besides the one-row Settings table.
+        {"Options", {{"OPT_Name", T(60)}, {"OPT_Value", L}}, 5},
     };
 }
 // Every key by which the stores and screens find, join, delete and sort rows.
@@ -121,6 +144,15 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_Stocks_Customer", "Stocks", {"STOK_CUST_Code", "STOK_DOC_Type", "STOK_DOC_No"}},
         {"IX_Users_ID", "Users", {"USER_ID"}},
         {"IX_Users_No", "Users", {"USER_No"}},
+        // Receipt numbers are unique; a reversal is found from its payment and a payment's rows
+        // from its number; an installment row's ledger from the row.
+        {"UX_Payments_No", "Payments", {"PAY_No"}, 5, 0, true},
+        {"IX_Payments_Invoice", "Payments", {"PAY_INVL_No", "PAY_No"}, 5},
+        {"IX_Payments_Customer", "Payments", {"PAY_CUST_Code", "PAY_No"}, 5},
+        {"IX_PaymentAllocations_Payment", "PaymentAllocations", {"PAYA_PAY_No"}, 5},
+        {"IX_PaymentAllocations_Row", "PaymentAllocations", {"PAYA_INVL_No", "PAYA_INSM_Row", "PAYA_PAY_No"}, 5},
+        {"IX_AuditLog_ID", "AuditLog", {"AUD_ID"}, 5},
+        {"UX_Options_Name", "Options", {"OPT_Name"}, 5, 0, true},
     };
 }
 
@@ -131,16 +163,20 @@ QString differs(const QString &what)
 
 } // namespace
 
-const QList<Table> &DatabaseSchema::tables()
+QList<Table> DatabaseSchema::tables(int version)
 {
     static const QList<Table> all = buildTables();
-    return all;
+    QList<Table> of;
+    for (const Table &t : all)
+        if (version >= t.firstVersion)
+            of << t;
+    return of;
 }
 
-QStringList DatabaseSchema::tableNames()
+QStringList DatabaseSchema::tableNames(int version)
 {
     QStringList names;
-    for (const Table &t : tables())
+    for (const Table &t : tables(version))
         names << t.name;
     return names;
 }
@@ -165,7 +201,9 @@ QList<DatabaseSchema::Index> DatabaseSchema::indexes(int version)
 
 QString DatabaseSchema::createIndexStatement(const Index &index)
 {
-    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, index.table,
+             index.columns.join(QStringLiteral(", ")));
 }
 
 bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
@@ -181,7 +219,7 @@ bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
     // SQLite keeps each object's creating statement (normalised only in its first words), so
     // comparing it with our own statement also catches defaults, constraints and hidden clauses.
     QHash<QString, QString> expected; // "type name" -> statement
-    for (const Table &t : tables())
+    for (const Table &t : tables(version))
         expected.insert(QStringLiteral("table ") + t.name, createStatement(t));
     for (const Index &i : indexes(version))
         expected.insert(QStringLiteral("index ") + i.name, createIndexStatement(i));

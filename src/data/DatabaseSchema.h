@@ -20,6 +20,7 @@ public:
     struct Table {
         QString name;
         QList<Column> columns;
+        int firstVersion = 1;
     };
 
     struct Index {
@@ -28,15 +29,16 @@ public:
         QStringList columns;
         int firstVersion = 2;
         int lastVersion = 0; // 0: still in the current version
+        bool unique = false;
     };
 
     // The first schema version (tables only) and the current one (tables and indexes).
     static constexpr int FirstVersion = 1;
     static constexpr int CurrentVersion = AppConstants::SchemaVersion;
 
-    // In creation order.
-    static const QList<Table> &tables();
-    static QStringList tableNames();
+    // The tables of a schema version, in creation order.
+    static QList<Table> tables(int version = CurrentVersion);
+    static QStringList tableNames(int version = CurrentVersion);
     static QString createStatement(const Table &table);
 
     // The indexes of a schema version (none in version 1).

@@ -3,9 +3,17 @@
 #include "Sql.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
-SqlTransaction::SqlTransaction(const QSqlDatabase &db) : m_db(db)
+SqlTransaction::SqlTransaction(const QSqlDatabase &db, Mode mode) : m_db(db)
 {
+    if (mode == Mode::Immediate) {
+        // Qt's driver ends any transaction with a plain COMMIT or ROLLBACK, so beginning it here is enough.
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DbError(Sql::failureMessage(), q.lastError().text());
+        return;
+    }
     if (!m_db.transaction())
         throw DbError(Sql::failureMessage(), m_db.lastError().text());
 }

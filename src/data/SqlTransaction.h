@@ -6,7 +6,11 @@
 class SqlTransaction
 {
 public:
-    explicit SqlTransaction(const QSqlDatabase &db); // throws DbError when it cannot begin
+    // Immediate takes the write lock at once, waiting on the busy timeout behind another writer,
+    // for a transaction that reads what it is about to change (a deferred one would fail at its
+    // first write instead of waiting).
+    enum class Mode { Deferred, Immediate };
+    explicit SqlTransaction(const QSqlDatabase &db, Mode mode = Mode::Deferred); // throws DbError when it cannot begin
     ~SqlTransaction();
     void commit(); // throws DbError when the commit fails (the data is then rolled back)
 

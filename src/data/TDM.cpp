@@ -297,6 +297,41 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return failed(q);
 
+    // Version 5: the payment ledger's tables. Every row an older file holds as paid becomes one
+    // carried-over payment with the amounts it stored, numbered in the order the rows were paid.
+    for (const DatabaseSchema::Table &t : DatabaseSchema::tables()) {
+        if (t.firstVersion <= version)
+            continue;
+        if (!q.exec(DatabaseSchema::createStatement(t)))
+            return failed(q);
+    }
+    if (version < 5) {
+        const QString paid = QStringLiteral("پرداخت شد");
+        const QStringList carry = {
+            QStringLiteral("CREATE TEMP TABLE carried AS SELECT row_number() OVER (ORDER BY ifnull(INSM_Pay_Date, ''), "
+                           "ifnull(INSM_Pay_Time, ''), INSM_INVL_No, INSM_Row, rowid) AS no, INSM_INVL_No AS inv, "
+                           "INSM_Row AS rw, INSM_ID AS id, INSM_CUST_Code AS cust, ifnull(INSM_Pay_Date, '') AS d, "
+                           "ifnull(INSM_Pay_Time, '') AS t, ifnull(INSM_Pay_Mode, '') AS mode, "
+                           "ifnull(INSM_Tracking_Code, '') AS track, ifnull(INSM_Pay_Description, '') AS descr, "
+                           "max(0, CAST(round(CAST(ifnull(INSM_Payed_Fee, '0') AS REAL)) AS INTEGER)) AS amount, "
+                           "max(0, CAST(round(CAST(ifnull(INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)) AS delay, "
+                           "max(0, CAST(round(CAST(ifnull(INSM_Delay_Day, '0') AS REAL)) AS INTEGER)) AS days "
+                           "FROM Installments WHERE INSM_Status = '%1'").arg(paid),
+            QStringLiteral("INSERT INTO Payments (PAY_No, PAY_Kind, PAY_Date, PAY_Time, PAY_User, PAY_Amount, PAY_Discount, "
+                           "PAY_Pay_Mode, PAY_Tracking_Code, PAY_Description, PAY_INVL_No, PAY_CUST_Code, PAY_Reverses, "
+                           "PAY_Reversed_By) SELECT no, 'CARRIED', d, t, '', amount, 0, mode, track, descr, inv, cust, "
+                           "NULL, NULL FROM carried ORDER BY no"),
+            QStringLiteral("INSERT INTO PaymentAllocations (PAYA_PAY_No, PAYA_INVL_No, PAYA_INSM_Row, PAYA_INSM_ID, "
+                           "PAYA_Installment, PAYA_Delay_Fee, PAYA_Waived, PAYA_Delay_Day, PAYA_Fee_Due) "
+                           "SELECT no, inv, rw, id, amount - min(delay, amount), min(delay, amount), 0, days, delay "
+                           "FROM carried ORDER BY no"),
+            QStringLiteral("DROP TABLE carried"),
+        };
+        for (const QString &statement : carry)
+            if (!q.exec(statement))
+                return failed(q);
+    }
+
     // Versions 2 and 3: the indexes. An index someone made by hand under one of our names but with
     // another definition is replaced by ours; one under another name is dropped, so that the file
     // (and every backup of it) holds exactly the schema this program makes.

@@ -1,5 +1,7 @@
 #include "ArrearsListStore.h"
+#include "common/JalaliDate.h"
 #include "common/NumberToWords.h"
+#include "sales/FormulaError.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/SqliteStatement.h"
@@ -9,6 +11,8 @@
 #include "sales/InvoiceListStore.h"
 
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace {
 // The customer of the row, through the index on (CUST_Type, CUST_Code): one row at most, even
@@ -24,10 +28,39 @@ const QString kPhones = QStringLiteral(
     "ifnull(c.CUST_Tel1, '') || '/' || ifnull(c.CUST_Mobile1, '') || '/' || ifnull(c.CUST_Tel2, '') || '/' || "
     "ifnull(c.CUST_Mobile2, '') || '/' || ifnull(c.CUST_Tel3, '') || '/' || ifnull(c.CUST_Mobile3, '')");
 
-QStringList rowTexts(const SqliteStatement &q, int first)
+qint64 storedWhole(const SqliteStatement &q, int col)
+{
+    if (q.isNull(col))
+        return 0;
+    const QVariant v = q.value(col);
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok && v.typeId() != QMetaType::Double)
+        return n;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) && std::fabs(d) < 9.2e18 ? std::llround(d) : 0;
+}
+
+// The row's texts; the days late and the fee still owed are worked out here, as of `asOf`, with
+// the shop's rules (the formula is the shop's own text, not SQL).
+QStringList rowTexts(const SqliteStatement &q, int first, const CollectionRules &rules, const QDate &asOf)
 {
     QStringList t;
     t.reserve(ArrearsListStore::FieldCount);
+    const qint64 fee = qMax<qint64>(0, storedWhole(q, first + ArrearsListStore::Fee));
+    const qint64 paidDelay = qMax<qint64>(0, storedWhole(q, first + ArrearsListStore::DelayDue));
+    const qint64 left = storedWhole(q, first + ArrearsListStore::Left);
+    qint64 days = 0, owedDelay = 0;
+    {
+        // Once the installment itself is paid its delay stops at the day it was paid.
+        days = left <= 0 ? qMax<qint64>(0, storedWhole(q, first + ArrearsListStore::DaysLate))
+                         : CollectionRules::daysLate(q.text(first + ArrearsListStore::DueDate), asOf);
+        try {
+            owedDelay = qMax<qint64>(0, rules.delayFee(days, fee) - paidDelay);
+        } catch (const FormulaError &) {
+            owedDelay = 0; // the payment dialog tells the shop what is wrong with its formula
+        }
+    }
     for (int f = 0; f < ArrearsListStore::FieldCount; ++f) {
         const int col = first + f;
         switch (f) {
@@ -43,12 +76,27 @@ QStringList rowTexts(const SqliteStatement &q, int first)
         case ArrearsListStore::Fee:
             t << InvoiceListStore::amountText(q.value(col));
             break;
+        case ArrearsListStore::DaysLate:
+            t << QString::number(days);
+            break;
+        case ArrearsListStore::DelayDue:
+            t << InvoiceListStore::amountText(QVariant(owedDelay));
+            break;
+        case ArrearsListStore::Left:
+            t << InvoiceListStore::amountText(QVariant(qMax<qint64>(0, left)));
+            break;
         default:
             t << q.text(col).trimmed();
         }
     }
     return t;
 }
+
+// What is left of a row's installment: its amount less what was paid of it (the rest of what was
+// paid went to its delay fee). Amounts of older files are numbers kept as text.
+const QString kLeft = QStringLiteral(
+    "(s.INSM_Fee - (CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
+    "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
 
 QStringList fieldColumns()
 {
@@ -63,6 +111,9 @@ QStringList fieldColumns()
             QStringLiteral("s.INSM_Month"),
             QStringLiteral("s.INSM_Day"),
             QStringLiteral("s.INSM_TDate"),
+            QStringLiteral("s.INSM_Delay_Day"),
+            QStringLiteral("s.INSM_Delay_Fee"),
+            kLeft,
             QStringLiteral("s.INSM_Status"),
             QStringLiteral("s.INSM_Pay_Date"),
             QStringLiteral("s.INSM_Pay_Time"),
@@ -73,7 +124,13 @@ QStringList fieldColumns()
 }
 } // namespace
 
-KeysetList ArrearsListStore::keyset(const ArrearsFilter &filter)
+QDate ArrearsListStore::asOf(const ArrearsFilter &filter)
+{
+    const QDate end = JalaliDate::fromText(filter.dueTo.trimmed());
+    return end.isValid() ? end : QDate::currentDate();
+}
+
+KeysetList ArrearsListStore::keyset(const ArrearsFilter &filter, const CollectionRules &rules)
 {
     KeysetList list;
     list.base = QStringLiteral("Installments s");
@@ -86,7 +143,8 @@ KeysetList ArrearsListStore::keyset(const ArrearsFilter &filter)
         list.filterValues.clear();
     }
     list.columns = fieldColumns();
-    list.rowTexts = &rowTexts;
+    const QDate day = asOf(filter);
+    list.rowTexts = [rules, day](const SqliteStatement &q, int first) { return rowTexts(q, first, rules, day); };
     return list;
 }
 
@@ -94,7 +152,8 @@ QList<KeyedTableModel::Column> ArrearsListStore::listColumns()
 {
     static const char *const headers[FieldCount] = {
         "کدملی مشتری", "نام مشتری",   "شماره قسط",   "تاریخ صدور",  "مبلغ کل اقساط", "تعداد اقساط",
-        "مبلغ قسط",    "سال قسط",     "ماه قسط",     "روز قسط",     "تاریخ قسط",     "وضعیت پرداخت",
+        "مبلغ قسط",    "سال قسط",     "ماه قسط",     "روز قسط",     "تاریخ قسط",     "روز دیرکرد",
+        "دیرکرد",      "مانده قسط",   "وضعیت پرداخت",
         "تاریخ پرداخت", "ساعت پرداخت", "کدرهگیری",    "نحوه پرداخت", "شرح پرداخت",    "شماره فاکتور",
     };
     const QList<int> widths = columnWidths();
@@ -107,13 +166,13 @@ QList<KeyedTableModel::Column> ArrearsListStore::listColumns()
 
 QList<int> ArrearsListStore::columnWidths()
 {
-    return {70, 90, 120, 70, 90, 100, 70, 100, 0, 0, 0, 90, 100, 0, 0, 0, 0, 0, 90};
+    return {70, 90, 120, 70, 90, 100, 70, 100, 0, 0, 0, 90, 70, 90, 100, 100, 0, 0, 0, 0, 0, 90};
 }
 
-KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter)
+KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter, const CollectionRules &rules)
 {
     KeyedTableModel::Source source;
-    source.list = keyset(filter);
+    source.list = keyset(filter, rules);
     const KeysetList list = source.list;
     source.search = [list](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
         static const QString shownCode = ListSql::shownCode(QStringLiteral("s.INSM_CUST_Code"));
@@ -138,7 +197,7 @@ KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter
 
 KeyedTableModel *ArrearsListStore::openList(const ArrearsFilter &filter, QObject *parent) const
 {
-    const KeyedTableModel::Source source = listSource(filter);
+    const KeyedTableModel::Source source = listSource(filter, CollectionRules::load(m_db));
     auto *model = new KeyedTableModel(listColumns(), source, m_db, parent);
     model->reload();
     return model;
@@ -153,8 +212,11 @@ qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
     // as the list shows it.
     SqliteStatement q(m_db,
                       QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, "
-                                     "SUM(CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee "
-                                     "ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) AS fee FROM Installments s WHERE ") +
+                                     "SUM(max(0, (CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee "
+                                     "ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) - "
+                                     "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
+                                     "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))) AS fee "
+                                     "FROM Installments s WHERE ") +
                           filter.rowCondition() +
                           QStringLiteral(" GROUP BY s.INSM_CUST_Code) t WHERE EXISTS (SELECT 1 FROM Customers c "
                                          "WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)"),
@@ -183,7 +245,7 @@ void ArrearsListStore::forEachRow(const ArrearsFilter &filter, int blockSize,
                                   const std::function<void(const QList<ListRow> &rows)> &take,
                                   const std::function<bool()> &stop) const
 {
-    const KeysetList list = keyset(filter);
+    const KeysetList list = keyset(filter, CollectionRules::load(m_db));
     QList<ListRow> rows = list.fromStart(m_db, 0, blockSize);
     while (!rows.isEmpty()) {
         take(rows);
@@ -196,7 +258,7 @@ void ArrearsListStore::forEachRow(const ArrearsFilter &filter, int blockSize,
 QVariantMap ArrearsListStore::pageData(const ArrearsFilter &filter, const QString &periodCaption) const
 {
     // The printed list adds every phone of the customer to the grid's fields.
-    KeysetList list = keyset(filter);
+    KeysetList list = keyset(filter, CollectionRules::load(m_db));
     list.columns << customerColumn(kPhones);
     const auto gridTexts = list.rowTexts;
     list.rowTexts = [gridTexts](const SqliteStatement &q, int first) {
@@ -220,6 +282,9 @@ QVariantMap ArrearsListStore::pageData(const ArrearsFilter &filter, const QStrin
             m.insert(QStringLiteral("Phones"), t.at(FieldCount));
             m.insert(QStringLiteral("INSM_TDate"), t.at(DueDate));
             m.insert(QStringLiteral("INSM_Fee"), t.at(Fee));
+            m.insert(QStringLiteral("DaysLate"), t.at(DaysLate));
+            m.insert(QStringLiteral("DelayDue"), t.at(DelayDue));
+            m.insert(QStringLiteral("Left"), t.at(Left));
             m.insert(QStringLiteral("INSM_Row"), t.at(RowText));
             m.insert(QStringLiteral("INSM_Num"), t.at(Count));
             m.insert(QStringLiteral("INSM_Total_Price"), t.at(TotalPrice));

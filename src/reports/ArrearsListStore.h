@@ -1,6 +1,9 @@
 #pragma once
 #include "ArrearsFilter.h"
 #include "masterdata/KeyedTableModel.h"
+#include "sales/CollectionRules.h"
+
+#include <QDate>
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -26,6 +29,9 @@ public:
         Fee,           // INSM_Fee, thousands grouped
         Year, Month, Day,
         DueDate,       // INSM_TDate
+        DaysLate,      // days past the due date on the list's end day (frozen once the installment is paid)
+        DelayDue,      // the delay fee still owed on that day
+        Left,          // what is left of the installment, thousands grouped
         Status,
         PayDate, PayTime, TrackingCode, PayMode, Description,
         InvoiceNo,     // INSM_INVL_No
@@ -34,16 +40,20 @@ public:
     // Grid columns: 0 the line number, then each field at column field + 1.
     static constexpr int columnOf(Field f) { return int(f) + 1; }
 
-    static KeysetList keyset(const ArrearsFilter &filter);
+    // `rules` give the delay fees as of the filter's end day (today when it has none).
+    static KeysetList keyset(const ArrearsFilter &filter, const CollectionRules &rules = {});
     // The keyset with the find bar's search (codes, names, dates, status and invoice number).
-    static KeyedTableModel::Source listSource(const ArrearsFilter &filter);
+    static KeyedTableModel::Source listSource(const ArrearsFilter &filter, const CollectionRules &rules = {});
+    // The day the fees are counted to.
+    static QDate asOf(const ArrearsFilter &filter);
     static QList<KeyedTableModel::Column> listColumns();
     // The grid's column widths (0: hidden).
     static QList<int> columnWidths();
     // The list as the screen opens it, the first block read. A filter with a problem lists nothing.
     KeyedTableModel *openList(const ArrearsFilter &filter, QObject *parent = nullptr) const;
 
-    // The sum of the installment amounts of the listed rows, by one aggregate statement.
+    // What is left of the installments of the listed rows (without delay fees), by one aggregate
+    // statement. Throws DbError when the sum does not fit in 64 bits.
     qint64 total(const ArrearsFilter &filter) const;
     // "1,500,000" and the Persian words of the total followed by " ریال"; both empty for no rows.
     static QString totalText(qint64 total);
@@ -57,7 +67,7 @@ public:
     qint64 rowCount(const ArrearsFilter &filter) const;
 
     // What the printed list needs: title, period, total, totalWords and rows[] with Line,
-    // INSM_CUST_Code, CUST_Name (name and family), Phones, INSM_TDate, INSM_Fee, INSM_Row,
+    // INSM_CUST_Code, CUST_Name (name and family), Phones, INSM_TDate, INSM_Fee, DaysLate, DelayDue, Left, INSM_Row,
     // INSM_Num, INSM_Total_Price, INSM_Date, INSM_INVL_No; amounts formatted as shown.
     QVariantMap pageData(const ArrearsFilter &filter, const QString &periodCaption = QString()) const;
     static QString page() { return QStringLiteral("pgDeferredList"); }

@@ -1,4 +1,6 @@
 #include "CustomerStatementStore.h"
+#include "data/DbError.h"
+#include "sales/PaymentLedger.h"
 #include "ArrearsFilter.h"
 #include "data/Sql.h"
 #include "masterdata/CustomerStore.h"
@@ -116,11 +118,56 @@ CustomerStatementStore::Totals CustomerStatementStore::totals(const QList<Statem
 {
     Totals t;
     for (const StatementLine &l : lines) {
-        t.due += l.fee;
-        t.paid += l.paid;
-        t.left += l.left();
+        qint64 left = 0;
+        if (__builtin_add_overflow(t.due, l.fee, &t.due) || __builtin_add_overflow(t.paid, l.paid, &t.paid) ||
+            __builtin_add_overflow(l.fee, l.delayFee, &left) || __builtin_sub_overflow(left, l.paid, &left) ||
+            __builtin_add_overflow(t.left, left, &t.left))
+            throw DbError(QStringLiteral("جمع مبالغ صورت وضعیت از حد مجاز برنامه بیشتر است و محاسبه نشد."),
+                          QStringLiteral("64-bit overflow"));
     }
     return t;
+}
+
+QList<StatementPayment> CustomerStatementStore::payments(const QString &customerCode) const
+{
+    QList<StatementPayment> list;
+    if (customerCode.trimmed().isEmpty())
+        return list;
+    QSqlQuery q = Sql::run(m_db,
+                           QStringLiteral("SELECT PAY_No, PAY_Kind, PAY_Date, PAY_Time, PAY_INVL_No, PAY_Amount, PAY_Pay_Mode, "
+                                          "PAY_Tracking_Code, PAY_Reverses, PAY_Reversed_By FROM Payments "
+                                          "WHERE PAY_CUST_Code = ? ORDER BY PAY_No"),
+                           {ArrearsFilter::codeValue(customerCode)});
+    while (q.next()) {
+        StatementPayment p;
+        p.receiptNo = whole(q.value(0));
+        p.kind = PaymentLedger::kindText(Sql::text(q.value(1)));
+        p.date = Sql::text(q.value(2)).trimmed();
+        p.time = Sql::text(q.value(3)).trimmed();
+        p.invoiceNo = whole(q.value(4));
+        p.amount = whole(q.value(5));
+        p.payMode = Sql::text(q.value(6)).trimmed();
+        p.trackingCode = Sql::text(q.value(7)).trimmed();
+        if (!q.value(8).isNull())
+            p.note = QStringLiteral("برگشت رسید %1").arg(whole(q.value(8)));
+        else if (!q.value(9).isNull())
+            p.note = QStringLiteral("برگشت خورده با رسید %1").arg(whole(q.value(9)));
+        list.append(p);
+    }
+    return list;
+}
+
+QStringList CustomerStatementStore::paymentHeaders()
+{
+    return {QStringLiteral("شماره رسید"), QStringLiteral("نوع"),         QStringLiteral("تاریخ"),
+            QStringLiteral("ساعت"),       QStringLiteral("فاکتور"),      QStringLiteral("مبلغ"),
+            QStringLiteral("نحوه پرداخت"), QStringLiteral("کد رهگیری"), QStringLiteral("توضیح")};
+}
+
+QStringList CustomerStatementStore::paymentCells(const StatementPayment &p)
+{
+    return {QString::number(p.receiptNo), p.kind,         p.date,           p.time,  QString::number(p.invoiceNo),
+            amount(p.amount),             p.payMode,      p.trackingCode,   p.note};
 }
 
 QVariantMap CustomerStatementStore::pageData(const QString &customerCode) const
@@ -147,7 +194,19 @@ QVariantMap CustomerStatementStore::pageData(const QString &customerCode) const
         rows.append(m);
     }
     const Totals t = totals(all);
+    QVariantList paid;
+    for (const StatementPayment &p : payments(customerCode))
+        paid.append(QVariantMap{{QStringLiteral("PAY_No"), QString::number(p.receiptNo)},
+                                {QStringLiteral("Kind"), p.kind},
+                                {QStringLiteral("PAY_Date"), p.date},
+                                {QStringLiteral("INVL_No"), QString::number(p.invoiceNo)},
+                                {QStringLiteral("Amount"), amount(p.amount)},
+                                {QStringLiteral("PayMode"), p.payMode},
+                                {QStringLiteral("TrackingCode"), p.trackingCode},
+                                {QStringLiteral("Note"), p.note}});
     QVariantMap page;
+    page.insert(QStringLiteral("payments"), paid);
+    page.insert(QStringLiteral("hasPayments"), !paid.isEmpty());
     page.insert(QStringLiteral("title"), QStringLiteral("صورت وضعیت پرداخت های مشتری"));
     page.insert(QStringLiteral("INVL_CUST_Code"), who.code);
     page.insert(QStringLiteral("CUST_Name"), who.name);

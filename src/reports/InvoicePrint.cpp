@@ -57,6 +57,7 @@ QVariantMap InvoicePrint::data(const InvoiceRecord &invoice, const CustomerData 
             {QStringLiteral("remaining"), PrintFormat::amount(invoice.total - invoice.prepayment)},
             {QStringLiteral("INVL_INSM_Num"), QString::number(invoice.installmentCount)},
             {QStringLiteral("INVL_INSM_Fee"), PrintFormat::amount(invoice.installmentFee)},
+            {QStringLiteral("payableTotal"), payableTotal(invoice)},
             {QStringLiteral("INVL_Pay_Day"), QString::number(invoice.payDay)},
             {QStringLiteral("INVL_Start_Date"), invoice.startDate},
             {QStringLiteral("rows"), rows},
@@ -68,6 +69,17 @@ QVariantMap InvoicePrint::data(const InvoiceRecord &invoice, const CustomerData 
             {QStringLiteral("guarantors"), CustomerSheetPrint::guarantors(customer)},
             {QStringLiteral("acquaintances"), CustomerSheetPrint::acquaintances(customer)},
             {QStringLiteral("SET_Comment"), comment}};
+}
+
+QString InvoicePrint::payableTotal(const InvoiceRecord &invoice)
+{
+    // What the customer pays in all: the prepayment and every installment (the goods' total
+    // differs by what the installments add).
+    qint64 installments = 0, total = 0;
+    if (__builtin_mul_overflow(qint64(qMax(0, invoice.installmentCount)), invoice.installmentFee, &installments) ||
+        __builtin_add_overflow(installments, invoice.prepayment, &total))
+        return QStringLiteral("—");
+    return PrintFormat::amount(total);
 }
 
 QVariantMap InvoicePrint::load(const QSqlDatabase &db, const QString &invoiceNo, const QString &customerCode)

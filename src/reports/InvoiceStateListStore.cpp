@@ -47,8 +47,11 @@ KeysetList InvoiceStateListStore::keyset(State state)
                                              "AND s.INSM_Row > 0 AND ") + unpaidRow() + QLatin1Char(')')
                             : QStringLiteral("NULL");
     const QString unpaidSum =
-        state == InProgress ? QStringLiteral("(SELECT SUM(s.INSM_Fee) FROM Installments s WHERE s.INSM_INVL_No = i.INVL_No "
-                                             "AND ") + unpaidRow() + QLatin1Char(')')
+        // What is left of the unpaid rows: a part already paid is not owed again.
+        state == InProgress ? QStringLiteral("(SELECT SUM(max(0, s.INSM_Fee - (CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') "
+                                             "AS REAL)) AS INTEGER) - CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) "
+                                             "AS INTEGER)))) FROM Installments s WHERE s.INSM_INVL_No = i.INVL_No AND ") +
+                                  unpaidRow() + QLatin1Char(')')
                             : QStringLiteral("NULL");
     list.columns = {QStringLiteral("i.INVL_No"),        QStringLiteral("i.INVL_Date"),      QStringLiteral("i.INVL_CUST_Code"),
                     kName,                              QStringLiteral("i.INVL_Total_Price"), QStringLiteral("i.INVL_Pay_Fee"),

@@ -111,16 +111,18 @@ QList<StockPrintRow> PrintDataStore::quantitiesOnHand() const
 QList<BookletRow> PrintDataStore::booklet(const QString &invoiceNo, QString *firstDue, QString *lastDue) const
 {
     const QVariant no = number(invoiceNo);
-    QSqlQuery dates = Sql::run(m_db, QStringLiteral("SELECT INSM_TDate FROM Installments WHERE INSM_INVL_No = ? "
-                                                    "ORDER BY INSM_ID, rowid"),
-                               {no});
+    // The booklet runs from the first installment's due date to the last one's; the prepayment
+    // row carries the day of the sale, not a due date.
+    QSqlQuery dates = Sql::run(m_db,
+                               QStringLiteral("SELECT (SELECT INSM_TDate FROM Installments WHERE INSM_INVL_No = ? AND "
+                                              "INSM_Row > 0 ORDER BY INSM_Row LIMIT 1), (SELECT INSM_TDate FROM "
+                                              "Installments WHERE INSM_INVL_No = ? AND INSM_Row > 0 ORDER BY INSM_Row "
+                                              "DESC LIMIT 1)"),
+                               {no, no});
     QString first, last;
-    bool any = false;
-    while (dates.next()) {
-        if (!any)
-            first = dates.value(0).toString();
-        last = dates.value(0).toString();
-        any = true;
+    if (dates.next()) {
+        first = Sql::text(dates.value(0));
+        last = Sql::text(dates.value(1));
     }
     if (firstDue)
         *firstDue = first;

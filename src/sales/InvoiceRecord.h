@@ -66,6 +66,9 @@ struct InvoiceRecord {
 
     // Filled by loading only.
     std::optional<PrepaymentReceipt> prepaymentReceipt;
+    // Set by the editor when the prepayment is received at the sale: a schedule made by the save
+    // records it as the schedule's first payment.
+    std::optional<PrepaymentReceipt> prepaymentAtSale;
 
     // Sum of the line totals; nullopt when it does not fit in 64 bits.
     std::optional<qint64> itemsTotal() const;

@@ -1,5 +1,7 @@
 #include "InvoiceSaving.h"
 #include "InvoiceStore.h"
+#include "PaymentLedger.h"
+#include "common/JalaliDate.h"
 #include "sms/ReminderQueue.h"
 
 InstallmentSchedule::Terms InvoiceSaving::terms(const InvoiceRecord &invoice, const Shown &shown)
@@ -50,8 +52,20 @@ InvoiceSaving::Result InvoiceSaving::save(const InvoiceRecord &invoice, std::opt
     // Both questions are answered before the transaction opens: no write lock waits for the user.
     const std::unique_ptr<ReminderQueue> reminders = InstallmentSchedule::reminders(m_db, scheduleTerms, questions.reminders);
     InstallmentSchedule schedule(m_db);
-    if (InvoiceSaveResult r = store.save(invoice, openedNumber, [&] { schedule.write(scheduleTerms, *reminders); });
-        !r.saved())
+    const auto writeSchedule = [&] {
+        schedule.write(scheduleTerms, *reminders);
+        PaymentLedger ledger(m_db);
+        const QDate today = scheduleTerms.today.isEmpty() ? QDate::currentDate() : JalaliDate::fromText(scheduleTerms.today);
+        // The prepayment received at the sale is the schedule's first payment, with its receipt.
+        if (const std::optional<PrepaymentReceipt> &paid = invoice.prepaymentAtSale) {
+            const QDate payDate = JalaliDate::fromText(paid->payDate);
+            ledger.recordPrepaymentWithin(invoice.number, invoice.customerCode, payDate.isValid() ? payDate : today,
+                                          QTime::fromString(paid->payTime, QStringLiteral("HH:mm:ss")), paid->payMode,
+                                          paid->trackingCode, shown.user);
+        }
+        ledger.settleEmptyRowsWithin(invoice.number, invoice.customerCode, today.isValid() ? today : QDate::currentDate());
+    };
+    if (InvoiceSaveResult r = store.save(invoice, openedNumber, writeSchedule); !r.saved())
         return refusedWith(r);
     return {Outcome::Scheduled, QString(), reminders->accepted()};
 }

@@ -26,6 +26,7 @@ public:
         QString customerName; // name, one space, family
         QString mobile;
         QString today;        // Jalali "YYYY/MM/DD" of the day the editor was opened; empty: today
+        QString user;         // who records the prepayment received at the sale
     };
 
     enum class Outcome {

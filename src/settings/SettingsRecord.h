@@ -12,6 +12,14 @@ struct SettingsRecord {
     QString rules;
     // Installment formulas
     QString prepaymentFormula, installmentFormula, chequeFormula, delayFormula;
+    // Collecting: days of grace before a delay fee, a cap on one installment's fee ([INSMFEE]),
+    // whether a payment covers the fee after the installment, the early payoff's discount
+    // ([MANDE], [GESTMANDE]) and the receipt SMS. Kept as named options.
+    int delayGraceDays = 0;
+    QString delayCapFormula;
+    bool delayFeeLast = false;
+    QString payoffDiscountFormula;
+    QString receiptSmsText;
     // SMS panel account. The panel needs the password itself, so it is stored sealed (SecretBox)
     // under a key kept outside the database, and comes back here as typed.
     QString smsUser, smsPassword, smsNo;

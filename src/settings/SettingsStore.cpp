@@ -1,4 +1,5 @@
 #include "SettingsStore.h"
+#include "sales/CollectionRules.h"
 #include "data/DbError.h"
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
@@ -176,6 +177,12 @@ SettingsRecord SettingsStore::loadOrDefaults(bool *found) const
         r.happyBirthdayText.trimmed().isEmpty() ? defaultHappyBirthdayText() : r.happyBirthdayText.trimmed();
     r.scheduleDay = std::clamp(r.scheduleDay, 0, 7);
     r.happyBirthdayCount = std::clamp(r.happyBirthdayCount, 1, 100);
+    const CollectionRules rules = CollectionRules::load(m_db);
+    r.delayGraceDays = rules.graceDays;
+    r.delayCapFormula = rules.capFormula;
+    r.delayFeeLast = rules.feeLast;
+    r.payoffDiscountFormula = rules.payoffDiscountFormula;
+    r.receiptSmsText = rules.receiptSmsTemplate;
     return r;
 }
 
@@ -217,5 +224,12 @@ void SettingsStore::save(const SettingsRecord &record)
     insert.addBindValue(Sql::flag(record.happyBirthdaySms));
     insert.addBindValue(std::clamp(record.happyBirthdayCount, 1, 100));
     Sql::exec(insert);
+    CollectionRules rules;
+    rules.graceDays = std::clamp(record.delayGraceDays, 0, 3650);
+    rules.capFormula = record.delayCapFormula;
+    rules.feeLast = record.delayFeeLast;
+    rules.payoffDiscountFormula = record.payoffDiscountFormula;
+    rules.receiptSmsTemplate = record.receiptSmsText.trimmed();
+    rules.saveOptions(m_db);
     transaction.commit();
 }

@@ -43,7 +43,7 @@ inline bool create(const QString &path)
     return withConnection(path, [](QSqlDatabase &db) {
         bool ok = exec(db, QStringLiteral("PRAGMA application_id = %1").arg(AppConstants::ApplicationId)) &&
                   exec(db, QStringLiteral("PRAGMA user_version = 1"));
-        for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
+        for (const DatabaseSchema::Table &t : DatabaseSchema::tables(1))
             ok = ok && exec(db, DatabaseSchema::createStatement(t));
         ok = ok && exec(db, QStringLiteral("PRAGMA journal_mode = WAL"));
         const char *rows[] = {

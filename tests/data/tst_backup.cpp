@@ -339,6 +339,9 @@ private slots:
             for (const DatabaseSchema::Index &i : DatabaseSchema::indexes(2))
                 if (!Version1File::exec(db, DatabaseSchema::createIndexStatement(i)))
                     return false;
+            for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
+                if (t.firstVersion > 2 && !Version1File::exec(db, QStringLiteral("DROP TABLE ") + t.name))
+                    return false;
             return Version1File::exec(db, "PRAGMA user_version = 2") && DatabaseSchema::matches(db, 2);
         }));
         QVERIFY(DatabaseBackup::WriteDigest(bak));
@@ -362,7 +365,7 @@ private slots:
         QVERIFY(Version1File::create(bak));
         QStringList expected;
         Version1File::withConnection(bak, [&](QSqlDatabase &db) {
-            expected = TableRows::tables(db, DatabaseSchema::tableNames());
+            expected = TableRows::tables(db, DatabaseSchema::tableNames(1));
             return true;
         });
 
@@ -379,7 +382,7 @@ private slots:
             return true;
         });
         QVERIFY2(DatabaseBackup::FinishRestore(staging, &why), qPrintable(why));
-        QCOMPARE(TableRows::tables(env.db(), DatabaseSchema::tableNames()), expected);
+        QCOMPARE(TableRows::tables(env.db(), DatabaseSchema::tableNames(1)), expected);
         QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), AppConstants::SchemaVersion);
         QVERIFY(DatabaseSchema::matches(env.db(), AppConstants::SchemaVersion));
         // Consent skips only the digest, never the other checks.

@@ -31,9 +31,10 @@ private slots:
             QVERIFY2(QDir(env.folder() + f).exists(), qPrintable(f));
         QVERIFY(QFileInfo::exists(env.folder() + "DataBase/VantorInstallment.accdb"));
 
-        // Twelve tables, each with its columns in order, all empty.
+        // The schema's tables, each with its columns in order, all empty.
         QSqlDatabase db = env.db();
-        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 12);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(),
+                 int(DatabaseSchema::tables().size()));
         for (const DatabaseSchema::Table &t : DatabaseSchema::tables()) {
             QSqlQuery q = Sql::run(db, QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
             int i = 0;

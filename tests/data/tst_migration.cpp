@@ -14,7 +14,8 @@
 #include <QtTest>
 
 namespace {
-QStringList allRows(const QSqlDatabase &db) { return TableRows::tables(db, DatabaseSchema::tableNames()); }
+// The rows of the tables every version has; the ledger of version 5 is checked by the payment tests.
+QStringList allRows(const QSqlDatabase &db) { return TableRows::tables(db, DatabaseSchema::tableNames(1)); }
 
 QStringList rowsOfFile(const QString &path)
 {

@@ -6,6 +6,8 @@
 #include "masterdata/KeyedTableModel.h"
 #include "reports/ArrearsListStore.h"
 
+#include "sales/CollectionRules.h"
+
 #include <QtTest>
 #include <memory>
 
@@ -89,7 +91,7 @@ private slots:
         std::unique_ptr<KeyedTableModel> model(store.openList(filter));
         QCOMPARE(listed(model.get()), rows);
         QCOMPARE(store.total(filter), total);
-        QCOMPARE(model->columnCount(), 19);
+        QCOMPARE(model->columnCount(), 22);
         // The typed code was bound, never run.
         QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Installments").toInt(), 8);
     }
@@ -101,14 +103,19 @@ private slots:
         seed(env.db());
         ArrearsListStore store(env.db());
         std::unique_ptr<KeyedTableModel> model(store.openList(ArrearsFilter::forPeriod(2, kToday)));
-        const QStringList expected = {"1", "1111111111", "علی رضایی", "پیش پرداخت", "1402/01/15", "10,000,000", "4",
-                                      "2,000,000", "1402", "5", "10", "1402/05/10", "پرداخت نشده", "", "", "", "", "", "4"};
+        // With no end day the delay counts to today; without a delay formula nothing is charged for it.
+        const QString days = QString::number(CollectionRules::daysLate(QStringLiteral("1402/05/10"), QDate::currentDate()));
+        const QStringList expected = {"1",         "1111111111", "علی رضایی", "پیش پرداخت", "1402/01/15", "10,000,000",
+                                      "4",         "2,000,000",  "1402",      "5",          "10",         "1402/05/10",
+                                      days,        "0",          "2,000,000", "پرداخت نشده", "",          "",
+                                      "",          "",           "",          "4"};
         QStringList shown;
         for (int c = 0; c < model->columnCount(); ++c)
             shown << model->text(0, c);
         QCOMPARE(shown, expected);
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ردیف اقساط"));
-        QCOMPARE(model->headerData(18, Qt::Horizontal).toString(), QStringLiteral("شماره فاکتور"));
+        QCOMPARE(model->headerData(ArrearsListStore::columnOf(ArrearsListStore::InvoiceNo), Qt::Horizontal).toString(),
+                 QStringLiteral("شماره فاکتور"));
         QCOMPARE(model->text(5, 0), QStringLiteral("6"));
     }
 

@@ -14,6 +14,11 @@
 #include "reports/StockPrint.h"
 
 #include <QApplication>
+#include "common/JalaliDate.h"
+#include "reports/ReceiptPrint.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
+
 #include <QtTest>
 
 namespace {
@@ -80,19 +85,40 @@ private slots:
             << QStringList{"فاکتور فروش", "شماره فاکتور : 501", "تاریخ فاکتور : 1403/05/10", "نام مشتری : علیرضا کریمی",
                            "یخچال مدل 1", "152,500,000", "30,000,000", "مبلغ کل فاکتور : 182,500,000 ریال",
                            "یکصد و هشتاد و دو میلیون و پانصد هزار ریال", "پیش پرداخت : 32,500,000 ریال",
-                           "مبلغ هر قسط : 25,000,000 ریال", "تعداد اقساط : 6", "چک های ضمانت", "778899", "90,000,000",
+                           "مبلغ هر قسط : 25,000,000 ریال", "تعداد اقساط : 6",
+                           "جمع پیش پرداخت و اقساط : 182,500,000 ریال", "چک های ضمانت", "778899", "90,000,000",
                            "فاطمه موسوی", "اقساط در موعد مقرر پرداخت شود."}
             << QStringList{};
         QTest::newRow("booklet")
             << BookletPrint::base() << BookletPrint::page()
             << Maker([](const QSqlDatabase &db) { return BookletPrint::load(db, kInvoice); })
             << QStringList{"دفترچه اقساط", "کدملی مشتری: 0012345679", "نام مشتری : علیرضا کریمی", "شماره فاکتور : 501",
-                           "تاریخ فروش : 1403/05/10", "تعداد کل اقساط : 6", "تاریخ شروع اقساط : 1403/05/10",
+                           "تاریخ فروش : 1403/05/10", "تعداد کل اقساط : 6", "تاریخ شروع اقساط : 1403/06/15",
                            "تاریخ پایان اقساط : 1403/11/15", "تاریخ سررسید : 1403/06/15", "قسط شماره : 1 از : 6",
                            "قسط شماره : 6 از : 6", "مبلغ قسط : 25,000,000 ریال", "شماره حساب : 1234567890",
                            "شماره کارت : 6104-3377-1234-5678", "نام بانک و شعبه : بانک ملت شعبه چهارباغ",
                            "شماره پیگیری", "تایید پرداخت"}
             << QStringList{"قسط شماره : 0 از : 6", "32,500,000"}; // the prepayment has no coupon
+        QTest::newRow("receipt")
+            << ReceiptPrint::base() << ReceiptPrint::page()
+            << Maker([code](const QSqlDatabase &db) {
+                   // 40,000,000 paid on the sale's day: the prepayment and part of installment 1.
+                   PaymentRequest r;
+                   r.invoiceNo = kInvoice.toLongLong();
+                   r.customerCode = code;
+                   r.payDate = JalaliDate::fromText(QStringLiteral("1403/05/10"));
+                   r.payTime = QTime(12, 30);
+                   r.amount = 40000000;
+                   r.payMode = InstallmentPayment::payModes().at(2);
+                   r.trackingCode = QStringLiteral("884411");
+                   r.user = QStringLiteral("admin");
+                   const PaymentOutcome out = PaymentLedger(db).pay(r);
+                   return ReceiptPrint::load(db, out.receiptNo);
+               })
+            << QStringList{"رسید پرداخت شماره 1", "شماره فاکتور : 501", "نام مشتری : علیرضا کریمی", "40,000,000",
+                           "چهل میلیون ریال", "کارت به کارت", "884411", "پیش پرداخت", "32,500,000", "7,500,000",
+                           "142,500,000"}
+            << QStringList{};
         QTest::newRow("delivery sheet")
             << StockPrint::base() << StockPrint::deliveryPage()
             << Maker([](const QSqlDatabase &db) { return StockPrint::loadDelivery(db, QStringLiteral("20")); })

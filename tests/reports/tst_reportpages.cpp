@@ -79,6 +79,16 @@ private slots:
         const qsizetype close = html.indexOf(QStringLiteral("{{/rows}}"));
         QVERIFY(open >= 0 && close > open);
         const QRegularExpression tag(QStringLiteral("\\{\\{[#/^]?([A-Za-z_0-9]+)\\}\\}"));
+        // Other lists of the data (a statement's payments) name the keys of their own items.
+        QList<std::tuple<qsizetype, qsizetype, QVariantList>> lists;
+        for (auto k = data.cbegin(); k != data.cend(); ++k) {
+            if (k.key() == QLatin1String("rows") || k.value().typeId() != QMetaType::QVariantList)
+                continue;
+            const qsizetype from = html.indexOf(QStringLiteral("{{#") + k.key() + QStringLiteral("}}"));
+            const qsizetype to = html.indexOf(QStringLiteral("{{/") + k.key() + QStringLiteral("}}"));
+            if (from >= 0 && to > from)
+                lists.append({from, to, k.value().toList()});
+        }
         auto it = tag.globalMatch(html);
         int inRows = 0;
         while (it.hasNext()) {
@@ -86,6 +96,14 @@ private slots:
             const QString key = m.captured(1);
             if (key == QLatin1String("rows"))
                 continue;
+            const auto inList = std::find_if(lists.cbegin(), lists.cend(), [&](const auto &l) {
+                return m.capturedStart() > std::get<0>(l) && m.capturedStart() < std::get<1>(l);
+            });
+            if (inList != lists.cend()) {
+                for (const QVariant &item : std::get<2>(*inList))
+                    QVERIFY2(item.toMap().contains(key), qPrintable(page + ": list item." + key));
+                continue;
+            }
             if (m.capturedStart() > open && m.capturedStart() < close) {
                 ++inRows;
                 for (const QVariant &row : rows)

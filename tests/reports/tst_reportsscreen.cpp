@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QCheckBox>
 #include <QtTest>
 
 using namespace ReportRows;
@@ -85,6 +86,7 @@ ModalAnswerer::Handler payWithTracking(const QString &tracking, QString *invoice
         *invoiceShown = dialog->edtINSM_INVL_No->text();
         *rowShown = dialog->edtINSM_Row->text();
         dialog->edtINSM_Tracking_Code->setText(tracking);
+        dialog->chkPrintReceipt->setChecked(false);
         dialog->btnPayed->click();
     };
 }
@@ -126,7 +128,8 @@ private slots:
         QCOMPARE(s.lines().size(), 3);
     }
 
-    // The dialog pays the invoice's earliest unpaid row; that row leaves the list, whichever line was chosen.
+    // The dialog opens on the invoice's earliest unpaid row, whichever line was chosen, and takes
+    // what is due today: those rows leave the list.
     void paymentFromTheArrearsList()
     {
         TestEnvironment env;
@@ -142,9 +145,9 @@ private slots:
         QCOMPARE(invoiceShown, QStringLiteral("4"));
         QCOMPARE(rowShown, QStringLiteral("پیش پرداخت"));
         QVERIFY(!Shared::InstallmentPaid); // taken and cleared by the screen
-        QCOMPARE(s.lines(), (QStringList{"4/1", "9/1"}));
-        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("3,750,000"));
-        QCOMPARE(s.screen->edtTotalWords->text(), QStringLiteral("سه میلیون و هفتصد و پنجاه هزار ریال"));
+        QCOMPARE(s.lines(), (QStringList{"9/1"}));
+        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("2,250,000"));
+        QCOMPARE(s.screen->edtTotalWords->text(), QStringLiteral("دو میلیون و دویست و پنجاه هزار ریال"));
         QCOMPARE(Sql::scalar(env.db(), "SELECT INSM_Tracking_Code FROM Installments WHERE INSM_INVL_No = 4 AND INSM_Row = 0")
                      .toString(),
                  QStringLiteral("TR-77"));

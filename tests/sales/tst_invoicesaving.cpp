@@ -75,6 +75,8 @@ private slots:
     void failingScheduleStoresNothing_data();
     void failingScheduleStoresNothing();
     void termsThatCannotBeScheduledStoreTheInvoiceAlone();
+    void prepaymentReceivedAtTheSale_data();
+    void prepaymentReceivedAtTheSale();
 };
 
 void TestInvoiceSaving::answersDecideWhatIsStored_data()
@@ -223,6 +225,50 @@ void TestInvoiceSaving::termsThatCannotBeScheduledStoreTheInvoiceAlone()
     QCOMPARE(answers.asked, QStringList{"schedule"});
     QCOMPARE(TableRows::query(db, "SELECT INVL_No, INVL_Installmented FROM InvoiceList"), QStringList{"12|FALSE"});
     QCOMPARE(TableRows::query(db, "SELECT COUNT(*) FROM Installments"), QStringList{"0"});
+}
+
+void TestInvoiceSaving::prepaymentReceivedAtTheSale_data()
+{
+    QTest::addColumn<bool>("received");
+    QTest::addColumn<qint64>("prepayment");
+    QTest::newRow("received with its tracking code") << true << qint64(600000);
+    QTest::newRow("not received: it stays due") << false << qint64(600000);
+    QTest::newRow("no prepayment: nothing to receive, the row is settled") << false << qint64(0);
+}
+
+// The prepayment marked received in the invoice's panel is the schedule's first ledger payment,
+// with its tracking code and way of payment; otherwise it stays due like any row.
+void TestInvoiceSaving::prepaymentReceivedAtTheSale()
+{
+    QFETCH(bool, received);
+    QFETCH(qint64, prepayment);
+    TestEnvironment env;
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Answers answers;
+    answers.reminders = false;
+    InvoiceRecord r = sale(12);
+    r.prepayment = prepayment;
+    r.total = prepayment + 2400000;
+    r.installmentFee = 800000;
+    if (received)
+        r.prepaymentAtSale = PrepaymentReceipt{QStringLiteral("1403/05/10"), QStringLiteral("12:30:00"),
+                                               QStringLiteral("TR-9"), QStringLiteral("کارتخوان")};
+    InvoiceSaving::Shown shown = kShown;
+    shown.user = QStringLiteral("admin");
+    QCOMPARE(InvoiceSaving(db).save(r, std::nullopt, shown, answers.questions()).outcome, InvoiceSaving::Outcome::Scheduled);
+    const QString row0 = TableRows::query(db, "SELECT INSM_Status, INSM_Pay_Date, INSM_Payed_Fee, INSM_Tracking_Code, "
+                                              "INSM_Pay_Mode FROM Installments WHERE INSM_Row = 0").value(0);
+    if (received) {
+        QCOMPARE(row0, QStringLiteral("پرداخت شد|1403/05/10|600000|TR-9|کارتخوان"));
+        QCOMPARE(TableRows::query(db, "SELECT PAY_No, PAY_Kind, PAY_Amount, PAY_User FROM Payments"),
+                 QStringList{QStringLiteral("1|PREPAYMENT|600000|admin")});
+        // The editor shows it again when the invoice is opened.
+        QCOMPARE(InvoiceStore(db).load(12)->prepaymentReceipt->trackingCode, QStringLiteral("TR-9"));
+    } else {
+        QCOMPARE(row0.section('|', 0, 0), prepayment > 0 ? QStringLiteral("پرداخت نشده") : QStringLiteral("پرداخت شد"));
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Payments").toInt(), 0);
+    }
 }
 
 QTEST_MAIN(TestInvoiceSaving)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
+#include <QCheckBox>
 #include <QtTest>
 
 namespace {
@@ -332,6 +333,11 @@ void TestInvoicesScreen::payingFromTheScheduleView()
     TestEnvironment::setSession(QStringLiteral("u"), QStringLiteral("u"), RoleSalesManager);
     answerer.onNext([](QDialog *d) {
         d->findChild<QLineEdit *>(QStringLiteral("edtINSM_Tracking_Code"))->setText(QStringLiteral("T-1"));
+        d->findChild<QCheckBox *>(QStringLiteral("chkPrintReceipt"))->setChecked(false);
+        // The customer pays the first row only, though the whole schedule is due by now.
+        auto *amount = d->findChild<QLineEdit *>(QStringLiteral("edtINSM_Payed_Fee"));
+        amount->setText(d->findChild<QLineEdit *>(QStringLiteral("edtINSM_Fee"))->text());
+        emit amount->textEdited(amount->text());
         d->findChild<TvxButton *>(QStringLiteral("btnPayed"))->click();
     });
     s.click("btnInstallment_Pay");

@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QCheckBox>
 #include <QtTest>
 
 namespace {
@@ -133,6 +134,7 @@ ModalAnswerer::Handler pay(const QString &date, const QString &tracking, QString
         dialog->dtpckrINSM_Pay_Date->setDateText(date);
         dialog->tmINSM_Pay_Time->setTime(QTime(10, 11, 12));
         dialog->edtINSM_Tracking_Code->setText(tracking);
+        dialog->chkPrintReceipt->setChecked(false);
         dialog->btnPayed->click();
     };
 }

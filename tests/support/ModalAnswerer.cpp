@@ -52,23 +52,23 @@ void ModalAnswerer::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
     auto *dialog = qobject_cast<QDialog *>(modal);
-    if (!dialog || !dialog->isVisible() || dialog == m_lastHandled)
+    // A dialog already handled that shows again under a message it opened is still the same one.
+    if (!dialog || !dialog->isVisible() || m_handled.contains(dialog))
         return;
     // Handle each dialog once; it may take a moment to close.
-    m_lastHandled = dialog;
+    m_handled.insert(dialog);
     QPointer<QDialog> guard(dialog);
     connect(dialog, &QObject::destroyed, this, [this, dialog] {
-        if (m_lastHandled == dialog)
-            m_lastHandled = nullptr;
+        m_handled.remove(dialog);
     });
     connect(dialog, &QDialog::finished, this, [this, dialog] {
-        if (m_lastHandled == dialog)
-            m_lastHandled = nullptr;
+        m_handled.remove(dialog);
     });
     if (auto *form = qobject_cast<TFvxMessageForm *>(dialog))
         messages << form->title() + QLatin1Char('|') + form->FMessage->text();
     if (m_handlers.isEmpty()) {
         ++unexpected;
+        qWarning("ModalAnswerer: unexpected %s %s", dialog->metaObject()->className(), qPrintable(dialog->objectName()));
         dialog->reject();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -35,5 +36,5 @@ private:
     void poll();
     QList<Handler> m_handlers;
     QTimer m_timer;
-    QDialog *m_lastHandled = nullptr;
+    QSet<QDialog *> m_handled; // handled and not yet closed
 };

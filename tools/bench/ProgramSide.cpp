@@ -15,7 +15,9 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportTemplate.h"
+#include "common/JalaliDate.h"
 #include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
 #include "sales/InvoiceListStore.h"
 #include "sales/InvoiceSaving.h"
 #include "stock/StockFrameLists.h"
@@ -387,22 +389,17 @@ int pdfPageCount(const QString &pdfPath)
 
 int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QString &payDate)
 {
-    InstallmentPayment payment(TDM::instance().db());
-    const std::optional<PaymentProposal> proposal = payment.propose(invoiceNo, customerCode, QDate::currentDate());
-    if (!proposal)
-        return -1;
-    PaymentEntry e;
-    e.invoiceNo = proposal->due.invoiceNo;
-    e.customerCode = proposal->due.customerCode;
-    e.row = proposal->due.row;
-    e.payDate = payDate;
+    PaymentLedger payment(TDM::instance().db());
+    PaymentRequest e;
+    e.invoiceNo = invoiceNo;
+    e.customerCode = customerCode;
+    e.payDate = JalaliDate::fromText(payDate);
     e.payTime = QTime(10, 30);
-    e.paidAmount = proposal->payable;
-    e.delayDays = proposal->delayDays;
-    e.delayFee = proposal->delayFee;
     e.trackingCode = QStringLiteral("482913");
     e.payMode = InstallmentPayment::payModes().first();
-    return payment.pay(e).isEmpty() ? e.row : -1;
+    e.user = QStringLiteral("bench");
+    const PaymentOutcome out = payment.payEarliestRow(e);
+    return out.stored() && !out.lines.isEmpty() ? out.lines.first().row : -1;
 }
 
 } // namespace ProgramSide

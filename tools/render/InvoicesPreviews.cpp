@@ -6,7 +6,9 @@
 #include "data/TDM.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/MasterGrid.h"
+#include "common/JalaliDate.h"
 #include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
 #include "sales/InstallmentSchedule.h"
 #include "sales/InvoiceStore.h"
 #include "sales/ui/TfrmInvoices.h"
@@ -42,7 +44,7 @@ void seedInvoices()
                  "VALUES (?, 'آقا', ?, ?, ?, ?, 'CUSTOMER')",
                  {QString::fromLatin1(c.code).toLongLong(), QString::fromUtf8(c.name), QString::fromUtf8(c.family),
                   QString::fromLatin1(c.tel), QString::fromLatin1(c.mobile)});
-    InstallmentPayment payment(db);
+    PaymentLedger payment(db);
     for (int i = 0; i < 12; ++i) {
         const SampleCustomer &c = kCustomers[i % 4];
         InvoiceRecord r;
@@ -73,19 +75,18 @@ void seedInvoices()
         InstallmentSchedule(db).GenerateInstallmentSchedule(t, [] { return false; });
         // The prepayment and a few installments already paid.
         for (int paid = 0; paid < (i / 2) % 4; ++paid) {
-            const std::optional<DueInstallment> due = payment.earliestUnpaid(r.number, r.customerCode);
-            if (!due)
+            const std::optional<InvoiceAccount> acc = payment.account(r.number, r.customerCode, QDate::currentDate());
+            if (!acc)
                 break;
-            PaymentEntry e;
+            PaymentRequest e;
             e.invoiceNo = r.number;
             e.customerCode = r.customerCode;
-            e.row = due->row;
-            e.payDate = due->dueDate;
+            e.payDate = JalaliDate::fromText(acc->rows.first().dueDate);
             e.payTime = QTime(10 + paid, 15, 30);
-            e.paidAmount = due->fee;
             e.payMode = InstallmentPayment::payModes().at(paid % 4);
             e.trackingCode = paid == 0 ? QString() : QStringLiteral("TRK-%1").arg(73410 + paid * 17);
-            payment.pay(e);
+            e.user = QStringLiteral("admin");
+            payment.payEarliestRow(e);
         }
     }
 }
@@ -117,12 +118,12 @@ REGISTER_PREVIEW("invoices_schedule", [] {
 });
 REGISTER_PREVIEW("payment_dialog", [] {
     seedInvoices();
-    PaymentProposal p;
-    p.due = *InstallmentPayment(TDM::instance().db()).earliestUnpaid(1003, QStringLiteral("0550123458"));
-    p.delayDays = 47;
-    p.delayFee = InstallmentPayment::delayFee(QStringLiteral("[DLYDAY]*[INSMFEE]*0.001"), p.delayDays, p.due.fee);
-    p.payable = p.due.fee + p.delayFee;
-    auto *d = new TfrmPayed(p);
+    Sql::run(TDM::instance().db(), "UPDATE Settings SET SET_Delay = '[DLYDAY]*[INSMFEE]*0.001'");
+    const std::optional<InvoiceAccount> a =
+        PaymentLedger(TDM::instance().db()).account(1003, QStringLiteral("0550123458"), QDate::currentDate());
+    if (!a)
+        return static_cast<QWidget *>(nullptr);
+    auto *d = new TfrmPayed(*a);
     d->edtINSM_Tracking_Code->setText(QStringLiteral("TRK-558812"));
     d->cbbINSM_Pay_Mode->setCurrentIndex(2);
     d->mmINSM_Pay_Description->setPlainText(QStringLiteral("پرداخت با کارت بانک ملت، به همراه دیرکرد"));
@@ -130,9 +131,9 @@ REGISTER_PREVIEW("payment_dialog", [] {
 });
 REGISTER_PREVIEW("payment_dialog_prepayment", [] {
     seedInvoices();
-    const std::optional<PaymentProposal> p =
-        InstallmentPayment(TDM::instance().db()).propose(1001, QStringLiteral("0012345679"), QDate::currentDate());
-    if (!p)
+    const std::optional<InvoiceAccount> a =
+        PaymentLedger(TDM::instance().db()).account(1001, QStringLiteral("0012345679"), QDate::currentDate());
+    if (!a)
         return static_cast<QWidget *>(nullptr);
-    return static_cast<QWidget *>(new TfrmPayed(*p));
+    return static_cast<QWidget *>(new TfrmPayed(*a));
 });

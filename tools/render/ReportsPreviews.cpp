@@ -9,6 +9,7 @@
 #include "reports/ui/TfrmCustomerStatement.h"
 #include "reports/ui/TfrmReports.h"
 #include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
 #include "sales/InstallmentSchedule.h"
 #include "sales/InvoiceStore.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -43,7 +44,7 @@ void seedSales()
                  "CUST_Home_Address, CUST_Type) VALUES (?, 'آقا', ?, ?, ?, ?, 'اصفهان، خیابان چهارباغ', 'CUSTOMER')",
                  {QString::fromLatin1(c.code).toLongLong(), QString::fromUtf8(c.name), QString::fromUtf8(c.family),
                   QString::fromLatin1(c.tel), QString::fromLatin1(c.mobile)});
-    InstallmentPayment payment(db);
+    PaymentLedger payment(db);
     for (int i = 0; i < 10; ++i) {
         const SampleCustomer &c = kCustomers[i % 4];
         const QDate start = QDate::currentDate().addDays(-360 + 33 * i);
@@ -76,21 +77,19 @@ void seedSales()
         // Invoice 2004 is paid off; the others have their first rows paid.
         const int paidRows = i == 3 ? 3 : i % 4;
         for (int paid = 0; paid < paidRows; ++paid) {
-            const std::optional<DueInstallment> due = payment.earliestUnpaid(r.number, r.customerCode);
-            if (!due)
+            const std::optional<InvoiceAccount> acc = payment.account(r.number, r.customerCode, QDate::currentDate());
+            if (!acc)
                 break;
-            PaymentEntry e;
+            PaymentRequest e;
             e.invoiceNo = r.number;
             e.customerCode = r.customerCode;
-            e.row = due->row;
-            e.payDate = due->dueDate;
+            // The second row is paid six days late.
+            e.payDate = JalaliDate::fromText(acc->rows.first().dueDate).addDays(paid == 1 ? 6 : 0);
             e.payTime = QTime(9 + paid, 20, 0);
-            e.paidAmount = due->fee + (paid == 1 ? 150000 : 0);
-            e.delayDays = paid == 1 ? 6 : 0;
-            e.delayFee = paid == 1 ? 150000 : 0;
             e.payMode = InstallmentPayment::payModes().at(paid % 4);
             e.trackingCode = paid == 0 ? QString() : QStringLiteral("TRK-%1").arg(55120 + paid * 31);
-            payment.pay(e);
+            e.user = QStringLiteral("admin");
+            payment.payEarliestRow(e);
         }
     }
 }

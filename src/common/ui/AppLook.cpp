@@ -1,4 +1,5 @@
 #include "AppLook.h"
+#include "WheelGuard.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -27,6 +28,7 @@ void AppLook::install(QApplication &app)
     app.setStyle(QStringLiteral("Fusion"));
     app.setApplicationDisplayName(QString());
     installQtTranslations(app);
+    WheelGuard::install(app);
 }
 
 bool AppLook::installQtTranslations(QApplication &app)

@@ -27,4 +27,5 @@ public:
     static inline const QColor TextGrey{0x4B, 0x4B, 0x4B};
     static inline const QColor SoftRed{0xFF, 0x80, 0x8F};
     static inline const QColor Green{0x5C, 0xB8, 0x5C};
+    static inline const QColor Blue{0x33, 0x7A, 0xB7};
 };

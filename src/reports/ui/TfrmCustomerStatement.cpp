@@ -75,7 +75,23 @@ TfrmCustomerStatement::TfrmCustomerStatement(QWidget *parent)
     sgCustomerStatementList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgCustomerStatementList->setSelectionMode(QAbstractItemView::SingleSelection);
     sgCustomerStatementList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(sgCustomerStatementList, 1);
+    layout->addWidget(sgCustomerStatementList, 3);
+
+    sgPayments = new QTableWidget(content());
+    sgPayments->setObjectName(QStringLiteral("sgPayments"));
+    const QStringList paymentHeaders = CustomerStatementStore::paymentHeaders();
+    sgPayments->setColumnCount(int(paymentHeaders.size()));
+    sgPayments->setHorizontalHeaderLabels(paymentHeaders);
+    ApplyGridLookTo(sgPayments, false);
+    for (int c = 0; c < paymentHeaders.size(); ++c)
+        sgPayments->setColumnWidth(c, qMax(90, heading.horizontalAdvance(paymentHeaders.at(c)) + 22));
+    sgPayments->verticalHeader()->hide();
+    sgPayments->verticalHeader()->setDefaultSectionSize(25);
+    sgPayments->horizontalHeader()->setFixedHeight(qMax(25, heading.height() + 10));
+    sgPayments->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgPayments->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgPayments->setMinimumHeight(110);
+    layout->addWidget(sgPayments, 1);
 
     connect(btnStatement_Print, &TvxButton::clicked, this, &TfrmCustomerStatement::printClick);
     load();
@@ -89,11 +105,13 @@ void TfrmCustomerStatement::load()
     if (code.isEmpty())
         return;
     QList<StatementLine> lines;
+    QList<StatementPayment> payments;
     StatementCustomer who;
     try {
         CustomerStatementStore store(TDM::instance().db());
         lines = store.lines(code);
         who = store.customer(code);
+        payments = store.payments(code);
     } catch (const DbError &e) {
         ShowDbError(this, e);
         return;
@@ -104,6 +122,9 @@ void TfrmCustomerStatement::load()
     edtCUST_Code->setText(who.code);
     edtCUST_Tel1->setText(who.phone);
     edtCUST_Mobile1->setText(who.mobile);
+    // Filled with sorting off, so each row's cells stay together; the user may sort afterwards.
+    sgCustomerStatementList->setSortingEnabled(false);
+    sgPayments->setSortingEnabled(false);
     sgCustomerStatementList->setRowCount(int(lines.size()));
     for (int r = 0; r < lines.size(); ++r) {
         const QStringList cells = CustomerStatementStore::cells(lines.at(r));
@@ -111,6 +132,14 @@ void TfrmCustomerStatement::load()
             sgCustomerStatementList->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
     sgCustomerStatementList->selectRow(0);
+    sgPayments->setRowCount(int(payments.size()));
+    for (int r = 0; r < payments.size(); ++r) {
+        const QStringList cells = CustomerStatementStore::paymentCells(payments.at(r));
+        for (int c = 0; c < cells.size(); ++c)
+            sgPayments->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+    sgCustomerStatementList->setSortingEnabled(true);
+    sgPayments->setSortingEnabled(true);
 }
 
 void TfrmCustomerStatement::printClick()

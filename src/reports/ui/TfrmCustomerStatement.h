@@ -15,6 +15,8 @@ public:
 
     QLineEdit *edtCUST_Name, *edtCUST_Code, *edtCUST_Tel1, *edtCUST_Mobile1;
     QTableWidget *sgCustomerStatementList;
+    // The customer's payments by receipt number.
+    QTableWidget *sgPayments;
     TvxButton *btnStatement_Print;
 
 public slots:

@@ -362,6 +362,7 @@ void TfrmInvoice::buildScreen()
     cbbINSM_Pay_Mode->setObjectName(QStringLiteral("cbbINSM_Pay_Mode"));
     cbbINSM_Pay_Mode->addItems(InstallmentPayment::payModes());
     cbbINSM_Pay_Mode->setCurrentIndex(-1);
+    cbbINSM_Pay_Mode->setToolTip(QStringLiteral("با انتخاب نحوه پرداخت، پیش پرداخت هنگام قسط بندی به عنوان اولین پرداخت با رسید ثبت می شود."));
     cbbINSM_Pay_Mode->setFixedHeight(28);
     cbbINSM_Pay_Mode->setMinimumWidth(130);
     pv->addWidget(label(prepayment, QStringLiteral("پیش پرداخت در تاریخ")));
@@ -761,6 +762,12 @@ std::optional<InvoiceRecord> TfrmInvoice::collect()
     for (int row = 0; row < sgFiles->rowCount(); ++row)
         if (!fileCell(row, FileId).isEmpty())
             r.files << InvoiceFile{row + 1, fileCell(row, FileName), fileCell(row, FilePath)};
+    // A way of payment chosen in the prepayment panel says the prepayment was received at the
+    // sale; the schedule then records it as its first payment.
+    if (cbbINSM_Pay_Mode->currentIndex() >= 0)
+        r.prepaymentAtSale = PrepaymentReceipt{dtpINSM_Pay_Date->dateText(),
+                                               tmeINSM_Pay_Time->time().toString(QStringLiteral("HH:mm:ss")),
+                                               edtINSM_Tracking_Code->text().trimmed(), cbbINSM_Pay_Mode->currentText()};
     return r;
 }
 
@@ -826,7 +833,9 @@ void TfrmInvoice::SaveInvoice()
     try {
         result = InvoiceSaving(TDM::instance().db())
                      .save(*invoice, m_openedNumber,
-                           {edtCUST_Name->text().trimmed(), edtCUST_Mobile1->text().trimmed(), m_today}, questions);
+                           {edtCUST_Name->text().trimmed(), edtCUST_Mobile1->text().trimmed(), m_today,
+                            Shared::CurrentUserID.trimmed()},
+                           questions);
     } catch (const DbError &e) {
         ShowDbError(this, e);
         return;

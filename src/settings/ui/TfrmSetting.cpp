@@ -14,6 +14,8 @@
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
+#include "sales/CollectionRules.h"
+#include "sales/InstallmentFormula.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
 #include "sms/SmsAccountTest.h"
@@ -371,6 +373,38 @@ QWidget *TfrmSetting::buildFormulasTab()
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: #1F497C;"));
     grid->addWidget(hint, row++, 0, 1, 2);
+
+    // Collecting: how the delay fee is charged and what an early payoff forgives.
+    grid->addWidget(sectionTitle(panel, QStringLiteral("دریافت اقساط")), row++, 0, 1, 2);
+    edtDelayGraceDays = new QSpinBox(panel);
+    edtDelayGraceDays->setObjectName(QStringLiteral("edtDelayGraceDays"));
+    edtDelayGraceDays->setRange(0, 365);
+    edtDelayGraceDays->setFixedSize(80, 28);
+    auto *graceRow = new QHBoxLayout;
+    graceRow->addWidget(edtDelayGraceDays);
+    graceRow->addWidget(fieldLabel(panel, QStringLiteral("روز پس از سررسید، دیرکرد محاسبه نمی شود")));
+    graceRow->addStretch(1);
+    grid->addWidget(fieldLabel(panel, QStringLiteral("روزهای مهلت")), row, 0);
+    grid->addLayout(graceRow, row++, 1);
+    row = addLabelledRows(grid, panel,
+                          {{&edtDelayCap, "edtDelayCap", QStringLiteral("سقف دیرکرد هر قسط"), 250},
+                           {&edtPayoffDiscount, "edtPayoffDiscount", QStringLiteral("فرمول تخفیف تسویه کامل"), 250}},
+                          row);
+    for (QLineEdit *e : {edtDelayCap, edtPayoffDiscount}) {
+        e->setLayoutDirection(Qt::LeftToRight);
+        e->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    }
+    edtDelayCap->setPlaceholderText(QStringLiteral("[INSMFEE]*0.1"));
+    edtPayoffDiscount->setPlaceholderText(QStringLiteral("[MANDE]*0.02"));
+    chkDelayFeeLast = new QCheckBox(QStringLiteral("هر پرداخت ابتدا اصل قسط و سپس دیرکرد آن را می پوشاند"), panel);
+    chkDelayFeeLast->setObjectName(QStringLiteral("chkDelayFeeLast"));
+    grid->addWidget(chkDelayFeeLast, row++, 1);
+    auto *collectHint = new QLabel(QStringLiteral("سقف دیرکرد با [INSMFEE] (مبلغ قسط) و تخفیف تسویه با [MANDE] (مانده اقساط) و "
+                                                  "[GESTMANDE] (تعداد اقساط سررسید نشده) نوشته می شود؛ خالی یعنی بدون سقف و بدون تخفیف."),
+                                   panel);
+    collectHint->setWordWrap(true);
+    collectHint->setStyleSheet(QStringLiteral("color: #1F497C;"));
+    grid->addWidget(collectHint, row++, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
     return page;
@@ -482,6 +516,16 @@ QWidget *TfrmSetting::buildSmsTab()
     birthdayButtons = addTemplateBox(outer, panel, mmoHappyBirthday, "btnBirthday_",
                                      {{QStringLiteral("نام و نام خانوادگی"), QStringLiteral("[NAME]")},
                                       {QStringLiteral("جنسیت"), QStringLiteral("[SEX]")}});
+    outer->addWidget(fieldLabel(panel, QStringLiteral("متن پیامک رسید پرداخت (خالی: پیامکی فرستاده نمی شود)")));
+    mmoReceiptSms = memo(panel, "mmoReceiptSms", 70);
+    receiptButtons = addTemplateBox(outer, panel, mmoReceiptSms, "btnReceipt_",
+                                    {{QStringLiteral("نام و نام خانوادگی"), QStringLiteral("[NAME]")},
+                                     {QStringLiteral("جنسیت"), QStringLiteral("[SEX]")},
+                                     {QStringLiteral("شماره رسید"), QStringLiteral("[RECEIPT]")},
+                                     {QStringLiteral("مبلغ"), QStringLiteral("[AMOUNT]")},
+                                     {QStringLiteral("تاریخ پرداخت"), QStringLiteral("[PAYDATE]")},
+                                     {QStringLiteral("شماره فاکتور"), QStringLiteral("[INVOICE]")},
+                                     {QStringLiteral("مانده فاکتور"), QStringLiteral("[REMAIN]")}});
     outer->addStretch(1);
     return page;
 }
@@ -678,6 +722,11 @@ void TfrmSetting::loadSettings()
     edtHappyBirthday_Count->setValue(r.happyBirthdayCount);
     mmoScheduleText->setPlainText(r.scheduleText);
     mmoHappyBirthday->setPlainText(r.happyBirthdayText);
+    edtDelayGraceDays->setValue(r.delayGraceDays);
+    edtDelayCap->setText(r.delayCapFormula);
+    edtPayoffDiscount->setText(r.payoffDiscountFormula);
+    chkDelayFeeLast->setChecked(r.delayFeeLast);
+    mmoReceiptSms->setPlainText(r.receiptSmsText);
     applyDependencies();
     if (m_changes)
         m_changes->markClean();
@@ -737,6 +786,11 @@ SettingsRecord TfrmSetting::fromControls() const
     r.happyBirthdaySms = chkHappyBirthday->isChecked();
     r.happyBirthdayCount = edtHappyBirthday_Count->value();
     r.happyBirthdayText = mmoHappyBirthday->toPlainText();
+    r.delayGraceDays = edtDelayGraceDays->value();
+    r.delayCapFormula = edtDelayCap->text().trimmed();
+    r.payoffDiscountFormula = edtPayoffDiscount->text().trimmed();
+    r.delayFeeLast = chkDelayFeeLast->isChecked();
+    r.receiptSmsText = mmoReceiptSms->toPlainText();
     return r;
 }
 
@@ -747,6 +801,22 @@ void TfrmSetting::saveClick()
         return;
     }
     edtHappyBirthday_Count->interpretText();
+    edtDelayGraceDays->interpretText();
+    // A formula the payments could not compute is refused here, not at the first payment.
+    const QList<std::tuple<QLineEdit *, QString, QStringList>> formulas = {
+        {edtDelayCap, QStringLiteral("سقف دیرکرد"), {FormulaToken::InstallmentFee}},
+        {edtPayoffDiscount, QStringLiteral("فرمول تخفیف تسویه"),
+         {CollectionRules::RemainingToken, CollectionRules::RowsNotDueToken}}};
+    for (const auto &[edit, name, tokens] : formulas) {
+        const QString problem = CheckFormula(edit->text().trimmed(), tokens);
+        if (!problem.isEmpty()) {
+            TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, name + QStringLiteral(": ") + problem,
+                                QStringLiteral("متوجه شدم"));
+            pgcSetting->setCurrentWidget(tabFormulas);
+            edit->setFocus();
+            return;
+        }
+    }
     try {
         SettingsStore(TDM::instance().db()).save(fromControls());
     } catch (const DbError &e) {

@@ -42,6 +42,10 @@ public:
     // Formulas
     QLineEdit *edtPishPardakht, *edtFormula, *edtCheque_Guarantee, *edtDelay;
     TvxButton *btnFormulaCreate;
+    // Collecting
+    QSpinBox *edtDelayGraceDays;
+    QLineEdit *edtDelayCap, *edtPayoffDiscount;
+    QCheckBox *chkDelayFeeLast;
     // SMS
     QCheckBox *chkUseSMS;
     QLineEdit *edtSET_SMS_User, *edtSET_SMS_Password, *edtSET_SMS_No;
@@ -58,6 +62,8 @@ public:
     QSpinBox *edtHappyBirthday_Count;
     QPlainTextEdit *mmoHappyBirthday;
     QList<TvxButton *> birthdayButtons;
+    QPlainTextEdit *mmoReceiptSms;
+    QList<TvxButton *> receiptButtons;
     // Bank
     QLineEdit *edtSET_Bank_Name, *edtSET_Bank_ACC_Name, *edtSET_Bank_ACC_No, *edtSET_Bank_ACC_Card, *edtSET_Bank_ACC_Shaba;
     // Storage

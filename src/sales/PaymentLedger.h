@@ -1,0 +1,159 @@
+#pragma once
+#include "CollectionRules.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+// One installment row of an invoice as the ledger sees it on a given day.
+struct LedgerRow {
+    qint64 id = 0;         // INSM_ID
+    int row = 0;           // 0 is the prepayment
+    QString dueDate;       // INSM_TDate
+    qint64 fee = 0;        // INSM_Fee: the installment
+    qint64 paidInstallment = 0; // of the installment, already paid
+    qint64 paidDelay = 0;       // of the delay fee, already paid
+    qint64 daysLate = 0;   // on the day asked for (frozen once the installment itself is paid)
+    qint64 delayDue = 0;   // the row's whole delay fee on that day, never below what is paid of it
+    qint64 installmentLeft() const { return qMax<qint64>(0, fee - paidInstallment); }
+    qint64 delayLeft() const { return qMax<qint64>(0, delayDue - paidDelay); }
+    qint64 left() const { return installmentLeft() + delayLeft(); }
+};
+
+// What an invoice still owes on a day: its open rows, oldest first.
+struct InvoiceAccount {
+    qint64 invoiceNo = 0;
+    QString customerCode, customerName, phone, mobile, customerSex;
+    QString scheduleDate;  // INSM_Date: the day the schedule was made
+    QDate asOf;
+    QList<LedgerRow> rows; // rows not yet paid in full
+    qint64 totalLeft = 0;  // everything left, delay fees on `asOf` included
+    qint64 dueLeft = 0;    // of that, the rows due by `asOf`: what is payable today
+    qint64 installmentsLeft = 0; // what is left of the installments alone
+    int rowsNotDue = 0;
+    QString stamp;         // what was stored when read; a payment made against another stamp is refused
+    QString formulaProblem; // Persian, when a delay formula could not be computed (its fees count 0)
+};
+
+// What a payment pays of one row.
+struct AllocationLine {
+    qint64 id = 0;
+    int row = 0;
+    qint64 toDelay = 0;
+    qint64 toInstallment = 0;
+    qint64 waived = 0;      // forgiven by an early payoff's discount
+    qint64 daysLate = 0;
+    qint64 delayDue = 0;    // the row's whole delay fee when paid
+    qint64 leftAfter = 0;
+    qint64 total() const { return toDelay + toInstallment; }
+};
+
+// One record of the ledger.
+struct PaymentRecord {
+    qint64 receiptNo = 0;
+    QString kind;           // Payment, Payoff, Prepayment, Reversal or Carried
+    QString date, time, user;
+    qint64 amount = 0;      // negative for a reversal
+    qint64 discount = 0;
+    QString payMode, trackingCode, description;
+    qint64 invoiceNo = 0;
+    QString customerCode;
+    qint64 reverses = 0;    // a reversal: the receipt it reverses
+    qint64 reversedBy = 0;  // a reversed payment: its reversal
+    QList<AllocationLine> lines;
+    qint64 invoiceLeftAfter = 0; // what was left of the invoice's installments after this record
+};
+
+struct PaymentRequest {
+    qint64 invoiceNo = 0;
+    QString customerCode;
+    QDate payDate;
+    QTime payTime;
+    qint64 amount = 0;
+    QString payMode, trackingCode, description;
+    QString user;
+    QString expectedStamp;  // the account's stamp when the user saw it; empty: not checked
+};
+
+struct PaymentOutcome {
+    qint64 receiptNo = 0;   // 0 when nothing was stored
+    QString refusal;        // Persian, when nothing was stored
+    bool stale = false;     // refused because the invoice changed since it was shown
+    QList<AllocationLine> lines;
+    bool stored() const { return receiptNo > 0; }
+};
+
+// The payment ledger: every payment is a numbered record with what it paid of which installment row;
+// the Installments row keeps the sums (paid, delay fee paid, days late, status, last payment's
+// data) so every list reads them as before. Payments go to the oldest unpaid rows first, and within
+// a row to the delay fee first (or last, as the shop chooses); the delay counts from the due date.
+// Each payment, payoff and reversal is one transaction with its audit record.
+// Throws DbError on database failures.
+class PaymentLedger
+{
+public:
+    explicit PaymentLedger(const QSqlDatabase &db);
+    PaymentLedger(const QSqlDatabase &db, const CollectionRules &rules) : m_db(db), m_rules(rules) {}
+
+    static const QString KindPayment, KindPayoff, KindPrepayment, KindReversal, KindCarried;
+    static QString kindText(const QString &kind); // Persian
+
+    const CollectionRules &rules() const { return m_rules; }
+
+    // The invoice's open rows on `asOf`; nullopt when it has none (noUnpaidMessage() says so).
+    std::optional<InvoiceAccount> account(qint64 invoiceNo, const QString &customerCode, const QDate &asOf) const;
+    static QString noUnpaidMessage();
+
+    // How `amount` is spread over the open rows: oldest row first; within a row the delay fee
+    // first, or the installment first with `feeLast`. The lines sum to at most `amount`.
+    static QList<AllocationLine> allocate(const QList<LedgerRow> &rows, qint64 amount, bool feeLast);
+
+    // What closes the invoice on the account's day: everything left less the payoff discount.
+    qint64 payoffDiscount(const InvoiceAccount &account) const;
+    qint64 payoffAmount(const InvoiceAccount &account) const;
+
+    // Stores a payment of request.amount; refuses 0, more than the invoice owes, an unknown pay
+    // mode, and an invoice changed since request.expectedStamp was read.
+    PaymentOutcome pay(const PaymentRequest &request);
+    // Pays what the earliest open row owes on request.payDate (request.amount is ignored): the
+    // common case of a customer paying one installment.
+    PaymentOutcome payEarliestRow(const PaymentRequest &request);
+    // Closes the invoice: request.amount must be what payoffAmount() gives on the pay date.
+    PaymentOutcome payoff(const PaymentRequest &request);
+    // Reverses a payment: a new record, the rows as they were before it. Only the latest payment
+    // of an invoice not yet reversed can be; a reason is required; role 2 may not.
+    PaymentOutcome reverse(qint64 receiptNo, const QString &reason, const QString &user, int role,
+                           const QDate &date, const QTime &time);
+
+    // Inside the caller's open transaction: records the invoice's prepayment (row 0) as paid at
+    // the sale, as its first ledger payment. Returns the receipt number (0 when row 0 owes nothing).
+    qint64 recordPrepaymentWithin(qint64 invoiceNo, const QString &customerCode, const QDate &payDate,
+                                  const QTime &payTime, const QString &payMode, const QString &trackingCode,
+                                  const QString &user);
+
+    // Inside the caller's open transaction: marks paid the invoice's rows that owe nothing (a
+    // prepayment of 0), so the invoice can close when its other rows are paid.
+    void settleEmptyRowsWithin(qint64 invoiceNo, const QString &customerCode, const QDate &date);
+
+    // The invoice's records, oldest first (without their lines).
+    QList<PaymentRecord> payments(qint64 invoiceNo) const;
+    // One record with its lines and what its invoice had left after it.
+    std::optional<PaymentRecord> record(qint64 receiptNo) const;
+
+private:
+    enum class Mode { Payment, Payoff };
+    PaymentOutcome store(const PaymentRequest &request, Mode mode);
+    qint64 writeRecord(const QString &kind, const PaymentRequest &request, qint64 amount, qint64 discount,
+                       const QList<AllocationLine> &lines);
+    // When SMS is on and the shop has a receipt text: the customer's receipt SMS, sent at once.
+    void queueReceiptSms(const InvoiceAccount &account, qint64 receiptNo, const PaymentRequest &request);
+    void refreshRow(qint64 invoiceNo, int row, const QString &customerCode);
+    void audit(const QString &action, qint64 receiptNo, qint64 invoiceNo, qint64 amount, const QString &reason,
+               const QString &user, const QDate &date, const QTime &time);
+
+    QSqlDatabase m_db;
+    CollectionRules m_rules;
+};
