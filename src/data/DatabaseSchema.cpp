@@ -95,6 +95,12 @@ QList<Table> buildTables()
           {"AUD_User", T(50)},      {"AUD_Action", T(30)},      {"AUD_PAY_No", N},
           {"AUD_INVL_No", N},       {"AUD_Amount", N},          {"AUD_Reason", L}},
          5},
+        // What the desk heard when it called a customer about late installments.
+        {"CallLog",
+         {{"CALL_ID", N},           {"CALL_CUST_Code", N},      {"CALL_Date", T(10)},
+          {"CALL_Time", T(10)},     {"CALL_User", T(50)},       {"CALL_Outcome", T(30)},
+          {"CALL_Promise_Date", T(10)}, {"CALL_Note", L}},
+         5},
         // The shop's further options by name, besides the one-row Settings table.
         {"Options", {{"OPT_Name", T(60)}, {"OPT_Value", L}}, 5},
     };
@@ -153,6 +159,8 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_PaymentAllocations_Row", "PaymentAllocations", {"PAYA_INVL_No", "PAYA_INSM_Row", "PAYA_PAY_No"}, 5},
         {"IX_AuditLog_ID", "AuditLog", {"AUD_ID"}, 5},
         {"UX_Options_Name", "Options", {"OPT_Name"}, 5, 0, true},
+        {"IX_CallLog_Customer", "CallLog", {"CALL_CUST_Code", "CALL_ID"}, 5},
+        {"IX_CallLog_ID", "CallLog", {"CALL_ID"}, 5},
     };
 }
 

@@ -16,6 +16,9 @@
 #include "reports/SpreadsheetWriter.h"
 #include "reports/ui/TfrmReportPreview.h"
 #include "reports/ui/TfrmReports.h"
+#include "common/ui/JalaliDateEdit.h"
+#include "reports/ui/AgeingTab.h"
+#include "reports/ui/CallListTab.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
 
@@ -26,6 +29,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace ReportRows;
@@ -163,6 +168,41 @@ private slots:
         QCOMPARE(s.lines(), QStringList{});
         QVERIFY(s.screen->edtTotal->text().isEmpty());
         QCOMPARE(answerer.unexpected, 0);
+    }
+
+    // The ageing tab reads on a worker when first shown; its grand total is the arrears list's total of
+    // all arrears; a call recorded with a promise takes the customer off the call list.
+    void ageingAndCallList()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        ReportsScreen s;
+        s.screen->pgcReports->setCurrentWidget(s.screen->tsAgeing);
+        QTRY_VERIFY(!s.screen->tsAgeing->isLoading());
+        QTableWidget *ageing = s.screen->tsAgeing->sgAgeing;
+        QCOMPARE(ageing->rowCount(), 3); // two customers and the totals line
+        QCOMPARE(ageing->item(2, ageing->columnCount() - 1)->text(), QStringLiteral("9,500,000"));
+        QCOMPARE(ageing->item(0, 0)->text(), QStringLiteral("1111111111"));
+        // 2,000,000 is 60 days late, 1,500,000 30 days, 1,500,000 not due.
+        QCOMPARE(ageing->item(0, 3)->text(), QStringLiteral("1,500,000"));
+        QCOMPARE(ageing->item(0, 4)->text(), QStringLiteral("1,500,000"));
+        QCOMPARE(ageing->item(0, 5)->text(), QStringLiteral("2,000,000"));
+
+        s.screen->pgcReports->setCurrentWidget(s.screen->tsCallList);
+        CallListTab *calls = s.screen->tsCallList;
+        QTRY_VERIFY(!calls->isLoading());
+        QCOMPARE(calls->sgCallList->rowCount(), 2);
+        QCOMPARE(calls->sgCallList->item(0, CallListTab::ColCode)->text(), QStringLiteral("1111111111"));
+        calls->sgCallList->setCurrentCell(0, 0);
+        calls->cbbCall_Outcome->setCurrentText(CallListStore::Promised);
+        calls->dtpCall_Promise->setDate(QDate::currentDate().addDays(2));
+        ModalAnswerer answerer;
+        calls->btnCall_Record->click();
+        QVERIFY2(answerer.messages.isEmpty(), qPrintable(answerer.messages.join('\n')));
+        QTRY_VERIFY(!calls->isLoading());
+        QCOMPARE(calls->sgCallList->rowCount(), 1);
+        QCOMPARE(calls->sgCallList->item(0, CallListTab::ColCode)->text(), QStringLiteral("2222222222"));
     }
 
     // A payment stored on another screen shows at once, with the period and customer kept.

@@ -1,4 +1,6 @@
 #include "TfrmReports.h"
+#include "AgeingTab.h"
+#include "CallListTab.h"
 #include "common/JalaliDate.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
@@ -91,6 +93,11 @@ TfrmReports::TfrmReports(QWidget *parent) : ScreenFrame(QStringLiteral("Ш گز�
     pgcReports->addTab(tsDuringInvoice, QStringLiteral("فاکتورهای در جریان"));
     pgcReports->addTab(tsOpenInvoices, QStringLiteral("تقسیط نشده ها"));
     pgcReports->addTab(tsFinishedInvoice, QStringLiteral("فاکتورهای بسته شده"));
+    // Following the money up: what is owed by how late it is, and whom to call today.
+    tsAgeing = new AgeingTab(pgcReports);
+    tsCallList = new CallListTab(pgcReports);
+    pgcReports->addTab(tsAgeing, QStringLiteral("سنی بدهی"));
+    pgcReports->addTab(tsCallList, QStringLiteral("لیست تماس امروز"));
     pgcReports->setCurrentWidget(tsDeferred);
     connect(pgcReports, &QTabWidget::currentChanged, this, &TfrmReports::tabShown);
     // Payments and invoices stored anywhere (this screen's payments too) show in the list in sight,

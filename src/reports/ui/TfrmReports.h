@@ -14,6 +14,8 @@ class QProgressBar;
 class QTabWidget;
 class QTableView;
 class TvxButton;
+class AgeingTab;
+class CallListTab;
 
 // The reports screen: installments in arrears by period and customer, with their total, the
 // payment of the installment due and the export to a spreadsheet; and the invoices in progress,
@@ -26,6 +28,8 @@ public:
 
     QTabWidget *pgcReports;
     QWidget *tsDeferred, *tsDuringInvoice, *tsOpenInvoices, *tsFinishedInvoice;
+    AgeingTab *tsAgeing;
+    CallListTab *tsCallList;
 
     // Arrears.
     TvxButton *btnDeferred_Search, *btnDeferred_Payed, *btnDeferred_Print, *btnDeferred_Excel;

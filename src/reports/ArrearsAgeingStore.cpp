@@ -1,0 +1,135 @@
+#include "ArrearsAgeingStore.h"
+#include "PrintFormat.h"
+#include "common/JalaliDate.h"
+#include "data/DbError.h"
+#include "data/SqliteStatement.h"
+#include "masterdata/CustomerStore.h"
+#include "sales/InstallmentPayment.h"
+#include "settings/OptionStore.h"
+
+const QString ArrearsAgeingStore::EdgesOption = QStringLiteral("AgeingEdges");
+
+namespace {
+const QList<int> kDefaultEdges = {30, 60, 90};
+
+qint64 add(qint64 a, qint64 b)
+{
+    qint64 s = 0;
+    if (__builtin_add_overflow(a, b, &s))
+        throw DbError(QStringLiteral("جمع مبالغ گزارش از حد مجاز برنامه بیشتر است و محاسبه نشد."),
+                      QStringLiteral("64-bit overflow"));
+    return s;
+}
+} // namespace
+
+QList<int> ArrearsAgeingStore::parseEdges(const QString &text)
+{
+    QList<int> edges;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int d = part.trimmed().toInt(&ok);
+        if (!ok || d < 1 || d > 3650 || (!edges.isEmpty() && d <= edges.last()))
+            return {};
+        edges << d;
+    }
+    return edges.size() == 3 ? edges : QList<int>();
+}
+
+QList<int> ArrearsAgeingStore::edges() const
+{
+    const QList<int> stored = parseEdges(OptionStore(m_db).value(EdgesOption));
+    return stored.isEmpty() ? kDefaultEdges : stored;
+}
+
+void ArrearsAgeingStore::setEdges(const QList<int> &e)
+{
+    QStringList parts;
+    for (int d : e)
+        parts << QString::number(d);
+    OptionStore(m_db).setValue(EdgesOption, parts.join(QLatin1Char(',')));
+}
+
+QStringList ArrearsAgeingStore::bucketCaptions(const QList<int> &e)
+{
+    return {QStringLiteral("سررسید نشده"), QStringLiteral("۱ تا %1 روز").arg(e.at(0)),
+            QStringLiteral("%1 تا %2 روز").arg(e.at(0) + 1).arg(e.at(1)),
+            QStringLiteral("%1 تا %2 روز").arg(e.at(1) + 1).arg(e.at(2)), QStringLiteral("بیش از %1 روز").arg(e.at(2))};
+}
+
+ArrearsAgeingStore::Result ArrearsAgeingStore::byCustomer(const QDate &asOf) const
+{
+    Result result;
+    result.edges = edges();
+    // Jalali "YYYY/MM/DD" texts sort as the days they name, so each bucket is a range of due dates:
+    // due after asOf is not due; due on or after asOf - e1 is 1..e1 days late, and so on.
+    const QString day = JalaliDate::toText(asOf);
+    const QString e1 = JalaliDate::toText(asOf.addDays(-result.edges.at(0)));
+    const QString e2 = JalaliDate::toText(asOf.addDays(-result.edges.at(1)));
+    const QString e3 = JalaliDate::toText(asOf.addDays(-result.edges.at(2)));
+    // What is left of a row: its installment less what was paid of it (the rest went to its fee).
+    const QString left = QStringLiteral(
+        "max(0, (CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) - "
+        "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
+        "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
+    SqliteStatement q(
+        m_db,
+        QStringLiteral("SELECT t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, t.b0, t.b1, t.b2, t.b3, t.b4 FROM ("
+                       "SELECT s.INSM_CUST_Code AS code, "
+                       "SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END) AS b0, "
+                       "SUM(CASE WHEN s.INSM_TDate <= ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b1, "
+                       "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b2, "
+                       "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b3, "
+                       "SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) AS b4 "
+                       "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? GROUP BY s.INSM_CUST_Code) t "
+                       "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
+                       "WHERE t.b0 + t.b1 + t.b2 + t.b3 + t.b4 > 0 ORDER BY t.code")
+            .arg(left),
+        SqliteStatement::Reuse::Kept);
+    // Plain "?" marks, each bound in turn: the kept statements go through Qt's own placeholder handling.
+    q.bind({day, day, e1, e1, e2, e2, e3, e3, InstallmentPayment::paidStatus()});
+    QString lastCode;
+    while (q.next()) {
+        Row r;
+        r.customerCode = CustomerStore::codeText(q.value(0));
+        // A code stored twice as a customer is listed once.
+        if (r.customerCode == lastCode)
+            continue;
+        lastCode = r.customerCode;
+        r.customerName = (q.text(1).trimmed() + QLatin1Char(' ') + q.text(2).trimmed()).trimmed();
+        r.phone = q.text(3).trimmed();
+        for (int b = 0; b < BucketCount; ++b) {
+            r.buckets[b] = q.integer(4 + b);
+            r.total = add(r.total, r.buckets[b]);
+            result.totals.buckets[b] = add(result.totals.buckets[b], r.buckets[b]);
+        }
+        result.totals.total = add(result.totals.total, r.total);
+        result.rows << r;
+    }
+    return result;
+}
+
+QVariantMap ArrearsAgeingStore::pageData(const Result &result, const QDate &asOf)
+{
+    const QStringList captions = bucketCaptions(result.edges.size() == 3 ? result.edges : kDefaultEdges);
+    QVariantMap page;
+    page.insert(QStringLiteral("title"), QStringLiteral("گزارش سنی بدهی مشتریان"));
+    page.insert(QStringLiteral("asOf"), JalaliDate::toText(asOf));
+    for (int b = 0; b < BucketCount; ++b) {
+        page.insert(QStringLiteral("b%1").arg(b), captions.at(b));
+        page.insert(QStringLiteral("T%1").arg(b), PrintFormat::amount(result.totals.buckets[b]));
+    }
+    page.insert(QStringLiteral("Total"), PrintFormat::amount(result.totals.total));
+    QVariantList rows;
+    for (const Row &r : result.rows) {
+        QVariantMap m{{QStringLiteral("Line"), QString::number(rows.size() + 1)},
+                      {QStringLiteral("CUST_Code"), r.customerCode},
+                      {QStringLiteral("CUST_Name"), r.customerName},
+                      {QStringLiteral("Phone"), r.phone},
+                      {QStringLiteral("Total"), PrintFormat::amount(r.total)}};
+        for (int b = 0; b < BucketCount; ++b)
+            m.insert(QStringLiteral("B%1").arg(b), PrintFormat::amount(r.buckets[b]));
+        rows.append(m);
+    }
+    page.insert(QStringLiteral("rows"), rows);
+    return page;
+}

@@ -1,0 +1,111 @@
+#include "CallListStore.h"
+#include "ArrearsFilter.h"
+#include "common/JalaliDate.h"
+#include "data/DbError.h"
+#include "data/Sql.h"
+#include "data/SqlTransaction.h"
+#include "data/SqliteStatement.h"
+#include "masterdata/CustomerStore.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/CollectionRules.h"
+
+const QString CallListStore::Called = QStringLiteral("تماس گرفته شد");
+const QString CallListStore::Promised = QStringLiteral("قول پرداخت تا …");
+const QString CallListStore::NoAnswer = QStringLiteral("پاسخ نداد");
+
+QStringList CallListStore::outcomes() { return {Called, Promised, NoAnswer}; }
+
+QList<CallListStore::Entry> CallListStore::forDay(const QDate &today) const
+{
+    QList<Entry> list;
+    const QString day = JalaliDate::toText(today);
+    // Late customers with what they owe of the rows due by today, and their last call; those with a
+    // promise not yet passed are left out.
+    SqliteStatement q(
+        m_db,
+        QStringLiteral(
+            "SELECT t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, c.CUST_Mobile2, c.CUST_Tel1, c.CUST_Tel2, "
+            "t.oldest, t.late, l.CALL_Outcome, l.CALL_Date, l.CALL_Promise_Date FROM ("
+            "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, SUM(max(0, s.INSM_Fee - "
+            "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
+            "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))) AS late "
+            "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
+            "GROUP BY s.INSM_CUST_Code) t "
+            "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
+            "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "
+            "WHERE t.late > 0 AND (l.CALL_Promise_Date IS NULL OR l.CALL_Promise_Date = '' OR l.CALL_Promise_Date < ?) "
+            "ORDER BY t.oldest, t.code"),
+        SqliteStatement::Reuse::Kept);
+    q.bind({InstallmentPayment::paidStatus(), day, day});
+    QString lastCode;
+    while (q.next()) {
+        Entry e;
+        e.customerCode = CustomerStore::codeText(q.value(0));
+        if (e.customerCode == lastCode)
+            continue;
+        lastCode = e.customerCode;
+        e.customerName = (q.text(1).trimmed() + QLatin1Char(' ') + q.text(2).trimmed()).trimmed();
+        for (int c = 3; c <= 6; ++c)
+            if (!q.text(c).trimmed().isEmpty() && !e.phones.contains(q.text(c).trimmed()))
+                e.phones << q.text(c).trimmed();
+        e.oldestDue = q.text(7).trimmed();
+        e.daysLate = CollectionRules::daysLate(e.oldestDue, today);
+        e.amountLate = q.integer(8);
+        e.lastOutcome = q.text(9);
+        e.lastCallDate = q.text(10);
+        e.promiseDate = q.text(11);
+        list << e;
+    }
+    SqliteStatement g(m_db,
+                      QStringLiteral("SELECT CUST_Name, CUST_Family, CUST_Mobile1, CUST_Tel1 FROM Customers "
+                                     "WHERE CUST_CUST_Sponser_Code = ? AND CUST_Type = 'SPONSOR' ORDER BY rowid"),
+                      SqliteStatement::Reuse::Kept);
+    for (Entry &e : list) {
+        g.bind({ArrearsFilter::codeValue(e.customerCode)});
+        while (g.next()) {
+            const QString phone = !g.text(2).trimmed().isEmpty() ? g.text(2).trimmed() : g.text(3).trimmed();
+            if (!phone.isEmpty())
+                e.guarantorPhones << (g.text(0).trimmed() + QLatin1Char(' ') + g.text(1).trimmed()).trimmed() +
+                                         QStringLiteral(": ") + phone;
+        }
+        g.reset();
+    }
+    return list;
+}
+
+QString CallListStore::record(const QString &customerCode, const QString &outcome, const QDate &promiseDate,
+                              const QString &note, const QString &user, const QDate &date, const QTime &time)
+{
+    if (!outcomes().contains(outcome))
+        return QStringLiteral("نتیجه تماس را از فهرست انتخاب نمایید.");
+    if (outcome == Promised && (!promiseDate.isValid() || promiseDate < date))
+        return QStringLiteral("تاریخ قول پرداخت را از امروز به بعد وارد نمایید.");
+    if (customerCode.trimmed().isEmpty())
+        return QStringLiteral("ابتدا مشتری را انتخاب نمایید.");
+    SqlTransaction transaction(m_db, SqlTransaction::Mode::Immediate);
+    const qint64 id = Sql::nextNumber(m_db, QStringLiteral("CallLog"), QStringLiteral("CALL_ID"));
+    SqliteStatement q(m_db,
+                      QStringLiteral("INSERT INTO CallLog (CALL_ID, CALL_CUST_Code, CALL_Date, CALL_Time, CALL_User, "
+                                     "CALL_Outcome, CALL_Promise_Date, CALL_Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind({id, ArrearsFilter::codeValue(customerCode), JalaliDate::toText(date), time.toString(QStringLiteral("HH:mm:ss")),
+            user.trimmed(), outcome, outcome == Promised ? JalaliDate::toText(promiseDate) : QString(QStringLiteral("")),
+            note.trimmed()});
+    q.next();
+    transaction.commit();
+    return QString();
+}
+
+QList<CallListStore::Call> CallListStore::calls(const QString &customerCode) const
+{
+    QList<Call> list;
+    SqliteStatement q(m_db,
+                      QStringLiteral("SELECT CALL_ID, CALL_CUST_Code, CALL_Date, CALL_Time, CALL_User, CALL_Outcome, "
+                                     "CALL_Promise_Date, CALL_Note FROM CallLog WHERE CALL_CUST_Code = ? ORDER BY CALL_ID"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind({ArrearsFilter::codeValue(customerCode)});
+    while (q.next())
+        list << Call{q.integer(0), CustomerStore::codeText(q.value(1)), q.text(2), q.text(3), q.text(4), q.text(5),
+                     q.text(6), q.text(7)};
+    return list;
+}

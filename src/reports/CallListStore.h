@@ -1,0 +1,46 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Whom the desk calls today: customers with installments due and unpaid, the most overdue first,
+// with their phones and their guarantors' phones. What each call brought is recorded per customer;
+// a promise to pay by a date keeps the customer off the list until that date has passed.
+// Throws DbError on failure.
+class CallListStore
+{
+public:
+    explicit CallListStore(const QSqlDatabase &db) : m_db(db) {}
+
+    // The outcomes the desk records, in the order of its list.
+    static const QString Called, Promised, NoAnswer;
+    static QStringList outcomes();
+
+    struct Entry {
+        QString customerCode, customerName;
+        QStringList phones;          // the customer's mobiles and phones
+        QStringList guarantorPhones; // "name: phone" of each guarantor
+        QString oldestDue;           // the earliest unpaid due date
+        qint64 daysLate = 0;         // of that row on the day asked for
+        qint64 amountLate = 0;       // what is left of the rows due by that day
+        QString lastOutcome, lastCallDate, promiseDate;
+    };
+    // The list on `today`.
+    QList<Entry> forDay(const QDate &today) const;
+
+    struct Call {
+        qint64 id = 0;
+        QString customerCode, date, time, user, outcome, promiseDate, note;
+    };
+    // Stores one call; a promise needs its date (not before `date`). Empty when stored; otherwise
+    // the Persian reason nothing was stored.
+    QString record(const QString &customerCode, const QString &outcome, const QDate &promiseDate, const QString &note,
+                   const QString &user, const QDate &date, const QTime &time);
+    // The customer's calls, oldest first.
+    QList<Call> calls(const QString &customerCode) const;
+
+private:
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,169 @@
+#include "ReportRows.h"
+#include "TestEnvironment.h"
+#include "common/JalaliDate.h"
+#include "data/Sql.h"
+#include "reports/ArrearsAgeingStore.h"
+#include "reports/ArrearsFilter.h"
+#include "reports/ArrearsListStore.h"
+#include "reports/CallListStore.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace ReportRows;
+
+namespace {
+QString day(const QDate &d) { return JalaliDate::toText(d); }
+} // namespace
+
+class TestFollowUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A generated shop: the buckets of every customer equal an independent sum of what is left of
+    // each unpaid row by its days late, and the grand total equals the arrears list's.
+    void ageingEqualsAnIndependentSum()
+    {
+        TestEnvironment env;
+        const QSqlDatabase db = env.db();
+        const QDate asOf = JalaliDate::fromText(QStringLiteral("1404/06/15"));
+        QRandomGenerator rng(20261213);
+        const QList<int> edges = {30, 60, 90};
+        QHash<qint64, std::array<qint64, 5>> expected;
+        for (qint64 c = 1; c <= 25; ++c) {
+            const qint64 code = 1000000000 + c;
+            customer(db, code, QStringLiteral("نام%1").arg(c), QStringLiteral("خانواده"));
+            invoice(db, c, code, true);
+            for (int row = 0; row < 8; ++row) {
+                const int offset = int(rng.bounded(-200, 120)); // days from asOf to the due date
+                const QDate due = asOf.addDays(offset);
+                const qint64 fee = 100000 * qint64(rng.bounded(5, 40));
+                const int kind = int(rng.bounded(4)); // 0 paid, 1 partly paid, 2-3 unpaid
+                Payment pay;
+                if (kind == 1)
+                    pay = {fee / 2 + 7000, 3, 7000, day(due), QStringLiteral("10:00:00"), QString(), QString()};
+                installment(db, c, code, row, day(due), fee, kind == 0 ? Paid : Unpaid, kind == 0 ? Payment{fee} : pay);
+                if (kind == 0)
+                    continue;
+                const qint64 left = kind == 1 ? fee - fee / 2 : fee;
+                const qint64 late = due.daysTo(asOf);
+                const int bucket = late <= 0 ? 0 : late <= edges[0] ? 1 : late <= edges[1] ? 2 : late <= edges[2] ? 3 : 4;
+                expected[code][bucket] += left;
+            }
+        }
+        // A guarantor's rows under the same code as nobody's customer are not a customer's debt.
+        customer(db, 1999999999, QStringLiteral("ضامن"), QString(), QString(), QString(), QStringLiteral("SPONSOR"));
+        installment(db, 99, 1999999999, 1, day(asOf.addDays(-10)), 5000000);
+
+        const ArrearsAgeingStore::Result r = ArrearsAgeingStore(db).byCustomer(asOf);
+        qint64 grand = 0;
+        int owing = 0;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            qint64 sum = 0;
+            for (qint64 v : it.value())
+                sum += v;
+            owing += sum > 0;
+        }
+        QCOMPARE(r.rows.size(), owing);
+        for (const ArrearsAgeingStore::Row &row : r.rows) {
+            const auto &want = expected.value(row.customerCode.toLongLong());
+            for (int b = 0; b < ArrearsAgeingStore::BucketCount; ++b)
+                QCOMPARE(row.buckets[b], want[b]);
+            grand += row.total;
+        }
+        QCOMPARE(r.totals.total, grand);
+        // The same money as the arrears list: all of it, and what is due so far.
+        ArrearsFilter all;
+        QCOMPARE(ArrearsListStore(db).total(all), r.totals.total);
+        ArrearsFilter upTo;
+        upTo.dueTo = day(asOf);
+        QCOMPARE(ArrearsListStore(db).total(upTo), r.totals.total - r.totals.buckets[0]);
+    }
+
+    void edgesFromTheShop_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("edges");
+        QTest::newRow("usual") << "30,60,90" << QList<int>{30, 60, 90};
+        QTest::newRow("weeks") << " 7, 14 ,28" << QList<int>{7, 14, 28};
+        QTest::newRow("not increasing") << "30,30,90" << QList<int>{};
+        QTest::newRow("two only") << "30,60" << QList<int>{};
+        QTest::newRow("letters") << "a,b,c" << QList<int>{};
+    }
+    void edgesFromTheShop()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, edges);
+        QCOMPARE(ArrearsAgeingStore::parseEdges(text), edges);
+        TestEnvironment env;
+        ArrearsAgeingStore store(env.db());
+        QCOMPARE(store.edges(), (QList<int>{30, 60, 90}));
+        if (!edges.isEmpty()) {
+            store.setEdges(edges);
+            QCOMPARE(store.edges(), edges);
+        }
+    }
+
+    // Late customers are on the list with their phones and their guarantors'; a promise keeps one off
+    // it until the promised day has passed; paying what is late takes one off.
+    void callListAndPromises()
+    {
+        TestEnvironment env;
+        const QSqlDatabase db = env.db();
+        const QDate today = JalaliDate::fromText(QStringLiteral("1404/06/15"));
+        customer(db, 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"), QStringLiteral("021-1"), QStringLiteral("0912"));
+        customer(db, 2222222222, QStringLiteral("سارا"), QStringLiteral("کریمی"), QString(), QStringLiteral("0913"));
+        customer(db, 3333333333, QStringLiteral("رضا"), QStringLiteral("احمدی"), QString(), QStringLiteral("0914"));
+        Sql::run(db, "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Mobile1, CUST_Type, CUST_CUST_Sponser_Code) "
+                     "VALUES (1234567891, 'حسن', 'ضامنی', '0915', 'SPONSOR', 1111111111)");
+        installment(db, 1, 1111111111, 1, day(today.addDays(-40)), 1500000);
+        installment(db, 1, 1111111111, 2, day(today.addDays(-10)), 1500000);
+        installment(db, 2, 2222222222, 1, day(today.addDays(-3)), 900000);
+        installment(db, 3, 3333333333, 1, day(today.addDays(5)), 900000); // not due: not called
+
+        CallListStore calls(db);
+        QList<CallListStore::Entry> list = calls.forDay(today);
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).customerCode, QStringLiteral("1111111111"));
+        QCOMPARE(list.at(0).daysLate, qint64(40));
+        QCOMPARE(list.at(0).amountLate, qint64(3000000));
+        QVERIFY(list.at(0).phones.contains(QStringLiteral("0912")));
+        QCOMPARE(list.at(0).guarantorPhones, QStringList{QStringLiteral("حسن ضامنی: 0915")});
+
+        QVERIFY(!calls.record(QStringLiteral("1111111111"), CallListStore::Promised, today.addDays(-1), QString(),
+                              QStringLiteral("u"), today, QTime(10, 0)).isEmpty()); // a promise in the past
+        QCOMPARE(calls.record(QStringLiteral("1111111111"), CallListStore::Promised, today.addDays(3),
+                              QStringLiteral("تا آخر هفته"), QStringLiteral("u"), today, QTime(10, 0)),
+                 QString());
+        QCOMPARE(calls.record(QStringLiteral("2222222222"), CallListStore::NoAnswer, QDate(), QString(), QStringLiteral("u"),
+                              today, QTime(10, 5)),
+                 QString());
+        for (int d = 0; d <= 3; ++d) {
+            list = calls.forDay(today.addDays(d));
+            QCOMPARE(list.size(), 1); // the promise holds through its day
+            QCOMPARE(list.at(0).lastOutcome, CallListStore::NoAnswer);
+        }
+        list = calls.forDay(today.addDays(4));
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).promiseDate, day(today.addDays(3)));
+        QCOMPARE(calls.calls(QStringLiteral("1111111111")).size(), 1);
+
+        // Paid: off the list.
+        PaymentRequest r;
+        r.invoiceNo = 2;
+        r.customerCode = QStringLiteral("2222222222");
+        r.payDate = today;
+        r.payTime = QTime(11, 0);
+        r.amount = 900000;
+        r.payMode = InstallmentPayment::payModes().first();
+        QVERIFY(PaymentLedger(db).pay(r).stored());
+        list = calls.forDay(today.addDays(4));
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).customerCode, QStringLiteral("1111111111"));
+    }
+};
+
+QTEST_MAIN(TestFollowUp)
+#include "tst_followup.moc"
