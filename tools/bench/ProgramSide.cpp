@@ -345,7 +345,9 @@ QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows)
             if (!columns.at(c).hidden)
                 row << model->text(r, c);
         keys << model->text(r, ArrearsListStore::columnOf(ArrearsListStore::InvoiceNo)) + QLatin1Char('|') +
-                    model->text(r, ArrearsListStore::columnOf(ArrearsListStore::DueDate));
+                    model->text(r, ArrearsListStore::columnOf(ArrearsListStore::DueDate)) + QLatin1Char('|') +
+                    model->text(r, ArrearsListStore::columnOf(ArrearsListStore::DaysLate)) + QLatin1Char('|') +
+                    model->text(r, ArrearsListStore::columnOf(ArrearsListStore::DelayDue)).remove(QLatin1Char(','));
     }
     return keys;
 }
@@ -387,19 +389,61 @@ int pdfPageCount(const QString &pdfPath)
     return pages;
 }
 
-int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QString &payDate)
+QString payMode() { return InstallmentPayment::payModes().first(); }
+
+namespace {
+PaymentRequest paymentRequest(qint64 invoiceNo, const QString &customerCode, const QDate &payDate)
 {
-    PaymentLedger payment(TDM::instance().db());
-    PaymentRequest e;
-    e.invoiceNo = invoiceNo;
-    e.customerCode = customerCode;
-    e.payDate = JalaliDate::fromText(payDate);
-    e.payTime = QTime(10, 30);
-    e.trackingCode = QStringLiteral("482913");
-    e.payMode = InstallmentPayment::payModes().first();
-    e.user = QStringLiteral("bench");
-    const PaymentOutcome out = payment.payEarliestRow(e);
-    return out.stored() && !out.lines.isEmpty() ? out.lines.first().row : -1;
+    PaymentRequest r;
+    r.invoiceNo = invoiceNo;
+    r.customerCode = customerCode;
+    r.payDate = payDate;
+    r.payTime = QTime(10, 30);
+    r.trackingCode = QStringLiteral("482913");
+    r.payMode = payMode();
+    r.user = QStringLiteral("bench");
+    return r;
+}
+
+LedgerOutcome outcomeOf(const PaymentOutcome &out, qint64 amount)
+{
+    LedgerOutcome o;
+    o.receiptNo = out.receiptNo;
+    o.refusal = out.refusal;
+    o.amount = amount;
+    for (const AllocationLine &l : out.lines)
+        o.rows << l.row;
+    return o;
+}
+} // namespace
+
+LedgerOutcome payEarliestRow(qint64 invoiceNo, const QString &customerCode, const QDate &payDate)
+{
+    const PaymentOutcome out = PaymentLedger(TDM::instance().db()).payEarliestRow(paymentRequest(invoiceNo, customerCode, payDate));
+    return outcomeOf(out, 0);
+}
+
+LedgerOutcome payRows(qint64 invoiceNo, const QString &customerCode, const QDate &payDate, int rows)
+{
+    // The dialog reads the account when it opens, and pays with a ledger of its own on "ثبت".
+    const std::optional<InvoiceAccount> account = PaymentLedger(TDM::instance().db()).account(invoiceNo, customerCode, payDate);
+    if (!account || account->rows.size() < rows) {
+        LedgerOutcome o;
+        o.refusal = QStringLiteral("fewer open rows than %1").arg(rows);
+        return o;
+    }
+    PaymentRequest r = paymentRequest(invoiceNo, account->customerCode, payDate);
+    for (int i = 0; i < rows; ++i)
+        r.amount += account->rows.at(i).left();
+    r.expectedStamp = account->stamp;
+    return outcomeOf(PaymentLedger(TDM::instance().db()).pay(r), r.amount);
+}
+
+LedgerOutcome reversePayment(qint64 receiptNo, const QDate &date)
+{
+    const PaymentOutcome out = PaymentLedger(TDM::instance().db())
+                                   .reverse(receiptNo, QStringLiteral("ثبت اشتباه"), QStringLiteral("bench"), 0, date, QTime(11, 0));
+    return outcomeOf(out, 0);
 }
 
 } // namespace ProgramSide

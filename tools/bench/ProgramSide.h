@@ -84,7 +84,8 @@ void switchRemindersOn();
 bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, const InstallmentSchedule::Terms &terms);
 // 12. The arrears list as the reports screen opens it (unpaid rows due up to `today`, every
 // customer): the list opened (its first block read by key) and the first `rows` rows' shown
-// cells read. Answers "invoice|due date" of each row.
+// cells read (days late and the delay fee still owed worked out per row by the shop's formula).
+// Answers "invoice|due date|days late|fee owed" of each row.
 QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows);
 // Its total, by the aggregate statement the screen runs after the first rows.
 qint64 arrearsTotal(const QString &today);
@@ -105,10 +106,26 @@ int pdfPageCount(const QString &pdfPath);
 // 9. The invoices list as its screen shows it: the list opened (its first block read) and the texts
 // of the first `rows` rows' visible columns, row by row (cells joined by '|', the number first).
 QStringList invoiceListFirstScreen(ListBench *bench, int rows);
-// 10. What the payment dialog does for one payment of the invoice's earliest unpaid installment:
-// the proposal worked out on opening, then the payment of the amount payable stored. Answers the
-// row paid; -1 when none was left or the payment was refused.
-int payNextInstallment(qint64 invoiceNo, const QString &customerCode, const QString &payDate);
+// 10. The payment's fixed data: the way, tracking code, time and user both sides store.
+QString payMode();
+// What a payment or reversal stored: its receipt (0 when refused, with the reason) and the rows it
+// paid (or took back).
+struct LedgerOutcome {
+    qint64 receiptNo = 0;
+    QList<int> rows;
+    qint64 amount = 0;
+    QString refusal;
+};
+// 10. The earliest open row of the invoice paid in full, as the invoices list's "پرداخت قسط" does
+// it (PaymentLedger::payEarliestRow); used to prepare a schedule, not measured.
+LedgerOutcome payEarliestRow(qint64 invoiceNo, const QString &customerCode, const QDate &payDate);
+// 10. What the payment dialog does for one payment covering the invoice's `rows` earliest open
+// rows: the invoice's account read on the pay date (the dialog shows it), then the payment of what
+// those rows owe stored against the account's stamp (PaymentLedger::pay).
+LedgerOutcome payRows(qint64 invoiceNo, const QString &customerCode, const QDate &payDate, int rows);
+// 10. What the payment history does to reverse a receipt: PaymentLedger::reverse with a reason,
+// by a user of role 0.
+LedgerOutcome reversePayment(qint64 receiptNo, const QDate &date);
 
 // Stock.
 // 11. The warehouse screen's stock-on-hand list as it shows it: the list opened (its first block

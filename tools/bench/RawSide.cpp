@@ -1,4 +1,9 @@
 #include "RawSide.h"
+#include "common/JalaliDate.h"
+#include "sales/CollectionRules.h"
+#include "sales/FormulaError.h"
+
+#include <QDateTime>
 
 #include <QFile>
 #include <sqlite3.h>
@@ -247,13 +252,30 @@ QStringList RawSide::pickerStockFirstScreen(int rows)
 
 QStringList RawSide::arrearsFirstScreen(const QString &today, int rows)
 {
+    // The shop's delay rules as stored: the formula of the settings row, the grace days and cap.
+    CollectionRules rules;
+    {
+        RawSqlite::Statement st(m_db.handle(), "SELECT SET_Delay FROM Settings ORDER BY rowid LIMIT 1");
+        if (st.step())
+            rules.delayFormula = st.text(0).trimmed();
+        RawSqlite::Statement opt(m_db.handle(), "SELECT OPT_Name, OPT_Value FROM Options WHERE OPT_Name IN (?, ?)");
+        opt.bind(1, CollectionRules::GraceDaysOption).bind(2, CollectionRules::CapOption);
+        while (opt.step()) {
+            if (opt.text(0) == CollectionRules::GraceDaysOption)
+                rules.graceDays = qBound(0, opt.text(1).toInt(), 3650);
+            else
+                rules.capFormula = opt.text(1).trimmed();
+        }
+    }
+    const QDate asOf = JalaliDate::fromText(today);
     // The due date is only checked on the rows read in INSM_ID order (the unary plus), as the
     // list does: through its index SQLite would sort every row due before the first is given.
     RawSqlite::Statement st(m_db.handle(),
                             "SELECT s.INSM_INVL_No, s.INSM_TDate, s.INSM_CUST_Code, "
                             "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
                             "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = s.INSM_CUST_Code LIMIT 1), "
-                            "s.INSM_Row, s.INSM_Date, s.INSM_Total_Price, s.INSM_Num, s.INSM_Fee, s.INSM_Status "
+                            "s.INSM_Row, s.INSM_Date, s.INSM_Total_Price, s.INSM_Num, s.INSM_Fee, s.INSM_Status, "
+                            "s.INSM_Payed_Fee, s.INSM_Delay_Fee, s.INSM_Delay_Day "
                             "FROM Installments s WHERE s.INSM_Status = ? AND EXISTS (SELECT 1 FROM Customers c "
                             "WHERE c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code) AND +s.INSM_TDate <= ? "
                             "ORDER BY s.INSM_ID LIMIT ?");
@@ -261,9 +283,21 @@ QStringList RawSide::arrearsFirstScreen(const QString &today, int rows)
     QStringList keys;
     while (st.step()) {
         QStringList row;
-        for (int c = 2; c < st.columnCount(); ++c)
+        for (int c = 2; c < 10; ++c)
             row << st.text(c);
-        keys << st.text(0) + QLatin1Char('|') + st.text(1);
+        // Days late and the fee still owed, as of the list's end day: the delay stops growing once
+        // the installment itself is paid.
+        const qint64 fee = qMax<qint64>(0, st.integer(8));
+        const qint64 delayPaid = qMax<qint64>(0, st.integer(11));
+        const qint64 left = fee - (st.integer(10) - delayPaid);
+        const qint64 days = left <= 0 ? qMax<qint64>(0, st.integer(12)) : CollectionRules::daysLate(st.text(1), asOf);
+        qint64 owed = 0;
+        try {
+            owed = qMax<qint64>(0, rules.delayFee(days, fee) - delayPaid);
+        } catch (const FormulaError &) {
+        }
+        keys << st.text(0) + QLatin1Char('|') + st.text(1) + QLatin1Char('|') + QString::number(days) + QLatin1Char('|') +
+                    QString::number(owed);
     }
     return keys;
 }
@@ -314,32 +348,206 @@ QList<std::pair<QString, qint64>> RawSide::unpaidRowsPerMonth()
     return months;
 }
 
-bool RawSide::payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment)
-{
-    m_db.exec("BEGIN");
-    bool changed = false;
-    try {
-        RawSqlite::Statement st(m_db.handle(),
-                                "UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = ?, INSM_Payed_Fee = ?, "
-                                "INSM_Delay_Day = ?, INSM_Delay_Fee = ?, INSM_Pay_Time = ?, INSM_Tracking_Code = ?, "
-                                "INSM_Pay_Mode = ? WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? AND INSM_Row = ? "
-                                "AND INSM_Status = ?");
-        int pos = 1;
-        st.bind(pos++, QStringLiteral("پرداخت شد"));
-        for (const QVariant &v : payment)
-            bindValue(st, pos++, v);
-        st.bind(pos++, std::int64_t(invoiceNo));
-        st.bind(pos++, std::int64_t(customerCode));
-        st.bind(pos++, std::int64_t(row));
-        st.bind(pos++, QStringLiteral("پرداخت نشده"));
-        st.run();
-        changed = sqlite3_changes(m_db.handle()) > 0;
-    } catch (...) {
-        m_db.exec("ROLLBACK");
-        throw;
+static const QString kPaid = QStringLiteral("پرداخت شد");
+static const QString kUnpaid = QStringLiteral("پرداخت نشده");
+
+struct RawSide::LedgerStatements {
+    explicit LedgerStatements(sqlite3 *h)
+        : begin(h, "BEGIN IMMEDIATE", true), commit(h, "COMMIT", true), rollback(h, "ROLLBACK", true),
+          openRows(h,
+                   "SELECT rowid, INSM_ID, INSM_Row, INSM_Fee, INSM_Payed_Fee, INSM_Delay_Fee FROM Installments "
+                   "WHERE INSM_INVL_No = ? AND ifnull(INSM_Status, '') <> ? ORDER BY INSM_Row LIMIT ?",
+                   true),
+          nextReceipt(h, "SELECT ifnull(MAX(PAY_No), 0) + 1 FROM Payments", true),
+          payment(h,
+                  "INSERT INTO Payments (PAY_No, PAY_Kind, PAY_Date, PAY_Time, PAY_User, PAY_Amount, PAY_Discount, "
+                  "PAY_Pay_Mode, PAY_Tracking_Code, PAY_Description, PAY_INVL_No, PAY_CUST_Code) "
+                  "VALUES (?, 'PAYMENT', ?, ?, ?, ?, 0, ?, ?, '', ?, ?)",
+                  true),
+          allocation(h,
+                     "INSERT INTO PaymentAllocations (PAYA_PAY_No, PAYA_INVL_No, PAYA_INSM_Row, PAYA_INSM_ID, "
+                     "PAYA_Installment, PAYA_Delay_Fee, PAYA_Waived, PAYA_Delay_Day, PAYA_Fee_Due) "
+                     "VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0)",
+                     true),
+          paidRow(h,
+                  "UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = ?, INSM_Payed_Fee = ?, INSM_Delay_Day = '0', "
+                  "INSM_Delay_Fee = ?, INSM_Pay_Time = ?, INSM_Tracking_Code = ?, INSM_Pay_Mode = ?, "
+                  "INSM_Pay_Description = '' WHERE rowid = ?",
+                  true),
+          nextAudit(h, "SELECT ifnull(MAX(AUD_ID), 0) + 1 FROM AuditLog", true),
+          audit(h,
+                "INSERT INTO AuditLog (AUD_ID, AUD_Date, AUD_Time, AUD_User, AUD_Action, AUD_PAY_No, AUD_INVL_No, "
+                "AUD_Amount, AUD_Reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                true),
+          reversal(h,
+                   "INSERT INTO Payments (PAY_No, PAY_Kind, PAY_Date, PAY_Time, PAY_User, PAY_Amount, PAY_Discount, "
+                   "PAY_Pay_Mode, PAY_Tracking_Code, PAY_Description, PAY_INVL_No, PAY_CUST_Code, PAY_Reverses) "
+                   "SELECT ?, 'REVERSAL', ?, ?, ?, -PAY_Amount, -ifnull(PAY_Discount, 0), PAY_Pay_Mode, "
+                   "PAY_Tracking_Code, ?, PAY_INVL_No, PAY_CUST_Code, PAY_No FROM Payments WHERE PAY_No = ?",
+                   true),
+          negated(h,
+                  "INSERT INTO PaymentAllocations (PAYA_PAY_No, PAYA_INVL_No, PAYA_INSM_Row, PAYA_INSM_ID, "
+                  "PAYA_Installment, PAYA_Delay_Fee, PAYA_Waived, PAYA_Delay_Day, PAYA_Fee_Due) "
+                  "SELECT ?, PAYA_INVL_No, PAYA_INSM_Row, PAYA_INSM_ID, -PAYA_Installment, -PAYA_Delay_Fee, "
+                  "-PAYA_Waived, PAYA_Delay_Day, PAYA_Fee_Due FROM PaymentAllocations WHERE PAYA_PAY_No = ?",
+                  true),
+          markReversed(h, "UPDATE Payments SET PAY_Reversed_By = ? WHERE PAY_No = ?", true),
+          unpaidRow(h,
+                    "UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = '', INSM_Payed_Fee = '0', "
+                    "INSM_Delay_Day = '0', INSM_Delay_Fee = '0', INSM_Pay_Time = '', INSM_Tracking_Code = '', "
+                    "INSM_Pay_Mode = '', INSM_Pay_Description = '' WHERE rowid = ?",
+                    true)
+    {
     }
-    m_db.exec("COMMIT");
-    return changed;
+    RawSqlite::Statement begin, commit, rollback, openRows, nextReceipt, payment, allocation, paidRow, nextAudit, audit,
+        reversal, negated, markReversed, unpaidRow;
+
+    // Runs `work` between BEGIN IMMEDIATE and COMMIT; rolls back on a failure.
+    template<class Work>
+    auto transaction(Work work)
+    {
+        begin.run();
+        try {
+            auto result = work();
+            commit.run();
+            return result;
+        } catch (...) {
+            rollback.run();
+            throw;
+        }
+    }
+    std::int64_t next(RawSqlite::Statement &max)
+    {
+        max.step();
+        const std::int64_t n = max.integer(0);
+        max.reset();
+        return n;
+    }
+    void writeAudit(const char *action, qint64 receiptNo, qint64 invoiceNo, qint64 amount, const QString &user,
+                    const QString &reason)
+    {
+        // The moment of the record is the computer's, as the program stores it.
+        const QDateTime now = QDateTime::currentDateTime();
+        audit.bind(1, next(nextAudit))
+            .bind(2, JalaliDate::toText(now.date()))
+            .bind(3, now.time().toString(QStringLiteral("HH:mm:ss")))
+            .bind(4, user)
+            .bind(5, action)
+            .bind(6, std::int64_t(receiptNo))
+            .bind(7, std::int64_t(invoiceNo))
+            .bind(8, std::int64_t(amount))
+            .bind(9, reason)
+            .run();
+    }
+};
+
+RawSide::~RawSide() = default;
+
+RawSide::LedgerStatements &RawSide::ledger()
+{
+    if (!m_ledger)
+        m_ledger = std::make_unique<LedgerStatements>(m_db.handle());
+    return *m_ledger;
+}
+
+RawSide::LedgerPaid RawSide::payRows(qint64 invoiceNo, qint64 customerCode, int rows, const LedgerEntry &entry)
+{
+    LedgerStatements &l = ledger();
+    return l.transaction([&] {
+        struct Open {
+            std::int64_t rowid, id, row, left, paid, delayPaid;
+        };
+        QList<Open> open;
+        l.openRows.bind(1, std::int64_t(invoiceNo)).bind(2, kPaid).bind(3, std::int64_t(rows));
+        while (l.openRows.step()) {
+            const std::int64_t fee = l.openRows.integer(3), paid = l.openRows.integer(4), delayPaid = l.openRows.integer(5);
+            open.append({l.openRows.integer(0), l.openRows.integer(1), l.openRows.integer(2), fee - (paid - delayPaid), paid,
+                         delayPaid});
+        }
+        l.openRows.reset();
+        if (open.size() < rows)
+            throw std::runtime_error("raw payment: fewer open rows than asked for");
+        LedgerPaid out;
+        out.invoiceNo = invoiceNo;
+        for (const Open &o : open)
+            out.amount += o.left;
+        out.receiptNo = l.next(l.nextReceipt);
+        l.payment.bind(1, std::int64_t(out.receiptNo))
+            .bind(2, entry.date)
+            .bind(3, entry.time)
+            .bind(4, entry.user)
+            .bind(5, std::int64_t(out.amount))
+            .bind(6, entry.payMode)
+            .bind(7, entry.trackingCode)
+            .bind(8, std::int64_t(invoiceNo))
+            .bind(9, std::int64_t(customerCode))
+            .run();
+        for (const Open &o : open) {
+            l.allocation.bind(1, std::int64_t(out.receiptNo))
+                .bind(2, std::int64_t(invoiceNo))
+                .bind(3, o.row)
+                .bind(4, o.id)
+                .bind(5, o.left)
+                .run();
+            // Stored as text, as the program writes the row's sums.
+            l.paidRow.bind(1, kPaid)
+                .bind(2, entry.date)
+                .bind(3, QString::number(o.paid + o.left))
+                .bind(4, QString::number(o.delayPaid))
+                .bind(5, entry.time)
+                .bind(6, entry.trackingCode)
+                .bind(7, entry.payMode)
+                .bind(8, o.rowid)
+                .run();
+            out.rows << int(o.row);
+            out.rowids << o.rowid;
+        }
+        l.writeAudit("PAYMENT", out.receiptNo, invoiceNo, out.amount, entry.user, QString());
+        return out;
+    });
+}
+
+qint64 RawSide::reversePayment(const LedgerPaid &paid, const LedgerEntry &entry)
+{
+    LedgerStatements &l = ledger();
+    return l.transaction([&] {
+        const qint64 no = l.next(l.nextReceipt);
+        l.reversal.bind(1, std::int64_t(no))
+            .bind(2, entry.date)
+            .bind(3, entry.time)
+            .bind(4, entry.user)
+            .bind(5, entry.reason)
+            .bind(6, std::int64_t(paid.receiptNo))
+            .run();
+        l.negated.bind(1, std::int64_t(no)).bind(2, std::int64_t(paid.receiptNo)).run();
+        l.markReversed.bind(1, std::int64_t(no)).bind(2, std::int64_t(paid.receiptNo)).run();
+        // No other payment stands on these rows (they were open before it): they go back to the
+        // values the schedule wrote.
+        for (const qint64 rowid : paid.rowids)
+            l.unpaidRow.bind(1, kUnpaid).bind(2, std::int64_t(rowid)).run();
+        l.writeAudit("REVERSAL", no, paid.invoiceNo, -paid.amount, entry.user, entry.reason);
+        return no;
+    });
+}
+
+QString RawSide::ledgerDigest(qint64 invoiceNo)
+{
+    QStringList parts;
+    auto collect = [&](const char *sql) {
+        RawSqlite::Statement st(m_db.handle(), sql);
+        st.bind(1, std::int64_t(invoiceNo));
+        parts << rowsOf(st).join(QLatin1Char(';'));
+    };
+    collect("SELECT INSM_Row, INSM_Status, INSM_Fee, INSM_Payed_Fee, INSM_Delay_Fee, INSM_Delay_Day, INSM_Pay_Date, "
+            "INSM_Pay_Time, INSM_Tracking_Code, INSM_Pay_Mode, INSM_Pay_Description FROM Installments "
+            "WHERE INSM_INVL_No = ? ORDER BY INSM_Row");
+    collect("SELECT PAY_Kind, PAY_Date, PAY_Time, PAY_User, PAY_Amount, PAY_Discount, PAY_Pay_Mode, PAY_Tracking_Code, "
+            "PAY_Description, PAY_Reverses IS NOT NULL, PAY_Reversed_By IS NOT NULL FROM Payments "
+            "WHERE PAY_INVL_No = ? ORDER BY PAY_No");
+    collect("SELECT PAYA_INSM_Row, PAYA_Installment, PAYA_Delay_Fee, PAYA_Waived, PAYA_Delay_Day, PAYA_Fee_Due "
+            "FROM PaymentAllocations WHERE PAYA_INVL_No = ? ORDER BY PAYA_PAY_No, PAYA_INSM_Row");
+    collect("SELECT AUD_Action, AUD_User, AUD_Amount, AUD_Reason FROM AuditLog WHERE AUD_INVL_No = ? ORDER BY AUD_ID");
+    return parts.join(QStringLiteral(" || "));
 }
 
 void RawSide::copyWithSync(const QString &from, const QString &to)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 #include <utility>
 
 // The raw SQLite counterpart of every figure: the least work SQLite must do for the same result,
@@ -12,6 +13,7 @@ class RawSide
 {
 public:
     explicit RawSide(const QString &file);
+    ~RawSide();
 
     // 1. The customer row and its guarantor rows (values in Customers column order as listed by
     // `columns`), inserted by one prepared INSERT in one transaction.
@@ -51,7 +53,9 @@ public:
     // of the group's lowest STOK_ID; one grouped query with LIMIT.
     QStringList pickerStockFirstScreen(int rows);
     // 12. The first screenful of the arrears list: the shown columns of the first `rows` unpaid rows
-    // due up to `today` whose customer is stored, by INSM_ID; answers "invoice|due date" of each.
+    // due up to `today` whose customer is stored, by INSM_ID, with each row's days late and the
+    // delay fee still owed on `today` worked out in C++ by the shop's formula (read from Settings
+    // and Options at each screen); answers "invoice|due date|days late|fee owed" of each.
     QStringList arrearsFirstScreen(const QString &today, int rows);
     // Their sum.
     qint64 arrearsTotal(const QString &today);
@@ -62,9 +66,29 @@ public:
     int arrearsMonthRows(int year, int month, qint64 *total);
     // The unpaid rows per installment month, "year/month" by count (to choose the months printed).
     QList<std::pair<QString, qint64>> unpaidRowsPerMonth();
-    // 10. One payment: the unpaid row of the invoice set paid, in one transaction. `payment` holds
-    // pay date, paid amount, delay days, delay fee, pay time, tracking code and pay mode.
-    bool payRow(qint64 invoiceNo, qint64 customerCode, int row, const QVariantList &payment);
+    // 10. The ledger's work for one payment and its reversal, with statements kept compiled on this
+    // connection (prepared once, reset between runs), each in one BEGIN IMMEDIATE transaction.
+    struct LedgerEntry {
+        QString date, time, user, payMode, trackingCode, reason;
+    };
+    struct LedgerPaid {
+        qint64 receiptNo = 0;
+        qint64 invoiceNo = 0;
+        qint64 amount = 0;
+        QList<int> rows;
+        QList<qint64> rowids;
+    };
+    // The invoice's `rows` earliest open rows paid in full, none of them late: the open rows read
+    // by the invoice index, the next receipt number, the Payments row, one PaymentAllocations row
+    // and one Installments update per row, the next audit id and the AuditLog row.
+    LedgerPaid payRows(qint64 invoiceNo, qint64 customerCode, int rows, const LedgerEntry &entry);
+    // That payment reversed: the reversal record and its negated allocations copied from the
+    // original, the original marked, its rows set back to their unpaid values, the audit row.
+    // Answers the reversal's receipt number.
+    qint64 reversePayment(const LedgerPaid &paid, const LedgerEntry &entry);
+    // What the invoice's rows, payments, allocations and audit rows hold (numbers that differ
+    // between invoices left out), to check that both sides stored the same. Not measured.
+    QString ledgerDigest(qint64 invoiceNo);
 
     // 6. A plain copy of `from` to `to` with its bytes forced to the disk.
     static void copyWithSync(const QString &from, const QString &to);
@@ -72,5 +96,9 @@ public:
     static qint64 readOnce(const QString &file);
 
 private:
+    struct LedgerStatements;
+    LedgerStatements &ledger();
+
     RawSqlite m_db;
+    std::unique_ptr<LedgerStatements> m_ledger; // after m_db: finalized before the connection closes
 };

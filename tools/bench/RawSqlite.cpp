@@ -10,9 +10,9 @@ namespace {
 }
 } // namespace
 
-RawSqlite::Statement::Statement(sqlite3 *db, const char *sql) : m_db(db)
+RawSqlite::Statement::Statement(sqlite3 *db, const char *sql, bool kept) : m_db(db)
 {
-    if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(db, sql, -1, kept ? SQLITE_PREPARE_PERSISTENT : 0, &m_stmt, nullptr) != SQLITE_OK)
         fail(db, sql);
 }
 

@@ -16,7 +16,8 @@ public:
     class Statement
     {
     public:
-        Statement(sqlite3 *db, const char *sql);
+        // `kept`: compiled for many runs (SQLITE_PREPARE_PERSISTENT), reset between them.
+        Statement(sqlite3 *db, const char *sql, bool kept = false);
         ~Statement();
         Statement(const Statement &) = delete;
         Statement &operator=(const Statement &) = delete;

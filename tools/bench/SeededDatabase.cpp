@@ -101,7 +101,7 @@ QString schemaKey()
     for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
         h.addData(DatabaseSchema::createStatement(t).toUtf8());
     h.addData(QByteArray::number(AppConstants::SchemaVersion));
-    h.addData("generator-2"); // changes whenever the generated data change
+    h.addData("generator-3"); // changes whenever the generated data change
     return QString::fromLatin1(h.result().toHex().left(10));
 }
 
@@ -313,6 +313,13 @@ void SeededDatabase::fillFull(const QString &file, const BenchSizes &sizes)
     BulkWriter w(file);
     sqlite3 *h = w.db().handle();
     Rng rng(m_seed);
+
+    // The shop's settings row with a delay formula, so that every fee a list or payment works out
+    // is really computed.
+    {
+        RawSqlite::Statement settings(h, "INSERT INTO Settings (SET_Delay) VALUES (?)");
+        bindAll(settings, {SeededDatabase::DelayFormula});
+    }
 
     // Customers, each followed by its two guarantors.
     {

@@ -37,6 +37,8 @@ public:
     // guarantors GuarantorBase + 2 * customer (+1); codes of distinct n are distinct.
     static qint64 nationalCode(quint64 n);
     static constexpr quint64 GuarantorBase = 100'000'000;
+    // The delay formula of the big file's settings: 0.1% of the installment per day late.
+    static inline const QString DelayFormula = QStringLiteral("[DLYDAY]*[INSMFEE]*0.001");
 
     // The 25 person columns of Customers (CUST_Code .. CUST_Work), in table order.
     static const QStringList &personColumns();

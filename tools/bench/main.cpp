@@ -286,16 +286,17 @@ int main(int argc, char *argv[])
         if (gen.lastFirstOpenMs() >= 0)
             table.note(QStringLiteral("First opening of the freshly generated big file (schema upgrades included): %1.")
                            .arg(BenchTable::ms(gen.lastFirstOpenMs())));
-        const QString small = gen.customersOnlyFolder(listSmall);
-        const QString large = gen.customersOnlyFolder(listLarge);
-        const QString empty = gen.emptyFolder();
+        // Files that only some figures use are made (the first time) only when those figures run.
+        const QString small = wants(2) ? gen.customersOnlyFolder(listSmall) : QString();
+        const QString large = wants(2) ? gen.customersOnlyFolder(listLarge) : QString();
+        const QString empty = wants(5) ? gen.emptyFolder() : QString();
         const QString work = workingCopy(full, QDir(root).filePath(QStringLiteral("work")));
         const QString workFile = databaseFileOf(work);
         const QString sizeText = QLocale::c().toString(sizes.customers);
 
         // 9. Invoices list, first screenful, on a file of a thirtieth of the invoices (the big one follows below).
         const BenchSizes invoiceSmallSizes = BenchSizes::scaled(double(sizes.invoices) / 30.0 / double(BenchSizes().invoices));
-        const QString invoiceSmall = gen.fullFolder(invoiceSmallSizes);
+        const QString invoiceSmall = wants(9) ? gen.fullFolder(invoiceSmallSizes) : QString();
         double invoiceSmallProgram = 0;
         auto measureInvoiceList = [&](const QString &file, qint64 invoices) {
             RawSide listRaw(file);
@@ -405,27 +406,102 @@ int main(int argc, char *argv[])
                            .arg(BenchTable::ms(median(split))));
         }
 
-        // 10. One payment, as the payment dialog does it, on the schedules just stored.
+        // 10. A payment over three rows as the payment dialog makes it, then its reversal, on the
+        // schedules figure 8 stored: a new invoice at every turn, the same on both sides.
         if (wants(10)) {
-            say(QStringLiteral("payment ..."));
+            say(QStringLiteral("payment over 3 rows and its reversal ..."));
+            constexpr int PaidRows = 3;
             const qint64 code = SeededDatabase::nationalCode(saleCustomer);
             const QString codeText = QStringLiteral("%1").arg(code, 10, 10, QLatin1Char('0'));
-            QList<int> programRows;
-            bool rawPaid = true;
-            const QVariantList payment{QStringLiteral("1403/09/20"), QStringLiteral("2800000"), QStringLiteral("10"), QStringLiteral("0"),
-                                       QStringLiteral("10:30:00"), QStringLiteral("482913"), QStringLiteral("نقدی")};
+            const QString payDayText = QStringLiteral("1403/09/20");
+            const QDate payDay = JalaliDate::fromText(payDayText);
+            // The prepayment (row 0) is paid on the day of the sale first, through the program on
+            // both sides' invoices (not measured): each measured payment then covers installments
+            // 1 to 3, none of them due yet, so exactly three installments.
+            int setupFailures = 0;
+            for (int k = 0; k <= salesReps; ++k)
+                for (const qint64 invoice : {programSales + k, rawSales + k})
+                    if (ProgramSide::payEarliestRow(invoice, codeText, JalaliDate::fromText(SaleDate)).rows != QList<int>{0})
+                        ++setupFailures;
+            // What the program stores with ProgramSide's payment and reversal.
+            const RawSide::LedgerEntry paying{payDayText, QStringLiteral("10:30:00"), QStringLiteral("bench"), ProgramSide::payMode(),
+                                              QStringLiteral("482913"), QString()};
+            RawSide::LedgerEntry reversing = paying;
+            reversing.time = QStringLiteral("11:00:00");
+            reversing.reason = QStringLiteral("ثبت اشتباه");
+
+            QList<ProgramSide::LedgerOutcome> programPaid(salesReps + 1), programBack(salesReps + 1);
+            QList<RawSide::LedgerPaid> rawPaid(salesReps + 1);
+            QList<qint64> rawBack(salesReps + 1, 0);
             auto [p, r] = measurePair(
-                salesReps, [&](int) { programRows << ProgramSide::payNextInstallment(programSales + 1, codeText, QStringLiteral("1403/09/20")); },
-                [&](int i) { rawPaid = raw.payRow(rawSales + 1, code, i + 1, payment) && rawPaid; });
-            table.add({QStringLiteral("10. Payment of the earliest unpaid installment (%1 installment rows)").arg(QLocale::c().toString(sizes.installments)),
-                       p, r, QStringLiteral("1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
-            QList<int> expected;
-            for (int i = 0; i <= salesReps; ++i)
-                expected << i;
-            if (programRows != expected || !rawPaid)
-                table.note(QStringLiteral("Check: the payments did not pay rows 0 to %1 in turn on both sides.").arg(salesReps));
+                salesReps, [&](int i) { programPaid[i + 1] = ProgramSide::payRows(programSales + i + 1, codeText, payDay, PaidRows); },
+                [&](int i) { rawPaid[i + 1] = raw.payRows(rawSales + i + 1, code, PaidRows, paying); });
+            table.add({QStringLiteral("10. Payment over 3 rows: account read, then paid (%1 installment rows)")
+                           .arg(QLocale::c().toString(sizes.installments)),
+                       p, r, QStringLiteral("1 SELECT, 2 MAX, 5 INSERTs, 3 UPDATEs, 1 transaction, kept statements"),
+                       QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
+            // Whether both sides' invoices hold the same rows, receipts, allocations and audit rows.
+            auto sameLedgers = [&](QString *first) {
+                for (int k = 0; k <= salesReps; ++k) {
+                    const QString a = raw.ledgerDigest(programSales + k), b = raw.ledgerDigest(rawSales + k);
+                    if (a != b) {
+                        *first = QStringLiteral("invoice %1: program \"%2\", raw \"%3\"").arg(k).arg(a.left(600), b.left(600));
+                        return false;
+                    }
+                }
+                return true;
+            };
+            QString paidDifference, backDifference;
+            const bool paidSame = sameLedgers(&paidDifference);
+            bool everyPaymentPaid = true;
+            for (int k = 0; k <= salesReps; ++k)
+                everyPaymentPaid = everyPaymentPaid && programPaid.at(k).rows == QList<int>{1, 2, 3} &&
+                                   rawPaid.at(k).rows == QList<int>{1, 2, 3} && programPaid.at(k).amount == rawPaid.at(k).amount;
+
+            auto [pb, rb] = measurePair(
+                salesReps, [&](int i) { programBack[i + 1] = ProgramSide::reversePayment(programPaid.at(i + 1).receiptNo, payDay); },
+                [&](int i) { rawBack[i + 1] = raw.reversePayment(rawPaid.at(i + 1), reversing); });
+            table.add({QStringLiteral("10. Reversal of that payment (the latest receipt)"), pb, rb,
+                       QStringLiteral("1 MAX, 2 INSERT…SELECT, 1 + 3 UPDATEs, 1 MAX + 1 INSERT, 1 transaction, kept statements"),
+                       QStringLiteral("≤ 1.5x raw"), pb <= 1.5 * rb});
+            const bool backSame = sameLedgers(&backDifference);
+            bool everyReversal = true;
+            for (int k = 0; k <= salesReps; ++k)
+                everyReversal = everyReversal && programBack.at(k).receiptNo > 0 && rawBack.at(k) > 0 &&
+                                programBack.at(k).rows == QList<int>{1, 2, 3};
+
+            if (setupFailures > 0 || !everyPaymentPaid || !paidSame)
+                table.note(QStringLiteral("Check: the payments over 3 rows differ (%1 prepayments not paid first; every payment paid "
+                                          "rows 1 to 3 for the same amount on both sides: %2; %3; program refusal: %4).")
+                               .arg(setupFailures)
+                               .arg(everyPaymentPaid ? QStringLiteral("yes") : QStringLiteral("no"))
+                               .arg(paidSame ? QStringLiteral("same stored rows") : paidDifference)
+                               .arg(programPaid.last().refusal));
             else
-                table.note(QStringLiteral("Payment: both sides paid rows 0 to %1 of a new schedule in turn, one at a time.").arg(salesReps));
+                table.note(QStringLiteral("Payment over 3 rows: on %1 new schedules per side (one per turn, row 0 paid at the sale "
+                                          "first), each payment of %2 rials on %3 paid rows 1 to 3 whole (no delay fee: none was "
+                                          "due yet); both sides' installment rows, receipts, allocations and audit rows are the "
+                                          "same. Raw SQLite reads the open rows by the invoice index, the next receipt number and "
+                                          "audit id by MAX, inserts the receipt, 3 allocations and the audit row and updates the 3 "
+                                          "rows, with statements prepared once; the program's extra is the dialog's account read "
+                                          "first (rows, delay fees by the formula, customer, stamp) and read again inside the "
+                                          "transaction to check the stamp.")
+                               .arg(salesReps + 1)
+                               .arg(QLocale::c().toString(programPaid.last().amount))
+                               .arg(payDayText));
+            if (!everyReversal || !backSame)
+                table.note(QStringLiteral("Check: the reversals differ (every reversal stored on both sides: %1; %2; program refusal: %3).")
+                               .arg(everyReversal ? QStringLiteral("yes") : QStringLiteral("no"))
+                               .arg(backSame ? QStringLiteral("same stored rows") : backDifference)
+                               .arg(programBack.last().refusal));
+            else
+                table.note(QStringLiteral("Reversal: each of those payments reversed as the latest receipt of its invoice; on both "
+                                          "sides rows 1 to 3 are unpaid again as the schedule wrote them, the reversal record and "
+                                          "its 3 negated allocations stored, the original marked, one audit row each. Raw SQLite "
+                                          "copies the record and allocations negated by INSERT…SELECT and sets the 3 rows back to "
+                                          "the values it knows they had (no other payment stood on them); the program reads the "
+                                          "record with its lines and the invoice's balance after it, checks it is the latest, and "
+                                          "recomputes each row from the allocations still standing."));
         }
 
         // 9. Invoices list at the big file.
@@ -485,8 +561,10 @@ int main(int argc, char *argv[])
                 reps, [&](int) { programRows = ProgramSide::arrearsFirstScreen(bench, today, ScreenRows); },
                 [&](int) { rawRows = raw.arrearsFirstScreen(today, ScreenRows); });
             ProgramSide::finishList(bench);
-            table.add({QStringLiteral("12. Arrears list, first %1 rows, %2 installment rows").arg(ScreenRows).arg(QLocale::c().toString(sizes.installments)),
-                       p, r, QStringLiteral("LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+            table.add({QStringLiteral("12. Arrears list, first %1 rows with days late and fees owed, %2 installment rows")
+                           .arg(ScreenRows)
+                           .arg(QLocale::c().toString(sizes.installments)),
+                       p, r, QStringLiteral("LIMIT %1, fees in C++").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p <= 2 * r});
             qint64 programTotal = 0, rawTotal = 0;
             auto [pt, rt] = measurePair(reps, [&](int) { programTotal = ProgramSide::arrearsTotal(today); },
                                         [&](int) { rawTotal = raw.arrearsTotal(today); });
@@ -496,10 +574,25 @@ int main(int argc, char *argv[])
                 table.note(QStringLiteral("Check: the arrears list's first screenful or total (%1, raw %2) differs from raw SQLite's.")
                                .arg(programTotal)
                                .arg(rawTotal));
-            else
-                table.note(QStringLiteral("Arrears list: both sides show the same %1 rows due up to %2 in the same order, total %3 rials.")
+            else {
+                int withFee = 0;
+                qint64 fees = 0;
+                for (const QString &row : std::as_const(programRows)) {
+                    const qint64 fee = row.section(QLatin1Char('|'), 3, 3).toLongLong();
+                    withFee += fee > 0 ? 1 : 0;
+                    fees += fee;
+                }
+                table.note(QStringLiteral("Arrears list: both sides show the same %1 rows due up to %2 in the same order, with the "
+                                          "same days late and delay fees owed (%3 rows with a fee, %4 rials in all, by the settings' "
+                                          "formula %5); total %6 rials. Raw SQLite reads the formula, grace days and cap (Settings, "
+                                          "Options), the 40 rows with their paid sums, delay fee and days, and works out days late "
+                                          "and fees in C++ with the program's CollectionRules arithmetic.")
                                .arg(ScreenRows)
-                               .arg(today, QLocale::c().toString(programTotal)));
+                               .arg(today)
+                               .arg(withFee)
+                               .arg(QLocale::c().toString(fees))
+                               .arg(SeededDatabase::DelayFormula, QLocale::c().toString(programTotal)));
+            }
         }
 
         // 13. The arrears list printed to PDF, about a thousand and about ten thousand rows.
