@@ -6,6 +6,16 @@
 
 #include <functional>
 
+// What a digest records beside the contents: the place of an automatic backup in the sequence of
+// them, when it was made by the clock of that moment, and the program run that made it with its
+// running time then (the sequence, not the clock, tells which backup is newer).
+struct BackupStamp {
+    qint64 sequence = 0;
+    QDateTime made;
+    QString session;
+    qint64 runningMs = -1;
+};
+
 // Backup copies of the database: "VantorInstallment.bak" in a folder the user chooses, each with
 // its digest beside it ("VantorInstallment.bak.sha256": SHA-256 of the file, its size and page
 // count, with a keyed hash over them made with this computer's backup key, BackupKey). Every step can run off the window's thread: the work takes file names, never the
@@ -18,15 +28,7 @@ public:
     // Answers true when the user cancelled; asked between steps.
     using Cancelled = std::function<bool()>;
 
-    // What a digest records beside the contents: the place of an automatic backup in the sequence of
-    // them, when it was made by the clock of that moment, and the program run that made it with its
-    // running time then (the sequence, not the clock, tells which backup is newer).
-    struct Stamp {
-        qint64 sequence = 0;
-        QDateTime made;
-        QString session;
-        qint64 runningMs = -1;
-    };
+    using Stamp = BackupStamp;
 
     // "VantorInstallment.bak"
     static QString BackupFileName();
