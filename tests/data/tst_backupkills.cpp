@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
@@ -145,8 +146,8 @@ private slots:
             QThread::msleep(rng.bounded(perBackup * 3));
             child.kill(); // SIGKILL
             child.waitForFinished();
-            lines += child.readAllStandardOutput();
-            QVERIFY2(!lines.contains("\n3"), lines.constData()); // no backup failed on its own
+            // Killed, never ended by a backup that failed on its own.
+            QVERIFY2(child.exitStatus() == QProcess::CrashExit, qPrintable(QString::number(child.exitCode())));
 
             strayBeforeCleanup += strayFiles(folder).size();
             // The next start.

@@ -278,7 +278,8 @@ private slots:
         queue(env.db(), 4, "09120000004");
         const QList<SmsQueueSender::Row> unsure = SmsQueueSender::recoverAbandonedRuns(env.db());
         for (QString &a : after)
-            a = a.arg(code);
+            if (a.contains("%1"))
+                a = a.arg(code);
         QCOMPARE(queueState(env.db()), after);
         QCOMPARE(unsure.size(), runAlive ? 0 : 1);
         if (!unsure.isEmpty())
