@@ -163,6 +163,7 @@ private slots:
         SoapTestServer server;
         SmsPanelConfig::setCurrent(server.config());
         ModalAnswerer answers;
+        answers.onNext([](QDialog *) {}); // the send dialog itself, left to its work
         answers.answerMessage(resend);
         QPointer<TfrmSendSMS> dialog = openDialog();
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 8000);

@@ -165,7 +165,7 @@ private slots:
         SmsQueueSender again(env.db());
         again.setConfig(server.config());
         QCOMPARE(runToEnd(again), QString());
-        if (failedRow == queued) {
+        if (failedRow == QLatin1String("FALSE")) {
             QCOMPARE(receiversOf(server).mid(2), (QStringList{"09120000002", "09120000003"}));
             QCOMPARE(queueState(env.db()), QStringList());
         } else {

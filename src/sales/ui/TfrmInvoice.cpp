@@ -260,9 +260,9 @@ void TfrmInvoice::buildScreen()
     edtINVL_Pay_Fee = amountField(terms, "edtINVL_Pay_Fee", 120);
     edtINVL_INSM_Num = field(terms, "edtINVL_INSM_Num", 60);
     edtINVL_INSM_Num->setToolTip(QStringLiteral("از 0 تا %1 قسط").arg(MoneyBounds::kMaxInstallments));
+    edtINVL_INSM_Fee = amountField(terms, "edtINVL_INSM_Fee", 120);
     for (QLineEdit *e : {edtINVL_Total_Price, edtINVL_Pay_Fee, edtINVL_INSM_Fee})
         e->setToolTip(QStringLiteral("حداکثر 1,000,000,000,000,000 ریال"));
-    edtINVL_INSM_Fee = amountField(terms, "edtINVL_INSM_Fee", 120);
     edtINVL_Pay_Day = field(terms, "edtINVL_Pay_Day", 60);
     dtpINVL_Start_Date = dateField(terms, "dtpINVL_Start_Date");
     chkINVL_Cheque_Print = new QCheckBox(QStringLiteral("مشخصات چک در فاکتور چاپ شود."), terms);
