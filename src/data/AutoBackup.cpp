@@ -209,6 +209,8 @@ void AutoBackup::RemoveLeftovers()
                 QFile::remove(file);
         }
     }
+    // A backup killed after its copy took the name but before the set was thinned out.
+    Prune();
 }
 
 QString AutoBackup::DisplayTime(const QDateTime &made)

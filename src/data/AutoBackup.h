@@ -55,7 +55,7 @@ public:
     // Deletes the backups that the rolling set no longer keeps.
     static void Prune();
     // Removes what a killed backup left in the folder: partial copies, backups without a good
-    // digest and digests without their backup. Called at every start.
+    // digest and digests without their backup; then thins the set out. Called at every start.
     static void RemoveLeftovers();
     // The time shown for a backup: Jalali date and time.
     static QString DisplayTime(const QDateTime &made);
