@@ -6,9 +6,9 @@
 #include "data/DbError.h"
 #include "data/SharedValues.h"
 #include "data/Sql.h"
+#include "settings/SettingsStore.h"
 
 #include <QFileInfo>
-#include "settings/SettingsStore.h"
 
 SmsQueueSender::SmsQueueSender(const QSqlDatabase &db, QObject *parent) : QObject(parent), m_db(db) {}
 
