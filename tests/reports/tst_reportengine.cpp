@@ -123,6 +123,23 @@ private slots:
                  "pdftotext (poppler-utils) is needed");
     }
 
+    // Exports hold customers' data: PDF and JPEG files are the user's alone.
+    void exportsArePrivate()
+    {
+        const ReportDocument doc = prepared(QStringLiteral("pgWide"), {{QStringLiteral("text"), QStringLiteral("متن")}});
+        const QFileDevice::Permissions others =
+            QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        const QString pdf = pdfOf(doc, QStringLiteral("private.pdf"));
+        QCOMPARE(QFile::permissions(pdf) & others, QFileDevice::Permissions());
+        const QString jpg = m_dir.filePath(QStringLiteral("private.jpg"));
+        QStringList written;
+        QString error;
+        QCOMPARE(ReportExport::toJpeg(doc, jpg, {}, {}, &written, &error), ReportExport::Result::Written);
+        QVERIFY(!written.isEmpty());
+        for (const QString &f : written)
+            QCOMPARE(QFile::permissions(f) & others, QFileDevice::Permissions());
+    }
+
     void aLongListRunsOverSheetsWithItsHeaderOnEach()
     {
         const ReportDocument doc = prepared(QStringLiteral("pgList"), rows(90));
