@@ -2,6 +2,7 @@
 #include "data/AppConstants.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -9,6 +10,7 @@
 
 namespace {
 QString g_base;
+bool g_explicitBase = false;
 
 bool isWritableFolder(const QString &folder)
 {
@@ -39,8 +41,16 @@ QString computeAppFolder()
 }
 } // namespace
 
-void AppFolders::setBase(const QString &folder) { g_base = withSlash(folder); }
-void AppFolders::clearBase() { g_base.clear(); }
+void AppFolders::setBase(const QString &folder)
+{
+    g_base = withSlash(folder);
+    g_explicitBase = true;
+}
+void AppFolders::clearBase()
+{
+    g_base.clear();
+    g_explicitBase = false;
+}
 
 QString AppFolders::AppFolder()
 {
@@ -58,7 +68,34 @@ QString AppFolders::DownloadFolder() { return sub("DWN"); }
 QString AppFolders::TempFolder() { return sub("Temp"); }
 QString AppFolders::UserInfoFolder() { return sub("UserInfo"); }
 QString AppFolders::FileDataFolder() { return sub("FileData"); }
-QString AppFolders::KeyFolder() { return sub("Keys"); }
+QString AppFolders::KeyFolder()
+{
+    // A folder given by hand (tests, the renderer) keeps its key inside it.
+    if (g_explicitBase || AppFolder().isEmpty())
+        return sub("Keys");
+    // Otherwise the key lives in the user's private configuration, away from the data folders: a
+    // copy of the program folder (database, backups) does not carry the key that opens its secrets.
+    // One key folder per program folder, as before.
+    static QString folder;
+    if (folder.isEmpty()) {
+        QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        if (config.isEmpty())
+            config = QDir::homePath() + QStringLiteral("/.config/") + QString::fromLatin1(AppConstants::ProgramName);
+        const QByteArray tag = QCryptographicHash::hash(AppFolder().toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+        folder = withSlash(config + QStringLiteral("/Keys-") + QString::fromLatin1(tag));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // A key kept beside the data by an earlier version moves over once.
+        const QString old = sub("Keys");
+        for (const QString &name : QDir(old).entryList(QDir::Files | QDir::Hidden))
+            if (!QFileInfo::exists(folder + name) && QFile::copy(old + name, folder + name)) {
+                QFile::setPermissions(folder + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                QFile::remove(old + name);
+            }
+        QDir().rmdir(old);
+    }
+    return folder;
+}
 
 bool AppFolders::PrepareFolders()
 {

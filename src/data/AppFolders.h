@@ -19,7 +19,9 @@ public:
     static QString TempFolder();
     static QString UserInfoFolder();
     static QString FileDataFolder();
-    // The key that seals stored secrets, when the system has no keyring (SecretKeyStore).
+    // The key that seals stored secrets and keys the backup digests, when the system has no keyring
+    // (SecretKeyStore): in the user's private configuration ("Keys-<tag>" under ~/.config/...), not
+    // beside the data; inside the folder given to setBase() when one was given.
     static QString KeyFolder();
 
     // Creates the seven folders under AppFolder that are missing (one level each).

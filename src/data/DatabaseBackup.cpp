@@ -1,9 +1,11 @@
 #include "DatabaseBackup.h"
 #include "AppConstants.h"
 #include "AppFolders.h"
+#include "AutoBackup.h"
 #include "HandOver.h"
 #include "PrivateFile.h"
 #include "BackgroundSha256.h"
+#include "BackupKey.h"
 #include "Sha256.h"
 #include "TDM.h"
 
@@ -278,45 +280,128 @@ QByteArray headerOf(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
 }
 
-QByteArray digestText(const Digest &d)
+// The digest file: what the backup holds (SHA-256, size, page count), its place in the sequence of
+// automatic backups, and a keyed hash (BackupKey) over all of it. While a backup replaces an older
+// one it lists both contents, so that at every moment the file in place matches its digest.
+struct DigestRecord {
+    QList<Digest> contents;
+    DatabaseBackup::Stamp stamp;
+    QByteArray keyId, mac;
+    bool legacy = false; // the unkeyed format of earlier versions
+};
+
+QByteArray signedPart(const DigestRecord &r)
 {
-    return QByteArray("VantorInstallment backup\nsha256 ") + d.sha256 + "\nbytes " + QByteArray::number(d.bytes) +
-           "\npages " + QByteArray::number(d.pages) + '\n';
+    QByteArray t = "VantorInstallment backup 2\n";
+    for (const Digest &d : r.contents)
+        t += "content " + d.sha256 + ' ' + QByteArray::number(d.bytes) + ' ' + QByteArray::number(d.pages) + '\n';
+    t += "sequence " + QByteArray::number(r.stamp.sequence) + '\n';
+    if (r.stamp.made.isValid())
+        t += "made " + r.stamp.made.toString(Qt::ISODate).toLatin1() + '\n';
+    if (!r.stamp.session.isEmpty())
+        t += "session " + r.stamp.session.toLatin1() + ' ' + QByteArray::number(r.stamp.runningMs) + '\n';
+    return t;
 }
 
-bool readDigest(const QString &file, Digest *d)
+QByteArray digestText(DigestRecord r)
+{
+    QByteArray t = signedPart(r);
+    const QByteArray key = BackupKey::key(true);
+    if (!key.isEmpty())
+        t += "key " + BackupKey::keyId(key) + "\nmac " + BackupKey::mac(key, t) + '\n';
+    return t;
+}
+
+bool readDigest(const QString &file, DigestRecord *r)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray text = f.read(4096);
+    const QByteArray text = f.read(8192);
+    Digest legacy;
     for (const QByteArray &line : text.split('\n')) {
         const int space = line.indexOf(' ');
         if (space < 0)
             continue;
         const QByteArray key = line.left(space), value = line.mid(space + 1).trimmed();
-        if (key == "sha256")
-            d->sha256 = value.toLower();
+        const QList<QByteArray> parts = value.split(' ');
+        if (key == "content" && parts.size() == 3)
+            r->contents << Digest{parts[0].toLower(), parts[1].toLongLong(), parts[2].toLongLong()};
+        else if (key == "sequence")
+            r->stamp.sequence = value.toLongLong();
+        else if (key == "made")
+            r->stamp.made = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+        else if (key == "session" && parts.size() == 2) {
+            r->stamp.session = QString::fromLatin1(parts[0]);
+            r->stamp.runningMs = parts[1].toLongLong();
+        } else if (key == "key")
+            r->keyId = value;
+        else if (key == "mac")
+            r->mac = value.toLower();
+        else if (key == "sha256")
+            legacy.sha256 = value.toLower();
         else if (key == "bytes")
-            d->bytes = value.toLongLong();
+            legacy.bytes = value.toLongLong();
         else if (key == "pages")
-            d->pages = value.toLongLong();
+            legacy.pages = value.toLongLong();
+    }
+    if (r->contents.isEmpty() && !legacy.sha256.isEmpty()) {
+        r->contents << legacy;
+        r->legacy = true;
     }
     // A digest file that cannot be read is as bad as a wrong digest: no check is skipped.
     return true;
 }
 
-// Writes the digest file of a copy whose digest is known.
-bool writeDigestText(const Digest &d, const QString &digestFile)
+enum class Trust {
+    Signed,   // keyed with this computer's key, and the key's hash matches
+    Unsigned, // no keyed hash, or one of a key this computer does not have
+    Forged,   // keyed with this computer's key, but changed since
+};
+
+Trust trustOf(const DigestRecord &r)
 {
-    if (!PrivateFile::createEmpty(digestFile))
+    if (r.legacy || r.mac.isEmpty() || r.keyId.isEmpty())
+        return Trust::Unsigned;
+    const QByteArray key = BackupKey::key(false);
+    if (key.isEmpty() || BackupKey::keyId(key) != r.keyId)
+        return Trust::Unsigned;
+    return BackupKey::mac(key, signedPart(r)) == r.mac ? Trust::Signed : Trust::Forged;
+}
+
+bool listsContent(const DigestRecord &r, const QByteArray &sha256, qint64 bytes, qint64 pages)
+{
+    for (const Digest &d : r.contents)
+        if (d.sha256 == sha256 && d.bytes == bytes && d.pages == pages)
+            return true;
+    return false;
+}
+
+// Writes a digest file: under a temporary name first, synced, then renamed over `digestFile`, so
+// that the digest in place is always whole.
+bool writeDigestRecord(const DigestRecord &r, const QString &digestFile)
+{
+    PartialCopy part(digestFile);
+    if (!PrivateFile::createEmpty(part.path()))
         return false;
-    QFile f(digestFile);
-    const QByteArray text = digestText(d);
+    QFile f(part.path());
+    const QByteArray text = digestText(r);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
         return false;
     f.close();
-    return PrivateFile::sync(digestFile);
+    QString why;
+    if (!PrivateFile::sync(part.path()) || !replaceFile(part.path(), digestFile, &why))
+        return false;
+    part.keep();
+    return true;
+}
+
+bool writeDigestText(const Digest &d, const QString &digestFile, const DatabaseBackup::Stamp &stamp = {})
+{
+    DigestRecord r;
+    r.contents << d;
+    r.stamp = stamp;
+    return writeDigestRecord(r, digestFile);
 }
 
 bool writeDigestFile(const QString &backupFile, const QString &digestFile, QString *why,
@@ -330,7 +415,12 @@ bool writeDigestFile(const QString &backupFile, const QString &digestFile, QStri
     }
     d.sha256 = hash.hexResult();
     d.pages = headerPages(headerOf(backupFile), nullptr);
-    if (!writeDigestText(d, digestFile)) {
+    // A digest written for a backup in place keeps the backup's stamp (its place in the sequence).
+    DigestRecord old;
+    DatabaseBackup::Stamp stamp;
+    if (QFileInfo::exists(digestFile) && readDigest(digestFile, &old) && trustOf(old) == Trust::Signed)
+        stamp = old.stamp;
+    if (!writeDigestText(d, digestFile, stamp)) {
         *why = failedWrite();
         return false;
     }
@@ -580,7 +670,7 @@ bool DatabaseBackup::Backup(const QSqlDatabase &db, const QString &folder, QStri
 }
 
 bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &target, QString *error,
-                                 const Progress &progress, const Cancelled &cancelled)
+                                 const Progress &progress, const Cancelled &cancelled, const Stamp &stamp)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -593,7 +683,6 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
         return fail(QStringLiteral("پوشه پشتیبان پیدا نشد."));
 
     PartialCopy copy(target);
-    PartialCopy digest(DigestFile(target));
     if (!PrivateFile::createEmpty(copy.path()))
         return fail(failedWrite());
 
@@ -678,20 +767,20 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
     if (!why.isEmpty())
         return fail(why);
     removeLogsOf(copy.path());
-    if (fileCopy == FileCopy::Done) {
-        if (!writeDigestText(copied, digest.path()))
-            return fail(failedWrite());
-    } else {
+    if (fileCopy != FileCopy::Done) {
         // The disk takes the copy while its digest is read back from memory: the two take about as
         // long as each other and wait on different things, so they run side by side.
         bool synced = false;
         std::thread syncer([&synced, file = copy.path()] { synced = PrivateFile::sync(file); });
-        const bool digested = writeDigestFile(copy.path(), digest.path(), &why, cancelled, &wasCancelled);
+        Sha256 hash;
+        const bool digested = hashFile(copy.path(), hash, nullptr, &copied.bytes, {}, cancelled, &wasCancelled);
         syncer.join();
         if (wasCancelled)
             return fail(cancelledText());
         if (!synced || !digested)
-            return fail(why.isEmpty() ? failedWrite() : why);
+            return fail(failedWrite());
+        copied.sha256 = hash.hexResult();
+        copied.pages = headerPages(headerOf(copy.path()), nullptr);
     }
     // Every page was copied by SQLite from the open database, so reading them all again through an
     // integrity check would double the time; a cut file or a foreign schema is still refused.
@@ -702,19 +791,61 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
     if (!TDM::IsProgramDatabase(copy.path(), &why, TDM::PageCheck::SchemaOnly))
         return fail(why);
     removeLogsOf(copy.path());
-    // The backup first, then its digest: a program killed between the two leaves a backup that
-    // a restore refuses (old digest), never one that is taken for checked when it is not.
+    if (copied.bytes != pages * pageSize)
+        return fail(failedWrite());
+    // Three steps, each one rename, so that a program killed at any moment leaves the older backup
+    // with its digest or the new one with its: (1) the digest in place lists the older content
+    // and the new one, (2) the new copy takes the name, (3) the digest lists the new content alone.
+    const QString digestFile = DigestFile(target);
+    const QString folder = QFileInfo(target).absolutePath();
+    DigestRecord both;
+    both.contents << copied;
+    both.stamp = stamp;
+    DigestRecord older;
+    if (QFileInfo::exists(target) && QFileInfo::exists(digestFile) && readDigest(digestFile, &older) &&
+        trustOf(older) == Trust::Signed) {
+        const qint64 olderSize = QFileInfo(target).size();
+        for (const Digest &d : older.contents)
+            if (d.bytes == olderSize && both.contents.size() < 3)
+                both.contents << d;
+    }
+    if (!writeDigestRecord(both, digestFile))
+        return fail(failedWrite());
+    PrivateFile::syncFolder(folder);
     // The older backup's blocks are given back by a worker, not inside the rename.
-    const int older = holdOpen(target);
+    const int olderFd = holdOpen(target);
     const bool replaced = replaceFile(copy.path(), target, &why);
-    releaseLater(older);
+    releaseLater(olderFd);
     if (!replaced)
         return fail(why);
     copy.keep();
-    if (!replaceFile(digest.path(), DigestFile(target), &why))
-        return fail(why);
-    digest.keep();
-    PrivateFile::syncFolder(QFileInfo(target).absolutePath());
+    PrivateFile::syncFolder(folder);
+    if (both.contents.size() > 1) {
+        DigestRecord alone;
+        alone.contents << copied;
+        alone.stamp = stamp;
+        if (!writeDigestRecord(alone, digestFile))
+            return fail(failedWrite());
+        PrivateFile::syncFolder(folder);
+    }
+    return true;
+}
+
+bool DatabaseBackup::ReadStamp(const QString &backupFile, Stamp *stamp)
+{
+    DigestRecord r;
+    const QString digestFile = DigestFile(backupFile);
+    if (!QFileInfo::exists(digestFile) || !QFileInfo::exists(backupFile) || !readDigest(digestFile, &r) ||
+        trustOf(r) == Trust::Forged)
+        return false;
+    const qint64 size = QFileInfo(backupFile).size();
+    bool sized = false;
+    for (const Digest &d : r.contents)
+        sized = sized || d.bytes == size;
+    if (!sized)
+        return false;
+    if (stamp)
+        *stamp = r.stamp;
     return true;
 }
 
@@ -728,19 +859,19 @@ bool DatabaseBackup::WriteDigest(const QString &backupFile, QString *error)
     return false;
 }
 
-// The digest of `file` against its digest file.
+// The digest of `file` against its digest file: the contents listed, keyed with this computer's
+// key or (an earlier version's, another computer's) without it; a changed digest never matches.
 static bool digestMatches(const QString &file, const QString &digestFile)
 {
-    Digest expected;
-    if (!QFileInfo::exists(digestFile) || !readDigest(digestFile, &expected))
+    DigestRecord expected;
+    if (!QFileInfo::exists(digestFile) || !readDigest(digestFile, &expected) || trustOf(expected) == Trust::Forged)
         return false;
     Sha256 hash;
     qint64 bytes = 0, pageSize = 0;
     if (!hashFile(file, hash, nullptr, &bytes, {}, {}, nullptr))
         return false;
     const qint64 pages = headerPages(headerOf(file), &pageSize);
-    return hash.hexResult() == expected.sha256 && bytes == expected.bytes && pages == expected.pages &&
-           bytes == pages * pageSize;
+    return listsContent(expected, hash.hexResult(), bytes, pages) && bytes == pages * pageSize;
 }
 
 bool DatabaseBackup::VerifyBackup(const QString &backupFile, QString *error)
@@ -770,11 +901,15 @@ DatabaseBackup::Check DatabaseBackup::PrepareRestore(const QString &backupFile, 
     const qint64 headerPageCount = headerPages(header, &pageSize);
     if (headerPageCount < 0)
         return refuse(QStringLiteral("فایل پشتیبان، پایگاه داده این برنامه نیست."));
-    Digest expected;
+    DigestRecord expected;
     const bool hasDigest = QFileInfo::exists(DigestFile(backupFile));
     if (hasDigest)
         readDigest(DigestFile(backupFile), &expected);
-    else if (!acceptUnsigned)
+    // A digest keyed here but changed since proves the backup was tampered with.
+    const Trust trust = hasDigest ? trustOf(expected) : Trust::Unsigned;
+    if (trust == Trust::Forged)
+        return refuse(damagedBackup());
+    if (trust == Trust::Unsigned && !acceptUnsigned)
         return Check::Unsigned;
 
     // Everything is checked on the copy that will be put in place, never on the user's file, which
@@ -801,8 +936,7 @@ DatabaseBackup::Check DatabaseBackup::PrepareRestore(const QString &backupFile, 
     }
     if (hasDigest) {
         const qint64 copiedPages = headerPages(headerOf(copy.path()), &pageSize);
-        if (hash.hexResult() != expected.sha256 || bytes != expected.bytes || copiedPages != expected.pages ||
-            bytes != copiedPages * pageSize)
+        if (!listsContent(expected, hash.hexResult(), bytes, copiedPages) || bytes != copiedPages * pageSize)
             return refuse(damagedBackup());
     }
     QString why;
@@ -929,8 +1063,14 @@ void DatabaseBackup::RemoveLeftovers(const QStringList &folders)
     scan << AppFolders::DataBaseFolder();
     for (const QString &folder : scan) {
         const QDir dir(folder);
-        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             if (isPartialCopy(name))
                 QFile::remove(dir.filePath(name));
+            // A digest whose backup is gone (a backup killed before its copy took the name).
+            else if (name.startsWith(base()) && name.endsWith(QLatin1String(".bak.sha256")) &&
+                     !QFileInfo::exists(dir.filePath(name.chopped(7))))
+                QFile::remove(dir.filePath(name));
+        }
     }
+    AutoBackup::RemoveLeftovers();
 }

@@ -1,13 +1,24 @@
 #pragma once
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+// What a digest records beside the contents: the place of an automatic backup in the sequence of
+// them, when it was made by the clock of that moment, and the program run that made it with its
+// running time then (the sequence, not the clock, tells which backup is newer).
+struct BackupStamp {
+    qint64 sequence = 0;
+    QDateTime made;
+    QString session;
+    qint64 runningMs = -1;
+};
+
 // Backup copies of the database: "VantorInstallment.bak" in a folder the user chooses, each with
 // its digest beside it ("VantorInstallment.bak.sha256": SHA-256 of the file, its size and page
-// count). Every step can run off the window's thread: the work takes file names, never the
+// count, with a keyed hash over them made with this computer's backup key, BackupKey). Every step can run off the window's thread: the work takes file names, never the
 // shared connection, and reports progress and asks for cancellation through callbacks.
 class DatabaseBackup
 {
@@ -16,6 +27,8 @@ public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
     // Answers true when the user cancelled; asked between steps.
     using Cancelled = std::function<bool()>;
+
+    using Stamp = BackupStamp;
 
     // "VantorInstallment.bak"
     static QString BackupFileName();
@@ -33,8 +46,15 @@ public:
     // Safe on a worker thread: it uses SQLite's online backup API on connections of its own.
     // The copy is put in place only once it is whole on disk, its size matches its page count and
     // it holds this program's schema; cancellation is asked while copying and while hashing.
+    // An existing backup at `target` is replaced so that at every moment the file in place
+    // matches the digest in place: the digest first lists both contents, then the new file takes
+    // the name, then the digest lists the new one alone. `stamp` goes into the digest.
     static bool WriteBackup(const QString &databaseFile, const QString &target, QString *error = nullptr,
-                            const Progress &progress = {}, const Cancelled &cancelled = {});
+                            const Progress &progress = {}, const Cancelled &cancelled = {}, const Stamp &stamp = {});
+
+    // The stamp of a backup from its digest, without reading the backup: false when the digest is
+    // missing, changed since it was keyed, or lists no content of the backup's size.
+    static bool ReadStamp(const QString &backupFile, Stamp *stamp);
 
     // Checks a backup where it lies: its digest, SQLite's integrity check and the exact schema.
     // Only for backups in the program's own folders: opening a file may leave side files beside it.
@@ -45,7 +65,8 @@ public:
 
     enum class Check {
         Sound,     // the copy is ready to be put in place
-        Unsigned,  // the backup has no digest (made by an earlier version): ask the user first
+        Unsigned,  // the backup has no digest (made by an earlier version) or one keyed on another
+                   // computer: ask the user first
         Refused,   // damaged, cut, changed or not a database of this program: *error tells
         Cancelled, // the user cancelled
     };

@@ -1,4 +1,5 @@
 #include "ArticleGroupStore.h"
+#include "common/MoneyBounds.h"
 #include "ListSql.h"
 #include "MasterCodes.h"
 #include "data/Sql.h"
@@ -41,11 +42,15 @@ void ArticleGroupStore::insert(qint64 code, const ArticleGroupRecord &group)
 
 SaveOutcome ArticleGroupStore::add(const ArticleGroupRecord &group)
 {
+    if (group.name.trimmed().size() > MoneyBounds::kMaxNameLength)
+        return SaveOutcome::TextTooLong;
     return table().add(group.code, [&](qint64 code) { insert(code, group); });
 }
 
 SaveOutcome ArticleGroupStore::update(const QString &oldCode, const ArticleGroupRecord &group)
 {
+    if (group.name.trimmed().size() > MoneyBounds::kMaxNameLength)
+        return SaveOutcome::TextTooLong;
     return table().replace(oldCode, group.code, [&](qint64 code) { insert(code, group); });
 }
 

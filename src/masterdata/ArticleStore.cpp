@@ -1,4 +1,5 @@
 #include "ArticleStore.h"
+#include "common/MoneyBounds.h"
 #include "ListSql.h"
 #include "MasterCodes.h"
 #include "data/Sql.h"
@@ -73,8 +74,18 @@ void ArticleStore::insert(qint64 code, const ArticleRecord &a)
               group ? QVariant(*group) : QVariant(QString())});
 }
 
+// Bounded so that no list or print of articles can grow without end.
+static bool textsWithinBounds(const ArticleRecord &a)
+{
+    return a.name.trimmed().size() <= MoneyBounds::kMaxNameLength &&
+           a.scale.trimmed().size() <= MoneyBounds::kMaxNameLength &&
+           a.description.trimmed().size() <= MoneyBounds::kMaxTextLength;
+}
+
 SaveOutcome ArticleStore::add(const ArticleRecord &article)
 {
+    if (!textsWithinBounds(article))
+        return SaveOutcome::TextTooLong;
     if (!hasValidGroup(article))
         return SaveOutcome::InvalidCode;
     return table().add(article.code, [&](qint64 code) { insert(code, article); });
@@ -82,6 +93,8 @@ SaveOutcome ArticleStore::add(const ArticleRecord &article)
 
 SaveOutcome ArticleStore::update(const QString &oldCode, const ArticleRecord &article)
 {
+    if (!textsWithinBounds(article))
+        return SaveOutcome::TextTooLong;
     if (!hasValidGroup(article))
         return SaveOutcome::InvalidCode;
     return table().replace(oldCode, article.code, [&](qint64 code) { insert(code, article); });

@@ -1,4 +1,5 @@
 #include "CustomerStore.h"
+#include "common/MoneyBounds.h"
 #include "common/NationalCode.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
@@ -145,6 +146,30 @@ QString CustomerStore::problem(const CustomerData &data)
         return QStringLiteral("کدملی درج شده اشتباه می باشد. لطفاً اصلاح نمایید.");
     if (!isSalary(data.Customer.WorkSalary))
         return salaryMessage();
+    // Bounded texts keep every list, print and message of a person short.
+    const auto tooLong = [](const PersonData &p) -> QString {
+        for (const PersonData::Column &c : PersonData::columns()) {
+            const bool address = c.field == &PersonData::HomeAddress || c.field == &PersonData::WorkAddress;
+            const int limit = address ? MoneyBounds::kMaxTextLength : MoneyBounds::kMaxNameLength;
+            if ((p.*c.field).trimmed().size() > limit)
+                return MoneyBounds::textLengthMessage(address ? QStringLiteral("نشانی") : QStringLiteral("هر یک از مشخصات"),
+                                                      limit);
+        }
+        return QString();
+    };
+    if (const QString m = tooLong(data.Customer); !m.isEmpty())
+        return m;
+    for (const PersonData &g : data.Guarantors)
+        if (const QString m = tooLong(g); !m.isEmpty())
+            return m;
+    for (const QList<AcquaintanceData> *list : {&data.Acquaintances, &data.GuarantorAcquaintances})
+        for (const AcquaintanceData &a : *list)
+            for (const QString *t : {&a.Name, &a.Family, &a.Relation, &a.Tel, &a.Mobile})
+                if (t->trimmed().size() > MoneyBounds::kMaxNameLength)
+                    return MoneyBounds::textLengthMessage(QStringLiteral("مشخصات آشنایان"), MoneyBounds::kMaxNameLength);
+    for (const DocumentData &d : data.Documents)
+        if (d.FileName.trimmed().size() > MoneyBounds::kMaxTextLength)
+            return MoneyBounds::textLengthMessage(QStringLiteral("نام مدرک"), MoneyBounds::kMaxTextLength);
     for (const PersonData &g : data.Guarantors) {
         if (g.Code.trimmed().isEmpty())
             continue;

@@ -5,4 +5,5 @@ enum class SaveOutcome {
     Saved,
     InvalidCode,   // the code is not a whole number; nothing was written
     DuplicateCode, // another record already has the code; nothing was written
+    TextTooLong,   // a name or description passes its bound (MoneyBounds); nothing was written
 };

@@ -1,4 +1,5 @@
 #include "ReportExport.h"
+#include "data/PrivateFile.h"
 #include "ReportLayout.h"
 #include "data/AppFolders.h"
 
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+static const QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString ReportExport::suggestedPath(const ReportDocument &document, const QString &suffix)
 {
@@ -48,6 +51,8 @@ ReportExport::Result ReportExport::toPdf(const ReportLayout &layout, const QStri
             *error = writeFailedMessage(path);
         return Result::Failed;
     }
+    // Exports hold customers' data: the user's alone, from the first byte.
+    file.setPermissions(kPrivate);
     bool painted = false;
     {
         QPdfWriter writer(&file);
@@ -61,7 +66,7 @@ ReportExport::Result ReportExport::toPdf(const ReportLayout &layout, const QStri
         file.cancelWriting();
         return Result::Cancelled;
     }
-    if (!painted || !file.commit()) {
+    if (!painted || !file.commit() || !PrivateFile::restrict(path)) {
         if (error)
             *error = writeFailedMessage(path);
         return Result::Failed;
@@ -97,7 +102,10 @@ ReportExport::Result ReportExport::toJpeg(const ReportLayout &layout, const QStr
         const QString target = pages == 1 ? path : stem + QStringLiteral("-%1.jpg").arg(i + 1);
         QSaveFile file(target);
         const QImage image = layout.pageImage(i, JpegDpi);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 92) || !file.commit()) {
+        const bool opened = file.open(QIODevice::WriteOnly);
+        if (opened)
+            file.setPermissions(kPrivate);
+        if (!opened || !image.save(&file, "JPG", 92) || !file.commit() || !PrivateFile::restrict(target)) {
             undo();
             if (error)
                 *error = writeFailedMessage(target);

@@ -1,4 +1,5 @@
 #include "SpreadsheetWriter.h"
+#include "data/PrivateFile.h"
 #include "data/AppFolders.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,8 @@ QString SpreadsheetWriter::start()
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray path = QFile::encodeName(m_tempPath);
+    // Made private before a byte is written: the writer truncates the file and keeps its mode.
+    PrivateFile::createEmpty(m_tempPath);
     m_book = workbook_new_opt(path.constData(), &options);
     if (!m_book) {
         m_tempPath.clear();
@@ -138,6 +141,7 @@ QString SpreadsheetWriter::finish()
             return fileInUseMessage(m_finalPath);
         }
     }
+    PrivateFile::restrict(m_tempPath);
     if (!QFile::rename(m_tempPath, m_finalPath)) {
         abandon();
         return cantWrite(final.absolutePath());

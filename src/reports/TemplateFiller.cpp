@@ -65,7 +65,12 @@ struct Converter {
             // label when there is nothing to show; as a tag it prints nothing either way.
             if (!v.isValid() || v.isNull() || v.toString().isEmpty())
                 return mu::data(false);
-            return mu::data(TemplateFiller::keepLeftToRight(v.toString()).toStdString());
+        {
+            QString text = v.toString();
+            if (text.size() > TemplateFiller::MaxTextLength)
+                text = text.left(TemplateFiller::MaxTextLength) + QChar(0x2026);
+            return mu::data(TemplateFiller::keepLeftToRight(text).toStdString());
+        }
         }
     }
 };

@@ -25,4 +25,7 @@ public:
     static QString keepLeftToRight(const QString &text);
     // Pictures are scaled down to at most this many pixels on their longer side.
     static constexpr int MaxPictureSide = 600;
+    // A text longer than this is cut (with "…"): a name stored before names were bounded, tens of
+    // thousands of characters long, would otherwise keep the layout busy for minutes.
+    static constexpr int MaxTextLength = 2000;
 };

@@ -1,5 +1,6 @@
 #include "InstallmentSchedule.h"
 #include "common/JalaliDate.h"
+#include "common/MoneyBounds.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
@@ -41,6 +42,12 @@ QString InstallmentSchedule::problem(const Terms &terms)
         return QStringLiteral("شماره فاکتور باید عدد صحیح باشد.");
     if (!isWholeNumber(terms.customerCode))
         return QStringLiteral("کد مشتری باید عدد صحیح باشد.");
+    // Bounded before any row is made: a count typed by mistake must not build millions of rows.
+    if (!MoneyBounds::isInstallmentCount(terms.installmentCount))
+        return MoneyBounds::installmentCountMessage();
+    for (qint64 amount : {terms.total, terms.prepayment, terms.installmentFee})
+        if (!MoneyBounds::isAmount(amount))
+            return MoneyBounds::amountMessage(QStringLiteral("مبالغ فاکتور"));
     if (terms.payDay < 1 || terms.payDay > 31)
         return QStringLiteral("روز پرداخت اقساط باید عددی از 1 تا 31 باشد.");
     if (!JalaliDate::isValidText(terms.startDate))

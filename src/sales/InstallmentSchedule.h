@@ -21,7 +21,7 @@ public:
         QString mobile;          // CUST_Mobile1 (reminders)
         qint64 total = 0;        // invoice total, whole rials
         qint64 prepayment = 0;
-        int installmentCount = 0; // 0 or less: the prepayment row only
+        int installmentCount = 0; // 0: the prepayment row only; at most MoneyBounds::kMaxInstallments
         qint64 installmentFee = 0;
         int payDay = 0;          // 1 to 31
         QString startDate;       // Jalali "YYYY/MM/DD"; only its year and month count
@@ -38,7 +38,8 @@ public:
 
     explicit InstallmentSchedule(const QSqlDatabase &db) : m_db(db) {}
 
-    // Why the terms cannot be scheduled, in Persian; empty when they can. A pay day outside 1 to 31,
+    // Why the terms cannot be scheduled, in Persian; empty when they can. A count of installments
+    // outside 0 to MoneyBounds::kMaxInstallments, an amount outside 0 to 10^15, a pay day outside 1 to 31,
     // a start date that is not a valid Jalali date and invoice or customer numbers that are not whole
     // numbers are refused.
     static QString problem(const Terms &terms);

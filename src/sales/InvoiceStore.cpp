@@ -1,5 +1,6 @@
 #include "InvoiceStore.h"
 #include "common/JalaliDate.h"
+#include "common/MoneyBounds.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
@@ -163,9 +164,25 @@ InvoiceSaveResult InvoiceStore::check(const InvoiceRecord &invoice)
     if (invoice.total < 0 || invoice.prepayment < 0 || invoice.installmentFee < 0 || invoice.installmentCount < 0 ||
         invoice.payDay < 0)
         return refused(InvoiceSaveOutcome::InvalidAmount);
-    for (const InvoiceItem &item : invoice.items)
-        if (!item.lineTotal())
+    if (!MoneyBounds::isInstallmentCount(invoice.installmentCount))
+        return refused(InvoiceSaveOutcome::TooManyInstallments);
+    for (qint64 amount : {invoice.total, invoice.prepayment, invoice.installmentFee})
+        if (!MoneyBounds::isAmount(amount))
+            return refused(InvoiceSaveOutcome::AmountTooLarge);
+    MoneyBounds::Sum items;
+    for (const InvoiceItem &item : invoice.items) {
+        const std::optional<qint64> line = item.lineTotal();
+        if (!line)
             return refused(InvoiceSaveOutcome::InvalidAmount);
+        if (item.unitPrice > MoneyBounds::kMaxAmount || *line > MoneyBounds::kMaxAmount)
+            return refused(InvoiceSaveOutcome::AmountTooLarge);
+        items += *line;
+    }
+    if (!items.value() || *items.value() > MoneyBounds::kMaxAmount)
+        return refused(InvoiceSaveOutcome::AmountTooLarge);
+    for (const InvoiceCheque &cheque : invoice.cheques)
+        if (cheque.amount > MoneyBounds::kMaxAmount)
+            return refused(InvoiceSaveOutcome::AmountTooLarge);
     return {};
 }
 
@@ -314,6 +331,10 @@ QString InvoiceStore::message(InvoiceSaveOutcome outcome, qint64 number)
         return QStringLiteral("تاریخ فاکتور یا تاریخ شروع اقساط معتبر نمی باشد.");
     case InvoiceSaveOutcome::InvalidAmount:
         return QStringLiteral("مبالغ و تعداد اقساط نمی توانند منفی یا بیش از حد بزرگ باشند.");
+    case InvoiceSaveOutcome::AmountTooLarge:
+        return MoneyBounds::amountMessage(QStringLiteral("هیچ یک از مبالغ فاکتور (فی، جمع ردیف، جمع کل، پیش پرداخت، قسط و چک)"));
+    case InvoiceSaveOutcome::TooManyInstallments:
+        return MoneyBounds::installmentCountMessage();
     case InvoiceSaveOutcome::NumberTaken:
         return QStringLiteral("شماره فاکتور %1 متعلق به فاکتور دیگری است. لطفاً شماره دیگری درج نمایید.").arg(number);
     case InvoiceSaveOutcome::Installmented:

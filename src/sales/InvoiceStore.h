@@ -14,6 +14,8 @@ enum class InvoiceSaveOutcome {
     InvalidNumber,    // the invoice number is not a whole number above 0
     InvalidDate,      // the invoice date or the start date is not a Jalali date
     InvalidAmount,    // a negative amount or count, or a line total beyond 64 bits
+    AmountTooLarge,   // an amount, a line total or the items' sum above MoneyBounds::kMaxAmount
+    TooManyInstallments, // more installments than MoneyBounds::kMaxInstallments
     NumberTaken,      // the number belongs to another stored invoice
     Installmented,    // the invoice has its schedule: it can no longer be changed
 };

@@ -1,4 +1,5 @@
 #include "RememberedUser.h"
+#include "data/PrivateFile.h"
 #include "data/AppFolders.h"
 
 #include <QFile>
@@ -47,7 +48,11 @@ bool RememberedUser::save() const
     ini.setValue(QStringLiteral("UserEmail"), UserEmail);
     ini.setValue(QStringLiteral("UserPhoto"), UserPhoto);
     ini.endGroup();
+    // The remembered login is the user's alone, like the database: folder and file private.
+    QFile::setPermissions(QFileInfo(iniPath()).absolutePath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ini.sync();
+    PrivateFile::restrict(iniPath());
     return ini.status() == QSettings::NoError;
 }
 

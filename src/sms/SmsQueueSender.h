@@ -1,6 +1,8 @@
 #pragma once
 #include "ScheduleSoap.h"
 #include "SmsPanelConfig.h"
+#include "SmsQueueStore.h"
+#include "SmsRunLock.h"
 #include "SoapOutcome.h"
 
 #include <QList>
@@ -8,37 +10,43 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
 
-// A send run over the SMS queue: every unsent row of SMSList, in SMS_ID order, handed to the SMS
-// panel as a message scheduled for its moment, one call at a time and without waiting. A row is
-// marked "TRUE" in its own statement as soon as the panel has taken it, so a failure or a killed
-// program never loses a row and never sends a handled row again. When every row was handled the
-// handled rows are deleted; a failure stops the run there and leaves the rest queued.
+// A send run over the SMS queue: the run claims every queued row of SMSList in one transaction
+// (so a second desk sending at the same time takes none of them), then hands them to the SMS panel
+// in SMS_ID order, one call at a time and without waiting, each as a message scheduled for its
+// moment. Before a request leaves, its row is marked as being handed over in its own commit; when
+// the panel has taken it, the row is marked "TRUE". A row whose run died in between is never sent
+// again by itself: the next run finds it "UNSURE" and the user decides. When every row was handled
+// the handled rows are deleted; a failure stops the run there and gives the rest back to the queue.
 class SmsQueueSender : public QObject
 {
     Q_OBJECT
 public:
-    struct Row {
-        qint64 rowid = 0;
-        qint64 id = 0;
-        QString to, message, moment;
-    };
+    using Row = SmsQueueStore::Row;
 
     explicit SmsQueueSender(const QSqlDatabase &db, QObject *parent = nullptr);
+    ~SmsQueueSender() override;
 
     // The panel's endpoint; SmsPanelConfig::current() when the run starts unless set.
     void setConfig(const SmsPanelConfig &config) { m_config = config; m_configSet = true; }
 
-    // Reads the settings and the queue and sends the first row. Without a settings row nothing is
-    // sent; with the SMS switch off nothing is sent and the queue is kept.
+    // Takes back the rows of runs that are over (their program ended or died): claimed rows return
+    // to the queue, a row that was being handed over becomes "UNSURE". Returns the unsure rows.
+    static QList<Row> recoverAbandonedRuns(const QSqlDatabase &db);
+
+    // Reads the settings, claims the queue and sends the first row. Without a settings row nothing
+    // is sent; with the SMS switch off nothing is sent and the queue is kept.
     void start();
-    // Drops the call in flight (its row stays queued); no finished() follows.
+    // Drops the call in flight (its row becomes unsure: it may have reached the panel); the rest
+    // goes back to the queue. No finished() follows.
     void abort();
     bool isRunning() const { return m_running; }
 
     static QString switchedOffMessage();
     static QString passwordUnreadableMessage();
     static QString skippedMessage(int count);
+    static QString unsureMessage(const QList<Row> &rows);
 
 signals:
     void progress(int handled, int total);
@@ -51,8 +59,7 @@ private:
     void rowAnswered(const SoapOutcome &outcome);
     void stopAt(const QString &reason);
     void finish(const QString &message);
-    void deleteSentRows();
-    QList<Row> unsentRows() const;
+    void endRun();
 
     QSqlDatabase m_db;
     SmsPanelConfig m_config;
@@ -63,4 +70,5 @@ private:
     int m_skipped = 0;
     QString m_user, m_password, m_sender;
     QPointer<ScheduleSoap> m_client;
+    std::unique_ptr<SmsRunLock> m_lock;
 };

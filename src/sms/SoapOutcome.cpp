@@ -19,6 +19,8 @@ QString SoapOutcome::message() const
         return QStringLiteral("پاسخ سامانه پیامکی قابل خواندن نیست. نشانی سامانه را بررسی نمایید.");
     case Aborted:
         return QStringLiteral("ارتباط با سامانه پیامکی قطع شد.");
+    case TooLarge:
+        return QStringLiteral("پاسخ سامانه پیامکی بیش از حد بزرگ است (بیش از یک مگابایت) و پذیرفته نشد. نشانی سامانه را بررسی نمایید.");
     }
     return QString();
 }

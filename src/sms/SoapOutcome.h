@@ -12,13 +12,17 @@ public:
         Transport,  // no connection, unknown host, broken connection, TLS failure
         HttpError,  // an HTTP status other than success, without a SOAP fault (an error page)
         Unreadable, // an answer that is not the expected SOAP message
-        Aborted     // dropped by the caller
+        Aborted,    // dropped by the caller
+        TooLarge    // an answer above the bound the client reads; refused unread
     };
 
     Status status = Ok;
     QString result;   // Ok: the text of the operation's result element
     QString detail;   // Fault: the fault string; Transport: the network layer's text
     int httpStatus = 0;
+    // Whether the request left this computer: a call that failed after that may still have been
+    // taken by the panel (a connection closed before the answer, a time-out).
+    bool requestSent = false;
 
     static SoapOutcome failed(Status why)
     {

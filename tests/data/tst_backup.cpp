@@ -354,6 +354,85 @@ private slots:
         QVERIFY(DatabaseSchema::matches(env.db(), AppConstants::SchemaVersion));
     }
 
+    // The digest is keyed: whoever changes a backup cannot write a digest that passes for this
+    // computer's. A digest written without the key asks the user like a backup without one; a
+    // keyed digest changed afterwards is refused; another computer's backup asks first.
+    void keyedDigests_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("check"); // without consent
+        QTest::newRow("rows changed, plain SHA-256 digest written by hand") << "plainDigest" << int(DatabaseBackup::Check::Unsigned);
+        QTest::newRow("rows changed, the keyed digest's content line edited") << "editedLine" << int(DatabaseBackup::Check::Refused);
+        QTest::newRow("made on another computer") << "otherComputer" << int(DatabaseBackup::Check::Unsigned);
+        QTest::newRow("made here") << "here" << int(DatabaseBackup::Check::Sound);
+    }
+    void keyedDigests()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, check);
+        QTemporaryDir backupDir;
+        const QString bak = DatabaseBackup::BackupFile(backupDir.path());
+        const QString digestFile = DatabaseBackup::DigestFile(bak);
+        auto readAll = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        auto writeAll = [](const QString &file, const QByteArray &bytes) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+        if (kind == "otherComputer") {
+            TestEnvironment elsewhere; // a program folder of its own: another key
+            addInvoice(elsewhere.db(), 9, "1403/09/09");
+            QVERIFY(DatabaseBackup::Backup(elsewhere.db(), backupDir.path()));
+        }
+        TestEnvironment env;
+        addInvoice(env.db(), 1, "1403/01/10");
+        if (kind != "otherComputer")
+            QVERIFY(DatabaseBackup::Backup(env.db(), backupDir.path()));
+        if (kind == "plainDigest" || kind == "editedLine") {
+            const QByteArray before = readAll(bak);
+            QVERIFY(Version1File::withConnection(bak, [](QSqlDatabase &db) {
+                return Version1File::exec(db, "UPDATE InvoiceList SET INVL_Total_Price = 1");
+            }));
+            const QByteArray after = readAll(bak);
+            QVERIFY(after != before);
+            const QByteArray sha = QCryptographicHash::hash(after, QCryptographicHash::Sha256).toHex();
+            if (kind == "plainDigest") {
+                int pageSize = (quint8(after[16]) << 8) | quint8(after[17]);
+                if (pageSize == 1)
+                    pageSize = 65536;
+                const qint64 pages = after.size() / pageSize;
+                writeAll(digestFile, "VantorInstallment backup\nsha256 " + sha + "\nbytes " + QByteArray::number(after.size()) +
+                                         "\npages " + QByteArray::number(pages) + "\n");
+            } else {
+                QByteArray text = readAll(digestFile);
+                const qsizetype at = text.indexOf("content ") + 8;
+                text.replace(at, 64, sha);
+                writeAll(digestFile, text);
+            }
+        }
+        const QStringList rows = TableRows::tables(env.db(), DatabaseSchema::tableNames());
+        QString staging, why;
+        const DatabaseBackup::Check got = DatabaseBackup::PrepareRestore(bak, false, &staging, &why);
+        QCOMPARE(int(got), check);
+        if (got == DatabaseBackup::Check::Sound) {
+            QVERIFY2(DatabaseBackup::FinishRestore(staging, &why), qPrintable(why));
+            QCOMPARE(invoices(env.db()), QStringList{"1|1403/01/10"});
+            return;
+        }
+        QVERIFY(staging.isEmpty());
+        QCOMPARE(TableRows::tables(env.db(), DatabaseSchema::tableNames()), rows);
+        if (got == DatabaseBackup::Check::Refused)
+            QVERIFY2(why.contains(QStringLiteral("آسیب دیده")), qPrintable(why));
+        // The user's consent to an unsigned backup still leaves every other check in force.
+        if (got == DatabaseBackup::Check::Unsigned) {
+            QCOMPARE(DatabaseBackup::PrepareRestore(bak, true, &staging, &why), DatabaseBackup::Check::Sound);
+            DatabaseBackup::DiscardStaging(staging);
+        }
+    }
+
     // A backup made by the earlier version has no digest: restored only when the caller accepts
     // that (after asking the user), then upgraded to the current schema.
     void backupWithoutDigestNeedsConsent()
@@ -575,8 +654,9 @@ private slots:
             QFile digest(DatabaseBackup::DigestFile(bak));
             QVERIFY(digest.open(QIODevice::ReadOnly));
             const QByteArray text = digest.readAll();
-            QVERIFY2(text.contains("\nsha256 " + fileHash(bak).toHex() + "\n"), text.constData());
-            QVERIFY2(text.contains("\nbytes " + QByteArray::number(QFileInfo(bak).size()) + "\n"), text.constData());
+            // The digest lists the file as written: its SHA-256 and its size.
+            QVERIFY2(text.contains("\ncontent " + fileHash(bak).toHex() + ' ' + QByteArray::number(QFileInfo(bak).size()) + ' '),
+                     text.constData());
             QVERIFY2(DatabaseBackup::VerifyBackup(bak, &why), qPrintable(why));
             QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
             QCOMPARE(invoices(env.db()), before);

@@ -8,6 +8,7 @@
 #include "data/AppFolders.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
+#include "masterdata/ArticleGroupStore.h"
 #include "masterdata/ArticleStore.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/TabArticleGroups.h"
@@ -201,6 +202,59 @@ private slots:
         if (panelOpen)
             QCOMPARE(s.get<QLineEdit>("edtARTG_Code")->text(), code); // the input stays
         QCOMPARE(rows(env.db(), "SELECT * FROM ArticleGroups ORDER BY rowid"), before);
+    }
+
+    // Names and descriptions are bounded in the store (nothing written past the bound) and in the fields.
+    void textBounds_data()
+    {
+        QTest::addColumn<QString>("field"); // name, scale, description, group
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("name at 100") << "name" << 100 << true;
+        QTest::newRow("name of 101") << "name" << 101 << false;
+        QTest::newRow("name of 40000") << "name" << 40000 << false;
+        QTest::newRow("unit of 101") << "scale" << 101 << false;
+        QTest::newRow("description at 500") << "description" << 500 << true;
+        QTest::newRow("description of 501") << "description" << 501 << false;
+        QTest::newRow("group name at 100") << "group" << 100 << true;
+        QTest::newRow("group name of 101") << "group" << 101 << false;
+    }
+    void textBounds()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        QFETCH(bool, stored);
+        TestEnvironment env;
+        const QString text(length, QChar(0x0633));
+        SaveOutcome outcome;
+        if (field == "group") {
+            outcome = ArticleGroupStore(env.db()).add({QStringLiteral("3"), text});
+            QCOMPARE(rows(env.db(), "SELECT ARTG_Name FROM ArticleGroups"), stored ? QStringList{text} : QStringList{});
+        } else {
+            ArticleRecord a;
+            a.code = QStringLiteral("3");
+            a.name = field == "name" ? text : QStringLiteral("یخچال");
+            a.scale = field == "scale" ? text : QStringLiteral("عدد");
+            a.description = field == "description" ? text : QString();
+            outcome = ArticleStore(env.db()).add(a);
+            QCOMPARE(rows(env.db(), "SELECT ART_Name FROM Articles"), stored ? QStringList{a.name} : QStringList{});
+        }
+        QCOMPARE(int(outcome), int(stored ? SaveOutcome::Saved : SaveOutcome::TextTooLong));
+
+        // The fields never take more than the bound, typed or pasted.
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        BaseDataScreen s(field == "group" ? "tabArticleGroups" : "tabArticles");
+        if (field == "description") {
+            auto *memo = s.get<QPlainTextEdit>("mmoART_Description");
+            memo->setPlainText(text);
+            QCOMPARE(memo->toPlainText().size(), std::min(length, 500));
+            QVERIFY(memo->toolTip().contains(QStringLiteral("500")));
+        } else {
+            auto *edit = s.get<QLineEdit>(field == "group" ? "edtARTG_Name" : field == "name" ? "edtART_Name" : "edtART_Scale");
+            edit->setText(text);
+            QCOMPARE(edit->text().size(), std::min(length, 100));
+            QVERIFY(edit->toolTip().contains(QStringLiteral("100")));
+        }
     }
 
     void addWhilePanelOpenTellsWhichMode_data()

@@ -92,6 +92,7 @@ private slots:
     void greetingFlagKept();
     void checks_data();
     void checks();
+    void textsAtTheirBoundAreStored();
     void refusedDataWritesNothing_data();
     void refusedDataWritesNothing();
     void failureMidSaveLeavesDatabase_data();
@@ -252,6 +253,25 @@ void TestCustomerStore::refusedDataWritesNothing_data()
     QTest::newRow("salary with four decimals") << "salary" << "1500.1234" << "بدون اعشار";
     QTest::newRow("guarantor salary with a fraction") << "guarantorSalary" << "12000.5" << "درآمد ماهیانه ضامن";
     QTest::newRow("guarantor code") << "guarantorCode" << "1234x" << "کدملی ضامن";
+    QTest::newRow("name of 101 characters") << "name" << QString(101, QChar(0x0628)) << "100 نویسه";
+    QTest::newRow("name of 40000 characters") << "name" << QString(40000, QChar(0x0628)) << "100 نویسه";
+    QTest::newRow("guarantor family of 101") << "guarantorFamily" << QString(101, QChar('x')) << "100 نویسه";
+    QTest::newRow("address of 501 characters") << "address" << QString(501, QChar(0x0628)) << "500 نویسه";
+    QTest::newRow("acquaintance name of 101") << "acquaintance" << QString(101, QChar(0x0628)) << "آشنایان";
+}
+
+void TestCustomerStore::textsAtTheirBoundAreStored()
+{
+    TestEnvironment env;
+    CustomerStore store(env.db());
+    CustomerData c = fullCustomer(QStringLiteral("1234567891"));
+    c.Customer.Name = QString(100, QChar(0x0628));
+    c.Customer.WorkAddress = QString(500, QChar(0x067E));
+    QCOMPARE(CustomerStore::problem(c), QString());
+    store.save(c);
+    const CustomerData back = store.load(QStringLiteral("1234567891"));
+    QCOMPARE(back.Customer.Name, c.Customer.Name);
+    QCOMPARE(back.Customer.WorkAddress, c.Customer.WorkAddress);
 }
 
 void TestCustomerStore::refusedDataWritesNothing()
@@ -271,9 +291,18 @@ void TestCustomerStore::refusedDataWritesNothing()
         c.Customer.WorkSalary = value;
     else if (what == QLatin1String("guarantorSalary"))
         c.Guarantors[0].WorkSalary = value;
-    else
+    else if (what == QLatin1String("name"))
+        c.Customer.Name = value;
+    else if (what == QLatin1String("guarantorFamily"))
+        c.Guarantors[0].Family = value;
+    else if (what == QLatin1String("address"))
+        c.Customer.HomeAddress = value;
+    else if (what == QLatin1String("acquaintance")) {
+        QVERIFY(!c.Acquaintances.isEmpty());
+        c.Acquaintances[0].Name = value;
+    } else
         c.Guarantors[0].Code = value;
-    QVERIFY(CustomerStore::problem(c).contains(messagePart));
+    QVERIFY2(CustomerStore::problem(c).contains(messagePart), qPrintable(CustomerStore::problem(c)));
     bool thrown = false;
     try {
         store.save(c);

@@ -7,6 +7,7 @@
 #include "reports/ReportExport.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTemplate.h"
+#include "reports/TemplateFiller.h"
 #include "data/BackgroundTask.h"
 
 #include <QApplication>
@@ -89,6 +90,29 @@ class ReportEngineTest : public QObject
     }
 
 private slots:
+    // Texts are cut at the bound before they are laid out; texts within it print whole.
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("a name of 100") << 100;
+        QTest::newRow("at the bound") << TemplateFiller::MaxTextLength;
+        QTest::newRow("one past") << TemplateFiller::MaxTextLength + 1;
+        QTest::newRow("40000 characters") << 40000;
+    }
+    void longTextsAreCut()
+    {
+        QFETCH(int, length);
+        const QString name(length, QChar(0x0645));
+        QString reason;
+        QMap<QString, QImage> images;
+        const std::optional<QString> html =
+            TemplateFiller::fill(QStringLiteral("<p>{{name}}</p>"), {{QStringLiteral("name"), name}}, &images, &reason);
+        QVERIFY2(html, qPrintable(reason));
+        const bool cut = length > TemplateFiller::MaxTextLength;
+        QCOMPARE(html->count(QChar(0x0645)), qMin(length, int(TemplateFiller::MaxTextLength)));
+        QCOMPARE(html->contains(QChar(0x2026)), cut);
+    }
+
     void initTestCase()
     {
         AppLook::install(*qobject_cast<QApplication *>(QCoreApplication::instance()));
@@ -97,6 +121,23 @@ private slots:
                                                            {QStringLiteral("pgWide"), kWidePage}}));
         QVERIFY2(!PdfText::pages(QString()).isEmpty() || QFile::exists(QStringLiteral("/usr/bin/pdftotext")),
                  "pdftotext (poppler-utils) is needed");
+    }
+
+    // Exports hold customers' data: PDF and JPEG files are the user's alone.
+    void exportsArePrivate()
+    {
+        const ReportDocument doc = prepared(QStringLiteral("pgWide"), {{QStringLiteral("text"), QStringLiteral("متن")}});
+        const QFileDevice::Permissions others =
+            QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        const QString pdf = pdfOf(doc, QStringLiteral("private.pdf"));
+        QCOMPARE(QFile::permissions(pdf) & others, QFileDevice::Permissions());
+        const QString jpg = m_dir.filePath(QStringLiteral("private.jpg"));
+        QStringList written;
+        QString error;
+        QCOMPARE(ReportExport::toJpeg(doc, jpg, {}, {}, &written, &error), ReportExport::Result::Written);
+        QVERIFY(!written.isEmpty());
+        for (const QString &f : written)
+            QCOMPARE(QFile::permissions(f) & others, QFileDevice::Permissions());
     }
 
     void aLongListRunsOverSheetsWithItsHeaderOnEach()

@@ -98,6 +98,10 @@ private slots:
                               {"2", QStringLiteral("O'Neil \"Jr\" <&>"), "4,000,000,000,001"},
                               {"3", QStringLiteral("سارا"), ""}}),
                  QString());
+        // The export holds customers' data: the user's alone.
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                             QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
         const QMap<QString, Cell> cells = cellsOf(path);
         QCOMPARE(cells.value("A1").value, QStringLiteral("ردیف"));
         QCOMPARE(cells.value("C1").value, QStringLiteral("مبلغ قسط"));

@@ -87,6 +87,8 @@ private slots:
     void dueDates();
     void storesEveryColumnOfTheRows();
     void zeroInstallmentsStillMarkTheInvoice();
+    void boundaryCountsAreScheduled_data();
+    void boundaryCountsAreScheduled();
     void numbersFollowTheLargestStoredId();
     void reminders_data();
     void reminders();
@@ -177,6 +179,33 @@ void InstallmentScheduleTest::zeroInstallmentsStillMarkTheInvoice()
     InstallmentSchedule(env.db()).GenerateInstallmentSchedule(terms("1395/07/15", 5, 0));
     QCOMPARE(scheduleRows(env.db()), QStringList{"0:1395/7/5=" + kToday + " 2000000"});
     QCOMPARE(installmented(env.db()), QStringLiteral("TRUE"));
+}
+
+void InstallmentScheduleTest::boundaryCountsAreScheduled_data()
+{
+    QTest::addColumn<int>("installments");
+    QTest::addColumn<qint64>("fee");
+    QTest::newRow("0") << 0 << qint64(1500000);
+    QTest::newRow("1") << 1 << qint64(1500000);
+    QTest::newRow("120 of 10^15 rials") << 120 << qint64(1'000'000'000'000'000);
+}
+
+void InstallmentScheduleTest::boundaryCountsAreScheduled()
+{
+    QFETCH(int, installments);
+    QFETCH(qint64, fee);
+    TestEnvironment env;
+    storeInvoice(env.db());
+    storeSmsSettings(env.db(), true, true, 0);
+    InstallmentSchedule::Terms t = terms("1395/07/15", 5, installments);
+    t.installmentFee = fee;
+    InstallmentSchedule(env.db()).GenerateInstallmentSchedule(t, [] { return true; });
+    QCOMPARE(installmented(env.db()), QStringLiteral("TRUE"));
+    QCOMPARE(count(env.db(), "Installments"), installments + 1);
+    QCOMPARE(count(env.db(), "SMSList"), installments);
+    // The schedule's own sum stays exact at the largest terms.
+    QCOMPARE(Sql::scalar(env.db(), "SELECT SUM(INSM_Fee) FROM Installments WHERE INSM_Row > 0").toLongLong(),
+             fee * installments);
 }
 
 void InstallmentScheduleTest::numbersFollowTheLargestStoredId()
@@ -326,6 +355,11 @@ void InstallmentScheduleTest::refusedBeforeAnythingIsWritten_data()
     QTest::newRow("invoice number not a number") << "invoice" << "12a";
     QTest::newRow("invoice not stored") << "invoice" << "99";
     QTest::newRow("invoice already installmented") << "installmented" << "TRUE";
+    QTest::newRow("121 installments") << "count" << "121";
+    QTest::newRow("2^31-1 installments") << "count" << "2147483647";
+    QTest::newRow("negative count") << "count" << "-1";
+    QTest::newRow("installment 10^15+1") << "fee" << "1000000000000001";
+    QTest::newRow("installment 9e18") << "fee" << "9000000000000000000";
 }
 
 void InstallmentScheduleTest::refusedBeforeAnythingIsWritten()
@@ -342,6 +376,10 @@ void InstallmentScheduleTest::refusedBeforeAnythingIsWritten()
         t.startDate = value;
     else if (field == "invoice")
         t.invoiceNo = value;
+    else if (field == "count")
+        t.installmentCount = value.toInt();
+    else if (field == "fee")
+        t.installmentFee = value.toLongLong();
     bool asked = false;
     QVERIFY_THROWS_EXCEPTION(DbError, InstallmentSchedule(env.db()).GenerateInstallmentSchedule(t, [&] {
         asked = true;

@@ -1,4 +1,5 @@
 // The invoice editor driven as a user drives it: picker, calculator, details dialog, save and schedule.
+#include "common/MoneyBounds.h"
 #include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
 #include "TableRows.h"
@@ -239,6 +240,15 @@ void InvoiceEditorTest::refusedSaveStoresNothing_data()
         << "cheque" << notNumber("مبلغ چک ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.") << false;
     QTest::newRow("pay day not a number") << "payday" << notNumber("روز پرداخت اقساط باید عدد صحیح باشد. لطفاً اصلاح نمایید.")
                                           << false;
+    QTest::newRow("121 installments") << "count:121" << notNumber(MoneyBounds::installmentCountMessage()) << false;
+    QTest::newRow("2^31-1 installments") << "count:2147483647" << notNumber(MoneyBounds::installmentCountMessage())
+                                         << false;
+    QTest::newRow("installment 10^15+1") << "fee:1000000000000001"
+                                         << notNumber(MoneyBounds::amountMessage(QStringLiteral("مبلغ قسط"))) << false;
+    QTest::newRow("prepayment 9e18") << "prepay:9000000000000000000"
+                                     << notNumber(MoneyBounds::amountMessage(QStringLiteral("مبلغ پیش پرداخت"))) << false;
+    QTest::newRow("two lines whose sum passes 10^15")
+        << "lines" << notNumber(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل"))) << false;
     QTest::newRow("unknown customer") << "unknown"
                                       << notNumber(InvoiceStore::message(InvoiceSaveOutcome::UnknownCustomer)) << false;
     QTest::newRow("details declined") << "decline" << QStringList() << false;
@@ -271,6 +281,20 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
         commit(f->sgCheques, 0, 4, QStringLiteral("نه میلیون"));
     else if (what == "payday")
         f->edtINVL_Pay_Day->setText(QStringLiteral("5.5"));
+    else if (what.startsWith("count:"))
+        f->edtINVL_INSM_Num->setText(what.mid(6));
+    else if (what.startsWith("fee:"))
+        f->edtINVL_INSM_Fee->setText(what.mid(4));
+    else if (what.startsWith("prepay:"))
+        f->edtINVL_Pay_Fee->setText(what.mid(7));
+    else if (what == "lines") {
+        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
+        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice, QStringLiteral("900000000000000"));
+        commit(f->sgInvoiceData, 1, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
+        commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("900000000000000"));
+        // The total is never shown wrapped or past the bound.
+        QVERIFY(f->edtINVL_Total_Price->text().isEmpty());
+    }
     else if (what == "unknown") {
         f->edtINVL_CUST_Code->setText(QStringLiteral("3333333333"));
         answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });

@@ -66,6 +66,8 @@ private slots:
     void remainingIsStoredOnlyWhenNotZero();
     void refusals_data();
     void refusals();
+    void boundsAccepted_data();
+    void boundsAccepted();
     void sameNewNumberFromTwoWindowsIsStoredOnce();
     void editSavedTwiceReplacesRows();
     void renumberedEditMovesTheInvoice();
@@ -218,6 +220,34 @@ void TestInvoiceStore::refusals_data()
     r = invoice(5);
     r.items[0].unitPrice = 9'000'000'000'000'000'000;
     QTest::newRow("line total beyond 64 bits") << r << qint64(-1) << int(InvoiceSaveOutcome::InvalidAmount);
+    r = invoice(5);
+    r.installmentCount = 121;
+    QTest::newRow("121 installments") << r << qint64(-1) << int(InvoiceSaveOutcome::TooManyInstallments);
+    r.installmentCount = 2147483647;
+    QTest::newRow("2^31-1 installments") << r << qint64(-1) << int(InvoiceSaveOutcome::TooManyInstallments);
+    r = invoice(5);
+    r.prepayment = 1'000'000'000'000'001;
+    QTest::newRow("prepayment 10^15+1") << r << qint64(-1) << int(InvoiceSaveOutcome::AmountTooLarge);
+    r = invoice(5);
+    r.installmentFee = 9'000'000'000'000'000'000;
+    QTest::newRow("installment of 9e18") << r << qint64(-1) << int(InvoiceSaveOutcome::AmountTooLarge);
+    r = invoice(5);
+    r.total = 1'000'000'000'000'001;
+    QTest::newRow("total typed over 10^15") << r << qint64(-1) << int(InvoiceSaveOutcome::AmountTooLarge);
+    r = invoice(5);
+    r.items = {{1, QStringLiteral("7"), 1, 1'000'000'000'000'001}};
+    QTest::newRow("unit price 10^15+1") << r << qint64(-1) << int(InvoiceSaveOutcome::AmountTooLarge);
+    r = invoice(5);
+    r.items = {{1, QStringLiteral("7"), 1, 600'000'000'000'000}, {2, QStringLiteral("8"), 1, 600'000'000'000'000}};
+    QTest::newRow("lines within, their sum above 10^15") << r << qint64(-1) << int(InvoiceSaveOutcome::AmountTooLarge);
+    r = invoice(5);
+    r.items = {{1, QStringLiteral("7"), 1, 1'000'000'000'000'000}};
+    for (int i = 2; i <= 10; ++i)
+        r.items.append({i, QStringLiteral("7"), 1000, 1'000'000'000'000'000});
+    QTest::newRow("line totals whose sum passes 2^63") << r << qint64(-1) << int(InvoiceSaveOutcome::AmountTooLarge);
+    r = invoice(5);
+    r.cheques[0].amount = 1'000'000'000'000'001;
+    QTest::newRow("cheque 10^15+1") << r << qint64(-1) << int(InvoiceSaveOutcome::AmountTooLarge);
     r = invoice(1);
     QTest::newRow("new invoice on a stored number") << r << qint64(-1) << int(InvoiceSaveOutcome::NumberTaken);
     QTest::newRow("edit renumbered onto another invoice") << r << qint64(2) << int(InvoiceSaveOutcome::NumberTaken);
@@ -248,6 +278,38 @@ void TestInvoiceStore::refusals()
     QCOMPARE(int(result.outcome), outcome);
     QVERIFY(!result.message.isEmpty());
     QCOMPARE(invoiceTables(env.db()), before);
+}
+
+void TestInvoiceStore::boundsAccepted_data()
+{
+    QTest::addColumn<int>("installments");
+    QTest::addColumn<qint64>("amount"); // the prepayment, the installment, one line's price and the total
+    QTest::newRow("0 installments") << 0 << qint64(1000);
+    QTest::newRow("1 installment") << 1 << qint64(1000);
+    QTest::newRow("120 installments") << 120 << qint64(1000);
+    QTest::newRow("amounts of 10^15") << 12 << qint64(1'000'000'000'000'000);
+}
+
+void TestInvoiceStore::boundsAccepted()
+{
+    QFETCH(int, installments);
+    QFETCH(qint64, amount);
+    TestEnvironment env;
+    addCustomer(env.db(), kCode, "رضا", "احمدی");
+    InvoiceRecord r = invoice(5);
+    r.installmentCount = installments;
+    r.prepayment = r.installmentFee = amount;
+    r.items = {{1, QStringLiteral("7"), 1, amount}};
+    r.total = amount;
+    r.cheques[0].amount = amount;
+    InvoiceStore store(env.db());
+    const InvoiceSaveResult result = store.save(r, std::nullopt);
+    QVERIFY2(result.saved(), qPrintable(result.message));
+    const std::optional<InvoiceRecord> back = store.load(5);
+    QVERIFY(back);
+    QCOMPARE(back->installmentCount, installments);
+    QCOMPARE(back->installmentFee, amount);
+    QCOMPARE(back->total, amount);
 }
 
 void TestInvoiceStore::sameNewNumberFromTwoWindowsIsStoredOnce()

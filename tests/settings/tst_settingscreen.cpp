@@ -633,7 +633,12 @@ private slots:
         SettingsRecord r = SettingsStore::defaults();
         r.coName = "morning";
         SettingsStore(env.db()).save(r);
-        const QDateTime made(QDate(2025, 3, 20), QTime(9, 30));
+        // The backup's clock stopped at one moment.
+        struct At : BackupClock {
+            QDateTime now() const override { return QDateTime(QDate(2025, 3, 20), QTime(9, 30)); }
+            QString session() const override { return QStringLiteral("test"); }
+            qint64 runningMs() const override { return 0; }
+        } made;
         QString why;
         QVERIFY2(AutoBackup::Make(AppFolders::DatabaseFile(), made, &why), qPrintable(why));
         r.coName = "evening";

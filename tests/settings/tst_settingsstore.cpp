@@ -219,9 +219,12 @@ private slots:
         }
 
         // Another machine: its own key does not open the value. No garbage, an empty field instead.
+        // Nor does it know the key of the backup's digest: the restore goes on only once the user
+        // has agreed to an unsigned backup.
         TestEnvironment elsewhere;
         QString why;
-        QVERIFY2(DatabaseBackup::Restore(backupDir.path(), &why), qPrintable(why));
+        QVERIFY(!DatabaseBackup::Restore(backupDir.path(), &why));
+        QVERIFY2(DatabaseBackup::RestoreFile(DatabaseBackup::BackupFile(backupDir.path()), true, &why), qPrintable(why));
         SettingsStore store(elsewhere.db());
         const SettingsRecord r = store.loadOrDefaults();
         QVERIFY(r.smsPasswordUnreadable);

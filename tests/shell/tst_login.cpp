@@ -202,6 +202,10 @@ private slots:
         RememberedUser r;
         r.load();
         QCOMPARE(r.UserID, QStringLiteral("viewer"));
+        // The remembered login is the user's alone.
+        QCOMPARE(QFile::permissions(RememberedUser::iniPath()) &
+                     (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
     }
 
     void unusualNamesAndRoles_data()

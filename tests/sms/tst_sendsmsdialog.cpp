@@ -141,8 +141,42 @@ private slots:
         QCOMPARE(dialog->lblMessage->text(), TfrmSendSMS::sendingMessage());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QVERIFY(dialog->isVisible());
-        delete dialog.data(); // closing the program mid-call keeps the row queued
-        QCOMPARE(queueState(env.db()), (QStringList{"1:FALSE", "2:FALSE", "3:FALSE"}));
+        delete dialog.data(); // closing the program mid-call: the row in flight may have reached the panel
+        QCOMPARE(queueState(env.db()), (QStringList{"1:UNSURE", "2:FALSE", "3:FALSE"}));
+    }
+
+    // A row left unsure by a run that died: the next run asks the user before anything is sent,
+    // and sends it again only when told to.
+    void anUnsureRowIsTheUsersToDecide_data()
+    {
+        QTest::addColumn<bool>("resend");
+        QTest::newRow("ارسال مجدد") << true;
+        QTest::newRow("ارسال شده است") << false;
+    }
+    void anUnsureRowIsTheUsersToDecide()
+    {
+        QFETCH(bool, resend);
+        TestEnvironment env;
+        storeAccount(env.db());
+        queueThree(env.db());
+        Sql::run(env.db(), "UPDATE SMSList SET SMS_Sended = 'PDEAD1' WHERE SMS_ID = 2"); // its run died handing it over
+        SoapTestServer server;
+        SmsPanelConfig::setCurrent(server.config());
+        ModalAnswerer answers;
+        answers.onNext([](QDialog *) {}); // the send dialog itself, left to its work
+        answers.answerMessage(resend);
+        QPointer<TfrmSendSMS> dialog = openDialog();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 8000);
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY2(answers.messages.constFirst().startsWith(QStringLiteral("وضعیت نامعلوم|")), qPrintable(answers.messages.constFirst()));
+        QVERIFY(answers.messages.constFirst().contains(QStringLiteral("09120000002")));
+        QStringList got;
+        for (const auto &r : server.posts())
+            got << r.parameter("to");
+        QCOMPARE(got, resend ? (QStringList{"09120000001", "09120000002", "09120000003"})
+                             : (QStringList{"09120000001", "09120000003"}));
+        QCOMPARE(queueState(env.db()), QStringList());
+        delete dialog.data();
     }
 
     // From the main window's prompt: an empty queue closes the dialog by itself and the prompt goes.

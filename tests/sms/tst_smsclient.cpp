@@ -158,6 +158,56 @@ private slots:
         QVERIFY2(outcome.message().contains(inMessage), qPrintable(outcome.message()));
     }
 
+    // A panel that hangs up or floods: the request went out exactly once (nothing posts it again
+    // by itself), and a flood is refused after at most 1 MB, whether its length is announced or not.
+    void hostilePanels_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 hang up, 1 50 MB announced, 2 50 MB until the close
+        QTest::addColumn<SoapOutcome::Status>("status");
+        QTest::newRow("closed without an answer") << 0 << SoapOutcome::Transport;
+        QTest::newRow("50 MB with its length") << 1 << SoapOutcome::TooLarge;
+        QTest::newRow("50 MB without a length") << 2 << SoapOutcome::TooLarge;
+    }
+    void hostilePanels()
+    {
+        QFETCH(int, kind);
+        QFETCH(SoapOutcome::Status, status);
+        SoapTestServer server;
+        server.setHandler([kind](const SoapTestServer::Request &r) {
+            if (kind == 0)
+                return SoapTestServer::hangUp();
+            SoapTestServer::Reply big = SoapTestServer::result(r.operation(), "7001");
+            big.padding = 50 * 1024 * 1024;
+            big.withLength = kind == 1;
+            return big;
+        });
+        ScheduleSoap client(server.config(5000), nullptr);
+        client.AddSchedule("u", "p", "09121234567", "300", "x", false, tehranMoment());
+        const SoapOutcome outcome = outcomeOf(client);
+        QCOMPARE(outcome.status, status);
+        QVERIFY(outcome.requestSent);
+        QVERIFY(outcome.result.isEmpty());
+        QVERIFY(!outcome.message().isEmpty());
+        QTest::qWait(300); // room for a second post, were one to come
+        QCOMPARE(server.posts().size(), 1);
+    }
+
+    // An answer exactly at the bound is still read.
+    void anAnswerOfOneMegabyteIsRead()
+    {
+        SoapTestServer server;
+        server.setHandler([](const SoapTestServer::Request &r) {
+            SoapTestServer::Reply reply = SoapTestServer::result(r.operation(), "7001");
+            reply.padding = SoapCall::kMaxAnswerBytes - reply.body.size();
+            return reply;
+        });
+        ScheduleSoap client(server.config(5000), nullptr);
+        client.AddSchedule("u", "p", "09121234567", "300", "x", false, tehranMoment());
+        const SoapOutcome outcome = outcomeOf(client);
+        QCOMPARE(outcome.status, SoapOutcome::Ok);
+        QCOMPARE(outcome.result, QStringLiteral("7001"));
+    }
+
     void noServerIsATransportError()
     {
         quint16 port;
@@ -174,6 +224,7 @@ private slots:
         client.GetCredit("u", "p");
         const SoapOutcome outcome = outcomeOf(client);
         QCOMPARE(outcome.status, SoapOutcome::Transport);
+        QVERIFY(!outcome.requestSent); // nothing left: the message surely did not reach a panel
         QVERIFY(outcome.message().contains(QStringLiteral("ارتباط با سامانه پیامکی برقرار نشد")));
     }
 

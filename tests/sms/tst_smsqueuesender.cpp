@@ -4,9 +4,12 @@
 #include "data/Sql.h"
 #include "settings/SettingsStore.h"
 #include "sms/SmsQueueSender.h"
+#include "sms/SmsQueueStore.h"
+#include "sms/SmsRunLock.h"
 #include "sms/SmsTemplates.h"
 #include "sms/SoapEnvelope.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -105,17 +108,24 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("SOAP fault") << 0 << QStringLiteral("سامانه پیامکی درخواست را نپذیرفت: bad login for ****");
-        QTest::newRow("HTML error page") << 1 << QStringLiteral("صفحه خطا");
-        QTest::newRow("time-out") << 2 << QStringLiteral("در زمان مقرر پاسخ نداد");
-        QTest::newRow("wrong password") << 3 << QStringLiteral("نام کاربری یا رمز صحیح نمی باشد");
-        QTest::newRow("not a number") << 4 << QStringLiteral("قابل خواندن نیست");
-        QTest::newRow("refused with a code") << 5 << QStringLiteral("(کد -7)");
+        // What the failed row becomes: back in the queue when the panel surely did not take it,
+        // unsure when it may have (it is then never sent again by itself).
+        QTest::addColumn<QString>("failedRow");
+        const QString queued = QStringLiteral("FALSE"), unsure = QStringLiteral("UNSURE");
+        QTest::newRow("SOAP fault") << 0 << QStringLiteral("سامانه پیامکی درخواست را نپذیرفت: bad login for ****") << queued;
+        QTest::newRow("HTML error page") << 1 << QStringLiteral("صفحه خطا") << queued;
+        QTest::newRow("time-out") << 2 << QStringLiteral("در زمان مقرر پاسخ نداد") << unsure;
+        QTest::newRow("wrong password") << 3 << QStringLiteral("نام کاربری یا رمز صحیح نمی باشد") << queued;
+        QTest::newRow("not a number") << 4 << QStringLiteral("قابل خواندن نیست") << unsure;
+        QTest::newRow("refused with a code") << 5 << QStringLiteral("(کد -7)") << queued;
+        QTest::newRow("closed without an answer") << 6 << QStringLiteral("ارتباط با سامانه پیامکی برقرار نشد") << unsure;
+        QTest::newRow("answer of 50 MB") << 7 << QStringLiteral("بیش از یک مگابایت") << unsure;
     }
     void aFailureStopsTheRun()
     {
         QFETCH(int, kind);
         QFETCH(QString, reason);
+        QFETCH(QString, failedRow);
         TestEnvironment env;
         storeAccount(env.db());
         for (int id = 1; id <= 3; ++id)
@@ -130,7 +140,13 @@ private slots:
             case 2: return SoapTestServer::silence();
             case 3: return SoapTestServer::result("AddSchedule", "0");
             case 4: return SoapTestServer::result("AddSchedule", "OK");
-            default: return SoapTestServer::result("AddSchedule", "-7");
+            case 5: return SoapTestServer::result("AddSchedule", "-7");
+            case 6: return SoapTestServer::hangUp();
+            default: {
+                SoapTestServer::Reply big = SoapTestServer::result("AddSchedule", "7001");
+                big.padding = 50 * 1024 * 1024;
+                return big;
+            }
             }
         });
         SmsQueueSender sender(env.db());
@@ -139,20 +155,28 @@ private slots:
         QVERIFY2(message.contains(reason), qPrintable(message));
         QVERIFY(message.contains(QStringLiteral("ارسال پیامک 2 از 3 (گیرنده 09120000002) انجام نشد.")));
         QVERIFY(!message.contains(QStringLiteral("pass-1234")));
+        // Each row reached the panel once: the client never posts a request again by itself.
         QCOMPARE(receiversOf(server), (QStringList{"09120000001", "09120000002"}));
-        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE", "3:FALSE"}));
+        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:" + failedRow, "3:FALSE"}));
 
-        // The next run sends only what is still queued, then clears the queue.
+        // The next run sends only what is still queued, then clears the sent rows; an unsure row
+        // waits for the user's decision.
         server.setHandler(&SoapTestServer::defaultReply);
         SmsQueueSender again(env.db());
         again.setConfig(server.config());
         QCOMPARE(runToEnd(again), QString());
-        QCOMPARE(receiversOf(server).mid(2), (QStringList{"09120000002", "09120000003"}));
-        QCOMPARE(queueState(env.db()), QStringList());
+        if (failedRow == QLatin1String("FALSE")) {
+            QCOMPARE(receiversOf(server).mid(2), (QStringList{"09120000002", "09120000003"}));
+            QCOMPARE(queueState(env.db()), QStringList());
+        } else {
+            QCOMPARE(receiversOf(server).mid(2), (QStringList{"09120000003"}));
+            QCOMPARE(queueState(env.db()), (QStringList{"2:UNSURE"}));
+        }
     }
 
     // A row is stored as sent as soon as the panel took it, before the next call: a program killed
-    // during the next call does not send it again.
+    // during the next call does not send it again, and the row of that call, which the panel may
+    // have taken, is not sent again by itself either.
     void eachRowIsStoredBeforeTheNextCall()
     {
         TestEnvironment env;
@@ -169,10 +193,11 @@ private slots:
         QSignalSpy done(sender, &SmsQueueSender::finished);
         sender->start();
         QTRY_COMPARE(server.posts().size(), 2);
-        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE"}));
+        QVERIFY(queueState(env.db()).constLast().startsWith("2:P")); // being handed over
+        QCOMPARE(queueState(env.db()).constFirst(), QStringLiteral("1:TRUE"));
         delete sender; // the program goes away mid-call
         QCOMPARE(done.size(), 0);
-        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE"}));
+        QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:UNSURE"}));
     }
 
     // Two rows under one SMS_ID (two copies of the program queued at once): only the row that went
@@ -226,6 +251,108 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("1405/10/15 9:00")), qPrintable(message));
         QCOMPARE(server.posts().size(), 1);
         QCOMPARE(queueState(env.db()), (QStringList{"1:TRUE", "2:FALSE", "3:FALSE"}));
+    }
+
+    // Rows of a run that is over come back: claimed ones to the queue, the one being handed over
+    // as unsure. A run still going keeps its rows.
+    void rowsOfARunThatIsOver_data()
+    {
+        QTest::addColumn<bool>("runAlive");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("run died") << false << QStringList{"1:TRUE", "2:UNSURE", "3:FALSE", "4:FALSE"};
+        QTest::newRow("run still going") << true << QStringList{"1:TRUE", "2:P%1", "3:C%1", "4:FALSE"};
+    }
+    void rowsOfARunThatIsOver()
+    {
+        QFETCH(bool, runAlive);
+        QFETCH(QStringList, after);
+        TestEnvironment env;
+        SmsRunLock lock(QFileInfo(env.db().databaseName()).absolutePath());
+        QVERIFY(lock.acquire());
+        const QString code = lock.code();
+        if (!runAlive)
+            lock.release();
+        queue(env.db(), 1, "09120000001", "TRUE");
+        queue(env.db(), 2, "09120000002", "P" + code);
+        queue(env.db(), 3, "09120000003", "C" + code);
+        queue(env.db(), 4, "09120000004");
+        const QList<SmsQueueSender::Row> unsure = SmsQueueSender::recoverAbandonedRuns(env.db());
+        for (QString &a : after)
+            if (a.contains("%1"))
+                a = a.arg(code);
+        QCOMPARE(queueState(env.db()), after);
+        QCOMPARE(unsure.size(), runAlive ? 0 : 1);
+        if (!unsure.isEmpty())
+            QCOMPARE(unsure.constFirst().to, QStringLiteral("09120000002"));
+        // A second desk sending now takes only what is queued, never the live run's rows.
+        storeAccount(env.db());
+        SoapTestServer server;
+        SmsQueueSender sender(env.db());
+        sender.setConfig(server.config());
+        QCOMPARE(runToEnd(sender), QString());
+        QCOMPARE(receiversOf(server), runAlive ? QStringList{"09120000004"} : (QStringList{"09120000003", "09120000004"}));
+    }
+
+    // The user's decision on an unsure row: sent again, or counted as sent and never sent.
+    void unsureRowsWaitForTheUser_data()
+    {
+        QTest::addColumn<bool>("resend");
+        QTest::newRow("resend") << true;
+        QTest::newRow("already sent") << false;
+    }
+    void unsureRowsWaitForTheUser()
+    {
+        QFETCH(bool, resend);
+        TestEnvironment env;
+        storeAccount(env.db());
+        queue(env.db(), 1, "09120000001", SmsQueueStore::kUnsure);
+        queue(env.db(), 2, "09120000002");
+        SoapTestServer server;
+        {
+            SmsQueueSender sender(env.db());
+            sender.setConfig(server.config());
+            QCOMPARE(runToEnd(sender), QString());
+        }
+        QCOMPARE(receiversOf(server), QStringList{"09120000002"});
+        QCOMPARE(queueState(env.db()), QStringList{"1:UNSURE"});
+        SmsQueueStore store(env.db());
+        QCOMPARE(store.unsureRows().size(), 1);
+        store.decideUnsure({store.unsureRows().constFirst().rowid}, resend);
+        SmsQueueSender sender(env.db());
+        sender.setConfig(server.config());
+        QCOMPARE(runToEnd(sender), QString());
+        QCOMPARE(receiversOf(server), resend ? (QStringList{"09120000002", "09120000001"}) : QStringList{"09120000002"});
+        QCOMPARE(queueState(env.db()), QStringList());
+    }
+
+    // Two desks on one file start at once: the first claims the queue, the second finds nothing.
+    void twoRunsStartedTogetherShareNoRow()
+    {
+        TestEnvironment env;
+        storeAccount(env.db());
+        for (int id = 1; id <= 30; ++id)
+            queue(env.db(), id, QStringLiteral("091200000%1").arg(id, 2, 10, QLatin1Char('0')));
+        QSqlDatabase second = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second desk"));
+        second.setDatabaseName(env.db().databaseName());
+        QVERIFY(second.open());
+        SoapTestServer server;
+        {
+            SmsQueueSender a(env.db()), b(second);
+            a.setConfig(server.config());
+            b.setConfig(server.config());
+            QSignalSpy doneA(&a, &SmsQueueSender::finished), doneB(&b, &SmsQueueSender::finished);
+            a.start();
+            b.start();
+            QTRY_VERIFY_WITH_TIMEOUT(!doneA.isEmpty() && !doneB.isEmpty(), 20000);
+        }
+        second.close();
+        second = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("second desk"));
+        QStringList got = receiversOf(server);
+        QCOMPARE(got.size(), 30);
+        got.removeDuplicates();
+        QCOMPARE(got.size(), 30);
+        QCOMPARE(queueState(env.db()), QStringList());
     }
 
     // Runs that send nothing: what they leave in the queue.

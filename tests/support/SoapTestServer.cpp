@@ -89,9 +89,16 @@ SoapTestServer::SoapTestServer() : m_handler(&SoapTestServer::defaultReply)
                 }
                 if (reply.silent)
                     return;
-                QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType +
-                                  "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-                s->write(head + reply.body);
+                if (reply.hangUp) {
+                    s->disconnectFromHost();
+                    return;
+                }
+                const QByteArray body = reply.padding > 0 ? reply.body + QByteArray(reply.padding, ' ') : reply.body;
+                QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType;
+                if (reply.withLength)
+                    head += "\r\nContent-Length: " + QByteArray::number(body.size());
+                head += "\r\nConnection: close\r\n\r\n";
+                s->write(head + body);
                 s->disconnectFromHost();
             });
         }
@@ -168,5 +175,12 @@ SoapTestServer::Reply SoapTestServer::silence()
 {
     Reply r;
     r.silent = true;
+    return r;
+}
+
+SoapTestServer::Reply SoapTestServer::hangUp()
+{
+    Reply r;
+    r.hangUp = true;
     return r;
 }

@@ -30,6 +30,9 @@ public:
         QByteArray contentType = "text/xml; charset=utf-8";
         QByteArray body;
         bool silent = false; // never answer: the client's time-out must end the call
+        bool hangUp = false; // close the connection after reading the request, without a word
+        qint64 padding = 0;  // blanks added after the body (a panel answering megabytes)
+        bool withLength = true; // false: no Content-Length, the body ends with the connection
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -46,6 +49,7 @@ public:
     static Reply fault(const QString &faultString);
     static Reply htmlPage(int status);
     static Reply silence();
+    static Reply hangUp();
 
     int getStatus = 200;
     QList<Request> requests;   // every request, in arrival order

@@ -1,4 +1,5 @@
 #include "MasterGrid.h"
+#include "common/MoneyBounds.h"
 #include "shell/ui/RoleCheck.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/GridFindBar.h"
@@ -190,6 +191,11 @@ bool MasterGrid::tellRefusedSave(QWidget *owner, SaveOutcome outcome, const QStr
     case SaveOutcome::InvalidCode: TvxMessageBox::warn(owner, invalidCodeText); return true;
     case SaveOutcome::DuplicateCode:
         TvxMessageBox::tell(owner, QStringLiteral("هشدار"), maWarning, duplicateCodeText, QStringLiteral("فهمیدم"));
+        return true;
+    case SaveOutcome::TextTooLong:
+        TvxMessageBox::warn(owner, QStringLiteral("نام و واحد حداکثر %1 نویسه و شرح حداکثر %2 نویسه می تواند باشد. لطفاً آن را کوتاه نمایید.")
+                                       .arg(MoneyBounds::kMaxNameLength)
+                                       .arg(MoneyBounds::kMaxTextLength));
         return true;
     }
     return true;

@@ -1,4 +1,6 @@
 #include "TabArticleGroups.h"
+#include "common/MoneyBounds.h"
+#include "common/ui/TextLimit.h"
 #include "shell/ui/RoleCheck.h"
 #include "MasterGrid.h"
 #include "common/ui/ChangeTracker.h"
@@ -64,6 +66,7 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     edtARTG_Code->setObjectName(QStringLiteral("edtARTG_Code"));
     edtARTG_Name = new QLineEdit(panel);
     edtARTG_Name->setObjectName(QStringLiteral("edtARTG_Name"));
+    TextLimit::apply(edtARTG_Name, MoneyBounds::kMaxNameLength);
     form->addRow(MasterGrid::caption(panel, QStringLiteral("کد گروه کالا / خدمات :")), edtARTG_Code);
     form->addRow(MasterGrid::caption(panel, QStringLiteral("نام گروه کالا / خدمات :")), edtARTG_Name);
     panelLayout->addLayout(form);

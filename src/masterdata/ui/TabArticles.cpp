@@ -1,4 +1,6 @@
 #include "TabArticles.h"
+#include "common/MoneyBounds.h"
+#include "common/ui/TextLimit.h"
 #include "shell/ui/RoleCheck.h"
 #include "ImageCellDelegate.h"
 #include "MasterGrid.h"
@@ -86,18 +88,21 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     edtART_Code->setObjectName(QStringLiteral("edtART_Code"));
     edtART_Name = new QLineEdit(panel);
     edtART_Name->setObjectName(QStringLiteral("edtART_Name"));
+    TextLimit::apply(edtART_Name, MoneyBounds::kMaxNameLength);
     cbbART_ARTG_Name = new QComboBox(panel);
     cbbART_ARTG_Name->setObjectName(QStringLiteral("cbbART_ARTG_Name"));
     cbbART_ARTG_Code = new QComboBox(panel);
     cbbART_ARTG_Code->setObjectName(QStringLiteral("cbbART_ARTG_Code"));
     cbbART_ARTG_Code->hide();
     mmoART_Description = new QPlainTextEdit(panel);
+    TextLimit::apply(mmoART_Description, MoneyBounds::kMaxTextLength);
     mmoART_Description->setObjectName(QStringLiteral("mmoART_Description"));
     mmoART_Description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmoART_Description->setFixedHeight(72);
     mmoART_Description->setTabChangesFocus(true);
     edtART_Scale = new QLineEdit(panel);
     edtART_Scale->setObjectName(QStringLiteral("edtART_Scale"));
+    TextLimit::apply(edtART_Scale, MoneyBounds::kMaxNameLength);
     edtART_Fee = new QDoubleSpinBox(panel);
     edtART_Fee->setObjectName(QStringLiteral("edtART_Fee"));
     edtART_Fee->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));

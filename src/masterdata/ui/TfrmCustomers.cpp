@@ -1,4 +1,6 @@
 #include "TfrmCustomers.h"
+#include "common/MoneyBounds.h"
+#include "common/ui/TextLimit.h"
 #include "shell/ui/RoleCheck.h"
 #include "AcquaintanceGrid.h"
 #include "MasterGrid.h"
@@ -232,6 +234,7 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
         auto *le = new QLineEdit(form);
         le->setObjectName(QLatin1String(name) + s);
         le->installEventFilter(this);
+        TextLimit::apply(le, MoneyBounds::kMaxNameLength);
         return le;
     };
     auto memo = [&](const char *name) {
@@ -239,6 +242,7 @@ QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool 
         m->setObjectName(QLatin1String(name) + s);
         m->setFixedHeight(44);
         m->setTabChangesFocus(true);
+        TextLimit::apply(m, MoneyBounds::kMaxTextLength);
         return m;
     };
     auto label = [&](const QString &text) {

@@ -4,6 +4,7 @@
 #include "TfrmInvoiceDetails.h"
 #include "common/JalaliDate.h"
 #include "common/NumberToWords.h"
+#include "common/MoneyBounds.h"
 #include "common/ui/AmountFieldFormat.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
@@ -258,7 +259,10 @@ void TfrmInvoice::buildScreen()
 
     edtINVL_Pay_Fee = amountField(terms, "edtINVL_Pay_Fee", 120);
     edtINVL_INSM_Num = field(terms, "edtINVL_INSM_Num", 60);
+    edtINVL_INSM_Num->setToolTip(QStringLiteral("از 0 تا %1 قسط").arg(MoneyBounds::kMaxInstallments));
     edtINVL_INSM_Fee = amountField(terms, "edtINVL_INSM_Fee", 120);
+    for (QLineEdit *e : {edtINVL_Total_Price, edtINVL_Pay_Fee, edtINVL_INSM_Fee})
+        e->setToolTip(QStringLiteral("حداکثر 1,000,000,000,000,000 ریال"));
     edtINVL_Pay_Day = field(terms, "edtINVL_Pay_Day", 60);
     dtpINVL_Start_Date = dateField(terms, "dtpINVL_Start_Date");
     chkINVL_Cheque_Print = new QCheckBox(QStringLiteral("مشخصات چک در فاکتور چاپ شود."), terms);
@@ -558,14 +562,20 @@ void TfrmInvoice::itemCommitted(int row, int column)
 
 void TfrmInvoice::RecalcInvoiceTotal()
 {
-    qint64 sum = 0;
+    MoneyBounds::Sum sum;
     for (int r = 0; r < sgInvoiceData->rowCount(); ++r) {
-        const std::optional<qint64> line = wholeNumber(sgInvoiceData->text(r, ItemTotal));
-        if (line && !__builtin_add_overflow(sum, *line, &sum))
-            continue;
+        // An empty or unreadable cell adds nothing; the save names its row.
+        if (const std::optional<qint64> line = wholeNumber(sgInvoiceData->text(r, ItemTotal)))
+            sum += *line;
     }
-    edtINVL_Total_Price->setText(QString::number(sum));
-    edtTotalWords->setText(NumberToWords(QString::number(sum)).trimmed() + QStringLiteral(" ریال"));
+    // A sum that wraps or passes the bound is never shown as a figure: the save refuses it by name.
+    if (!sum.value() || *sum.value() > MoneyBounds::kMaxAmount) {
+        edtINVL_Total_Price->clear();
+        edtTotalWords->setText(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل")));
+    } else {
+        edtINVL_Total_Price->setText(QString::number(*sum.value()));
+        edtTotalWords->setText(NumberToWords(QString::number(*sum.value())).trimmed() + QStringLiteral(" ریال"));
+    }
     edtTotalWords->setCursorPosition(0);
 }
 
@@ -732,6 +742,11 @@ std::optional<InvoiceRecord> TfrmInvoice::collect()
         const std::optional<qint64> v = wholeNumber(numbers[i].edit->text());
         if (!v || ((i == 2 || i == 4) && (*v > INT_MAX || *v < INT_MIN)))
             return refuse(QStringLiteral("%1 باید عدد صحیح باشد. لطفاً اصلاح نمایید.").arg(numbers[i].name), numbers[i].edit);
+        // The field that passes a bound is named, rather than the save's general refusal.
+        if (i == 2 && !MoneyBounds::isInstallmentCount(*v))
+            return refuse(MoneyBounds::installmentCountMessage(), numbers[i].edit);
+        if (i != 2 && i != 4 && *v > MoneyBounds::kMaxAmount)
+            return refuse(MoneyBounds::amountMessage(numbers[i].name), numbers[i].edit);
         values[i] = *v;
     }
     r.total = values[0];
@@ -750,6 +765,8 @@ std::optional<InvoiceRecord> TfrmInvoice::collect()
         }
         r.items << InvoiceItem{row + 1, sgInvoiceData->text(row, ItemCode), *qty, *price};
     }
+    if (const std::optional<qint64> sum = r.itemsTotal(); !sum || *sum > MoneyBounds::kMaxAmount)
+        return refuse(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل")), sgInvoiceData);
     for (int row = 0; row < sgCheques->rowCount(); ++row) {
         const std::optional<qint64> amount = wholeNumber(sgCheques->text(row, 4));
         if (!amount) {

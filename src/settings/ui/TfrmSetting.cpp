@@ -6,6 +6,7 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
+#include "data/BackupKey.h"
 #include "data/AppFolders.h"
 #include "data/AutoBackup.h"
 #include "data/BackgroundTask.h"
@@ -1059,6 +1060,8 @@ void TfrmSetting::runInBackground(
         setBackupBusy(false);
         done(result, error);
     });
+    // The backup key is fetched here, on the window's thread: the worker never asks the keyring.
+    BackupKey::warm();
     m_backupTask->setWork(work);
     setBackupBusy(true);
     m_backupTask->start();

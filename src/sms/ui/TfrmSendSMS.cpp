@@ -3,6 +3,8 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
+#include "data/DbError.h"
 #include "data/TDM.h"
 #include "sms/SmsPanelConfig.h"
 #include "sms/SmsQueueSender.h"
@@ -118,7 +120,32 @@ void TfrmSendSMS::reachabilityAnswered(bool reachable)
     }
     Timer1.stop();
     showState(State::Sending);
+    decideUnsureRows();
     m_sender->start();
+}
+
+void TfrmSendSMS::decideUnsureRows()
+{
+    QList<SmsQueueSender::Row> unsure;
+    try {
+        unsure = SmsQueueSender::recoverAbandonedRuns(TDM::instance().db());
+    } catch (const DbError &) {
+        return; // the run itself reports what the database says
+    }
+    if (unsure.isEmpty())
+        return;
+    // Asked with no transaction open; the rows stay unsure until the user answers.
+    const bool resend = TvxMessageBox::ask(this, QStringLiteral("وضعیت نامعلوم"), maWarning,
+                                           SmsQueueSender::unsureMessage(unsure), QStringLiteral("ارسال مجدد"),
+                                           QStringLiteral("ارسال شده است"));
+    QList<qint64> rowids;
+    for (const SmsQueueSender::Row &r : unsure)
+        rowids << r.rowid;
+    try {
+        SmsQueueStore(TDM::instance().db()).decideUnsure(rowids, resend);
+    } catch (const DbError &) {
+        // Left unsure: asked again at the next run.
+    }
 }
 
 void TfrmSendSMS::runFinished(const QString &message)

@@ -45,6 +45,8 @@ private:
     void tick();
     void reachabilityAnswered(bool reachable);
     void runFinished(const QString &message);
+    // Rows whose send was cut off by a death of the program: the user says whether to send them again.
+    void decideUnsureRows();
 
     State m_state = State::Waiting;
     InternetProbe *m_probe;
