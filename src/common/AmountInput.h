@@ -1,4 +1,6 @@
 #pragma once
+#include "MoneyBounds.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -6,9 +8,8 @@
 // thousands separators. Anything else (letters, a sign, a fraction, more than the largest amount
 // the program keeps) is refused with a Persian message naming the field.
 namespace AmountInput {
-// The largest amount of rials the program accepts anywhere: sums of many such amounts still fit
-// in 64 bits.
-inline constexpr qint64 MaxAmount = 1'000'000'000'000'000LL;
+// The largest amount of rials the program accepts anywhere.
+inline constexpr qint64 MaxAmount = MoneyBounds::kMaxAmount;
 
 // The amount, or false with *why set (Persian, naming `field`). An empty text is refused too.
 bool parse(const QString &text, const QString &field, qint64 *amount, QString *why);

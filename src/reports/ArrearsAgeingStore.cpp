@@ -51,7 +51,7 @@ void ArrearsAgeingStore::setEdges(const QList<int> &e)
 
 QStringList ArrearsAgeingStore::bucketCaptions(const QList<int> &e)
 {
-    return {QStringLiteral("سررسید نشده"), QStringLiteral("۱ تا %1 روز").arg(e.at(0)),
+    return {QStringLiteral("معوق نشده"), QStringLiteral("1 تا %1 روز").arg(e.at(0)),
             QStringLiteral("%1 تا %2 روز").arg(e.at(0) + 1).arg(e.at(1)),
             QStringLiteral("%1 تا %2 روز").arg(e.at(1) + 1).arg(e.at(2)), QStringLiteral("بیش از %1 روز").arg(e.at(2))};
 }
@@ -61,7 +61,8 @@ ArrearsAgeingStore::Result ArrearsAgeingStore::byCustomer(const QDate &asOf) con
     Result result;
     result.edges = edges();
     // Jalali "YYYY/MM/DD" texts sort as the days they name, so each bucket is a range of due dates:
-    // due after asOf is not due; due on or after asOf - e1 is 1..e1 days late, and so on.
+    // due on asOf or later is not late; due before it and on or after asOf - e1 is 1..e1 days late,
+    // and so on.
     const QString day = JalaliDate::toText(asOf);
     const QString e1 = JalaliDate::toText(asOf.addDays(-result.edges.at(0)));
     const QString e2 = JalaliDate::toText(asOf.addDays(-result.edges.at(1)));
@@ -75,8 +76,8 @@ ArrearsAgeingStore::Result ArrearsAgeingStore::byCustomer(const QDate &asOf) con
         m_db,
         QStringLiteral("SELECT t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, t.b0, t.b1, t.b2, t.b3, t.b4 FROM ("
                        "SELECT s.INSM_CUST_Code AS code, "
-                       "SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END) AS b0, "
-                       "SUM(CASE WHEN s.INSM_TDate <= ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b1, "
+                       "SUM(CASE WHEN s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b0, "
+                       "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b1, "
                        "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b2, "
                        "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b3, "
                        "SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) AS b4 "

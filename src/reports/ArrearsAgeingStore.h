@@ -5,17 +5,17 @@
 #include <QString>
 #include <QVariantMap>
 
-// What customers owe by how late it is on a given day: not yet due, then up to the first edge of
+// What customers owe by how late it is on a given day: not late yet (due that day or later), then up to the first edge of
 // days late, up to the second, up to the third, and beyond (30, 60 and 90 unless the shop set other
 // edges). The amounts are what is left of the unpaid installments (delay fees are not included),
-// so the buckets of a day add up to the arrears list's total of all arrears, and the buckets due
-// so far to its total up to that day. Throws DbError on failure, also when a sum does not fit in 64 bits.
+// so the buckets of a day add up to the arrears list's total of all arrears, and the late buckets
+// to its total up to the day before. Throws DbError on failure, also when a sum does not fit in 64 bits.
 class ArrearsAgeingStore
 {
 public:
     explicit ArrearsAgeingStore(const QSqlDatabase &db) : m_db(db) {}
 
-    static constexpr int BucketCount = 5; // not due, 1..e1, e1+1..e2, e2+1..e3, beyond e3
+    static constexpr int BucketCount = 5; // not late, 1..e1, e1+1..e2, e2+1..e3, beyond e3 days late
     struct Row {
         QString customerCode, customerName, phone;
         qint64 buckets[BucketCount] = {};
@@ -34,7 +34,7 @@ public:
     void setEdges(const QList<int> &edges);
     // Three increasing whole numbers of days from text such as "30,60,90"; empty when it is not.
     static QList<int> parseEdges(const QString &text);
-    // The bucket captions for `edges`: "سررسید نشده", "۱ تا ۳۰ روز", ...
+    // The bucket captions for `edges`: "معوق نشده", "1 تا 30 روز", ...
     static QStringList bucketCaptions(const QList<int> &edges);
 
     // Every customer who owes something on `asOf`, with the total.

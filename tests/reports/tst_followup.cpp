@@ -6,6 +6,7 @@
 #include "reports/ArrearsFilter.h"
 #include "reports/ArrearsListStore.h"
 #include "reports/CallListStore.h"
+#include "reports/TodaysDeskStore.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
 
@@ -78,8 +79,57 @@ private slots:
         ArrearsFilter all;
         QCOMPARE(ArrearsListStore(db).total(all), r.totals.total);
         ArrearsFilter upTo;
-        upTo.dueTo = day(asOf);
+        upTo.dueTo = day(asOf.addDays(-1));
         QCOMPARE(ArrearsListStore(db).total(upTo), r.totals.total - r.totals.buckets[0]);
+    }
+
+    // Today's desk: what falls due today and this week, what is late by bucket (the same money as the
+    // ageing report), and the payments taken today by way of payment, a reversed one left out.
+    void todaysDesk()
+    {
+        TestEnvironment env;
+        const QSqlDatabase db = env.db();
+        const QDate today = JalaliDate::fromText(QStringLiteral("1404/06/15"));
+        customer(db, 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"), QString(), QStringLiteral("0912"));
+        customer(db, 2222222222, QStringLiteral("سارا"), QStringLiteral("کریمی"), QString(), QStringLiteral("0913"));
+        installment(db, 1, 1111111111, 1, day(today.addDays(-45)), 1000000);
+        installment(db, 1, 1111111111, 2, day(today.addDays(-10)), 1000000);
+        installment(db, 1, 1111111111, 3, day(today), 1000000);
+        installment(db, 1, 1111111111, 4, day(today.addDays(6)), 1000000);
+        installment(db, 1, 1111111111, 5, day(today.addDays(7)), 1000000); // next week
+        installment(db, 2, 2222222222, 1, day(today.addDays(-3)), 800000);
+        installment(db, 2, 2222222222, 2, day(today.addDays(27)), 800000);
+        PaymentLedger ledger(db);
+        auto pay = [&](qint64 invoice, const QString &code, qint64 amount, int mode) {
+            PaymentRequest r;
+            r.invoiceNo = invoice;
+            r.customerCode = code;
+            r.payDate = today;
+            r.payTime = QTime(9, 0);
+            r.amount = amount;
+            r.payMode = InstallmentPayment::payModes().at(mode);
+            return ledger.pay(r);
+        };
+        QVERIFY(pay(2, QStringLiteral("2222222222"), 300000, 0).stored());  // part of a late row
+        QVERIFY(pay(1, QStringLiteral("1111111111"), 200000, 2).stored());
+        const PaymentOutcome wrong = pay(1, QStringLiteral("1111111111"), 50000, 2);
+        QVERIFY(ledger.reverse(wrong.receiptNo, QStringLiteral("x"), QString(), 0, today, QTime(9, 30)).stored());
+
+        const TodaysDeskStore::Figures f = TodaysDeskStore(db).figures(today);
+        QCOMPARE(f.dueToday.rows, qint64(1));
+        QCOMPARE(f.dueToday.amount, qint64(1000000));
+        QCOMPARE(f.dueThisWeek.rows, qint64(1));
+        QCOMPARE(f.late.rows, qint64(3));
+        QCOMPARE(f.late.amount, qint64(800000 + 1000000 + 500000)); // 200,000 paid of the oldest, 300,000 of sara's
+        QCOMPARE(f.lateBuckets[1], qint64(1000000 + 500000));
+        QCOMPARE(f.lateBuckets[2], qint64(800000));
+        const ArrearsAgeingStore::Result ageing = ArrearsAgeingStore(db).byCustomer(today);
+        QCOMPARE(f.lateBuckets[1] + f.lateBuckets[2] + f.lateBuckets[3] + f.lateBuckets[4],
+                 ageing.totals.total - ageing.totals.buckets[0]);
+        QCOMPARE(f.paymentsToday, qint64(2));
+        QCOMPARE(f.paidToday, qint64(500000));
+        QCOMPARE(f.paidByMode.size(), 2);
+        QCOMPARE(f.toCall, qint64(2));
     }
 
     void edgesFromTheShop_data()

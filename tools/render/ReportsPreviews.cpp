@@ -7,7 +7,11 @@
 #include "data/TDM.h"
 #include "masterdata/ui/MasterGrid.h"
 #include "reports/ui/TfrmCustomerStatement.h"
+#include "reports/ui/AgeingTab.h"
+#include "reports/ui/CallListTab.h"
 #include "reports/ui/TfrmReports.h"
+#include "shell/ui/TfrmHome.h"
+#include "shell/ui/TodaysDeskPanel.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
 #include "sales/InstallmentSchedule.h"
@@ -15,6 +19,8 @@
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -133,6 +139,37 @@ REGISTER_PREVIEW("reports_closed", [] {
     TfrmMainForm *main = mainWindow();
     TfrmReports *f = reports(main);
     f->pgcReports->setCurrentWidget(f->tsFinishedInvoice);
+    return static_cast<QWidget *>(main);
+});
+// The follow-up tabs and the home desk read on a worker: the picture waits for them.
+void waitFor(const std::function<bool()> &busy)
+{
+    QElapsedTimer t;
+    t.start();
+    while (busy() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+REGISTER_PREVIEW("reports_ageing", [] {
+    TfrmMainForm *main = mainWindow();
+    TfrmReports *f = reports(main);
+    f->pgcReports->setCurrentWidget(f->tsAgeing);
+    waitFor([f] { return f->tsAgeing->isLoading(); });
+    return static_cast<QWidget *>(main);
+});
+REGISTER_PREVIEW("reports_calls", [] {
+    TfrmMainForm *main = mainWindow();
+    TfrmReports *f = reports(main);
+    f->pgcReports->setCurrentWidget(f->tsCallList);
+    waitFor([f] { return f->tsCallList->isLoading(); });
+    return static_cast<QWidget *>(main);
+});
+REGISTER_PREVIEW("home_desk", [] {
+    seedSales();
+    TfrmMainForm *main = mainWindow();
+    auto *home = qobject_cast<TfrmHome *>(main->ShowFrame(QStringLiteral("frmHome")));
+    if (home)
+        waitFor([home] { return home->pnlDesk->isLoading(); });
     return static_cast<QWidget *>(main);
 });
 REGISTER_PREVIEW("customer_statement", [] {

@@ -1,6 +1,10 @@
 #include "TfrmHome.h"
 #include "shell/ui/RoleCheck.h"
 #include "TfrmMainForm.h"
+#include "TodaysDeskPanel.h"
+#include "reports/ui/AgeingTab.h"
+#include "reports/ui/CallListTab.h"
+#include "reports/ui/TfrmReports.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
 #include "common/ui/GridLook.h"
@@ -11,6 +15,7 @@
 #include "sales/ui/TfrmFormulaCalculate.h"
 
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 REGISTER_SCREEN(TfrmHome, "frmHome");
@@ -53,6 +58,20 @@ TfrmHome::TfrmHome(QWidget *parent) : QWidget(parent)
     connect(btnInvoice_Add, &TvxButton::clicked, this, &TfrmHome::btnInvoice_AddClick);
     connect(btnDelivery, &TvxButton::clicked, this, &TfrmHome::btnDeliveryClick);
 
+    pnlDesk = new TodaysDeskPanel(this);
+    connect(pnlDesk, &TodaysDeskPanel::openList, this, [this](TodaysDeskPanel::List list) {
+        TfrmMainForm *main = TfrmMainForm::of(this);
+        auto *reports = main ? qobject_cast<TfrmReports *>(main->openScreen(QStringLiteral("frmReports"))) : nullptr;
+        if (!reports)
+            return;
+        if (list == TodaysDeskPanel::List::Ageing)
+            reports->pgcReports->setCurrentWidget(reports->tsAgeing);
+        else if (list == TodaysDeskPanel::List::Calls)
+            reports->pgcReports->setCurrentWidget(reports->tsCallList);
+        else
+            reports->pgcReports->setCurrentWidget(reports->tsDeferred);
+    });
+
     ApplyGridLook(this);
     placeParts();
 }
@@ -89,6 +108,11 @@ void TfrmHome::placeParts()
     imgLogo->move(w / 2 - imgLogo->width() / 2, qMax(0, top));
     pnlShortcuts->setGeometry(w - kButtonSide, 0, kButtonSide, h);
     pnlShortcuts->raise();
+    // The desk stands on the band, clear of the shortcuts.
+    const int deskWidth = qMin(820, w - 2 * kButtonSide - 40);
+    const int deskHeight = qMin(pnlDesk->sizeHint().height(), b - 20);
+    pnlDesk->setGeometry((w - kButtonSide) / 2 - deskWidth / 2, h / 2 - deskHeight / 2, deskWidth, deskHeight);
+    pnlDesk->raise();
 }
 
 void TfrmHome::showEvent(QShowEvent *event)

@@ -5,9 +5,10 @@
 
 class QLabel;
 class TvxButton;
+class TodaysDeskPanel;
 
-// The first screen after login: the logo over a background picture and, at the right edge,
-// four shortcut buttons for the most frequent tasks. It holds no data of its own.
+// The first screen after login: the logo over a background picture with today's desk on it and,
+// at the right edge, four shortcut buttons for the most frequent tasks.
 class TfrmHome : public QWidget
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     TvxButton *btnCustomers_Add;
     TvxButton *btnInvoice_Add;
     TvxButton *btnDelivery;
+    TodaysDeskPanel *pnlDesk;
 
 public slots:
     void btnFormulaCalculateClick();
