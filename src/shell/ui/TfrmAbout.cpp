@@ -133,9 +133,9 @@ TfrmAbout::TfrmAbout(QWidget *parent) : ScreenFrame(QStringLiteral("ℹ دربا
     lblDataFolder->setLayoutDirection(Qt::LeftToRight);
     lblDataFolder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblDataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblDataFolder->setWordWrap(true);
     versionRows->addWidget(lblDataFolder, 1, 1);
-    versionRows->setColumnStretch(1, 1);
+    // Label and value stay side by side, as in the boxes above.
+    versionRows->setColumnStretch(2, 1);
     l->addLayout(versionRows);
     l->addWidget(paragraph(version, AppInfo::isInstalled()
                                         ? QStringLiteral("برنامه نصب شده است و اطلاعات هر کاربر در پوشه خود او نگهداری می شود.")
