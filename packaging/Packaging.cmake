@@ -46,7 +46,6 @@ endforeach()
 install(FILES ${VX_PACKAGING_DIR}/${VX_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 configure_file(${VX_PACKAGING_DIR}/${VX_ID}.metainfo.xml.in ${VX_PACKAGING_OUT}/${VX_ID}.metainfo.xml @ONLY)
 install(FILES ${VX_PACKAGING_OUT}/${VX_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${VX_PACKAGING_DIR}/VantorInstallment.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 RENAME VantorInstallment.1)
 
 # copyright: the program's own terms, then the embedded font's and icons' licences in full
 # (Debian's machine-readable format: every licence line indented, empty lines as " .").
@@ -77,18 +76,22 @@ endif()
 file(WRITE ${VX_PACKAGING_OUT}/copyright "${VX_COPYRIGHT}")
 install(FILES ${VX_PACKAGING_OUT}/copyright DESTINATION ${VX_DOC_DIR})
 
-# The changelogs, compressed as Debian wants them (gzip -9n: no name, no time stamp).
+# The changelogs and the manual page, compressed as Debian wants them (gzip -9n: no name, no time stamp).
 configure_file(${VX_PACKAGING_DIR}/changelog.Debian.in ${VX_PACKAGING_OUT}/changelog.Debian @ONLY)
 find_program(VX_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${VX_PACKAGING_OUT}/changelog.Debian.gz ${VX_PACKAGING_OUT}/changelog.gz
+                          ${VX_PACKAGING_OUT}/VantorInstallment.1.gz
                    COMMAND ${VX_GZIP} -9nc ${VX_PACKAGING_OUT}/changelog.Debian > ${VX_PACKAGING_OUT}/changelog.Debian.gz
                    COMMAND ${VX_GZIP} -9nc ${CMAKE_SOURCE_DIR}/CHANGELOG.md > ${VX_PACKAGING_OUT}/changelog.gz
+                   COMMAND ${VX_GZIP} -9nc ${VX_PACKAGING_DIR}/VantorInstallment.1 > ${VX_PACKAGING_OUT}/VantorInstallment.1.gz
                    DEPENDS ${VX_PACKAGING_OUT}/changelog.Debian ${CMAKE_SOURCE_DIR}/CHANGELOG.md
-                   COMMENT "Changelogs for the package")
+                           ${VX_PACKAGING_DIR}/VantorInstallment.1
+                   COMMENT "Changelogs and manual page for the package")
 add_custom_target(vx_package_files ALL DEPENDS ${VX_ICON_PNGS} ${VX_PACKAGING_OUT}/changelog.Debian.gz
-                                                ${VX_PACKAGING_OUT}/changelog.gz)
+                                                ${VX_PACKAGING_OUT}/changelog.gz ${VX_PACKAGING_OUT}/VantorInstallment.1.gz)
 install(FILES ${VX_PACKAGING_OUT}/changelog.Debian.gz ${VX_PACKAGING_OUT}/changelog.gz
         DESTINATION ${VX_DOC_DIR})
+install(FILES ${VX_PACKAGING_OUT}/VantorInstallment.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
