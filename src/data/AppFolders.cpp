@@ -1,25 +1,14 @@
 #include "AppFolders.h"
 #include "data/AppConstants.h"
+#include "data/AppInfo.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 QString g_base;
 bool g_explicitBase = false;
-
-bool isWritableFolder(const QString &folder)
-{
-    QDir dir(folder);
-    if (!dir.exists())
-        return false;
-    QTemporaryFile probe(dir.filePath(QStringLiteral(".write-probe-XXXXXX")));
-    return probe.open();
-}
 
 QString withSlash(QString path)
 {
@@ -31,13 +20,7 @@ QString withSlash(QString path)
 QString computeAppFolder()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
-    if (!programDir.isEmpty() && isWritableFolder(programDir))
-        return withSlash(programDir);
-    QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (user.isEmpty())
-        user = QDir::homePath() + QStringLiteral("/.local/share/") + QString::fromLatin1(AppConstants::ProgramName);
-    QDir().mkpath(user);
-    return withSlash(user);
+    return AppInfo::keepsDataBeside(programDir) ? withSlash(programDir) : AppInfo::userDataFolder();
 }
 } // namespace
 

@@ -1,9 +1,10 @@
 #pragma once
 #include <QString>
 
-// The folders beside the program. Paths end with a slash.
-// When the program's own folder cannot be written (installed system-wide),
-// everything lives in the user's data folder instead.
+// The program's data folders. Paths end with a slash.
+// Beside the program when it runs from a build or a portable folder; in the user's data folder
+// (~/.local/share/Vantor/VantorInstallment/) when it runs installed or its folder cannot be
+// written (AppInfo::keepsDataBeside).
 class AppFolders
 {
 public:

@@ -25,6 +25,11 @@ std::optional<ReportLetterhead> ReportLetterhead::load(const QSqlDatabase &db)
     return fromSettings(*s);
 }
 
+ReportLetterhead ReportLetterhead::loadOrDefault(const QSqlDatabase &db)
+{
+    return load(db).value_or(fromSettings(SettingsStore::defaults()));
+}
+
 QStringList ReportLetterhead::contactLines() const
 {
     const QString gap = QStringLiteral("      ");

@@ -17,6 +17,9 @@ struct ReportLetterhead {
     // The stored settings' letterhead; nullopt when no settings were ever saved (printing then
     // asks for them first). Throws DbError.
     static std::optional<ReportLetterhead> load(const QSqlDatabase &db);
+    // The stored settings' letterhead, or the default settings' (empty shop name and contacts)
+    // when none were saved: for prints that do not ask for the settings first. Throws DbError.
+    static ReportLetterhead loadOrDefault(const QSqlDatabase &db);
 
     // The contact lines of the footer, labelled; lines whose values are all empty still show
     // their labels, so a printed form has the same shape for every shop.

@@ -1,9 +1,6 @@
 #include "ReportTemplate.h"
-#include "data/AppFolders.h"
+#include "data/AppInfo.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -44,19 +41,10 @@ QString ReportTemplate::folder()
 {
     if (!g_folder.isEmpty())
         return g_folder.endsWith(QLatin1Char('/')) ? g_folder : g_folder + QLatin1Char('/');
-    return AppFolders::AppFolder();
+    return AppInfo::resourceFolder();
 }
 
-QString ReportTemplate::path(const QString &base)
-{
-    const QString inFolder = folder() + base + extension();
-    if (!g_folder.isEmpty() || QFileInfo::exists(inFolder))
-        return inFolder;
-    // Installed where the program's folder cannot be written, the data folders live elsewhere,
-    // while the templates stay beside the program file.
-    const QString besideProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/') + base + extension();
-    return QFileInfo::exists(besideProgram) ? besideProgram : inFolder;
-}
+QString ReportTemplate::path(const QString &base) { return folder() + base + extension(); }
 
 QString ReportTemplate::missingMessage(const QString &base)
 {

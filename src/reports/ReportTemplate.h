@@ -12,7 +12,7 @@ struct ReportPage {
     QString title; // the title shown in the page header unless the data brings its own
 };
 
-// A template file beside the program, "<Base>.vxr", holding the named pages of one base.
+// A template file of the program, "<Base>.vxr", holding the named pages of one base.
 //
 // The file is UTF-8 text: the first line "@@vxr 1", then each page as a line "@@page <name>"
 // followed by the page's HTML, and a last line "@@end". The build writes these files from
@@ -25,11 +25,11 @@ public:
     static QString stocksBase() { return QStringLiteral("vxInstallmentStocks"); }
     static QString extension() { return QStringLiteral(".vxr"); }
 
-    // Where template files are read from: AppFolder, unless set (tests point it elsewhere).
+    // Where template files are read from: beside the program file, or in the share folder of an
+    // installed copy (AppInfo::resourceFolder), unless set (tests point it elsewhere).
     static void setFolder(const QString &folder);
     static QString folder();
-    // The file of a base: in folder(), or, when it is not there and no folder was set, beside
-    // the program file (AppFolder is elsewhere when the program's folder cannot be written).
+    // The file of a base in folder().
     static QString path(const QString &base);
 
     // Reads "<folder>/<base>.vxr" at every call (a replaced file takes effect at the next print).

@@ -1,4 +1,6 @@
 #include "SmsPanelConfig.h"
+#include "data/AppFolders.h"
+#include "data/AppInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,7 +60,9 @@ SmsPanelConfig SmsPanelConfig::fromIni(const QString &file)
 
 QString SmsPanelConfig::iniPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sms-panel.ini"));
+    // An installed program's folder belongs to the package: the file goes with the user's data.
+    const QString folder = AppInfo::isInstalled() ? AppFolders::AppFolder() : QCoreApplication::applicationDirPath();
+    return QDir(folder).filePath(QStringLiteral("sms-panel.ini"));
 }
 
 SmsPanelConfig SmsPanelConfig::current()

@@ -29,6 +29,7 @@ public:
 
     // The defaults overridden by whatever valid keys the file holds; a missing file gives the defaults.
     static SmsPanelConfig fromIni(const QString &file);
+    // sms-panel.ini beside the program, or in the user's data folder when the program is installed.
     static QString iniPath();
     // What the clients use: the file beside the program, read at each call so that an edit takes
     // effect without a restart; or the configuration set with setCurrent.

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +115,8 @@ private slots:
         QVERIFY(!screen.pnlFileSavePath->isVisible());
         QVERIFY(screen.ImageFilePath.isEmpty());
         QCOMPARE(screen.edtSET_SMS_Password->echoMode(), QLineEdit::Password);
+        // The backup tab tells where the data is.
+        QCOMPARE(screen.findChild<QLabel *>("lblDataFolder")->text(), QDir::toNativeSeparators(env.folder()));
         QCOMPARE(settingsRows(env.db()), 0); // nothing is written by looking
     }
 

@@ -7,11 +7,13 @@
 #include "common/ui/ScreenFrame.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
+#include "data/AppInfo.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "sms/SmsPanelConfig.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QPointer>
@@ -93,6 +95,9 @@ private slots:
         main.btnAbout->click();
         QPointer<QWidget> about = main.frame("frmAbout");
         QVERIFY(about);
+        // The version and the data folder, as support asks for them.
+        QCOMPARE(about->findChild<QLabel *>("lblVersion")->text(), AppInfo::version());
+        QCOMPARE(about->findChild<QLabel *>("lblDataFolder")->text(), QDir::toNativeSeparators(env.folder()));
         QCOMPARE(about->objectName(), QStringLiteral("frmAbout1"));
         QCOMPARE(about->geometry(), QRect(5, 5, main.pnlParent->width() - 10, main.pnlParent->height() - 10));
         main.btnAbout->click();

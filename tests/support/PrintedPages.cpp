@@ -8,7 +8,7 @@
 QStringList printedPages(const QSqlDatabase &db, const QString &base, const QString &page, const QVariantMap &data)
 {
     QString error;
-    const std::optional<ReportDocument> doc = ReportEngine::prepare(base, page, data, *ReportLetterhead::load(db), &error);
+    const std::optional<ReportDocument> doc = ReportEngine::prepare(base, page, data, ReportLetterhead::loadOrDefault(db), &error);
     if (!doc)
         qFatal("%s not prepared: %s", qPrintable(page), qPrintable(error));
     QTemporaryDir dir;

@@ -363,7 +363,7 @@ PrintedList arrearsListToPdf(const ArrearsFilter &filter, const QString &caption
     const QSqlDatabase db = TDM::instance().db();
     // A file whose settings were never saved prints with the default letterhead (the screen
     // would ask for the settings first).
-    const ReportLetterhead letterhead = ReportLetterhead::load(db).value_or(ReportLetterhead::fromSettings(SettingsStore::defaults()));
+    const ReportLetterhead letterhead = ReportLetterhead::loadOrDefault(db);
     const QVariantMap data = ArrearsListStore(db).pageData(filter, caption);
     printed.rows = int(data.value(QStringLiteral("rows")).toList().size());
     const std::optional<ReportDocument> document =

@@ -77,7 +77,7 @@ std::optional<ReportDocument> prepare(const Document &d)
     const QSqlDatabase db = TDM::instance().db();
     QString error;
     std::optional<ReportDocument> doc =
-        ReportEngine::prepare(d.base, d.page, d.data(db), *ReportLetterhead::load(db), &error);
+        ReportEngine::prepare(d.base, d.page, d.data(db), ReportLetterhead::loadOrDefault(db), &error);
     if (!doc)
         std::printf("FAILED %s: %s\n", qPrintable(d.page), qPrintable(error));
     return doc;

@@ -633,6 +633,16 @@ QWidget *TfrmSetting::buildStorageTab()
     grid->addWidget(btnRestoreAuto, 11, 1);
     showAutoBackups();
 
+    // Where the database, the automatic backups and the exports are, for a shop that copies them.
+    grid->addWidget(fieldLabel(panel, QStringLiteral("محل اطلاعات برنامه (پایگاه داده، پشتیبان های خودکار، خروجی ها)")),
+                    12, 0, 1, 2);
+    auto *dataFolder = new QLabel(QDir::toNativeSeparators(AppFolders::AppFolder()), panel);
+    dataFolder->setObjectName(QStringLiteral("lblDataFolder"));
+    dataFolder->setLayoutDirection(Qt::LeftToRight);
+    dataFolder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    dataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(dataFolder, 13, 0, 1, 2);
+
     // Kept and written back unchanged; nothing on this screen chooses it.
     pnlFileSavePath = new QWidget(panel);
     pnlFileSavePath->setObjectName(QStringLiteral("pnlFileSavePath"));

@@ -3,7 +3,10 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
 #include "common/ui/ScreenRegistry.h"
+#include "data/AppFolders.h"
+#include "data/AppInfo.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -117,13 +120,36 @@ TfrmAbout::TfrmAbout(QWidget *parent) : ScreenFrame(QStringLiteral("ℹ دربا
               {QStringLiteral("تلفن همراه :"), QStringLiteral("0912-0001234")}});
     l->addStretch(1);
 
+    // Which version runs and where it keeps the shop's data: what support asks first.
+    QFrame *version = box(boxes, QStringLiteral("نسخه و محل اطلاعات"), &l);
+    auto *versionRows = new QGridLayout;
+    versionRows->addWidget(new QLabel(QStringLiteral("نسخه نرم افزار :"), version), 0, 0);
+    auto *lblVersion = new QLabel(AppInfo::version(), version);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    versionRows->addWidget(lblVersion, 0, 1);
+    versionRows->addWidget(new QLabel(QStringLiteral("محل اطلاعات :"), version), 1, 0);
+    auto *lblDataFolder = new QLabel(QDir::toNativeSeparators(AppFolders::AppFolder()), version);
+    lblDataFolder->setObjectName(QStringLiteral("lblDataFolder"));
+    lblDataFolder->setLayoutDirection(Qt::LeftToRight);
+    lblDataFolder->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblDataFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    versionRows->addWidget(lblDataFolder, 1, 1);
+    // Label and value stay side by side, as in the boxes above.
+    versionRows->setColumnStretch(2, 1);
+    l->addLayout(versionRows);
+    l->addWidget(paragraph(version, AppInfo::isInstalled()
+                                        ? QStringLiteral("برنامه نصب شده است و اطلاعات هر کاربر در پوشه خود او نگهداری می شود.")
+                                        : QStringLiteral("برنامه از پوشه خود اجرا می شود و اطلاعات کنار برنامه نگهداری می شود.")));
+    l->addStretch(1);
+
     grid->addWidget(software, 0, 0);
     grid->addWidget(company, 0, 1);
     grid->addWidget(logoBox, 0, 2);
     grid->addWidget(team, 1, 0, 1, 2);
     grid->addWidget(contact, 1, 2);
+    grid->addWidget(version, 2, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
-    grid->setRowStretch(2, 1); // boxes keep the height of what they hold
+    grid->setRowStretch(3, 1); // boxes keep the height of what they hold
 }
