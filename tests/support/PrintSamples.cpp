@@ -69,8 +69,8 @@ void PrintSamples::settings(const QSqlDatabase &db)
     s.address = QStringLiteral("اصفهان، میدان انقلاب، پلاک ۸");
     s.rules = QStringLiteral("کالای تحویل شده تا هفت روز با فاکتور قابل تعویض است.");
     s.comment = QStringLiteral("اقساط در موعد مقرر پرداخت شود.");
-    s.bankName = QStringLiteral("بانک ملت");
-    s.bankAccName = QStringLiteral("شعبه چهارباغ");
+    s.bankName = QStringLiteral("بانک ملت شعبه چهارباغ");
+    s.bankAccName = QStringLiteral("رضا آریا");
     s.bankAccNo = QStringLiteral("1234567890");
     s.bankAccCard = QStringLiteral("6104-3377-1234-5678");
     SettingsStore(db).save(s);
