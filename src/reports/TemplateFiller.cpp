@@ -8,6 +8,16 @@
 namespace mu = kainjow::mustache;
 
 namespace {
+// A text typed over several lines (the shop's rules, an article's description) keeps its lines: a
+// line break inside its paragraph, which stays right to left and right aligned (a new paragraph
+// would take its direction from its own first letter). Marked here, made <br> after the escaping.
+QString keepLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+}
+
 struct Converter {
     QMap<QString, QImage> *images;
 
@@ -65,7 +75,7 @@ struct Converter {
             // label when there is nothing to show; as a tag it prints nothing either way.
             if (!v.isValid() || v.isNull() || v.toString().isEmpty())
                 return mu::data(false);
-            return mu::data(TemplateFiller::keepLeftToRight(v.toString()).toStdString());
+            return mu::data(TemplateFiller::keepLeftToRight(keepLineBreaks(v.toString())).toStdString());
         }
     }
 };
@@ -102,5 +112,6 @@ std::optional<QString> TemplateFiller::fill(const QString &html, const QVariantM
             *reason = QString::fromStdString(tmpl.error_message());
         return std::nullopt;
     }
-    return QString::fromStdString(out);
+    // The line breaks kept in the values become <br>, which the escaping would have spelt out.
+    return QString::fromStdString(out).replace(QChar(QChar::LineSeparator), QStringLiteral("<br>"));
 }
