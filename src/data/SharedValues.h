@@ -28,6 +28,8 @@ inline TEditMode CustomerEditMode = emNew;
 inline TEditMode InvoiceEditMode = emNew;
 inline TEditMode DeliveryEditMode = emNew;
 inline TEditMode StockEditMode = emNew;
+// The invoice a new delivery starts from (its customer and goods); the delivery screen takes and clears it.
+inline QString DeliveryInvoiceNo;
 
 // Kind of stock document being edited: 0 opening stock, 1 purchase, 2 return.
 inline int StockDocKind = 0;

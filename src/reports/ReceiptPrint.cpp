@@ -36,7 +36,9 @@ QVariantMap ReceiptPrint::data(const PaymentRecord &record, const QString &custo
         {QStringLiteral("InvoiceLeft"), PrintFormat::amount(record.invoiceLeftAfter)},
         {QStringLiteral("Reverses"), record.reverses > 0 ? QString::number(record.reverses) : QString()},
     };
-    return {{QStringLiteral("receipt"), receipt}, {QStringLiteral("rows"), rows}};
+    // The sheet's title names the receipt; the body does not repeat it.
+    const QString title = QStringLiteral("رسید %1 شماره %2").arg(PaymentLedger::kindText(record.kind)).arg(record.receiptNo);
+    return {{QStringLiteral("title"), title}, {QStringLiteral("receipt"), receipt}, {QStringLiteral("rows"), rows}};
 }
 
 QVariantMap ReceiptPrint::load(const QSqlDatabase &db, qint64 receiptNo)

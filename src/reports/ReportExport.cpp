@@ -1,6 +1,7 @@
 #include "ReportExport.h"
 #include "data/PrivateFile.h"
 #include "ReportLayout.h"
+#include "common/JalaliDate.h"
 #include "data/AppFolders.h"
 
 #include <QDateTime>
@@ -12,11 +13,41 @@
 
 static const QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+QString ReportExport::fileStem(const QString &title, const QString &page, const QDateTime &at)
+{
+    // Characters Windows refuses in a name, controls and direction marks (invisible, and they
+    // turn a name around when it is shown) become spaces; the result is trimmed of spaces and dots.
+    QString name;
+    for (const QChar c : title) {
+        const char16_t u = c.unicode();
+        const bool refused = QStringView(u"\\/:*?\"<>|").contains(c) || u < 0x20 || u == 0x7F ||
+                             u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        name += refused ? QChar(u' ') : c;
+    }
+    name = name.simplified();
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    if (name.isEmpty())
+        name = page;
+    const JalaliDate::Parts day = JalaliDate::partsOf(at.date());
+    return name + QStringLiteral("-%1-%2-%3-")
+                      .arg(day.year, 4, 10, QLatin1Char('0'))
+                      .arg(day.month, 2, 10, QLatin1Char('0'))
+                      .arg(day.day, 2, 10, QLatin1Char('0')) +
+           at.time().toString(QStringLiteral("HHmmss"));
+}
+
+QString ReportExport::shownPath(const QString &path)
+{
+    // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE: the folders read in their own order and
+    // the Persian words around the path stay where they are.
+    return QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069);
+}
+
 QString ReportExport::suggestedPath(const ReportDocument &document, const QString &suffix)
 {
     AppFolders::PrepareFolders();
-    const QString stem = AppFolders::ExportFolder() + document.page + QLatin1Char('-') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = AppFolders::ExportFolder() + fileStem(document.title, document.page, QDateTime::currentDateTime());
     QString path = stem + suffix;
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = stem + QStringLiteral("-%1").arg(n) + suffix;
@@ -26,7 +57,7 @@ QString ReportExport::suggestedPath(const ReportDocument &document, const QStrin
 QString ReportExport::writeFailedMessage(const QString &path)
 {
     return QStringLiteral("فایل «%1» ذخیره نشد. لطفاً پوشه دیگری را انتخاب کنید یا فضای دیسک را بررسی نمایید.")
-        .arg(QDir::toNativeSeparators(path));
+        .arg(shownPath(path));
 }
 
 ReportExport::Result ReportExport::toPdf(const ReportDocument &document, const QString &path, const Progress &progress,

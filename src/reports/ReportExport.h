@@ -1,6 +1,7 @@
 #pragma once
 #include "ReportDocument.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,8 +22,13 @@ public:
 
     static constexpr int JpegDpi = 150;
 
-    // A free name in the export folder: "<page>-<yyyyMMdd-HHmmss><suffix>".
+    // A free name in the export folder: "<printed title>-<Jalali yyyy-MM-dd>-<HHmmss><suffix>"
+    // ("لیست معوقات-1405-09-22-143012.pdf"); the page's name when the title is empty.
     static QString suggestedPath(const ReportDocument &document, const QString &suffix);
+    // The name's stem for a title at a moment, without the characters file systems refuse.
+    static QString fileStem(const QString &title, const QString &page, const QDateTime &at);
+    // A path as a message shows it: native separators, kept left to right inside Persian text.
+    static QString shownPath(const QString &path);
 
     static Result toPdf(const ReportDocument &document, const QString &path, const Progress &progress,
                         const Cancelled &cancelled, QString *error);

@@ -8,6 +8,16 @@
 namespace mu = kainjow::mustache;
 
 namespace {
+// A text typed over several lines (the shop's rules, an article's description) keeps its lines: a
+// line break inside its paragraph, which stays right to left and right aligned (a new paragraph
+// would take its direction from its own first letter). Marked here, made <br> after the escaping.
+QString keepLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+}
+
 struct Converter {
     QMap<QString, QImage> *images;
 
@@ -69,7 +79,7 @@ struct Converter {
             QString text = v.toString();
             if (text.size() > TemplateFiller::MaxTextLength)
                 text = text.left(TemplateFiller::MaxTextLength) + QChar(0x2026);
-            return mu::data(TemplateFiller::keepLeftToRight(text).toStdString());
+            return mu::data(TemplateFiller::keepLeftToRight(keepLineBreaks(text)).toStdString());
         }
         }
     }
@@ -107,5 +117,6 @@ std::optional<QString> TemplateFiller::fill(const QString &html, const QVariantM
             *reason = QString::fromStdString(tmpl.error_message());
         return std::nullopt;
     }
-    return QString::fromStdString(out);
+    // The line breaks kept in the values become <br>, which the escaping would have spelt out.
+    return QString::fromStdString(out).replace(QChar(QChar::LineSeparator), QStringLiteral("<br>"));
 }

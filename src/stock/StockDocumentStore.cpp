@@ -235,6 +235,33 @@ QList<StockShortfall> StockDocumentStore::shortfalls(const StockDocument &delive
     return short_;
 }
 
+QList<SaleShortfall> StockDocumentStore::saleShortfalls(const QList<QPair<QString, double>> &lines) const
+{
+    // The lines of one article count together.
+    QList<SaleShortfall> wanted;
+    QMap<QString, int> at;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString code = lines.at(i).first.trimmed();
+        if (lines.at(i).second <= 0 || !CustomerStore::isWholeNumber(code))
+            continue;
+        if (!at.contains(code)) {
+            at.insert(code, int(wanted.size()));
+            wanted.append({i, code, 0, 0});
+        }
+        wanted[at.value(code)].wanted += lines.at(i).second;
+    }
+    QList<SaleShortfall> short_;
+    for (SaleShortfall s : wanted) {
+        QSqlQuery q = Sql::prepare(m_db, QStringLiteral("SELECT SUM(STOK_QTY) FROM Stocks WHERE STOK_ART_Code = ?"));
+        q.bindValue(0, codeValue(s.articleCode));
+        Sql::exec(q);
+        s.onHand = q.next() ? qRound64(q.value(0).toDouble()) : 0;
+        if (s.wanted > double(s.onHand))
+            short_ << s;
+    }
+    return short_;
+}
+
 std::optional<StockItem> StockDocumentStore::inStock(const QString &articleCode, const QString &serial) const
 {
     if (!CustomerStore::isWholeNumber(articleCode.trimmed()))
@@ -328,6 +355,19 @@ QString StockDocumentStore::message(StockSaveOutcome outcome, int line, qint64 n
 QString StockDocumentStore::deleteQuestion()
 {
     return QStringLiteral("در صورت حذف سند انبار، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟");
+}
+
+QString StockDocumentStore::saleShortfallQuestion(const QList<SaleShortfall> &shortfalls)
+{
+    QStringList lines;
+    for (const SaleShortfall &s : shortfalls)
+        lines << QStringLiteral("ردیف %1: کالای %2، موجودی انبار %3 و تعداد فروش %4")
+                     .arg(s.line + 1)
+                     .arg(s.articleCode)
+                     .arg(s.onHand)
+                     .arg(QString::number(s.wanted, 'g', 12));
+    return QStringLiteral("تعداد فروش بیشتر از موجودی انبار است:\n") + lines.join(QLatin1Char('\n')) +
+           QStringLiteral("\nدر صورت تحویل، موجودی این کالا منفی خواهد شد. آیا فاکتور ثبت شود؟");
 }
 
 QString StockDocumentStore::shortfallQuestion(const QList<StockShortfall> &shortfalls)

@@ -44,6 +44,14 @@ struct StockShortfall {
     qint64 wanted = 0; // all lines of the serial in the document together
 };
 
+// Where a sale asks for more of an article than the warehouse holds (all its serials together).
+struct SaleShortfall {
+    int line = -1; // first line of the article in the invoice (0-based)
+    QString articleCode;
+    qint64 onHand = 0;
+    double wanted = 0; // all lines of the article in the invoice together
+};
+
 // Reads, writes and deletes stock documents (opening stock, purchases, returns, deliveries): the
 // rows of Stocks that share a number and a type. Each kind is numbered on its own. A save replaces
 // the rows stored under the document's number and type in one transaction: the old rows go and
@@ -78,6 +86,9 @@ public:
     qint64 onHand(const QString &articleCode, const QString &serial, const QList<qint64> &excludedDeliveries = {}) const;
     // The serials a delivery asks more of than is on hand, leaving out its own stored rows.
     QList<StockShortfall> shortfalls(const StockDocument &delivery, std::optional<qint64> openedNumber) const;
+    // The articles a sale's lines (article code, quantity) ask more of than is on hand; read only,
+    // so the question can be asked before anything is written.
+    QList<SaleShortfall> saleShortfalls(const QList<QPair<QString, double>> &lines) const;
     // A serial of the article with stock above 0: the given one, or, without one, the first in
     // order of serial. nullopt when there is none or the article is not stored.
     std::optional<StockItem> inStock(const QString &articleCode, const QString &serial = QString()) const;
@@ -94,6 +105,8 @@ public:
     static QString deleteQuestion();
     // The question asked before a delivery takes more than is on hand.
     static QString shortfallQuestion(const QList<StockShortfall> &shortfalls);
+    // The question asked before a sale of more than is on hand.
+    static QString saleShortfallQuestion(const QList<SaleShortfall> &shortfalls);
 
 private:
     bool customerExists(const QString &code) const;

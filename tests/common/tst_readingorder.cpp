@@ -37,6 +37,12 @@
 #include <memory>
 
 namespace {
+// A store button that Enter reaches after the last field; Enter on it would press it.
+bool isEnterStop(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) && w->property("readingOrderEnterStop").toBool();
+}
+
 
 // The control that holds the focus: a date edit, a list or a grid rather than its inner line edit or cell editor.
 QWidget *fieldHolding(QWidget *focus, const QList<QWidget *> &fields)
@@ -75,7 +81,8 @@ QList<QWidget *> typableFields(QWidget *root)
         else if (auto *v = qobject_cast<QAbstractItemView *>(w))
             typable = v->editTriggers() != QAbstractItemView::NoEditTriggers;
         else
-            typable = qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w);
+            typable = qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) ||
+                      isEnterStop(w);
         if (typable)
             fields << w;
     }
@@ -133,7 +140,8 @@ void walkInReadingOrder(QWidget *root, const QList<QWidget *> &ownEnter = {})
         QWidget *focus = QApplication::focusWidget();
         QWidget *field = fieldHolding(focus, fields);
         const bool keepsEnter = qobject_cast<QPlainTextEdit *>(field) || qobject_cast<QTextEdit *>(field) ||
-                                qobject_cast<QAbstractItemView *>(field) || ownEnter.contains(field);
+                                qobject_cast<QAbstractItemView *>(field) || ownEnter.contains(field) ||
+                                isEnterStop(field);
         QTest::keyClick(focus, keepsEnter ? Qt::Key_Tab : Qt::Key_Return);
         // Tab stops on the buttons too: on to the next field.
         for (int guard = 0; keepsEnter && guard < 50 && !fields.contains(fieldHolding(QApplication::focusWidget(), fields));
@@ -158,7 +166,8 @@ void walkInReadingOrder(QWidget *root, const QList<QWidget *> &ownEnter = {})
     QWidget *last = visited.last();
     last->setFocus(Qt::TabFocusReason);
     QWidget *before = visited.at(visited.size() - 2);
-    if (!qobject_cast<QPlainTextEdit *>(last) && !qobject_cast<QAbstractItemView *>(last) && !ownEnter.contains(last)) {
+    if (!qobject_cast<QPlainTextEdit *>(last) && !qobject_cast<QAbstractItemView *>(last) && !ownEnter.contains(last) &&
+        !isEnterStop(last)) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(nameOf(fieldHolding(QApplication::focusWidget(), fields)), nameOf(before));
     }

@@ -596,6 +596,46 @@ private slots:
         QVERIFY(rows(env.db(), "SELECT * FROM Articles").isEmpty());
     }
 
+    // Enter after the last field of the entry panel reaches the store button, and Enter on it stores.
+    void enterOnTheLastFieldReachesTheStoreButton_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("nameField");
+        QTest::addColumn<QString>("lastField");
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("article group") << "tabArticleGroups" << "btnArticleGroups_Add" << "edtARTG_Name" << "edtARTG_Name"
+                                       << "btnArticleGroups_Save" << "SELECT ARTG_Name FROM ArticleGroups";
+        QTest::newRow("article") << "tabArticles" << "btnArticles_Insert" << "edtART_Name" << "edtART_Fee"
+                                 << "btnArticles_Add" << "SELECT ART_Name FROM Articles";
+    }
+    void enterOnTheLastFieldReachesTheStoreButton()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, open);
+        QFETCH(QString, nameField);
+        QFETCH(QString, lastField);
+        QFETCH(QString, store);
+        QFETCH(QString, stored);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        BaseDataScreen s(qPrintable(tab));
+        QApplication::setActiveWindow(&s.main);
+        QVERIFY(QTest::qWaitForWindowActive(&s.main));
+        ModalAnswerer answers;
+        s.click(qPrintable(open));
+        s.type(qPrintable(nameField), QStringLiteral("میز تحریر"));
+        QWidget *last = s.get<QWidget>(qPrintable(lastField));
+        last->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s.get<QWidget>(qPrintable(store)));
+        QVERIFY(rows(env.db(), stored).isEmpty()); // reaching the button stores nothing yet
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(rows(env.db(), stored), QStringList{QStringLiteral("میز تحریر")});
+        QCOMPARE(answers.messages, QStringList());
+    }
+
     void findBarSearchesTheArticles()
     {
         TestEnvironment env;

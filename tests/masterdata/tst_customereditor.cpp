@@ -200,6 +200,8 @@ void TestCustomerEditor::newCustomerWithEverything()
     type(f, QStringLiteral("edtCUST_Name1"), QStringLiteral("رضا"));
     click(f, QStringLiteral("btnSponsors_Save"));
     auto *sponsors = child<QTableWidget>(f, QStringLiteral("sgSponsors"));
+    // The list of guarantors names its code column for them, not for the customer.
+    QCOMPARE(sponsors->horizontalHeaderItem(0)->text(), QStringLiteral("کدملی ضامن"));
     QCOMPARE(sponsors->rowCount(), 3);
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 0, 0), QStringLiteral("1234567891"));
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 1, 0), QStringLiteral("0550123458"));

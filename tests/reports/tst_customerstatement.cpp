@@ -94,9 +94,9 @@ private slots:
         QCOMPARE(screen.sgCustomerStatementList->columnCount(), 15);
         QVERIFY(screen.edtCUST_Name->text().isEmpty());
         ModalAnswerer answers;
-        screen.btnStatement_Print->click(); // nothing to print: no message either
-        QTest::qWait(50);
-        QVERIFY(answers.messages.isEmpty());
+        answers.answerMessage();
+        screen.btnStatement_Print->click(); // nothing to print: the user is told so
+        QCOMPARE(answers.messageTexts(), QStringList{TfrmCustomerStatement::nothingToPrintMessage()});
         QCOMPARE(answers.unexpected, 0);
     }
 
@@ -116,6 +116,8 @@ private slots:
             }
             d->reject();
         });
+        // No line chosen: the statement is the customer's, printed all the same.
+        screen.sgCustomerStatementList->setCurrentCell(-1, -1);
         screen.btnStatement_Print->click();
         QCOMPARE(page, QStringLiteral("pgCustomerStatementList"));
         QVERIFY(body.contains(QStringLiteral("علی رضایی")));

@@ -194,9 +194,9 @@ private slots:
                                  QStringLiteral("تلفن مشتری : 021-1"), QStringLiteral("تلفن همراه : 0912"),
                                  QStringLiteral("آدرس مشتری : خیابان 'بهار'، پلاک ۳"), QStringLiteral("پیش پرداخت"),
                                  QStringLiteral("TR-2"), QStringLiteral("2,130,000"), QStringLiteral("130,000"),
-                                 // A table's cells come back from the PDF left to right: amount, then label.
-                                 QStringLiteral("6,000,000 جمع کل اقساط"), QStringLiteral("4,130,000 جمع کل پرداختی"),
-                                 QStringLiteral("2,000,000 مانده قابل پرداخت")})
+                                 // Each total read as label, then amount, at the right of the sheet.
+                                 QStringLiteral("جمع کل اقساط : 6,000,000"), QStringLiteral("جمع کل پرداختی : 4,130,000"),
+                                 QStringLiteral("مانده قابل پرداخت : 2,000,000")})
             QVERIFY2(PdfText::has(text, s), qPrintable(s + QStringLiteral("\n in: ") + PdfText::words(text)));
         // The rows in their order: prepayment first, then the installments.
         const QString plain = PdfText::simplified(text);

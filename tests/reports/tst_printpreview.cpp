@@ -6,6 +6,7 @@
 #include "PrintSamples.h"
 #include "TestEnvironment.h"
 #include "common/ui/TvxButton.h"
+#include "common/JalaliDate.h"
 #include "data/AppFolders.h"
 #include "data/DbError.h"
 #include "data/SharedValues.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
@@ -242,12 +244,45 @@ private slots:
         QVERIFY(ReportPrinting::preview(nullptr, ArticleListPrint::base(), ArticleListPrint::page(), ArticleListPrint::load));
         QCOMPARE(answers.unexpected, 0);
         QVERIFY(proposed.startsWith(AppFolders::ExportFolder()));
+        // Named by the printed title and the Jalali day.
+        QVERIFY2(QFileInfo(proposed).fileName().startsWith(QStringLiteral("لیست محصولات-") + JalaliDate::today().replace('/', '-') + '-'),
+                 qPrintable(proposed));
         QVERIFY(PdfText::has(pdfPages.value(0), QStringLiteral("لیست محصولات")));
         QVERIFY(PdfText::has(pdfPages.last(), QStringLiteral("یخچال مدل 40")));
         for (const QString &f : std::as_const(jpegs))
             QVERIFY2(QFile::exists(f) && f.startsWith(AppFolders::ExportFolder()), qPrintable(f));
         // Nothing else is left in the folder: no temporary files.
         QCOMPARE(QDir(AppFolders::ExportFolder()).entryList(QDir::Files | QDir::Hidden).size(), jpegs.size() + 1);
+    }
+
+    void exportNamesAreTheTitleAndTheJalaliMoment_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("stem");
+        const QString at = QStringLiteral("-1405-09-22-143012");
+        QTest::newRow("Persian title") << "لیست معوقات" << "لیست معوقات" + at;
+        QTest::newRow("characters a file system refuses") << "فاکتور/شماره: 12 <چاپ>?" << "فاکتور شماره 12 چاپ" + at;
+        QTest::newRow("direction marks and a trailing dot") << QString(QChar(0x202B)) + "رسید پرداخت." + QChar(0x202C)
+                                                            << "رسید پرداخت" + at;
+        QTest::newRow("no title") << "" << "pgDeferredList" + at;
+    }
+    void exportNamesAreTheTitleAndTheJalaliMoment()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, stem);
+        QCOMPARE(ReportExport::fileStem(title, QStringLiteral("pgDeferredList"), QDateTime(QDate(2026, 12, 13), QTime(14, 30, 12))),
+                 stem);
+    }
+
+    // The saved path is shown left to right inside the Persian sentence, so its folders keep their order.
+    void theSavedMessageKeepsThePathLeftToRight()
+    {
+        const QString path = QStringLiteral("/home/shop/Export/لیست معوقات-1405-09-22-143012.pdf");
+        const QString shown = QChar(0x2066) + QDir::toNativeSeparators(path) + QChar(0x2069);
+        QCOMPARE(TfrmReportPreview::savedMessage({path}), QStringLiteral("فایل «%1» ذخیره شد.").arg(shown));
+        const QString folder = QChar(0x2066) + QDir::toNativeSeparators(QStringLiteral("/home/shop/Export")) + QChar(0x2069);
+        QCOMPARE(TfrmReportPreview::savedMessage({QStringLiteral("/home/shop/Export/a-1.jpg"), QStringLiteral("/home/shop/Export/a-2.jpg")}),
+                 QStringLiteral("2 صفحه در پوشه «%1» ذخیره شد.").arg(folder));
     }
 
     void aLongListOpensAtOnceAndTheWindowKeepsTurning()

@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
 #include "reports/ReportEngine.h"
+#include "reports/TemplateFiller.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTemplate.h"
@@ -111,6 +112,23 @@ private slots:
         const bool cut = length > TemplateFiller::MaxTextLength;
         QCOMPARE(html->count(QChar(0x0645)), qMin(length, int(TemplateFiller::MaxTextLength)));
         QCOMPARE(html->contains(QChar(0x2026)), cut);
+    }
+
+    // A text typed over several lines keeps its lines in the printed paragraph, still escaped.
+    void multiLineTextsKeepTheirLines_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("filled");
+        QTest::newRow("one line") << "قوانین <فروشگاه>" << "<p>قوانین &lt;فروشگاه&gt;</p>";
+        QTest::newRow("two lines") << "خط اول\nخط دوم" << "<p>خط اول<br>خط دوم</p>";
+        QTest::newRow("Windows line ends") << "خط اول\r\nخط دوم\r\n" << "<p>خط اول<br>خط دوم<br></p>";
+    }
+    void multiLineTextsKeepTheirLines()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, filled);
+        QCOMPARE(TemplateFiller::fill(QStringLiteral("<p>{{text}}</p>"), {{QStringLiteral("text"), value}}, nullptr, nullptr).value_or(QString()),
+                 filled);
     }
 
     void initTestCase()

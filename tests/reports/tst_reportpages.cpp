@@ -7,7 +7,9 @@
 #include "reports/CustomerStatementStore.h"
 #include "reports/InvoiceStateListStore.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QtTest>
 #include <functional>
@@ -113,6 +115,33 @@ private slots:
             }
         }
         QVERIFY(inRows > 5);
+    }
+
+    // The sheet's header prints the page's title (or the data's); a body that printed it again would
+    // show it twice under the letterhead.
+    void noPageRepeatsItsTitle_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QString root = QFINDTESTDATA("../../src/reports/templates");
+        QVERIFY(!root.isEmpty());
+        QDirIterator it(root, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QTest::newRow(qPrintable(QFileInfo(path).completeBaseName())) << path;
+        }
+    }
+    void noPageRepeatsItsTitle()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const QString title = QRegularExpression(QStringLiteral("<!-- title: (.*) -->")).match(html).captured(1);
+        QVERIFY(!title.isEmpty());
+        QString body = html;
+        body.remove(QRegularExpression(QStringLiteral("<!--.*?-->")));
+        QVERIFY2(!body.contains(QStringLiteral("{{title}}")), qPrintable(path));
+        QVERIFY2(!body.contains(title), qPrintable(path));
     }
 };
 

@@ -23,6 +23,9 @@
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -294,7 +297,10 @@ private slots:
         seed(env.db());
         ReportsScreen s;
         QString opened;
-        s.screen->openExported = [&opened](const QString &path) { opened = path; };
+        s.screen->openUrl = [&opened](const QUrl &url) {
+            opened = url.toLocalFile();
+            return true;
+        };
         s.screen->btnDeferred_Excel->click();
         // Written on a worker: the window goes on meanwhile, with the progress bar and cancel shown.
         QVERIFY(s.screen->pbExport->isVisible() || !s.screen->exporting());
@@ -313,6 +319,39 @@ private slots:
         QVERIFY(sheet.contains(QStringLiteral("<v>2250000</v>")));
         QVERIFY(sheet.contains(QStringLiteral("r=\"A4\"")));
         QVERIFY(!sheet.contains(QStringLiteral("r=\"A5\""))); // three lines under the header
+    }
+
+    // With no spreadsheet program the file is not left unmentioned: the screen says where it is and
+    // opens its folder when asked to.
+    void exportWithoutASpreadsheetProgramTellsWhereTheFileIs_data()
+    {
+        QTest::addColumn<bool>("openFolder");
+        QTest::newRow("folder opened") << true;
+        QTest::newRow("declined") << false;
+    }
+    void exportWithoutASpreadsheetProgramTellsWhereTheFileIs()
+    {
+        QFETCH(bool, openFolder);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        ReportsScreen s;
+        QStringList asked;
+        s.screen->openUrl = [&asked](const QUrl &url) {
+            asked << url.toLocalFile();
+            return QFileInfo(url.toLocalFile()).isDir(); // a file manager, but nothing for .xlsx
+        };
+        ModalAnswerer answers;
+        answers.answerMessage(openFolder);
+        s.screen->btnDeferred_Excel->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.screen->exporting() && !answers.messages.isEmpty(), 30000);
+        QCOMPARE(answers.messageTexts(), QStringList{TfrmReports::noSpreadsheetProgramMessage(SpreadsheetWriter::exportPath())});
+        QVERIFY(QFile::exists(SpreadsheetWriter::exportPath()));
+        QStringList expected{SpreadsheetWriter::exportPath()};
+        if (openFolder)
+            expected << QFileInfo(SpreadsheetWriter::exportPath()).absolutePath();
+        QCOMPARE(asked, expected);
+        QCOMPARE(answers.unexpected, 0);
     }
 
     // Each print button previews its own page with the list as the screen shows it at that moment.

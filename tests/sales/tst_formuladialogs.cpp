@@ -86,11 +86,13 @@ private slots:
         QTest::keyClick(f->edtKalaFee, Qt::Key_Return);
         QCOMPARE(f->edtTashilat->value(), 5000000.0);
         QCOMPARE(f->edtPish->value(), 1500000.0);
-        QVERIFY(f->edtPish->hasFocus());
-        QTest::keyClick(f->edtPish, Qt::Key_Return);
+        // The prepayment is the formula's, not typed: Enter passes over it both ways.
+        QVERIFY(f->edtPish->isReadOnly());
         QVERIFY(f->edtGestQty->hasFocus());
         QTest::keyClick(f->edtGestQty, Qt::Key_Return, Qt::ShiftModifier);
-        QVERIFY(f->edtPish->hasFocus());
+        QVERIFY(f->edtKalaFee->hasFocus());
+        QTest::keyClick(f->edtKalaFee, Qt::Key_Return);
+        QVERIFY(f->edtGestQty->hasFocus());
         // A financed amount already entered stays.
         typeAmount(f->edtTashilat, "4000000");
         QTest::keyClick(f->edtTashilat, Qt::Key_Enter);

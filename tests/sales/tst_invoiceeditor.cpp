@@ -17,12 +17,15 @@
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmInvoiceDetails.h"
+#include "stock/StockDocumentStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QtTest>
@@ -46,6 +49,11 @@ void seed(const QSqlDatabase &db)
     for (const auto &[code, name, fee] : {std::tuple{7, "یخچال", 5000000}, std::tuple{8, "فرش", 1500000}})
         Sql::run(db, "INSERT INTO Articles (ART_Code, ART_Name, ART_Scale, ART_Fee, ART_Image_FileName) VALUES (?, ?, ?, ?, '')",
                  {code, QString::fromUtf8(name), QStringLiteral("عدد"), fee});
+    // Goods in the warehouse, so a sale within them asks nothing about stock.
+    for (int code : {7, 8})
+        Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_ART_Code, STOK_Serial, STOK_QTY, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                     "VALUES (?, ?, 'SN', 100, 1, '1400/01/01', 'BUY')",
+                 {code, code});
     Sql::run(db, "INSERT INTO Settings (SET_PishPardakht, SET_Formula, SET_Cheque_Guarantee, SET_USE_SMS, SET_Schedule_SMS, "
                  "SET_Schedule_Day, SET_Schedule_Text) VALUES (?, ?, ?, ?, ?, ?, ?)",
              {QStringLiteral("[KALAFEE]*0.3"), QStringLiteral("([KALAFEE]-[PISH])*1.2/[GESTQTY]"), QStringLiteral("[KALAFEE]"),
@@ -106,6 +114,11 @@ private slots:
     void declinedScheduleKeepsInvoiceEditable();
     void viewIsReadOnly();
     void proposedNumber();
+    void aSaleBeyondTheStockAsksFirst_data();
+    void aSaleBeyondTheStockAsksFirst();
+    void aLargeChequeShowsWholeOnTheSmallestScreen();
+    void enterAnswersTheDetailsQuestion_data();
+    void enterAnswersTheDetailsQuestion();
 };
 
 void InvoiceEditorTest::wholeSale()
@@ -424,6 +437,106 @@ void InvoiceEditorTest::proposedNumber()
         QCOMPARE(e->text(), QStringLiteral("0"));
     QVERIFY(!Shared::SelectedInvoiceInstallmented);
     delete f;
+}
+
+void InvoiceEditorTest::aSaleBeyondTheStockAsksFirst_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("go");
+    QTest::newRow("all there is") << "100" << false << true;
+    QTest::newRow("more, declined") << "101" << true << false;
+    QTest::newRow("more, sold anyway") << "101" << true << true;
+}
+
+// More of an article than the warehouse holds is sold only when the user says so, asked before the
+// invoice's details and before anything is written.
+void InvoiceEditorTest::aSaleBeyondTheStockAsksFirst()
+{
+    QFETCH(QString, quantity);
+    QFETCH(bool, asked);
+    QFETCH(bool, go);
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    seed(env.db());
+    // 30 of the 100 carpets went out on an earlier delivery.
+    Sql::run(env.db(), "INSERT INTO Stocks (STOK_ID, STOK_ART_Code, STOK_Serial, STOK_QTY, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type, "
+                       "STOK_CUST_Code) VALUES (9, 8, 'SN', -30, 1, '1400/01/02', 'DELIVERY', 1111111111)");
+    Sql::run(env.db(), "INSERT INTO Stocks (STOK_ID, STOK_ART_Code, STOK_Serial, STOK_QTY, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                       "VALUES (10, 8, 'SN-2', 30, 2, '1400/01/03', 'BUY')");
+    const QStringList before = stored(env.db());
+    QPointer<TfrmInvoice> f = open(emNew);
+    fillSaleable(f);
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, quantity);
+    ModalAnswerer answerer;
+    if (asked)
+        answerer.answerMessage(go);
+    if (go) {
+        answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+        answerer.answerMessage(false); // no schedule
+    }
+    f->btnInvoice_Save->click();
+    QCOMPARE(answerer.unexpected, 0);
+    QCOMPARE(answerer.pending(), 0);
+    const QString question = StockDocumentStore::saleShortfallQuestion({{0, QStringLiteral("8"), 100, quantity.toDouble()}});
+    QCOMPARE(answerer.messageTexts().contains(question), asked);
+    QCOMPARE(stored(env.db()) != before, go);
+    delete f;
+}
+
+// On a 1024 x 768 screen the editor is about 1014 pixels wide; a cheque of tens of billions of
+// rials still shows every digit, inside the grid's visible part.
+void InvoiceEditorTest::aLargeChequeShowsWholeOnTheSmallestScreen()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    seed(env.db());
+    QPointer<TfrmInvoice> f = open(emNew);
+    f->resize(1014, 660);
+    QCoreApplication::processEvents();
+    commit(f->sgCheques, 0, TfrmInvoice::ChequeAmount, QStringLiteral("99999999999"));
+    QCoreApplication::processEvents(); // the grid lays its columns out again once the new row is in
+    QTableWidgetItem *cell = f->sgCheques->item(0, TfrmInvoice::ChequeAmount);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(), QStringLiteral("99,999,999,999"));
+    const QRect shown = f->sgCheques->visualItemRect(cell);
+    const int needed = QFontMetrics(f->sgCheques->font()).horizontalAdvance(cell->text()) +
+                       2 * (f->sgCheques->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f->sgCheques) + 1);
+    QVERIFY2(shown.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(shown.width()).arg(needed)));
+    QVERIFY2(f->sgCheques->viewport()->rect().contains(shown),
+             qPrintable(QStringLiteral("%1+%2 outside %3").arg(shown.x()).arg(shown.width()).arg(f->sgCheques->viewport()->width())));
+    delete f;
+}
+
+void InvoiceEditorTest::enterAnswersTheDetailsQuestion_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("as opened") << QString() << true;
+    QTest::newRow("in a read-only field") << "edtTotal" << true;
+    QTest::newRow("on no") << "btnNo" << false;
+}
+
+void InvoiceEditorTest::enterAnswersTheDetailsQuestion()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, confirmed);
+    TestEnvironment env;
+    Shared::InvoiceSummary = TfrmInvoiceDetails::summaryText(
+        {"501", "1403/05/10", "0012345679", "علی رضایی", "", "09131234567", "1000000", "یک میلیون ریال", "100000", "6",
+         "150000", "15", "1403/05/10"});
+    QPointer<TfrmInvoiceDetails> dialog = new TfrmInvoiceDetails;
+    dialog->show();
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    if (!focus.isEmpty())
+        dialog->findChild<QWidget *>(focus)->setFocus();
+    QSignalSpy finished(dialog.data(), &QDialog::finished);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(), Qt::Key_Return);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(confirmed ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(Shared::InvoiceDetailsConfirmed, confirmed);
+    delete dialog;
 }
 
 QTEST_MAIN(InvoiceEditorTest)

@@ -48,6 +48,11 @@ void seed(const QSqlDatabase &db)
     Sql::run(db, "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Type) VALUES (1111111111, 'علی', 'رضایی', 'CUSTOMER')");
     Sql::run(db, "INSERT INTO Articles (ART_Code, ART_Name, ART_Scale, ART_Fee, ART_Image_FileName) VALUES (7, 'یخچال', 'عدد', 5000000, '')");
     Sql::run(db, "INSERT INTO Articles (ART_Code, ART_Name, ART_Scale, ART_Fee, ART_Image_FileName) VALUES (8, 'فرش', 'عدد', 1500000, '')");
+    // Goods in the warehouse, so a sale within them asks nothing about stock.
+    for (int code : {7, 8})
+        Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_ART_Code, STOK_Serial, STOK_QTY, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                     "VALUES (?, ?, 'SN', 100, 1, '1400/01/01', 'BUY')",
+                 {code, code});
     Sql::run(db, "INSERT INTO Settings (SET_PishPardakht, SET_Formula, SET_Cheque_Guarantee, SET_USE_SMS, SET_Schedule_SMS, "
                  "SET_Schedule_Day, SET_Schedule_Text, SET_Delay) VALUES (?, ?, ?, ?, ?, 3, ?, ?)",
              {QStringLiteral("[KALAFEE]*0.2"), QStringLiteral("([KALAFEE]-[PISH])*1.5/[GESTQTY]"), QStringLiteral("[KALAFEE]"),

@@ -92,6 +92,31 @@ class SettingScreenTest : public QObject
 private slots:
     void initTestCase() { qputenv("VANTOR_KEYRING", "off"); } // also when run outside ctest
 
+    // The folder chooser's path box keeps room for a path, as opened and at its smallest, although
+    // the question beside it is long.
+    void theFolderChooserKeepsItsPathReadable()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        TfrmSetting screen;
+        screen.resize(1024, 768);
+        screen.show();
+        std::unique_ptr<QFileDialog> dialog(screen.makeFolderDialog(QDir::tempPath()));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto *path = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"));
+        auto *question = dialog->findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        QVERIFY(path && question);
+        for (const QSize &size : {dialog->size(), dialog->minimumSizeHint()}) {
+            dialog->resize(size);
+            QCoreApplication::processEvents();
+            QVERIFY2(path->width() >= TfrmSetting::kFolderPathMinWidth, qPrintable(QString::number(path->width())));
+            // The whole question is shown, over as many lines as it needs.
+            QVERIFY2(question->height() >= question->heightForWidth(question->width()),
+                     qPrintable(QStringLiteral("%1 < %2 at %3").arg(question->height()).arg(question->heightForWidth(question->width())).arg(question->width())));
+        }
+    }
+
     void freshDatabaseShowsTheDefaults()
     {
         TestEnvironment env;

@@ -166,33 +166,59 @@ private slots:
         }
     }
 
-    // The header keeps every menu entry whole on the smallest screen.
+    // The header keeps every menu entry whole, with the logo beside it, as the program shows it:
+    // a short user name (a new shop's "admin") leaves the most room for the logo.
+    void theMenuFitsTheSmallestScreen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("userName");
+        for (const QSize &size : {QSize(1024, 768), QSize(1920, 1080)})
+            for (const QString &name : {QStringLiteral("admin"), QStringLiteral("مدیریت فروشگاه مرکزی")})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), qPrintable(name)) << size << name;
+    }
     void theMenuFitsTheSmallestScreen()
     {
+        QFETCH(QSize, size);
+        QFETCH(QString, userName);
         TestEnvironment env;
-        TestEnvironment::setSession(QStringLiteral("admin"), QStringLiteral("مدیریت فروشگاه مرکزی"), RoleAdmin);
+        TestEnvironment::setSession(QStringLiteral("admin"), userName, RoleAdmin);
         TfrmMainForm main;
         main.tmrSMSCheck.stop();
         main.tmrStart.stop();
-        main.resize(1024, 768);
+        main.resize(size);
         main.show();
         settle();
-        QCOMPARE(main.width(), 1024);
+        QCOMPARE(main.size(), size);
         const QStringList faults = layoutFaults(&main);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
-        // Every entry shows its caption with both side glyphs, side by side without overlapping.
+        // The logo stays in the header, left of the menu.
+        QVERIFY(main.imgLogo->isVisible());
+        QVERIFY(!main.imgLogo->pixmap().isNull());
+        QVERIFY(main.imgLogo->mapTo(&main, QPoint(main.imgLogo->width(), 0)).x() <=
+                main.pnlTopMenu->mapTo(&main, QPoint(0, 0)).x());
+        // Every entry shows its caption whole with both side glyphs, also under the pointer (the
+        // caption slides then), side by side without overlapping.
         int lastLeft = main.pnlTopMenu->width() + 1;
         for (TvxButton *b : main.pnlTopMenu->findChildren<TvxButton *>(QString(), Qt::FindDirectChildrenOnly)) {
             QVERIFY(b->isVisible());
-            const QFontMetrics fm(b->font());
-            const int needed = fm.horizontalAdvance(b->text()) + fm.horizontalAdvance(b->LeftLabelAppearance.Caption) +
-                               fm.horizontalAdvance(b->RightLabelAppearance.Caption) + 2 * 6 + 2 * 4;
-            QVERIFY2(b->width() >= needed, qPrintable(b->objectName()));
+            QVERIFY2(!b->captionElided(), qPrintable(b->objectName()));
+            QVERIFY2(b->width() >= b->fullWidth(), qPrintable(b->objectName()));
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QCoreApplication::sendEvent(b, &enter);
+            QTest::qWait(250);
+            QVERIFY2(!b->captionElided(), qPrintable(b->objectName()));
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(b, &leave);
             QVERIFY2(b->geometry().right() < lastLeft, qPrintable(b->objectName())); // right to left
             lastLeft = b->geometry().left();
         }
+        // The user's name is there, whole or (on a narrow screen, when long) cut with an ellipsis.
         QVERIFY(main.lblUserName->isVisible());
-        QCOMPARE(main.lblUserName->text(), QStringLiteral("مدیریت فروشگاه مرکزی"));
+        QCOMPARE(main.lblUserName->toolTip(), userName);
+        const QString shown = main.lblUserName->text();
+        QVERIFY2(shown == userName || (shown.endsWith(QChar(0x2026)) && userName.startsWith(shown.chopped(1))), qPrintable(shown));
+        if (userName.size() < 10 || size.width() > 1024)
+            QCOMPARE(shown, userName);
     }
 };
 

@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(roll->itemText(0), QStringLiteral("مدیرکل"));
         QCOMPARE(roll->itemText(1), QStringLiteral("مدیر فروش"));
         QCOMPARE(roll->itemText(2), QStringLiteral("کاربر"));
-        QCOMPARE(roll->currentIndex(), 0);
+        QCOMPARE(roll->currentIndex(), int(RoleViewer));
         QCOMPARE(s.w->editMode(), emNew);
         QVERIFY(!s.label("lblPasswordHint")->isVisible());
     }
@@ -319,7 +319,7 @@ private slots:
         // The panel is ready for the next user and the list shows the new one.
         for (const char *e : {"edtUSER_ID", "edtUSER_Email", "edtUSER_Password", "edtUSER_RePassword", "edtUSER_Name", "edtUSER_Family"})
             QVERIFY2(s.edit(e)->text().isEmpty(), e);
-        QCOMPARE(child<QComboBox>(s.w, "cmbUSER_Roll")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(s.w, "cmbUSER_Roll")->currentIndex(), int(RoleViewer));
         QVERIFY(s.w->ImageFilePath.isEmpty());
         const int r = s.rowOf(QStringLiteral("o'neil"));
         QVERIFY(r >= 0);

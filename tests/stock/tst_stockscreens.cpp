@@ -97,7 +97,42 @@ private slots:
     void editedAndViewedFromTheDocumentsList();
     void otherTabsOpenTheirDocumentsAndViewersOnlyLook();
     void printsPreviewTheirPages();
+    void aDeliveryOpensOnTheSelectedInvoice();
 };
+
+// The delivery button of the invoices list opens a delivery of the chosen invoice: its customer, and
+// each of its articles with a serial still in stock and the quantity sold.
+void TestStockScreens::aDeliveryOpensOnTheSelectedInvoice()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_ART_Code, STOK_Serial, STOK_Comment, STOK_QTY, STOK_DOC_No, STOK_DOC_Date, "
+                 "STOK_DOC_Type) VALUES (1, 7, 'SN-7', 'سفید', 3, 1, '1405/02/10', 'BUY')");
+    Sql::run(db, "INSERT INTO InvoiceList (INVL_No, INVL_Date, INVL_CUST_Code, INVL_Installmented) "
+                 "VALUES (31, '1405/02/11', 2222222222, 'FALSE')");
+    Sql::run(db, "INSERT INTO InvoiceData (INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee, INVD_INVL_No) VALUES (1, 7, 2, 5000000, 31)");
+    Sql::run(db, "INSERT INTO InvoiceData (INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee, INVD_INVL_No) VALUES (2, 8, 1, 1500000, 31)");
+    Shop shop;
+    shop.main.btnSales->click();
+    auto *invoices = shop.screen<TfrmInvoices>("frmInvoices");
+    QVERIFY(invoices);
+    invoices->sgInvoices->setCurrentIndex(invoices->sgInvoices->model()->index(0, 0));
+    invoices->btnDelivery_Add->click();
+    QPointer<TfrmDelivery> d = shop.delivery();
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(d->edtSTOK_CUST_Code->text(), kCustomer);
+    QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
+    StockLinesGrid *g = d->sgDeliveryData;
+    QCOMPARE(g->text(0, StockLinesGrid::ColArticle), QStringLiteral("7"));
+    QCOMPARE(g->text(0, StockLinesGrid::ColSerial), QStringLiteral("SN-7"));
+    QCOMPARE(g->text(0, StockLinesGrid::ColQuantity), QStringLiteral("2"));
+    QCOMPARE(g->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
+    QCOMPARE(g->text(1, StockLinesGrid::ColArticle), QStringLiteral("8")); // nothing in stock: no serial yet
+    QVERIFY(g->text(1, StockLinesGrid::ColSerial).isEmpty());
+    QVERIFY(Shared::DeliveryInvoiceNo.isEmpty()); // taken once
+}
 
 void TestStockScreens::purchaseDeliveredAndCounted()
 {

@@ -67,10 +67,10 @@ void PrintSamples::settings(const QSqlDatabase &db)
     s.web = QStringLiteral("www.vantor.ir");
     s.email = QStringLiteral("info@vantor.ir");
     s.address = QStringLiteral("اصفهان، میدان انقلاب، پلاک ۸");
-    s.rules = QStringLiteral("کالای تحویل شده تا هفت روز با فاکتور قابل تعویض است.");
+    s.rules = QStringLiteral("کالای تحویل شده تا هفت روز با فاکتور قابل تعویض است.\nکالای معیوب با ارائه فاکتور و کارت گارانتی در مهلت مقرر به نمایندگی مجاز تحویل داده شود و هزینه حمل بر عهده خریدار است؛ 2 نسخه از این برگ نزد طرفین می ماند.");
     s.comment = QStringLiteral("اقساط در موعد مقرر پرداخت شود.");
-    s.bankName = QStringLiteral("بانک ملت");
-    s.bankAccName = QStringLiteral("شعبه چهارباغ");
+    s.bankName = QStringLiteral("بانک ملت شعبه چهارباغ");
+    s.bankAccName = QStringLiteral("رضا آریا");
     s.bankAccNo = QStringLiteral("1234567890");
     s.bankAccCard = QStringLiteral("6104-3377-1234-5678");
     SettingsStore(db).save(s);

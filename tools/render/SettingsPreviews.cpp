@@ -13,6 +13,8 @@
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 
 #include <QLineEdit>
@@ -187,4 +189,12 @@ REGISTER_PREVIEW("dialog_formula_creator_fault", [] {
     Shared::DelayFormulaText = QStringLiteral("[INSMFEE]*[KALAFEE]");
     auto *d = new TfrmFormulaCreator;
     return static_cast<QWidget *>(d);
+});
+// The folder chooser of the settings and backup tabs, as it opens.
+REGISTER_PREVIEW("dialog_folder_chooser", [] {
+    auto *settings = new TfrmSetting;
+    QFileDialog *dialog = settings->makeFolderDialog(QDir::tempPath());
+    dialog->setParent(nullptr, dialog->windowFlags());
+    QObject::connect(dialog, &QObject::destroyed, settings, [settings] { settings->deleteLater(); });
+    return static_cast<QWidget *>(dialog);
 });

@@ -68,3 +68,16 @@ REGISTER_PREVIEW("main_window_sms_prompt", [] {
     main->checkSmsQueue();
     return static_cast<QWidget *>(main);
 });
+// The window as a new shop first sees it: the short administrator's name leaves the header room
+// for the logo beside the whole menu.
+REGISTER_PREVIEW("main_window_first_run", [] {
+    const QString name = Shared::CurrentUserName;
+    Shared::CurrentUserName = QStringLiteral("admin");
+    auto *main = new TfrmMainForm;
+    main->tmrStart.stop();
+    main->tmrSMSCheck.stop();
+    main->resize(PreviewRegistry::screenSize());
+    main->ShowFrame(QStringLiteral("frmHome"));
+    Shared::CurrentUserName = name;
+    return static_cast<QWidget *>(main);
+});

@@ -31,6 +31,24 @@ QPixmap AppPictures::logo(int width, int height)
     return pm;
 }
 
+QPixmap AppPictures::logoMark(int side)
+{
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const int mark = side - 6;
+    const QRectF badge(3, 3, mark, mark);
+    p.setBrush(AppLook::TitleRed);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(badge, 8, 8);
+    p.setPen(Qt::white);
+    p.setFont(AppLook::font(mark * 6 / 10, true));
+    p.drawText(badge, Qt::AlignCenter, QStringLiteral("و"));
+    return pm;
+}
+
 QPixmap AppPictures::loginBackground(int width, int height)
 {
     QPixmap pm(qMax(1, width), qMax(1, height));

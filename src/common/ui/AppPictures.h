@@ -6,6 +6,8 @@ class AppPictures
 {
 public:
     static QPixmap logo(int width = 200, int height = 50);
+    // The logo's mark alone, without its words, for a narrow header.
+    static QPixmap logoMark(int side);
     static QPixmap loginBackground(int width, int height);
     static QPixmap defaultUserPhoto(int size = 78);
     enum class Icon { Confirm, Help, Info, Warning };

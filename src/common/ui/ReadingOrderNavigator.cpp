@@ -28,6 +28,8 @@ struct Spot {
     Role role;
 };
 
+const char *const kEnterStop = "readingOrderEnterStop";
+
 Role roleOf(QWidget *w)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -38,7 +40,9 @@ Role roleOf(QWidget *w)
         return spin->isReadOnly() ? Role::Place : Role::Field;
     if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
         return Role::Field;
-    if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QTabBar *>(w))
+    if (qobject_cast<QAbstractButton *>(w))
+        return w->property(kEnterStop).toBool() ? Role::Field : Role::TabStop;
+    if (qobject_cast<QTabBar *>(w))
         return Role::TabStop;
     if (auto *text = qobject_cast<QPlainTextEdit *>(w))
         return text->isReadOnly() ? Role::Place : Role::Field;
@@ -139,6 +143,12 @@ bool ReadingOrderNavigator::isForwardEnter(const QEvent *event)
         return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
     return isEnter(key) && !(key->modifiers() & Qt::ShiftModifier);
+}
+
+void ReadingOrderNavigator::setEnterStop(QAbstractButton *button)
+{
+    button->setProperty(kEnterStop, true);
+    button->setFocusPolicy(Qt::StrongFocus);
 }
 
 ReadingOrderNavigator::ReadingOrderNavigator(QWidget *root) : QObject(root), m_root(root)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractButton;
 class QWidget;
 
 // Moves the keyboard focus through a form in reading order: row by row from the top, and within a
@@ -34,6 +35,9 @@ public:
     // A key press of Enter that moves forward (no Shift, Ctrl, Alt or Meta): what a field may take
     // for its own (a code field opens the record picker with it) before the navigator sees it.
     static bool isForwardEnter(const QEvent *event);
+    // Makes a button one of the stops of Enter, so that Enter on the last field of a form reaches
+    // the form's store button (and Enter on it presses it) instead of going round the fields.
+    static void setEnterStop(QAbstractButton *button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

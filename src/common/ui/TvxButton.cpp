@@ -88,6 +88,37 @@ void TvxButton::step()
     update();
 }
 
+int TvxButton::sideWidth(const TCustomApearance &a) const
+{
+    if (!a.Visible || IconTable::captionWidth(font(), a.Caption) == 0)
+        return 0;
+    return a.Width < 0 ? IconTable::captionWidth(font(), a.Caption) + 4 : a.Width;
+}
+
+QRect TvxButton::captionArea() const
+{
+    QRect area = rect().adjusted(Padding, 0, -Padding, 0);
+    if (const int w = sideWidth(LeftLabelAppearance))
+        area.setLeft(area.left() + w + Gap);
+    if (const int w = sideWidth(RightLabelAppearance))
+        area.setRight(area.right() - w - Gap);
+    // The caption slides toward the leading edge under the pointer (right in right-to-left layout),
+    // only as far as the spare room goes, so the pointer never cuts it short.
+    const int slide = qMin(m_margin, qMax(0, area.width() - IconTable::captionWidth(font(), text())));
+    return layoutDirection() == Qt::RightToLeft ? area.adjusted(0, 0, -slide, 0) : area.adjusted(slide, 0, 0, 0);
+}
+
+int TvxButton::fullWidth() const
+{
+    int w = 2 * Padding + IconTable::captionWidth(font(), text());
+    for (const TCustomApearance *a : {&LeftLabelAppearance, &RightLabelAppearance})
+        if (const int side = sideWidth(*a))
+            w += side + Gap;
+    return w;
+}
+
+bool TvxButton::captionElided() const { return IconTable::captionWidth(font(), text()) > captionArea().width(); }
+
 void TvxButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -101,27 +132,20 @@ void TvxButton::paintEvent(QPaintEvent *)
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     p.setFont(font());
-    QRect area = rect().adjusted(6, 0, -6, 0);
+    const QRect inner = rect().adjusted(Padding, 0, -Padding, 0);
     // Captions and side texts may carry an icon glyph: IconTable draws its icon beside the words.
     auto side = [&](const TCustomApearance &a, bool leftEdge) {
-        if (!a.Visible || IconTable::captionWidth(font(), a.Caption) == 0)
+        const int w = sideWidth(a);
+        if (w == 0)
             return;
-        const int w = a.Width < 0 ? IconTable::captionWidth(font(), a.Caption) + 4 : a.Width;
-        QRect r = leftEdge ? QRect(area.left(), area.top(), w, area.height())
-                           : QRect(area.right() - w + 1, area.top(), w, area.height());
+        const QRect r = leftEdge ? QRect(inner.left(), inner.top(), w, inner.height())
+                                 : QRect(inner.right() - w + 1, inner.top(), w, inner.height());
         IconTable::drawCaption(p, r, a.Caption, font(), m_down ? a.DownTextColor : (hot ? a.HotTextColor : a.TextColor),
                                Qt::AlignCenter, layoutDirection());
-        if (leftEdge)
-            area.setLeft(r.right() + 4);
-        else
-            area.setRight(r.left() - 4);
     };
     side(LeftLabelAppearance, true);
     side(RightLabelAppearance, false);
-    // The caption slides toward the leading edge: right in right-to-left layout.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    QRect captionArea = rtl ? area.adjusted(0, 0, -m_margin, 0) : area.adjusted(m_margin, 0, 0, 0);
-    IconTable::drawCaption(p, captionArea, text(), font(), fore, Qt::AlignCenter, layoutDirection());
+    IconTable::drawCaption(p, captionArea(), text(), font(), fore, Qt::AlignCenter, layoutDirection());
     if (hasFocus()) {
         p.setPen(QPen(fore, 1, Qt::DotLine));
         p.drawRect(rect().adjusted(2, 2, -3, -3));

@@ -32,12 +32,18 @@ public:
     int ButtonIndex = 0;
     TCustomApearance LeftLabelAppearance;
     TCustomApearance RightLabelAppearance;
+    int Padding = 6; // inside each edge
+    int Gap = 4;     // between a side text and the caption
 
     void setDown(bool down);
     bool isDown() const { return m_down; }
     bool isHot() const { return m_hot; }
     int captionMargin() const { return m_margin; }
     QSize sizeHint() const override;
+    // The width that shows the caption and both side texts whole (icons drawn at their own size).
+    int fullWidth() const;
+    // Whether the caption is drawn cut short with an ellipsis at the present width.
+    bool captionElided() const;
 
 signals:
     void buttonClick(int index);
@@ -49,6 +55,9 @@ protected:
 
 private:
     void step();
+    // Where the caption is drawn: what the side texts leave, less the slide under the pointer.
+    QRect captionArea() const;
+    int sideWidth(const TCustomApearance &a) const;
     bool m_down = false;
     bool m_hot = false;
     int m_margin = 0;

@@ -8,6 +8,7 @@
 #include "common/ui/FillingColumn.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
+#include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
@@ -73,6 +74,8 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
     btnArticleGroups_Save = MasterGrid::button(panel, "btnArticleGroups_Save", kAddCaption);
     btnArticleGroups_Abort = MasterGrid::button(panel, "btnArticleGroups_Abort", QStringLiteral("انصراف ѕ"));
     panelLayout->addLayout(MasterGrid::buttonRow({btnArticleGroups_Save, btnArticleGroups_Abort}));
+    // Enter after the last field reaches the store button, as on the other entry panels.
+    ReadingOrderNavigator::setEnterStop(btnArticleGroups_Save);
     panelLayout->addStretch(1);
     scrlbxArticleGroups->setWidget(panel);
     scrlbxArticleGroups->hide();

@@ -9,6 +9,7 @@
 #include "common/ui/FillingColumn.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
+#include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
@@ -82,6 +83,8 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     btnArticles_Add = MasterGrid::button(panel, "btnArticles_Add", kAddCaption);
     btnArticles_Abort = MasterGrid::button(panel, "btnArticles_Abort", QStringLiteral("انصراف ѕ"));
     panelLayout->addLayout(MasterGrid::buttonRow({btnArticles_Add, btnArticles_Abort}));
+    // Enter after the last field goes round to the store button above the fields, and presses it.
+    ReadingOrderNavigator::setEnterStop(btnArticles_Add);
 
     auto *form = new QFormLayout;
     edtART_Code = new QLineEdit(panel);

@@ -380,7 +380,7 @@ QWidget *TfrmCustomers::buildCustomerPage()
     btnSponsors_View = MasterGrid::button(sponsorsBox, "btnSponsors_View", QStringLiteral("مشاهده ضامن ϼ"));
     btnSponsors_Delete = MasterGrid::button(sponsorsBox, "btnSponsors_Delete", QStringLiteral("حذف ضامن ϱ"));
     sl->addLayout(MasterGrid::buttonRow({btnSponsors_Add, btnSponsors_Edit, btnSponsors_View, btnSponsors_Delete}));
-    QStringList sponsorHeaders = {QStringLiteral("کدملی مشتری"), QStringLiteral("جنسیت"), QStringLiteral("نام"),
+    QStringList sponsorHeaders = {QStringLiteral("کدملی ضامن"), QStringLiteral("جنسیت"), QStringLiteral("نام"),
                                   QStringLiteral("نام خانوادگی"), QStringLiteral("نام پدر"), QStringLiteral("تاریخ تولد"),
                                   QStringLiteral("محل صدور"), QStringLiteral("شماره شناسنامه")};
     for (int i = 1; i <= 3; ++i)

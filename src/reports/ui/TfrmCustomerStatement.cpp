@@ -4,6 +4,7 @@
 #include "common/ui/GridLook.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
+#include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
@@ -142,12 +143,19 @@ void TfrmCustomerStatement::load()
     sgPayments->setSortingEnabled(true);
 }
 
+QString TfrmCustomerStatement::nothingToPrintMessage()
+{
+    return QStringLiteral("برای این مشتری قسطی ثبت نشده است؛ صورت وضعیتی برای چاپ وجود ندارد.");
+}
+
 void TfrmCustomerStatement::printClick()
 {
-    const int row = sgCustomerStatementList->currentRow();
-    const QTableWidgetItem *first = row >= 0 ? sgCustomerStatementList->item(row, 0) : nullptr;
-    if (!first || first->text().trimmed().isEmpty())
+    // The statement is the whole customer's, so no line needs to be chosen; an empty one is told.
+    const QTableWidgetItem *first = sgCustomerStatementList->item(0, 0);
+    if (!first || first->text().trimmed().isEmpty()) {
+        TvxMessageBox::warn(this, nothingToPrintMessage());
         return;
+    }
     const QString code = Shared::SelectedCustomerCode.trimmed();
     ReportPrinting::preview(this, ReportTemplate::reportBase(), CustomerStatementStore::page(),
                             [code](const QSqlDatabase &db) { return CustomerStatementStore(db).pageData(code); });

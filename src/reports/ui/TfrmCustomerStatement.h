@@ -12,6 +12,8 @@ class TfrmCustomerStatement : public ScreenFrame
     Q_OBJECT
 public:
     explicit TfrmCustomerStatement(QWidget *parent = nullptr);
+    // What printing says when the customer has no installment to state.
+    static QString nothingToPrintMessage();
 
     QLineEdit *edtCUST_Name, *edtCUST_Code, *edtCUST_Tel1, *edtCUST_Mobile1;
     QTableWidget *sgCustomerStatementList;

@@ -285,6 +285,15 @@ void TfrmReportPreview::exportClick(Format format)
     exportTo(format, hasSuffix ? path : path + suffix);
 }
 
+QString TfrmReportPreview::savedMessage(const QStringList &written)
+{
+    if (written.size() > 1)
+        return QStringLiteral("%1 صفحه در پوشه «%2» ذخیره شد.")
+            .arg(written.size())
+            .arg(ReportExport::shownPath(QFileInfo(written.first()).absolutePath()));
+    return QStringLiteral("فایل «%1» ذخیره شد.").arg(ReportExport::shownPath(written.value(0)));
+}
+
 ReportExport::Result TfrmReportPreview::exportTo(Format format, const QString &path, bool quiet)
 {
     if (exporting())
@@ -312,13 +321,7 @@ ReportExport::Result TfrmReportPreview::exportTo(Format format, const QString &p
     if (quiet)
         return result;
     if (result == ReportExport::Result::Written) {
-        const QString where = QDir::toNativeSeparators(m_lastWritten.isEmpty() ? path : m_lastWritten.first());
-        TvxMessageBox::tell(this, QStringLiteral("پیغام"), maInfo,
-                            m_lastWritten.size() > 1
-                                ? QStringLiteral("%1 صفحه در پوشه «%2» ذخیره شد.")
-                                      .arg(m_lastWritten.size())
-                                      .arg(QDir::toNativeSeparators(QFileInfo(where).absolutePath()))
-                                : QStringLiteral("فایل «%1» ذخیره شد.").arg(where),
+        TvxMessageBox::tell(this, QStringLiteral("پیغام"), maInfo, savedMessage(m_lastWritten.isEmpty() ? QStringList{path} : m_lastWritten),
                             QStringLiteral("متوجه شدم"));
     } else if (result == ReportExport::Result::Failed) {
         TvxMessageBox::warn(this, error);

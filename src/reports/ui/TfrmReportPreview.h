@@ -43,6 +43,8 @@ public:
     // Writes the document to `path` on the worker and waits for it, the window staying responsive;
     // tells the user the outcome unless `quiet`. Used by the export buttons after the file dialog.
     ReportExport::Result exportTo(Format format, const QString &path, bool quiet = false);
+    // What the preview says after writing these files (one PDF, or a JPEG per sheet).
+    static QString savedMessage(const QStringList &written);
     // Paints every sheet onto `printer` (set up by the print dialog) on the worker and waits for it.
     ReportExport::Result printTo(const std::shared_ptr<QPrinter> &printer);
     // Files written by the last export.

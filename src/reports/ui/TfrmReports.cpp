@@ -21,6 +21,7 @@
 #include "masterdata/ui/TList.h"
 #include "reports/ArrearsListStore.h"
 #include "reports/ArrearsSpreadsheet.h"
+#include "reports/ReportExport.h"
 #include "reports/ReportTemplate.h"
 #include "reports/SpreadsheetWriter.h"
 #include "reports/ui/ReportPrinting.h"
@@ -29,6 +30,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -69,7 +71,7 @@ TfrmReports::TfrmReports(QWidget *parent) : ScreenFrame(QStringLiteral("Ш گز�
     Shared::CustomerPicked = false;
     Shared::SelectedCustomerCode.clear();
     Shared::SelectedInvoiceNo.clear();
-    openExported = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     auto *layout = new QVBoxLayout(content());
     layout->setContentsMargins(6, 6, 6, 6);
@@ -440,13 +442,23 @@ void TfrmReports::setExporting(bool running)
     btnDeferred_Excel->setEnabled(!running);
 }
 
+QString TfrmReports::noSpreadsheetProgramMessage(const QString &path)
+{
+    return QStringLiteral("فایل اکسل در «%1» ذخیره شد، ولی برنامه ای برای باز کردن آن روی این رایانه نیست. "
+                          "پوشه فایل باز شود؟")
+        .arg(ReportExport::shownPath(path));
+}
+
 void TfrmReports::exportFinished(int result, const QString &error)
 {
     setExporting(false);
     switch (ArrearsSpreadsheet::Result(result)) {
     case ArrearsSpreadsheet::Result::Written:
-        if (openExported)
-            openExported(m_exportPath);
+        // Without a spreadsheet program nothing would open: say where the file is, and offer its folder.
+        if (openUrl && !openUrl(QUrl::fromLocalFile(m_exportPath)) &&
+            TvxMessageBox::ask(this, QStringLiteral("پیغام"), maInfo, noSpreadsheetProgramMessage(m_exportPath),
+                               QStringLiteral("باز کردن پوشه"), QStringLiteral("خیر")))
+            openUrl(QUrl::fromLocalFile(QFileInfo(m_exportPath).absolutePath()));
         break;
     case ArrearsSpreadsheet::Result::Cancelled:
         break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QUrl>
 #include "common/ui/ScreenFrame.h"
 #include "reports/ArrearsFilter.h"
 #include "reports/InvoiceStateListStore.h"
@@ -51,8 +52,11 @@ public:
     KeyedTableModel *invoiceModel(InvoiceStateListStore::State state) const { return m_invoices[state]; }
     // The filter of the arrears list as the panels stand.
     ArrearsFilter currentFilter() const;
-    // Opens the written spreadsheet; by default with the program the system associates with it.
-    std::function<void(const QString &path)> openExported;
+    // Opens a file or a folder with the program the system associates with it; false when none
+    // took it (no spreadsheet program installed). Tests put their own in its place.
+    std::function<bool(const QUrl &url)> openUrl;
+    // What the screen says when the written spreadsheet has no program to open it.
+    static QString noSpreadsheetProgramMessage(const QString &path);
     bool exporting() const;
 
 public slots:

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QSpinBox>
 #include <cmath>
 
@@ -120,13 +121,20 @@ void FormulaFigures::enterPressed(QWidget *field, bool backwards)
     if (!formula.trimmed().isEmpty() && apply(formula, QStringLiteral("فرمول محاسبه پیش پرداخت"), &value))
         edtPish->setValue(value);
 
+    // A field the user cannot type into (the prepayment the formula fills) is passed over.
+    const auto typable = [](QWidget *w) {
+        const auto *box = qobject_cast<QAbstractSpinBox *>(w);
+        return w->isVisibleTo(w->window()) && w->isEnabled() && !(box && box->isReadOnly());
+    };
     const QList<QWidget *> order = inputs();
-    const int at = int(order.indexOf(field));
     QWidget *next = nullptr;
-    if (backwards)
-        next = at > 0 ? order.at(at - 1) : nullptr;
-    else
-        next = at + 1 < order.size() ? order.at(at + 1) : afterLastInput;
+    for (int i = int(order.indexOf(field)) + (backwards ? -1 : 1); i >= 0 && i < order.size(); i += backwards ? -1 : 1)
+        if (typable(order.at(i))) {
+            next = order.at(i);
+            break;
+        }
+    if (!next && !backwards)
+        next = afterLastInput;
     if (next)
         next->setFocus(backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }

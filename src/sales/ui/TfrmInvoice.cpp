@@ -22,6 +22,7 @@
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceSaving.h"
 #include "sales/InvoiceStore.h"
+#include "stock/StockDocumentStore.h"
 #include "shell/ui/RoleCheck.h"
 #include "sms/ui/InstallmentReminderPrompt.h"
 
@@ -308,8 +309,12 @@ void TfrmInvoice::buildScreen()
                                      false, false, cheques);
     sgCheques->setObjectName(QStringLiteral("sgCheques"));
     sgCheques->setMinimumHeight(110);
-    // The cheque columns share the panel's width, so the amount never hides behind a scroll bar.
+    // The text columns share the panel's width, so nothing hides behind a scroll bar; the amount
+    // keeps room for its largest figure, whose first digit would otherwise be cut on a small screen.
     sgCheques->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    sgCheques->horizontalHeader()->setSectionResizeMode(ChequeAmount, QHeaderView::Fixed);
+    sgCheques->horizontalHeader()->setStretchLastSection(false);
+    sgCheques->setColumnWidth(ChequeAmount, chequeAmountWidth(sgCheques));
     cv->addWidget(sgCheques);
     chequesRow->addWidget(cheques, 3);
 
@@ -807,6 +812,16 @@ void TfrmInvoice::finish()
     closeScreen();
 }
 
+int TfrmInvoice::chequeAmountWidth(const QTableWidget *grid)
+{
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    const int figure = cells.horizontalAdvance(QStringLiteral("99,999,999,999"));
+    const QString title = grid->horizontalHeaderItem(ChequeAmount) ? grid->horizontalHeaderItem(ChequeAmount)->text() : QString();
+    // Room for the cell's own margins and frame on both sides.
+    return qMax(figure, header.horizontalAdvance(title)) + 24;
+}
+
 void TfrmInvoice::SaveInvoice()
 {
     if (m_mode == emView)
@@ -826,6 +841,24 @@ void TfrmInvoice::SaveInvoice()
         return;
     if (const InvoiceSaveResult checked = InvoiceStore::check(*invoice); !checked.saved()) {
         TvxMessageBox::tell(this, kWarning, maWarning, checked.message, QStringLiteral("متوجه شدم!"));
+        return;
+    }
+    // Selling more than the warehouse holds is the user's decision, asked as the delivery asks it,
+    // before anything is written.
+    try {
+        QList<QPair<QString, double>> sold;
+        for (const InvoiceItem &item : invoice->items)
+            sold.append({item.articleCode, item.quantity});
+        const QList<SaleShortfall> shortfalls = StockDocumentStore(TDM::instance().db()).saleShortfalls(sold);
+        if (!shortfalls.isEmpty() &&
+            !TvxMessageBox::ask(this, kWarning, maWarning, StockDocumentStore::saleShortfallQuestion(shortfalls),
+                                QStringLiteral("بله"), QStringLiteral("خیر"))) {
+            sgInvoiceData->setFocus();
+            sgInvoiceData->setCurrentCell(shortfalls.first().line, ItemQuantity);
+            return;
+        }
+    } catch (const DbError &e) {
+        ShowDbError(this, e);
         return;
     }
 

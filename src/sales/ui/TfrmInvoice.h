@@ -10,6 +10,7 @@ class JalaliDateEdit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTableWidget;
 class QLineEdit;
 class QTableWidget;
 class QTimeEdit;
@@ -29,6 +30,9 @@ public:
 
     // Items grid columns.
     enum ItemColumn { ItemRow, ItemCode, ItemName, ItemQuantity, ItemScale, ItemPrice, ItemTotal };
+    enum ChequeColumn { ChequeBank, ChequeBranch, ChequeAccount, ChequeNumber, ChequeAmount };
+    // The amount column's width: a cheque of up to 99,999,999,999 rials shows whole.
+    static int chequeAmountWidth(const QTableWidget *grid);
     // Files grid columns.
     enum FileColumn { FileId, FileType, FileName, FilePath, FileOwner };
 

@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -133,6 +134,9 @@ TfrmInvoiceDetails::TfrmInvoiceDetails(QWidget *parent) : TvxDialog(parent)
     buttons->addStretch(1);
     outer->addLayout(buttons);
     btnYes->setFocusPolicy(Qt::StrongFocus);
+    btnNo->setFocusPolicy(Qt::StrongFocus);
+    // The dialog opens on "بله", so that Enter confirms at once.
+    btnYes->setFocus();
 
     connect(btnYes, &TvxButton::clicked, this, [this] {
         Shared::InvoiceDetailsConfirmed = true;
@@ -144,6 +148,17 @@ TfrmInvoiceDetails::TfrmInvoiceDetails(QWidget *parent) : TvxDialog(parent)
     });
     fill();
     setMinimumWidth(720);
+}
+
+void TfrmInvoiceDetails::keyPressEvent(QKeyEvent *event)
+{
+    // Every field is read-only: Enter answers the question, "بله" unless "خیر" holds the focus.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        (btnNo->hasFocus() ? btnNo : btnYes)->click();
+        return;
+    }
+    TvxDialog::keyPressEvent(event);
 }
 
 void TfrmInvoiceDetails::fill()

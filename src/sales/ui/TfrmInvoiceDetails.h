@@ -31,6 +31,9 @@ public:
     QLabel *lblQuestion;
     TvxButton *btnYes, *btnNo;
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void fill();
 };

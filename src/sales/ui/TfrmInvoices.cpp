@@ -293,8 +293,9 @@ void TfrmInvoices::printBookletClick()
 
 void TfrmInvoices::deliveryClick()
 {
-    // The delivery screen starts empty: nothing of the selected invoice goes with it.
+    // A new delivery of the selected invoice: its customer and goods are filled in.
     Shared::DeliveryEditMode = emNew;
+    Shared::DeliveryInvoiceNo = currentText(colNo);
     if (TfrmMainForm *main = TfrmMainForm::of(this))
         main->openScreen(QStringLiteral("frmDelivery"));
 }

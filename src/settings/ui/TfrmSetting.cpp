@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -930,19 +932,35 @@ void TfrmSetting::testSmsPanelClick()
     btnTestSMSPanel->setEnabled(!m_smsTest->isRunning());
 }
 
+QFileDialog *TfrmSetting::makeFolderDialog(const QString &start)
+{
+    auto *dialog = new QFileDialog(this, QStringLiteral("مسیر ذخیره فایل ها"));
+    dialog->setObjectName(QStringLiteral("FolderDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("مسیری را که در آن فایل های شما ذخیره خواهد شد را انتخاب کنید:"));
+    // The long question beside the path box would squeeze the path to nothing: it wraps instead,
+    // and the path box keeps room for a folder's path.
+    if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("lookInLabel"))) {
+        label->setWordWrap(true);
+        label->setFixedWidth(kFolderQuestionWidth);
+    }
+    if (auto *path = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo")))
+        path->setMinimumWidth(kFolderPathMinWidth);
+    if (!start.isEmpty())
+        dialog->setDirectory(start);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    dialog->resize(QSize(760, 480).boundedTo(screen.size() - QSize(40, 40)).expandedTo(dialog->minimumSizeHint()));
+    return dialog;
+}
+
 QString TfrmSetting::chooseFolder(const QString &start)
 {
-    QFileDialog dialog(this, QStringLiteral("مسیر ذخیره فایل ها"));
-    dialog.setObjectName(QStringLiteral("FolderDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("مسیری را که در آن فایل های شما ذخیره خواهد شد را انتخاب کنید:"));
-    if (!start.isEmpty())
-        dialog.setDirectory(start);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    std::unique_ptr<QFileDialog> dialog(makeFolderDialog(start));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 QString TfrmSetting::chooseExistingFolder(QLineEdit *shownIn)

@@ -8,6 +8,7 @@
 class ChangeTracker;
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QVBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -121,6 +122,12 @@ private:
     void tellOutcome(bool done, const QString &doneText, const QString &failedText);
     void takeAppliedFormulas();
     QString chooseFolder(const QString &start);
+public:
+    // The folder chooser as chooseFolder shows it (the caller owns it).
+    QFileDialog *makeFolderDialog(const QString &start);
+    static constexpr int kFolderPathMinWidth = 280;
+    static constexpr int kFolderQuestionWidth = 230;
+private:
     // Accepts a logo file: a picture of at most 512 x 512 pixels and 204800 bytes.
     bool takeLogo(const QString &file);
     void showLogo();

@@ -92,7 +92,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     lblUserName->setObjectName(QStringLiteral("lblUserName"));
     lblUserName->setFont(AppLook::font(13, true));
     lblUserName->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
-    lblUserName->setMaximumWidth(130);
+    lblUserName->setMaximumWidth(kLongestName);
     header->addWidget(lblUserName);
     pnlTopMenu = new QWidget(pnlHeader);
     pnlTopMenu->setObjectName(QStringLiteral("pnlTopMenu"));
@@ -210,9 +210,12 @@ TvxButton *TfrmMainForm::menuButton(const char *name, const QString &caption, co
     b->RightLabelAppearance = {glyph, AppLook::TitleRed, Qt::white, AppLook::TitleRed, true, -1};
     b->setFixedHeight(46);
     b->setFocusPolicy(Qt::NoFocus);
-    // On a narrow screen the entries give up their padding first, never their caption or glyphs.
-    const QFontMetrics fm(b->font());
-    b->setMinimumWidth(fm.horizontalAdvance(caption) + fm.horizontalAdvance(glyph) + fm.horizontalAdvance(QStringLiteral("|")) + 22);
+    // Nine entries, the user and the logo share a 1024-pixel header: the entries sit close.
+    b->Padding = 2;
+    b->Gap = 2;
+    // On a narrow screen the entries give up their padding first, never their caption or glyphs
+    // (measured as drawn: the glyph becomes an icon wider than the letter).
+    b->setMinimumWidth(b->fullWidth());
     return b;
 }
 
@@ -285,11 +288,32 @@ void TfrmMainForm::resizeEvent(QResizeEvent *event)
 void TfrmMainForm::fitHeader()
 {
     // The logo gives way on a narrow screen: the menu entries matter more, and the title bar
-    // and the home screen show the program's name anyway.
+    // and the home screen show the program's name anyway. Before it goes, its words go and the
+    // mark alone stays.
     QLayout *header = pnlHeader->layout();
-    const int logoRoom = imgLogo->sizeHint().width() + header->spacing();
-    const int withoutLogo = header->minimumSize().width() - (imgLogo->isVisibleTo(this) ? logoRoom : 0);
-    imgLogo->setVisible(withoutLogo + logoRoom <= width());
+    const int shownRoom = imgLogo->isVisibleTo(this) ? imgLogo->minimumSizeHint().width() + header->spacing() : 0;
+    const int withoutLogo = header->minimumSize().width() - shownRoom;
+    const QPixmap full = AppPictures::logo(200, 50);
+    const QPixmap mark = AppPictures::logoMark(50);
+    const QPixmap *chosen = nullptr;
+    for (const QPixmap *candidate : {&full, &mark})
+        if (withoutLogo + candidate->width() + header->spacing() <= width()) {
+            chosen = candidate;
+            break;
+        }
+    // Still too narrow: a long user name gives up some of its room (it is cut with an ellipsis) to the mark.
+    const int nameRoom = lblUserName->minimumSizeHint().width();
+    if (!chosen && nameRoom > kShortestName && withoutLogo - (nameRoom - kShortestName) + mark.width() + header->spacing() <= width())
+        chosen = &mark;
+    const int spare = width() - withoutLogo - (chosen ? chosen->width() + header->spacing() : 0);
+    const int nameWidth = qBound(kShortestName, nameRoom + spare, kLongestName);
+    if (nameWidth != lblUserName->maximumWidth()) {
+        lblUserName->setMaximumWidth(nameWidth);
+        showSessionUser();
+    }
+    if (chosen && imgLogo->pixmap().width() != chosen->width())
+        imgLogo->setPixmap(*chosen);
+    imgLogo->setVisible(chosen != nullptr);
 }
 
 void TfrmMainForm::showSessionUser()

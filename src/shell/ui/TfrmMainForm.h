@@ -59,5 +59,7 @@ private:
     TvxButton *menuButton(const char *name, const QString &caption, const QString &glyph);
     void showSessionUser();
     void fitHeader();
+    // The room of the user's name in the header: all of it on a wide screen, less on a narrow one.
+    static constexpr int kShortestName = 70, kLongestName = 130;
     void layoutScreens();
 };

@@ -321,7 +321,8 @@ void TfrmUser::resetPanel()
 {
     for (QLineEdit *e : {edtUSER_ID, edtUSER_Email, edtUSER_Password, edtUSER_RePassword, edtUSER_Name, edtUSER_Family})
         e->clear();
-    cmbUSER_Roll->setCurrentIndex(0);
+    // A new user starts with the fewest rights; the administrator raises them on purpose.
+    cmbUSER_Roll->setCurrentIndex(RoleViewer);
     USERID.clear();
     USERNo = 0;
     ImageFilePath.clear();

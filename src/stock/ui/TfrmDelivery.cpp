@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 REGISTER_SCREEN(TfrmDelivery, "frmDelivery");
 
@@ -108,10 +109,14 @@ TfrmDelivery::TfrmDelivery(QWidget *parent) : ScreenFrame(QStringLiteral("⛟ ت
     Shared::SelectedArticleCode.clear();
 
     dtpSTOK_DOC_Date->setToday();
-    if (m_mode == emNew)
+    const QString invoiceNo = std::exchange(Shared::DeliveryInvoiceNo, QString());
+    if (m_mode == emNew) {
         ProposeDeliveryNo();
-    else
+        if (!invoiceNo.trimmed().isEmpty())
+            LoadInvoice(invoiceNo);
+    } else {
         LoadDelivery();
+    }
 
     const bool viewOnly = m_mode == emView;
     btnSave->setVisible(!viewOnly);
@@ -175,6 +180,39 @@ void TfrmDelivery::LoadDelivery()
         edtSTOK_DOC_No->setText(QString::number(doc->number));
         dtpSTOK_DOC_Date->loadStoredText(doc->date);
         sgDeliveryData->load(doc->lines, [&store](const QString &code) { return store.articleScale(code); });
+    } catch (const DbError &e) {
+        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
+    }
+}
+
+void TfrmDelivery::LoadInvoice(const QString &invoiceNo)
+{
+    bool ok = false;
+    const qint64 number = invoiceNo.trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    try {
+        const std::optional<InvoiceRecord> invoice = InvoiceStore(TDM::instance().db()).load(number);
+        if (!invoice)
+            return; // the screen stays empty
+        LoadCustomer(invoice->customerCode);
+        const StockDocumentStore stock(TDM::instance().db());
+        QList<StockLine> lines;
+        for (const InvoiceItem &item : invoice->items) {
+            if (item.articleCode.trimmed().isEmpty())
+                continue;
+            // The first serial still in stock, as the stock picker would fill it; the user may change it.
+            StockLine line;
+            line.articleCode = item.articleCode.trimmed();
+            if (const std::optional<StockItem> held = stock.inStock(line.articleCode)) {
+                line.serial = held->serial;
+                line.comment = held->comment;
+            }
+            line.quantity = qMax<qint64>(1, qRound64(item.quantity));
+            lines << line;
+        }
+        if (!lines.isEmpty())
+            sgDeliveryData->load(lines, [&stock](const QString &code) { return stock.articleScale(code); });
     } catch (const DbError &e) {
         QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
     }

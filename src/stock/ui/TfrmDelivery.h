@@ -22,6 +22,8 @@ public:
 
     void ProposeDeliveryNo();
     void LoadDelivery();
+    // A new delivery of an invoice's goods: its customer, and each article with a serial in stock.
+    void LoadInvoice(const QString &invoiceNo);
     void LoadCustomer(const QString &code);
     // Fills the row from the serial of the article that is in stock: the given serial, or the
     // article's first serial with stock when none is given. Nothing changes when there is none.
