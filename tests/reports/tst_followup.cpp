@@ -45,7 +45,11 @@ private slots:
                 Payment pay;
                 if (kind == 1)
                     pay = {fee / 2 + 7000, 3, 7000, day(due), QStringLiteral("10:00:00"), QString(), QString()};
-                installment(db, c, code, row, day(due), fee, kind == 0 ? Paid : Unpaid, kind == 0 ? Payment{fee} : pay);
+                if (kind == 0) {
+                    pay = Payment();
+                    pay.paid = fee;
+                }
+                installment(db, c, code, row, day(due), fee, kind == 0 ? Paid : Unpaid, pay);
                 if (kind == 0)
                     continue;
                 const qint64 left = kind == 1 ? fee - fee / 2 : fee;

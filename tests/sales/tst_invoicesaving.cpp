@@ -41,7 +41,8 @@ InvoiceRecord sale(qint64 number)
     return r;
 }
 
-const InvoiceSaving::Shown kShown{QStringLiteral("مریم کاظمی"), QStringLiteral("09120000001"), QStringLiteral("1403/05/10")};
+const InvoiceSaving::Shown kShown{QStringLiteral("مریم کاظمی"), QStringLiteral("09120000001"), QStringLiteral("1403/05/10"),
+                                  QString()};
 
 // The questions as the user answers them, recording which were asked.
 struct Answers {

@@ -276,7 +276,7 @@ bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, const InstallmentSche
     // The editor's one call, both questions answered "yes".
     const auto yes = [] { return true; };
     const InvoiceSaving::Result saved = InvoiceSaving(TDM::instance().db())
-                                            .save(invoice, std::nullopt, {terms.customerName, terms.mobile, terms.today},
+                                            .save(invoice, std::nullopt, {terms.customerName, terms.mobile, terms.today, QString()},
                                                   {yes, yes});
     if (saved.outcome != InvoiceSaving::Outcome::Scheduled)
         throw std::runtime_error("invoice save not scheduled: " + saved.message.toStdString());
