@@ -5,6 +5,7 @@
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
 #include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
 #include "settings/OptionStore.h"
 
 const QString ArrearsAgeingStore::EdgesOption = QStringLiteral("AgeingEdges");
@@ -67,11 +68,7 @@ ArrearsAgeingStore::Result ArrearsAgeingStore::byCustomer(const QDate &asOf) con
     const QString e1 = JalaliDate::toText(asOf.addDays(-result.edges.at(0)));
     const QString e2 = JalaliDate::toText(asOf.addDays(-result.edges.at(1)));
     const QString e3 = JalaliDate::toText(asOf.addDays(-result.edges.at(2)));
-    // What is left of a row: its installment less what was paid of it (the rest went to its fee).
-    const QString left = QStringLiteral(
-        "max(0, (CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) - "
-        "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
-        "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
+    const QString left = PaymentLedger::installmentLeftSql();
     SqliteStatement q(
         m_db,
         QStringLiteral("SELECT t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, t.b0, t.b1, t.b2, t.b3, t.b4 FROM ("

@@ -8,6 +8,7 @@
 #include "masterdata/CustomerStore.h"
 #include "masterdata/ListSql.h"
 #include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
 #include "sales/InvoiceListStore.h"
 
 #include <QSqlQuery>
@@ -28,18 +29,7 @@ const QString kPhones = QStringLiteral(
     "ifnull(c.CUST_Tel1, '') || '/' || ifnull(c.CUST_Mobile1, '') || '/' || ifnull(c.CUST_Tel2, '') || '/' || "
     "ifnull(c.CUST_Mobile2, '') || '/' || ifnull(c.CUST_Tel3, '') || '/' || ifnull(c.CUST_Mobile3, '')");
 
-qint64 storedWhole(const SqliteStatement &q, int col)
-{
-    if (q.isNull(col))
-        return 0;
-    const QVariant v = q.value(col);
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    if (ok && v.typeId() != QMetaType::Double)
-        return n;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) && std::fabs(d) < 9.2e18 ? std::llround(d) : 0;
-}
+qint64 storedWhole(const SqliteStatement &q, int col) { return PaymentLedger::storedAmount(q.value(col)); }
 
 // The row's texts; the days late and the fee still owed are worked out here, as of `asOf`, with
 // the shop's rules (the formula is the shop's own text, not SQL).
@@ -92,11 +82,7 @@ QStringList rowTexts(const SqliteStatement &q, int first, const CollectionRules 
     return t;
 }
 
-// What is left of a row's installment: its amount less what was paid of it (the rest of what was
-// paid went to its delay fee). Amounts of older files are numbers kept as text.
-const QString kLeft = QStringLiteral(
-    "(s.INSM_Fee - (CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
-    "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
+
 
 QStringList fieldColumns()
 {
@@ -113,7 +99,7 @@ QStringList fieldColumns()
             QStringLiteral("s.INSM_TDate"),
             QStringLiteral("s.INSM_Delay_Day"),
             QStringLiteral("s.INSM_Delay_Fee"),
-            kLeft,
+            PaymentLedger::installmentLeftSql(),
             QStringLiteral("s.INSM_Status"),
             QStringLiteral("s.INSM_Pay_Date"),
             QStringLiteral("s.INSM_Pay_Time"),
@@ -211,12 +197,8 @@ qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
     // customer rather than once per row. Whole rials; a stored fraction (an old file) is rounded
     // as the list shows it.
     SqliteStatement q(m_db,
-                      QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, "
-                                     "SUM(max(0, (CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee "
-                                     "ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) - "
-                                     "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
-                                     "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))) AS fee "
-                                     "FROM Installments s WHERE ") +
+                      QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, SUM(") +
+                          PaymentLedger::installmentLeftSql() + QStringLiteral(") AS fee FROM Installments s WHERE ") +
                           filter.rowCondition() +
                           QStringLiteral(" GROUP BY s.INSM_CUST_Code) t WHERE EXISTS (SELECT 1 FROM Customers c "
                                          "WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)"),

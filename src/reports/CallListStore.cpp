@@ -7,6 +7,7 @@
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
 #include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
 #include "sales/CollectionRules.h"
 
 const QString CallListStore::Called = QStringLiteral("تماس گرفته شد");
@@ -26,15 +27,14 @@ QList<CallListStore::Entry> CallListStore::forDay(const QDate &today) const
         QStringLiteral(
             "SELECT t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, c.CUST_Mobile2, c.CUST_Tel1, c.CUST_Tel2, "
             "t.oldest, t.late, l.CALL_Outcome, l.CALL_Date, l.CALL_Promise_Date FROM ("
-            "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, SUM(max(0, s.INSM_Fee - "
-            "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
-            "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))) AS late "
+            "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, SUM(%1) AS late "
             "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
             "GROUP BY s.INSM_CUST_Code) t "
             "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
             "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "
             "WHERE t.late > 0 AND (l.CALL_Promise_Date IS NULL OR l.CALL_Promise_Date = '' OR l.CALL_Promise_Date < ?) "
-            "ORDER BY t.oldest, t.code"),
+            "ORDER BY t.oldest, t.code")
+            .arg(PaymentLedger::installmentLeftSql()),
         SqliteStatement::Reuse::Kept);
     q.bind({InstallmentPayment::paidStatus(), day, day});
     QString lastCode;

@@ -4,6 +4,7 @@
 #include "masterdata/CustomerStore.h"
 #include "masterdata/ListSql.h"
 #include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
 #include "sales/InvoiceListStore.h"
 
 namespace {
@@ -48,9 +49,8 @@ KeysetList InvoiceStateListStore::keyset(State state)
                             : QStringLiteral("NULL");
     const QString unpaidSum =
         // What is left of the unpaid rows: a part already paid is not owed again.
-        state == InProgress ? QStringLiteral("(SELECT SUM(max(0, s.INSM_Fee - (CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') "
-                                             "AS REAL)) AS INTEGER) - CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) "
-                                             "AS INTEGER)))) FROM Installments s WHERE s.INSM_INVL_No = i.INVL_No AND ") +
+        state == InProgress ? QStringLiteral("(SELECT SUM(") + PaymentLedger::installmentLeftSql() +
+                                  QStringLiteral(") FROM Installments s WHERE s.INSM_INVL_No = i.INVL_No AND ") +
                                   unpaidRow() + QLatin1Char(')')
                             : QStringLiteral("NULL");
     list.columns = {QStringLiteral("i.INVL_No"),        QStringLiteral("i.INVL_Date"),      QStringLiteral("i.INVL_CUST_Code"),

@@ -8,9 +8,7 @@
 #include "sales/PaymentLedger.h"
 
 namespace {
-const QString kLeft = QStringLiteral(
-    "max(0, s.INSM_Fee - (CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
-    "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
+
 
 [[noreturn]] void tooLarge()
 {
@@ -34,7 +32,7 @@ TodaysDeskStore::Figures TodaysDeskStore::figures(const QDate &day) const
                                          "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
                                          "AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = 'CUSTOMER' "
                                          "AND c.CUST_Code = s.INSM_CUST_Code)")
-                              .arg(kLeft),
+                              .arg(PaymentLedger::installmentLeftSql()),
                           SqliteStatement::Reuse::Kept);
         q.bind({today, today, today, weekEnd, today, weekEnd, today, today, InstallmentPayment::paidStatus(), weekEnd});
         if (q.next()) {

@@ -33,18 +33,7 @@ QVariant codeValue(const QString &code)
     return ok ? QVariant(n) : QVariant(t);
 }
 
-// Amounts of older files are numbers kept as text, sometimes with a fraction.
-qint64 whole(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    if (ok && v.typeId() != QMetaType::Double)
-        return n;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(d) && std::fabs(d) < 9.2e18 ? std::llround(d) : 0;
-}
+qint64 whole(const QVariant &v) { return PaymentLedger::storedAmount(v); }
 
 [[noreturn]] void tooLarge()
 {
@@ -66,6 +55,26 @@ const QString kChanged = QStringLiteral(
     "اقساط این فاکتور در این فاصله در پنجره یا دستگاه دیگری تغییر کرده است. اطلاعات دوباره خوانده شد؛ "
     "لطفاً مبلغ را بررسی کرده و دوباره ثبت نمایید.");
 } // namespace
+
+QString PaymentLedger::installmentLeftSql()
+{
+    return QStringLiteral(
+        "max(0, (CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) - "
+        "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
+        "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
+}
+
+qint64 PaymentLedger::storedAmount(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok && v.typeId() != QMetaType::Double)
+        return n;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) && std::fabs(d) < 9.2e18 ? std::llround(d) : 0;
+}
 
 PaymentLedger::PaymentLedger(const QSqlDatabase &db) : m_db(db), m_rules(CollectionRules::load(db)) {}
 

@@ -103,6 +103,13 @@ public:
 
     const CollectionRules &rules() const { return m_rules; }
 
+    // SQL for what is left of the installment of the schedule row aliased `s`: its amount less what
+    // was paid of it (the rest of what was paid went to its delay fee), never below 0. Older files
+    // keep the amounts as text, some with a fraction.
+    static QString installmentLeftSql();
+    // A stored amount as whole rials (text of older files and fractions included).
+    static qint64 storedAmount(const QVariant &value);
+
     // The invoice's open rows on `asOf`; nullopt when it has none (noUnpaidMessage() says so).
     std::optional<InvoiceAccount> account(qint64 invoiceNo, const QString &customerCode, const QDate &asOf) const;
     static QString noUnpaidMessage();
