@@ -32,12 +32,14 @@ CollectionRules CollectionRules::load(const QSqlDatabase &db)
         if (q.next())
             r.delayFormula = q.text(0).trimmed();
     }
-    const OptionStore options(db);
-    r.graceDays = qBound(0, options.value(GraceDaysOption, QStringLiteral("0")).toInt(), 3650);
-    r.capFormula = options.value(CapOption).trimmed();
-    r.feeLast = options.value(FeeLastOption) == QLatin1String("TRUE");
-    r.payoffDiscountFormula = options.value(PayoffDiscountOption).trimmed();
-    r.receiptSmsTemplate = options.value(ReceiptSmsOption);
+    // One read for every option: a payment loads them each time.
+    const QHash<QString, QString> o =
+        OptionStore(db).values({GraceDaysOption, CapOption, FeeLastOption, PayoffDiscountOption, ReceiptSmsOption});
+    r.graceDays = qBound(0, o.value(GraceDaysOption, QStringLiteral("0")).toInt(), 3650);
+    r.capFormula = o.value(CapOption).trimmed();
+    r.feeLast = o.value(FeeLastOption) == QLatin1String("TRUE");
+    r.payoffDiscountFormula = o.value(PayoffDiscountOption).trimmed();
+    r.receiptSmsTemplate = o.value(ReceiptSmsOption);
     return r;
 }
 

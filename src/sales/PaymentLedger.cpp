@@ -93,8 +93,8 @@ QString PaymentLedger::kindText(const QString &kind)
 
 QString PaymentLedger::noUnpaidMessage() { return InstallmentPayment::noUnpaidMessage(); }
 
-std::optional<InvoiceAccount> PaymentLedger::account(qint64 invoiceNo, const QString &customerCode,
-                                                     const QDate &asOf) const
+std::optional<InvoiceAccount> PaymentLedger::accountOf(qint64 invoiceNo, const QString &customerCode,
+                                                       const QDate &asOf, bool withCustomer) const
 {
     InvoiceAccount a;
     a.invoiceNo = invoiceNo;
@@ -158,7 +158,7 @@ std::optional<InvoiceAccount> PaymentLedger::account(qint64 invoiceNo, const QSt
         else
             ++a.rowsNotDue;
     }
-    {
+    if (withCustomer) {
         SqliteStatement q(m_db,
                           QStringLiteral("SELECT CUST_Name, CUST_Family, CUST_Tel1, CUST_Mobile1, CUST_Sex FROM Customers "
                                          "WHERE CUST_Type = ? AND CUST_Code = ? LIMIT 1"),
@@ -253,7 +253,8 @@ PaymentOutcome PaymentLedger::store(const PaymentRequest &request, Mode mode)
         return refuse(QStringLiteral("مبلغ پرداختی بیش از حد مجاز است."));
 
     SqlTransaction transaction(m_db, SqlTransaction::Mode::Immediate);
-    const std::optional<InvoiceAccount> acc = account(request.invoiceNo, request.customerCode, request.payDate);
+    const std::optional<InvoiceAccount> acc =
+        accountOf(request.invoiceNo, request.customerCode, request.payDate, !m_rules.receiptSmsTemplate.trimmed().isEmpty());
     if (!acc)
         return refuse(noUnpaidMessage());
     if (!request.expectedStamp.isEmpty() && acc->stamp != request.expectedStamp) {
@@ -301,18 +302,17 @@ PaymentOutcome PaymentLedger::store(const PaymentRequest &request, Mode mode)
     }
     PaymentRequest r = request;
     r.customerCode = acc->customerCode;
-    out.receiptNo = writeRecord(mode == Mode::Payoff ? KindPayoff : KindPayment, r, request.amount, discount, lines);
+    out.receiptNo = writeRecord(mode == Mode::Payoff ? KindPayoff : KindPayment, r, request.amount, discount, lines, acc->rows);
     audit(mode == Mode::Payoff ? KindPayoff : KindPayment, out.receiptNo, request.invoiceNo, request.amount,
           request.description, request.user, request.payDate, request.payTime);
     queueReceiptSms(*acc, out.receiptNo, r);
-    settleEmptyRowsWithin(request.invoiceNo, acc->customerCode, request.payDate);
     transaction.commit();
     out.lines = lines;
     return out;
 }
 
 qint64 PaymentLedger::writeRecord(const QString &kind, const PaymentRequest &request, qint64 amount, qint64 discount,
-                                  const QList<AllocationLine> &lines)
+                                  const QList<AllocationLine> &lines, const QList<LedgerRow> &rows)
 {
     const qint64 no = Sql::nextNumber(m_db, QStringLiteral("Payments"), QStringLiteral("PAY_No"));
     const QString date = JalaliDate::toText(request.payDate);
@@ -341,22 +341,17 @@ qint64 PaymentLedger::writeRecord(const QString &kind, const PaymentRequest &req
                                        "WHERE INSM_INVL_No = ? AND INSM_Row = ? AND INSM_CUST_Code = ? AND "
                                        "ifnull(INSM_Status, '') <> ?"),
                         SqliteStatement::Reuse::Kept);
-    SqliteStatement current(m_db,
-                            QStringLiteral("SELECT INSM_Payed_Fee, INSM_Delay_Fee, INSM_Fee FROM Installments "
-                                           "WHERE INSM_INVL_No = ? AND INSM_Row = ? AND INSM_CUST_Code = ? "
-                                           "AND ifnull(INSM_Status, '') <> ? ORDER BY rowid LIMIT 1"),
-                            SqliteStatement::Reuse::Kept);
     for (const AllocationLine &l : lines) {
         alloc.bind({no, request.invoiceNo, l.row, l.id, l.toInstallment, l.toDelay, l.waived, l.daysLate, l.delayDue});
         alloc.next();
         alloc.reset();
 
-        current.bind({request.invoiceNo, l.row, codeValue(request.customerCode), InstallmentPayment::paidStatus()});
-        if (!current.next())
+        // The row's sums as read in this transaction, moved by what this payment gives it.
+        const auto was = std::find_if(rows.cbegin(), rows.cend(), [&](const LedgerRow &r) { return r.row == l.row; });
+        if (was == rows.cend())
             throw DbError(kChanged, QStringLiteral("installment row gone"));
-        const qint64 paid = add(whole(current.value(0)), l.total());
-        const qint64 delayPaid = add(whole(current.value(1)), l.toDelay);
-        current.reset();
+        const qint64 paid = add(add(was->paidInstallment, was->paidDelay), l.total());
+        const qint64 delayPaid = add(was->paidDelay, l.toDelay);
         const bool closed = l.leftAfter <= 0;
         row.bind({closed ? InstallmentPayment::paidStatus() : InstallmentPayment::unpaidStatus(), date,
                   QString::number(paid), QString::number(l.daysLate), QString::number(delayPaid),
@@ -518,7 +513,7 @@ qint64 PaymentLedger::recordPrepaymentWithin(qint64 invoiceNo, const QString &cu
     const QList<AllocationLine> lines = allocate({first}, first.left(), m_rules.feeLast);
     if (lines.isEmpty())
         return 0;
-    const qint64 no = writeRecord(KindPrepayment, r, first.left(), 0, lines);
+    const qint64 no = writeRecord(KindPrepayment, r, first.left(), 0, lines, acc->rows);
     audit(KindPrepayment, no, invoiceNo, first.left(), QString(), user, r.payDate, r.payTime);
     return no;
 }

@@ -111,7 +111,10 @@ public:
     static qint64 storedAmount(const QVariant &value);
 
     // The invoice's open rows on `asOf`; nullopt when it has none (noUnpaidMessage() says so).
-    std::optional<InvoiceAccount> account(qint64 invoiceNo, const QString &customerCode, const QDate &asOf) const;
+    std::optional<InvoiceAccount> account(qint64 invoiceNo, const QString &customerCode, const QDate &asOf) const
+    {
+        return accountOf(invoiceNo, customerCode, asOf, true);
+    }
     static QString noUnpaidMessage();
 
     // How `amount` is spread over the open rows: oldest row first; within a row the delay fee
@@ -152,9 +155,13 @@ public:
 
 private:
     enum class Mode { Payment, Payoff };
+    // `withCustomer`: also the customer's name and phones (the dialog shows them; a payment does not need them).
+    std::optional<InvoiceAccount> accountOf(qint64 invoiceNo, const QString &customerCode, const QDate &asOf,
+                                            bool withCustomer) const;
     PaymentOutcome store(const PaymentRequest &request, Mode mode);
+    // `rows`: the invoice's open rows as read inside the transaction, whose sums the lines move.
     qint64 writeRecord(const QString &kind, const PaymentRequest &request, qint64 amount, qint64 discount,
-                       const QList<AllocationLine> &lines);
+                       const QList<AllocationLine> &lines, const QList<LedgerRow> &rows);
     // When SMS is on and the shop has a receipt text: the customer's receipt SMS, sent at once.
     void queueReceiptSms(const InvoiceAccount &account, qint64 receiptNo, const PaymentRequest &request);
     void refreshRow(qint64 invoiceNo, int row, const QString &customerCode);
