@@ -437,7 +437,7 @@ PaymentOutcome PaymentLedger::reverse(qint64 receiptNo, const QString &reason, c
         return refuse(QStringLiteral("تاریخ برگشت معتبر نمی باشد."));
 
     SqlTransaction transaction(m_db, SqlTransaction::Mode::Immediate);
-    const std::optional<PaymentRecord> rec = record(receiptNo);
+    const std::optional<PaymentRecord> rec = recordOf(receiptNo, false);
     if (!rec)
         return refuse(QStringLiteral("رسیدی با این شماره یافت نشد."));
     if (rec->kind == KindReversal)
@@ -608,7 +608,7 @@ QList<PaymentRecord> PaymentLedger::payments(qint64 invoiceNo) const
     return list;
 }
 
-std::optional<PaymentRecord> PaymentLedger::record(qint64 receiptNo) const
+std::optional<PaymentRecord> PaymentLedger::recordOf(qint64 receiptNo, bool withBalance) const
 {
     std::optional<PaymentRecord> p;
     {
@@ -638,7 +638,7 @@ std::optional<PaymentRecord> PaymentLedger::record(qint64 receiptNo) const
             p->lines << l;
         }
     }
-    {
+    if (withBalance) {
         // The installments of the invoice less everything paid or forgiven of them up to this record.
         SqliteStatement fees(m_db,
                              QStringLiteral("SELECT INSM_Fee FROM Installments WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ?"),

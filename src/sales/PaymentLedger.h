@@ -151,10 +151,12 @@ public:
     // The invoice's records, oldest first (without their lines).
     QList<PaymentRecord> payments(qint64 invoiceNo) const;
     // One record with its lines and what its invoice had left after it.
-    std::optional<PaymentRecord> record(qint64 receiptNo) const;
+    std::optional<PaymentRecord> record(qint64 receiptNo) const { return recordOf(receiptNo, true); }
 
 private:
     enum class Mode { Payment, Payoff };
+    // `withBalance`: also what the invoice had left after it (the receipt shows it; a reversal does not need it).
+    std::optional<PaymentRecord> recordOf(qint64 receiptNo, bool withBalance) const;
     // `withCustomer`: also the customer's name and phones (the dialog shows them; a payment does not need them).
     std::optional<InvoiceAccount> accountOf(qint64 invoiceNo, const QString &customerCode, const QDate &asOf,
                                             bool withCustomer) const;
