@@ -20,6 +20,7 @@
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
 #include "sms/SmsAccountTest.h"
+#include "sms/SmsPanelConfig.h"
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QBuffer>
@@ -444,7 +445,13 @@ QWidget *TfrmSetting::buildSmsTab()
     lblSMSPasswordHint->setStyleSheet(QStringLiteral("color: #E2001A;"));
     lblSMSPasswordHint->hide();
     accountFields->addWidget(lblSMSPasswordHint, 2, 0, 1, 3);
-    accountFields->setRowStretch(3, 1);
+    // The panel is the shop's choice; it lives in sms-panel.ini, not in the database.
+    edtSmsPanelAddress = lineEdit(panel, "edtSmsPanelAddress", 255);
+    edtSmsPanelAddress->setPlaceholderText(QStringLiteral("https://sms.example.com"));
+    edtSmsPanelAddress->setLayoutDirection(Qt::LeftToRight);
+    accountFields->addWidget(fieldLabel(panel, QStringLiteral("نشانی سامانه پیامکی")), 3, 0, 1, 3);
+    accountFields->addWidget(edtSmsPanelAddress, 4, 0, 1, 3);
+    accountFields->setRowStretch(5, 1);
     account->addLayout(accountFields, 3);
 
     pnlSMSTest = new QFrame(panel);
@@ -740,6 +747,7 @@ void TfrmSetting::loadSettings()
     edtPayoffDiscount->setText(r.payoffDiscountFormula);
     chkDelayFeeLast->setChecked(r.delayFeeLast);
     mmoReceiptSms->setPlainText(r.receiptSmsText);
+    edtSmsPanelAddress->setText(SmsPanelConfig::current().address());
     applyDependencies();
     if (m_changes)
         m_changes->markClean();
@@ -830,10 +838,27 @@ void TfrmSetting::saveClick()
             return;
         }
     }
+    const QString panelIni = SmsPanelConfig::iniPath();
+    const std::optional<SmsPanelConfig> panel =
+        SmsPanelConfig::withAddress(SmsPanelConfig::fromIni(panelIni), edtSmsPanelAddress->text());
+    if (!panel) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("نشانی سامانه پیامکی درست نیست. آن را به شکل https://sms.example.com وارد نمایید."),
+                            QStringLiteral("متوجه شدم"));
+        pgcSetting->setCurrentWidget(tabSMS);
+        edtSmsPanelAddress->setFocus();
+        return;
+    }
     try {
         SettingsStore(TDM::instance().db()).save(fromControls());
     } catch (const DbError &e) {
         ShowDbError(this, e); // the screen stays open with what was typed
+        return;
+    }
+    if (panel->address() != SmsPanelConfig::fromIni(panelIni).address() && !SmsPanelConfig::saveAddress(panelIni, *panel)) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("نشانی سامانه پیامکی در پرونده %1 نوشته نشد.").arg(panelIni),
+                            QStringLiteral("متوجه شدم"));
         return;
     }
     // Without a word the screen would vanish onto whatever lay beneath, and the user could not tell
@@ -925,7 +950,14 @@ void TfrmSetting::testSmsPanelClick()
         return;
     lblResult->clear();
     lblYourCredit->clear();
-    // The account as it stands in the fields, stored or not, trimmed as a save would store it.
+    // The account and the panel as they stand in the fields, stored or not, trimmed as a save would store them.
+    const std::optional<SmsPanelConfig> panel =
+        SmsPanelConfig::withAddress(SmsPanelConfig::current(), edtSmsPanelAddress->text());
+    if (!panel) {
+        lblResult->setText(QStringLiteral("نشانی سامانه پیامکی درست نیست."));
+        return;
+    }
+    m_smsTest->setConfig(*panel);
     m_smsTest->start({edtSET_SMS_User->text().trimmed(), edtSET_SMS_Password->text().trimmed(),
                       edtSET_SMS_No->text().trimmed()},
                      edtYourMobile->text());

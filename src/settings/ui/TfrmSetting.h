@@ -50,6 +50,7 @@ public:
     // SMS
     QCheckBox *chkUseSMS;
     QLineEdit *edtSET_SMS_User, *edtSET_SMS_Password, *edtSET_SMS_No;
+    QLineEdit *edtSmsPanelAddress; // kept in sms-panel.ini
     QWidget *pnlSMSTest;
     QLineEdit *edtYourMobile;
     TvxButton *btnTestSMSPanel;
