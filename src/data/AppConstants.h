@@ -11,5 +11,5 @@ inline constexpr int ApplicationId = 0x5658494E;
 // name indexes that let the record picker find a customer by first or family name, 4 with the
 // stock indexes that the stock lists read their sums from, and the indexes that page the arrears
 // list by status (and customer) in stored order.
-inline constexpr int SchemaVersion = 5;
+inline constexpr int SchemaVersion = 6;
 }

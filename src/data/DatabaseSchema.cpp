@@ -103,6 +103,13 @@ QList<Table> buildTables()
          5},
         // The shop's further options by name, besides the one-row Settings table.
         {"Options", {{"OPT_Name", T(60)}, {"OPT_Value", L}}, 5},
+        // The reminders of each installment row by step (days from the due date) and moment
+        // ("yyyy-MM-dd HH:mm"); SMSR_SMS_ID is 0 while the reminder waits for its day, the SMSList
+        // message once queued, -1 when dropped. A row paid in full takes its queued reminders back.
+        {"SmsReminders",
+         {{"SMSR_SMS_ID", N},       {"SMSR_INVL_No", N},        {"SMSR_INSM_Row", N},
+          {"SMSR_Step", N},         {"SMSR_Moment", T(16)}},
+         6},
     };
 }
 // Every key by which the stores and screens find, join, delete and sort rows.
@@ -161,6 +168,8 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"UX_Options_Name", "Options", {"OPT_Name"}, 5, 0, true},
         {"IX_CallLog_Customer", "CallLog", {"CALL_CUST_Code", "CALL_ID"}, 5},
         {"IX_CallLog_ID", "CallLog", {"CALL_ID"}, 5},
+        {"IX_SmsReminders_Row", "SmsReminders", {"SMSR_INVL_No", "SMSR_INSM_Row", "SMSR_Step"}, 6},
+        {"IX_SmsReminders_Waiting", "SmsReminders", {"SMSR_SMS_ID", "SMSR_Moment"}, 6},
     };
 }
 

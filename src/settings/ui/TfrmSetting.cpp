@@ -21,6 +21,7 @@
 #include "sales/InstallmentFormula.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/ReminderStepsEditor.h"
 #include "sms/SmsAccountTest.h"
 #include "sms/SmsPanelConfig.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -39,6 +40,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -509,6 +511,19 @@ QWidget *TfrmSetting::buildSmsTab()
     };
     scheduleButtons = addTemplateBox(outer, panel, mmoScheduleText, "btnSchedule_", reminderTokens);
 
+    // Further reminders, before or after the due date, each with its own text.
+    outer->addWidget(fieldLabel(panel, QStringLiteral("یادآوری های دیگر (تا روزی که قسط پرداخت شود)")));
+    mmoReminderStepText = memo(panel, "mmoReminderStepText", 70);
+    reminderSteps = new ReminderStepsEditor(mmoReminderStepText, panel);
+    reminderSteps->setObjectName(QStringLiteral("pnlReminderSteps"));
+    outer->addWidget(reminderSteps);
+    reminderStepButtons = addTemplateBox(outer, panel, mmoReminderStepText, "btnStep_", reminderTokens);
+    connect(reminderSteps, &ReminderStepsEditor::refused, this, [this](const QString &why) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, why, QStringLiteral("متوجه شدم"));
+    });
+    connect(cbbScheduleSMS_Day, &QComboBox::currentIndexChanged, reminderSteps,
+            [this](int index) { reminderSteps->setFirstStepDay(-index); });
+
     // Birthday greetings.
     outer->addSpacing(6);
     chkHappyBirthday = switchedSection(outer, panel, QStringLiteral("پیامک تبریک تولد"), "chkHappyBirthday",
@@ -680,6 +695,10 @@ void TfrmSetting::applyDependencies()
     mmoScheduleText->setEnabled(schedule);
     for (TvxButton *b : scheduleButtons)
         b->setEnabled(schedule);
+    reminderSteps->setEnabled(schedule);
+    mmoReminderStepText->setEnabled(schedule);
+    for (TvxButton *b : reminderStepButtons)
+        b->setEnabled(schedule);
 
     const bool birthday = chkHappyBirthday->isChecked();
     edtHappyBirthday_Count->setEnabled(birthday);
@@ -749,6 +768,9 @@ void TfrmSetting::loadSettings()
     edtPayoffDiscount->setText(r.payoffDiscountFormula);
     chkDelayFeeLast->setChecked(r.delayFeeLast);
     mmoReceiptSms->setPlainText(r.receiptSmsText);
+    reminderSteps->setFirstStepDay(-r.scheduleDay);
+    reminderSteps->setSteps(r.reminderSteps);
+    mmoReminderStepText->clear();
     edtSmsPanelAddress->setText(SmsPanelConfig::current().address());
     applyDependencies();
     if (m_changes)
@@ -814,6 +836,7 @@ SettingsRecord TfrmSetting::fromControls() const
     r.payoffDiscountFormula = edtPayoffDiscount->text().trimmed();
     r.delayFeeLast = chkDelayFeeLast->isChecked();
     r.receiptSmsText = mmoReceiptSms->toPlainText();
+    r.reminderSteps = reminderSteps->steps();
     return r;
 }
 
@@ -839,6 +862,13 @@ void TfrmSetting::saveClick()
             edit->setFocus();
             return;
         }
+    }
+    if (const QString why = ReminderSteps::problem(reminderSteps->steps(), -cbbScheduleSMS_Day->currentIndex());
+        !why.isEmpty()) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, why, QStringLiteral("متوجه شدم"));
+        pgcSetting->setCurrentWidget(tabSMS);
+        reminderSteps->lstReminderSteps->setFocus();
+        return;
     }
     const QString panelIni = SmsPanelConfig::iniPath();
     const std::optional<SmsPanelConfig> panel =

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class ReminderStepsEditor;
 class BackgroundTask;
 class QScrollArea;
 class QSpinBox;
@@ -60,6 +61,9 @@ public:
     QComboBox *cbbScheduleSMS_Day;
     QPlainTextEdit *mmoScheduleText;
     QList<TvxButton *> scheduleButtons;
+    ReminderStepsEditor *reminderSteps;
+    QPlainTextEdit *mmoReminderStepText;
+    QList<TvxButton *> reminderStepButtons;
     QCheckBox *chkHappyBirthday;
     QSpinBox *edtHappyBirthday_Count;
     QPlainTextEdit *mmoHappyBirthday;
