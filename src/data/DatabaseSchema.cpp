@@ -186,14 +186,21 @@ QString differs(const QString &what)
 
 } // namespace
 
+// The parts of a schema that a version has, those added since it left out.
+template<class Part>
+QList<Part> sinceVersion(const QList<Part> &all, int version)
+{
+    QList<Part> of;
+    for (const Part &p : all)
+        if (version >= p.firstVersion)
+            of << p;
+    return of;
+}
+
 QList<Table> DatabaseSchema::tables(int version)
 {
     static const QList<Table> all = buildTables();
-    QList<Table> of;
-    for (const Table &t : all)
-        if (version >= t.firstVersion)
-            of << t;
-    return of;
+    return sinceVersion(all, version);
 }
 
 QStringList DatabaseSchema::tableNames(int version)
@@ -232,11 +239,7 @@ QString DatabaseSchema::createIndexStatement(const Index &index)
 QList<DatabaseSchema::SearchTable> DatabaseSchema::searchTables(int version)
 {
     static const QList<SearchTable> all = buildSearchTables();
-    QList<SearchTable> of;
-    for (const SearchTable &t : all)
-        if (version >= t.firstVersion)
-            of << t;
-    return of;
+    return sinceVersion(all, version);
 }
 
 QString DatabaseSchema::createSearchTableStatement(const SearchTable &table)
