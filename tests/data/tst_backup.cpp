@@ -340,6 +340,9 @@ private slots:
             for (const DatabaseSchema::Index &i : DatabaseSchema::indexes(2))
                 if (!Version1File::exec(db, DatabaseSchema::createIndexStatement(i)))
                     return false;
+            for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+                if (!Version1File::exec(db, QStringLiteral("DROP TABLE ") + t.name))
+                    return false;
             for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
                 if (t.firstVersion > 2 && !Version1File::exec(db, QStringLiteral("DROP TABLE ") + t.name))
                     return false;
