@@ -3,14 +3,16 @@
 
 // Runs a group of writes as one transaction: unless commit() succeeds,
 // the destructor rolls back and the stored data stays as it was.
+// Writes begin Immediate: with several desks on one file, a transaction that reads and then
+// writes must take the write lock before its first read, or SQLite refuses its first write at
+// once ("database is locked") instead of waiting its turn on the busy timeout.
 class SqlTransaction
 {
 public:
-    // Immediate takes the write lock at once, waiting on the busy timeout behind another writer,
-    // for a transaction that reads what it is about to change (a deferred one would fail at its
-    // first write instead of waiting).
+    // Immediate takes the write lock at once, waiting on the busy timeout behind another writer.
+    // Deferred only for a group of reads that must see one state of the file.
     enum class Mode { Deferred, Immediate };
-    explicit SqlTransaction(const QSqlDatabase &db, Mode mode = Mode::Deferred); // throws DbError when it cannot begin
+    explicit SqlTransaction(const QSqlDatabase &db, Mode mode = Mode::Immediate); // throws DbError when it cannot begin
     ~SqlTransaction();
     void commit(); // throws DbError when the commit fails (the data is then rolled back)
 

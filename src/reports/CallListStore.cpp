@@ -104,7 +104,7 @@ QString CallListStore::record(const QString &customerCode, const QString &outcom
         return QStringLiteral("تاریخ قول پرداخت را از امروز به بعد وارد نمایید.");
     if (customerCode.trimmed().isEmpty())
         return QStringLiteral("ابتدا مشتری را انتخاب نمایید.");
-    SqlTransaction transaction(m_db, SqlTransaction::Mode::Immediate);
+    SqlTransaction transaction(m_db);
     const qint64 id = Sql::nextNumber(m_db, QStringLiteral("CallLog"), QStringLiteral("CALL_ID"));
     SqliteStatement q(m_db,
                       QStringLiteral("INSERT INTO CallLog (CALL_ID, CALL_CUST_Code, CALL_Date, CALL_Time, CALL_User, "

@@ -253,7 +253,7 @@ PaymentOutcome PaymentLedger::store(const PaymentRequest &request, Mode mode)
     if (request.amount > AmountInput::MaxAmount)
         return refuse(QStringLiteral("مبلغ پرداختی بیش از حد مجاز است."));
 
-    SqlTransaction transaction(m_db, SqlTransaction::Mode::Immediate);
+    SqlTransaction transaction(m_db);
     const std::optional<InvoiceAccount> acc =
         accountOf(request.invoiceNo, request.customerCode, request.payDate, !m_rules.receiptSmsTemplate.trimmed().isEmpty());
     if (!acc)
@@ -439,7 +439,7 @@ PaymentOutcome PaymentLedger::reverse(qint64 receiptNo, const QString &reason, c
     if (!date.isValid() || !time.isValid())
         return refuse(QStringLiteral("تاریخ برگشت معتبر نمی باشد."));
 
-    SqlTransaction transaction(m_db, SqlTransaction::Mode::Immediate);
+    SqlTransaction transaction(m_db);
     const std::optional<PaymentRecord> rec = recordOf(receiptNo, false);
     if (!rec)
         return refuse(QStringLiteral("رسیدی با این شماره یافت نشد."));

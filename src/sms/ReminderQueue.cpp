@@ -92,7 +92,7 @@ QString ReminderQueue::momentKey(const QDateTime &moment)
 
 int ReminderQueue::releaseDue(const QSqlDatabase &db, const QDateTime &now)
 {
-    SqlTransaction tx(db, SqlTransaction::Mode::Immediate);
+    SqlTransaction tx(db);
     QString firstText;
     {
         SqliteStatement s(db,
