@@ -132,8 +132,8 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_Customers_FirstName", "Customers", {"CUST_Name", "CUST_Type", "CUST_Code"}, 3},
         {"IX_Customers_Family", "Customers", {"CUST_Family", "CUST_Type", "CUST_Code"}, 3},
         {"IX_Files_Owner", "Files", {"FILE_CUST_Code", "FILE_Use_Path"}},
-        {"IX_Installments_ID", "Installments", {"INSM_ID"}},
-        {"IX_Installments_Invoice", "Installments", {"INSM_INVL_No", "INSM_Row"}},
+        {"IX_Installments_ID", "Installments", {"INSM_ID"}, 2, 7},
+        {"IX_Installments_Invoice", "Installments", {"INSM_INVL_No", "INSM_Row"}, 2, 7},
         {"IX_Installments_DueDate", "Installments", {"INSM_TDate"}},
         {"IX_Installments_Status", "Installments", {"INSM_Status", "INSM_TDate"}},
         // The arrears list pages through the unpaid rows by INSM_ID, of everyone or of one
@@ -144,11 +144,11 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_Installments_Customer_Status", "Installments", {"INSM_CUST_Code", "INSM_Status", "INSM_ID"}, 4},
         {"IX_InvoiceData_Invoice", "InvoiceData", {"INVD_INVL_No", "INVD_Row"}},
         {"IX_InvoiceData_Article", "InvoiceData", {"INVD_ART_Code"}},
-        {"IX_InvoiceList_No", "InvoiceList", {"INVL_No"}},
+        {"IX_InvoiceList_No", "InvoiceList", {"INVL_No"}, 2, 7},
         {"IX_InvoiceList_Customer", "InvoiceList", {"INVL_CUST_Code"}},
-        {"IX_SMSList_ID", "SMSList", {"SMS_ID"}},
+        {"IX_SMSList_ID", "SMSList", {"SMS_ID"}, 2, 7},
         {"IX_SMSList_Sended", "SMSList", {"SMS_Sended", "SMS_Date"}},
-        {"IX_Stocks_ID", "Stocks", {"STOK_ID"}},
+        {"IX_Stocks_ID", "Stocks", {"STOK_ID"}, 2, 7},
         {"IX_Stocks_Article_Serial", "Stocks", {"STOK_ART_Code", "STOK_Serial"}, 2, 3},
         {"IX_Stocks_Document", "Stocks", {"STOK_DOC_Type", "STOK_DOC_No"}, 2, 3},
         // Stock on hand by article or serial, and a serial's first row, read from the index alone.
@@ -165,12 +165,21 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_Payments_Customer", "Payments", {"PAY_CUST_Code", "PAY_No"}, 5},
         {"IX_PaymentAllocations_Payment", "PaymentAllocations", {"PAYA_PAY_No"}, 5},
         {"IX_PaymentAllocations_Row", "PaymentAllocations", {"PAYA_INVL_No", "PAYA_INSM_Row", "PAYA_PAY_No"}, 5},
-        {"IX_AuditLog_ID", "AuditLog", {"AUD_ID"}, 5},
+        {"IX_AuditLog_ID", "AuditLog", {"AUD_ID"}, 5, 7},
         {"UX_Options_Name", "Options", {"OPT_Name"}, 5, 0, true},
         {"IX_CallLog_Customer", "CallLog", {"CALL_CUST_Code", "CALL_ID"}, 5},
-        {"IX_CallLog_ID", "CallLog", {"CALL_ID"}, 5},
+        {"IX_CallLog_ID", "CallLog", {"CALL_ID"}, 5, 7},
         {"IX_SmsReminders_Row", "SmsReminders", {"SMSR_INVL_No", "SMSR_INSM_Row", "SMSR_Step"}, 6},
         {"IX_SmsReminders_Waiting", "SmsReminders", {"SMSR_SMS_ID", "SMSR_Moment"}, 6},
+        // The numbers the stores hand out, each stored once: two desks saving at the same moment
+        // can never both store one (the second is told, nothing of its save is stored).
+        {"UX_InvoiceList_No", "InvoiceList", {"INVL_No"}, 8, 0, true, true},
+        {"UX_Installments_ID", "Installments", {"INSM_ID"}, 8, 0, true, true},
+        {"UX_Installments_Invoice_Row", "Installments", {"INSM_INVL_No", "INSM_Row"}, 8, 0, true, true},
+        {"UX_SMSList_ID", "SMSList", {"SMS_ID"}, 8, 0, true, true},
+        {"UX_Stocks_ID", "Stocks", {"STOK_ID"}, 8, 0, true, true},
+        {"UX_AuditLog_ID", "AuditLog", {"AUD_ID"}, 8, 0, true, true},
+        {"UX_CallLog_ID", "CallLog", {"CALL_ID"}, 8, 0, true, true},
     };
 }
 
@@ -245,6 +254,13 @@ QString DatabaseSchema::createIndexStatement(const Index &index)
              index.columns.join(QStringLiteral(", ")));
 }
 
+QString DatabaseSchema::createPlainIndexStatement(const Index &index)
+{
+    Index plain = index;
+    plain.unique = false;
+    return createIndexStatement(plain);
+}
+
 QList<DatabaseSchema::SearchTable> DatabaseSchema::searchTables(int version)
 {
     static const QList<SearchTable> all = buildSearchTables();
@@ -272,10 +288,14 @@ bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
     // SQLite keeps each object's creating statement (normalised only in its first words), so
     // comparing it with our own statement also catches defaults, constraints and hidden clauses.
     QHash<QString, QString> expected; // "type name" -> statement
+    QHash<QString, QString> alsoAccepted; // the plain form of a unique index an older file did not allow
     for (const Table &t : tables(version))
         expected.insert(QStringLiteral("table ") + t.name, createStatement(t));
-    for (const Index &i : indexes(version))
+    for (const Index &i : indexes(version)) {
         expected.insert(QStringLiteral("index ") + i.name, createIndexStatement(i));
+        if (i.plainOnOldDuplicates)
+            alsoAccepted.insert(QStringLiteral("index ") + i.name, createPlainIndexStatement(i));
+    }
     QSet<QString> shadows; // SQLite writes these itself: their statements are its own
     for (const SearchTable &t : searchTables(version)) {
         expected.insert(QStringLiteral("table ") + t.name, createSearchTableStatement(t));
@@ -302,7 +322,8 @@ bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
                 return refuse(QStringLiteral("نمای ") + name);
             return refuse(type + QLatin1Char(' ') + name);
         }
-        if (q.value(3).toString() != it.value())
+        const QString statement = q.value(3).toString();
+        if (statement != it.value() && statement != alsoAccepted.value(it.key()))
             return refuse(QStringLiteral("تعریف ") + name);
         ++seen;
     }

@@ -30,6 +30,10 @@ public:
         int firstVersion = 2;
         int lastVersion = 0; // 0: still in the current version
         bool unique = false;
+        // A unique index that an older file may not allow (it holds the same number twice from
+        // before): the upgrade then makes it a plain index under the same name, and the file is
+        // still this program's.
+        bool plainOnOldDuplicates = false;
     };
 
     // A full-text index of a list's shown columns (SQLite FTS5, trigram tokens), filled and kept
@@ -52,6 +56,8 @@ public:
     // The indexes of a schema version (none in version 1).
     static QList<Index> indexes(int version = CurrentVersion);
     static QString createIndexStatement(const Index &index);
+    // The plain form of an index made unique (the same name and columns).
+    static QString createPlainIndexStatement(const Index &index);
 
     // The search indexes of a schema version (none before version 7).
     static QList<SearchTable> searchTables(int version = CurrentVersion);

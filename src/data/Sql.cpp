@@ -15,9 +15,29 @@ QString failureMessage()
     return QStringLiteral("خطا در خواندن یا ثبت اطلاعات در پایگاه داده رخ داد. عملیات انجام نشد.");
 }
 
+QString duplicateMessage()
+{
+    return QStringLiteral("این شماره هم زمان در دستگاه دیگری ثبت شد و اطلاعات دوباره ثبت نشد. لطفاً دوباره ذخیره نمایید.");
+}
+
+bool isUniqueViolation(int sqliteCode)
+{
+    constexpr int kConstraint = 19; // SQLITE_CONSTRAINT; its extended codes keep it in the low byte
+    return (sqliteCode & 0xff) == kConstraint;
+}
+
+bool isUniqueViolation(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && isUniqueViolation(code);
+}
+
 static void fail(const QSqlQuery &q)
 {
-    throw DbError(failureMessage(), q.lastError().text() + QStringLiteral(" [") + q.lastQuery() + QLatin1Char(']'));
+    const QSqlError error = q.lastError();
+    throw DbError(isUniqueViolation(error) ? duplicateMessage() : failureMessage(),
+                  error.text() + QStringLiteral(" [") + q.lastQuery() + QLatin1Char(']'));
 }
 
 QSqlQuery prepare(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -20,7 +21,9 @@ void exec(QSqlQuery &query);
 QVariant scalar(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values = {});
 
 // Largest stored whole number in table.column (optionally among the rows matching a bound
-// condition) plus one; 1 for no row. Reads one value, never the whole table.
+// condition) plus one; 1 for no row. Reads one value, never the whole table. A number to store is
+// taken inside the saving transaction (which holds the write lock from its start), so that no
+// other desk can take the same one; outside it, the answer is only a proposal.
 qint64 nextNumber(const QSqlDatabase &db, const QString &table, const QString &column,
                   const QString &whereColumn = QString(), const QVariant &whereValue = QVariant());
 
@@ -43,5 +46,13 @@ QString withoutLoneSurrogates(const QString &s);
 
 // Message shown when a statement fails.
 QString failureMessage();
+// Message shown when a save would store a number that is already stored (another desk took it
+// at the same moment); nothing of the save is stored.
+QString duplicateMessage();
+// Whether the error is SQLite refusing a second row under a unique key (the schema has no other
+// constraints), as QtSql reports it with or without SQLite's extended codes.
+bool isUniqueViolation(const QSqlError &error);
+// The same for an error code straight from SQLite's own calls.
+bool isUniqueViolation(int sqliteCode);
 
 } // namespace Sql

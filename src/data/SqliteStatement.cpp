@@ -100,7 +100,7 @@ SqliteStatement::~SqliteStatement()
 
 void SqliteStatement::fail() const
 {
-    throw DbError(Sql::failureMessage(),
+    throw DbError(Sql::isUniqueViolation(sqlite3_extended_errcode(m_db)) ? Sql::duplicateMessage() : Sql::failureMessage(),
                   QString::fromUtf8(sqlite3_errmsg(m_db)) + QStringLiteral(" [") + m_statement + QLatin1Char(']'));
 }
 

@@ -6,6 +6,7 @@
 #include "PrivateFile.h"
 #include "SharedValues.h"
 #include "DbError.h"
+#include "Sql.h"
 #include "masterdata/CustomerSearchIndex.h"
 
 #include <QFile>
@@ -377,8 +378,16 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
             if (!q.exec(QStringLiteral("DROP INDEX %1").arg(index.name)))
                 return failed(q);
         }
-        if (!q.exec(statement))
+        if (q.exec(statement))
+            continue;
+        // A file that already holds one number twice keeps its rows: refusing to open it would
+        // leave the shop without its data. Its index stays plain; the stores still never hand a
+        // number out twice, and the next upgrade tries the unique index again.
+        if (!index.plainOnOldDuplicates || !Sql::isUniqueViolation(q.lastError()) ||
+            !q.exec(DatabaseSchema::createPlainIndexStatement(index)))
             return failed(q);
+        qWarning("index %s left plain: the file holds duplicate values of %s", qPrintable(index.name),
+                 qPrintable(index.columns.join(QStringLiteral(", "))));
     }
     if (!q.exec(QStringLiteral("PRAGMA application_id = %1").arg(AppConstants::ApplicationId)) ||
         !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(DatabaseSchema::CurrentVersion)))

@@ -22,14 +22,14 @@ InstallmentSchedule::Terms InvoiceSaving::terms(const InvoiceRecord &invoice, co
 }
 
 InvoiceSaving::Result InvoiceSaving::save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
-                                          const Shown &shown, const Questions &questions)
+                                          const Shown &shown, const Questions &questions, InvoiceNumbering numbering)
 {
-    auto refusedWith = [](const InvoiceSaveResult &r) { return Result{Outcome::Refused, r.message, false}; };
+    auto refusedWith = [](const InvoiceSaveResult &r) { return Result{Outcome::Refused, r.message, false, 0}; };
     InvoiceStore store(m_db);
     // No question is asked for a save that would be refused.
     if (InvoiceSaveResult r = InvoiceStore::check(invoice); !r.saved())
         return refusedWith(r);
-    if (InvoiceSaveResult r = store.checkStored(invoice, openedNumber); !r.saved())
+    if (InvoiceSaveResult r = store.checkStored(invoice, openedNumber, numbering); !r.saved())
         return refusedWith(r);
 
     const bool scheduleWanted = questions.schedule && questions.schedule();
@@ -40,11 +40,12 @@ InvoiceSaving::Result InvoiceSaving::save(const InvoiceRecord &invoice, std::opt
         termsProblem = InstallmentSchedule::problem(scheduleTerms);
     }
     if (!scheduleWanted || !termsProblem.isEmpty()) {
-        if (InvoiceSaveResult r = store.save(invoice, openedNumber); !r.saved())
+        const InvoiceSaveResult r = store.save(invoice, openedNumber, {}, numbering);
+        if (!r.saved())
             return refusedWith(r);
         if (!termsProblem.isEmpty())
-            return {Outcome::TermsRefused, termsProblem, false};
-        return {Outcome::Saved, QString(), false};
+            return {Outcome::TermsRefused, termsProblem, false, r.number};
+        return {Outcome::Saved, QString(), false, r.number};
     }
 
     if (const std::optional<InvoiceCustomer> c = store.customer(invoice.customerCode))
@@ -52,20 +53,25 @@ InvoiceSaving::Result InvoiceSaving::save(const InvoiceRecord &invoice, std::opt
     // Both questions are answered before the transaction opens: no write lock waits for the user.
     const std::unique_ptr<ReminderQueue> reminders = InstallmentSchedule::reminders(m_db, scheduleTerms, questions.reminders);
     InstallmentSchedule schedule(m_db);
-    const auto writeSchedule = [&] {
+    const auto writeSchedule = [&](qint64 number) {
+        // A proposed number another desk took meanwhile has moved on; the schedule and its
+        // reminders carry the number stored.
+        scheduleTerms.invoiceNo = QString::number(number);
+        reminders->renumber(scheduleTerms.invoiceNo);
         schedule.write(scheduleTerms, *reminders);
         PaymentLedger ledger(m_db);
         const QDate today = scheduleTerms.today.isEmpty() ? QDate::currentDate() : JalaliDate::fromText(scheduleTerms.today);
         // The prepayment received at the sale is the schedule's first payment, with its receipt.
         if (const std::optional<PrepaymentReceipt> &paid = invoice.prepaymentAtSale) {
             const QDate payDate = JalaliDate::fromText(paid->payDate);
-            ledger.recordPrepaymentWithin(invoice.number, invoice.customerCode, payDate.isValid() ? payDate : today,
+            ledger.recordPrepaymentWithin(number, invoice.customerCode, payDate.isValid() ? payDate : today,
                                           QTime::fromString(paid->payTime, QStringLiteral("HH:mm:ss")), paid->payMode,
                                           paid->trackingCode, shown.user);
         }
-        ledger.settleEmptyRowsWithin(invoice.number, invoice.customerCode, today.isValid() ? today : QDate::currentDate());
+        ledger.settleEmptyRowsWithin(number, invoice.customerCode, today.isValid() ? today : QDate::currentDate());
     };
-    if (InvoiceSaveResult r = store.save(invoice, openedNumber, writeSchedule); !r.saved())
+    const InvoiceSaveResult r = store.save(invoice, openedNumber, writeSchedule, numbering);
+    if (!r.saved())
         return refusedWith(r);
-    return {Outcome::Scheduled, QString(), reminders->accepted()};
+    return {Outcome::Scheduled, QString(), reminders->accepted(), r.number};
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "InstallmentSchedule.h"
 #include "InvoiceRecord.h"
+#include "InvoiceStore.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -39,15 +40,17 @@ public:
         Outcome outcome = Outcome::Saved;
         QString message;        // Persian; empty for Saved and Scheduled
         bool reminders = false; // reminders were queued
+        qint64 number = 0;      // the number the invoice was stored under, when stored
         bool stored() const { return outcome != Outcome::Refused; }
     };
 
     explicit InvoiceSaving(const QSqlDatabase &db) : m_db(db) {}
 
-    // openedNumber: the stored invoice the editor shows (nullopt for a new one), as InvoiceStore::save.
+    // openedNumber: the stored invoice the editor shows (nullopt for a new one), and numbering, as
+    // InvoiceStore::save.
     // Throws DbError when a statement fails; nothing of the save is then stored.
     Result save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber, const Shown &shown,
-                const Questions &questions);
+                const Questions &questions, InvoiceNumbering numbering = InvoiceNumbering::AsTyped);
 
     // The schedule terms of an invoice as the editor shows it (the customer's sex is not set).
     static InstallmentSchedule::Terms terms(const InvoiceRecord &invoice, const Shown &shown);

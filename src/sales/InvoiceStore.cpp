@@ -186,12 +186,16 @@ InvoiceSaveResult InvoiceStore::check(const InvoiceRecord &invoice)
     return {};
 }
 
-InvoiceSaveResult InvoiceStore::checkStored(const InvoiceRecord &invoice, std::optional<qint64> openedNumber) const
+InvoiceSaveResult InvoiceStore::checkStored(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
+                                            InvoiceNumbering numbering) const
 {
     const qint64 number = invoice.number;
     const bool renumbered = openedNumber && *openedNumber != number;
     if (!customer(invoice.customerCode))
         return refused(InvoiceSaveOutcome::UnknownCustomer);
+    // A proposed number that is taken moves on to a free one: nothing stored under it matters.
+    if (!openedNumber && numbering == InvoiceNumbering::Proposed && exists(number))
+        return {};
     if ((!openedNumber || renumbered) && exists(number))
         return refused(InvoiceSaveOutcome::NumberTaken, number);
     if (installmentedInTransaction(number) || (renumbered && installmentedInTransaction(*openedNumber)))
@@ -200,19 +204,22 @@ InvoiceSaveResult InvoiceStore::checkStored(const InvoiceRecord &invoice, std::o
 }
 
 InvoiceSaveResult InvoiceStore::save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
-                                     const std::function<void()> &alsoWrite)
+                                     const std::function<void(qint64 number)> &alsoWrite, InvoiceNumbering numbering)
 {
     InvoiceSaveResult problem = check(invoice);
     if (!problem.saved())
         return problem;
-    const qint64 number = invoice.number;
 
-    // The checks run inside the transaction, so that what they saw is what the writes replace:
-    // a second window saving the same new number finds the first one's invoice and is refused.
+    // The checks run inside the transaction, which holds the write lock from its start, so that
+    // what they saw is what the writes replace: a second desk saving the same new number waits,
+    // then finds the first one's invoice and is refused, or, for a proposed number, takes the next.
     SqlTransaction transaction(m_db);
-    problem = checkStored(invoice, openedNumber);
+    problem = checkStored(invoice, openedNumber, numbering);
     if (!problem.saved())
         return problem;
+    qint64 number = invoice.number;
+    if (!openedNumber && numbering == InvoiceNumbering::Proposed && exists(number))
+        number = proposeNumber();
 
     removeRows(number, true);
     if (openedNumber && *openedNumber != number)
@@ -259,9 +266,11 @@ InvoiceSaveResult InvoiceStore::save(const InvoiceRecord &invoice, std::optional
               {file.id, kChequeFileType, text(file.name.trimmed()), text(file.path.trimmed()), kInvoiceFiles, number});
     }
     if (alsoWrite)
-        alsoWrite();
+        alsoWrite(number);
     transaction.commit();
-    return {};
+    InvoiceSaveResult saved;
+    saved.number = number;
+    return saved;
 }
 
 void InvoiceStore::removeRows(qint64 number, bool withChequesAndFiles)

@@ -23,6 +23,7 @@ enum class InvoiceSaveOutcome {
 struct InvoiceSaveResult {
     InvoiceSaveOutcome outcome = InvoiceSaveOutcome::Saved;
     QString message; // Persian, empty when saved
+    qint64 number = 0; // the number the invoice was stored under, when saved
     bool saved() const { return outcome == InvoiceSaveOutcome::Saved; }
 };
 
@@ -32,6 +33,11 @@ enum class InvoiceDeleteOutcome {
     Installmented,     // an invoice with its schedule is never deleted
     NotFound,
 };
+
+// How a new invoice's number is taken. The editor proposes the next number when it opens; another
+// desk may save under it before this one does, and a proposed number then moves on to the next
+// free one, taken inside the saving transaction. A number the user typed is kept or refused.
+enum class InvoiceNumbering { AsTyped, Proposed };
 
 // The customer fields the invoice header shows.
 struct InvoiceCustomer {
@@ -72,12 +78,14 @@ public:
     // line total is above 0, cheques with an amount above 0 and files with an id are stored;
     // INVL_Installmented is stored "FALSE"; INVL_Remaining only when not 0.
     // `alsoWrite`, when given, runs inside the same transaction after the invoice is written (the
-    // schedule of a new sale); what it throws rolls the whole save back.
+    // schedule of a new sale), with the number stored; what it throws rolls the whole save back.
     InvoiceSaveResult save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
-                           const std::function<void()> &alsoWrite = {});
+                           const std::function<void(qint64 number)> &alsoWrite = {},
+                           InvoiceNumbering numbering = InvoiceNumbering::AsTyped);
     // The refusals of save() that depend on what is stored (unknown customer, number taken,
     // installmented), without writing: Saved when save() would store the invoice now.
-    InvoiceSaveResult checkStored(const InvoiceRecord &invoice, std::optional<qint64> openedNumber) const;
+    InvoiceSaveResult checkStored(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
+                                  InvoiceNumbering numbering = InvoiceNumbering::AsTyped) const;
 
     // Whether the user of the role may delete the invoice (Deleted when it may), without changing anything.
     InvoiceDeleteOutcome checkDelete(qint64 number, int role) const;

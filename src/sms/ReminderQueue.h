@@ -35,6 +35,8 @@ public:
     // reminders are not possible. Returns whether reminders are queued for this schedule; reads only.
     bool QueueInstallmentReminders(const std::function<bool()> &confirm);
     bool accepted() const { return m_accepted; }
+    // The invoice's number as finally stored (a proposed number may move on while saving); before queue().
+    void renumber(const QString &invoiceNo) { m_invoice.invoiceNo = invoiceNo; }
 
     // The reminders of installment `row` due on `dueDate` (a valid Jalali "YYYY/MM/DD"): the one
     // before the due date queued for 09:00 the configured number of days before; each further step

@@ -1,20 +1,26 @@
 // Several desks on one database file: a save waits its turn behind another desk's write instead of
-// failing with "database is locked".
+// failing with "database is locked"; numbers are handed out once, without gaps, also to desks in
+// two processes (the test runs itself again as the second desk: "--child-invoices <folder> <n> <date>").
 #include "TestEnvironment.h"
 #include "data/AppFolders.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerStore.h"
+#include "sales/InvoiceSaving.h"
 #include "sales/InvoiceStore.h"
 #include "settings/SettingsStore.h"
 #include "stock/StockDocumentStore.h"
 
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QUuid>
 #include <QtTest>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <functional>
 #include <future>
 #include <thread>
@@ -113,6 +119,70 @@ InvoiceRecord sale(qint64 number)
     return r;
 }
 
+const InvoiceSaving::Shown kShown{QStringLiteral("مریم کاظمی"), QStringLiteral("09120000001"), QStringLiteral("1403/05/10"),
+                                  QString()};
+
+// A desk of its own process: waits for "go" on its input, then saves `count` new invoices with
+// their schedules and reminders as the invoice editor does, each under the number proposed to it.
+// Prints how many saves were refused or failed.
+int runInvoiceDesk(const QString &base, int count, const QString &day)
+{
+    AppFolders::setBase(base);
+    if (!TDM::instance().open())
+        return 2;
+    std::fputs("READY\n", stdout);
+    std::fflush(stdout);
+    char go[8] = {};
+    if (!std::fgets(go, sizeof go, stdin))
+        return 3;
+    const QSqlDatabase db = TDM::instance().db();
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        // A moment between two sales; flat out, the desk that holds the lock takes it again
+        // before the other's busy wait looks, and the desks would not take turns.
+        std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(500, 3000)));
+        try {
+            InvoiceRecord invoice = sale(InvoiceStore(db).proposeNumber());
+            invoice.date = day;
+            const InvoiceSaving::Result r =
+                InvoiceSaving(db).save(invoice, std::nullopt, kShown, {[] { return true; }, [] { return true; }},
+                                       InvoiceNumbering::Proposed);
+            if (r.outcome != InvoiceSaving::Outcome::Scheduled) {
+                ++failed;
+                std::fprintf(stderr, "refused: %s\n", qPrintable(r.message));
+            }
+        } catch (const DbError &e) {
+            ++failed;
+            std::fprintf(stderr, "failed: %s\n", qPrintable(e.detail()));
+        }
+    }
+    std::printf("FAILED %d\n", failed);
+    std::fflush(stdout);
+    return 0;
+}
+
+// `day` marks the desk's invoices (their date).
+std::unique_ptr<QProcess> startInvoiceDesk(const QString &base, int count, const QString &day)
+{
+    auto desk = std::make_unique<QProcess>();
+    desk->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    desk->start(QCoreApplication::applicationFilePath(), {"--child-invoices", base, QString::number(count), day});
+    return desk;
+}
+
+// The line of the desk's output that begins with `word`; empty when the desk ended without one.
+QByteArray lineOf(QProcess &desk, const QByteArray &word)
+{
+    while (desk.waitForReadyRead(120000) || desk.canReadLine()) {
+        while (desk.canReadLine()) {
+            const QByteArray line = desk.readLine().trimmed();
+            if (line.startsWith(word))
+                return line;
+        }
+    }
+    return {};
+}
+
 using Save = std::function<void(const QSqlDatabase &)>;
 } // namespace
 Q_DECLARE_METATYPE(Save)
@@ -166,7 +236,64 @@ private slots:
         QCOMPARE(Sql::scalar(env.db(), check).toInt(), 1);
         QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM CallLog WHERE CALL_ID = 999").toInt(), 1);
     }
+
+    // Two desks, each in its own process, saving new invoices flat out at the same time: every
+    // number is handed out once and none is skipped, every schedule and its reminders are whole and
+    // carry the number the invoice was stored under.
+    void twoProcessesSavingInvoicesShareOneSequence()
+    {
+        constexpr int kEach = 100;
+        TestEnvironment env;
+        seed(env.db());
+        Sql::run(env.db(), "INSERT INTO Settings (SET_USE_SMS, SET_Schedule_SMS, SET_Schedule_Day, SET_Schedule_Text) "
+                           "VALUES ('TRUE', 'TRUE', 2, ?)",
+                 {QStringLiteral("قسط [INSMNO] فاکتور [INVOICE]")});
+        const auto a = startInvoiceDesk(env.folder(), kEach, QStringLiteral("1403/05/10"));
+        const auto b = startInvoiceDesk(env.folder(), kEach, QStringLiteral("1403/05/11"));
+        QVERIFY(!lineOf(*a, "READY").isEmpty());
+        QVERIFY(!lineOf(*b, "READY").isEmpty());
+        a->write("go\n");
+        b->write("go\n");
+        QVERIFY(a->waitForBytesWritten(5000) && b->waitForBytesWritten(5000));
+        QCOMPARE(lineOf(*a, "FAILED"), QByteArray("FAILED 0"));
+        QCOMPARE(lineOf(*b, "FAILED"), QByteArray("FAILED 0"));
+        QVERIFY(a->waitForFinished(60000) && b->waitForFinished(60000));
+
+        const QSqlDatabase db = env.db();
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM InvoiceList").toInt(), 2 * kEach);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(DISTINCT INVL_No) FROM InvoiceList").toInt(), 2 * kEach);
+        QCOMPARE(Sql::scalar(db, "SELECT MIN(INVL_No) || '-' || MAX(INVL_No) FROM InvoiceList").toString(),
+                 QStringLiteral("1-%1").arg(2 * kEach));
+        // The desks did save at the same time: their numbers alternate often.
+        const int turns = Sql::scalar(db, "SELECT COUNT(*) FROM InvoiceList a JOIN InvoiceList b ON b.INVL_No = a.INVL_No + 1 "
+                                          "WHERE a.INVL_Date <> b.INVL_Date")
+                              .toInt();
+        QVERIFY2(turns >= kEach / 4, qPrintable(QString::number(turns)));
+        // Each invoice: rows 0 to 3 under consecutive installment ids, and three reminders that
+        // name the invoice's own number.
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM InvoiceList WHERE INVL_Installmented <> 'TRUE' OR "
+                                 "(SELECT COUNT(DISTINCT INSM_Row) || ':' || MIN(INSM_Row) || ':' || MAX(INSM_Row) || ':' || "
+                                 "(MAX(INSM_ID) - MIN(INSM_ID)) FROM Installments WHERE INSM_INVL_No = INVL_No) <> '4:0:3:3'")
+                     .toInt(),
+                 0);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(DISTINCT INSM_ID) FROM Installments").toInt(), 4 * 2 * kEach);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(DISTINCT SMS_ID) FROM SMSList").toInt(), 3 * 2 * kEach);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM SmsReminders JOIN SMSList ON SMS_ID = SMSR_SMS_ID "
+                                 "WHERE SMS_Message = 'قسط ' || SMSR_INSM_Row || ' فاکتور ' || SMSR_INVL_No")
+                     .toInt(),
+                 3 * 2 * kEach);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDesks)
+int main(int argc, char *argv[])
+{
+    if (argc >= 5 && QByteArray(argv[1]) == "--child-invoices") {
+        QCoreApplication app(argc, argv);
+        return runInvoiceDesk(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]));
+    }
+    QCoreApplication app(argc, argv);
+    TestDesks test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_desks.moc"

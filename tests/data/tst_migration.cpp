@@ -4,6 +4,7 @@
 #include "data/AppConstants.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseSchema.h"
+#include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
@@ -180,6 +181,40 @@ private slots:
         QCOMPARE(indexNames(env.db()), ourIndexNames());
         QVERIFY(!indexNames(env.db()).contains(QStringLiteral("IX_Customers_Name")));
         QCOMPARE(allRows(env.db()), before);
+    }
+
+    // An older file that holds a number twice still opens: its key stays a plain index (the file
+    // passes the schema check, so its backups restore), every other key becomes unique, and a new
+    // row under a number taken is refused with the duplicate message.
+    void olderFileWithDuplicateNumbersKeepsItsRows()
+    {
+        TestEnvironment env(false);
+        AppFolders::PrepareFolders();
+        const QString file = AppFolders::DatabaseFile();
+        QVERIFY(Version1File::create(file));
+        QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
+            return Version1File::exec(db, "INSERT INTO InvoiceList (INVL_No, INVL_Date, INVL_CUST_Code) "
+                                          "VALUES (2, '1403/02/12', 1234567891)");
+        }));
+        const QStringList before = rowsOfFile(file);
+
+        QVERIFY2(TDM::instance().open(), qPrintable(TDM::instance().lastError()));
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), DatabaseSchema::CurrentVersion);
+        QVERIFY(DatabaseSchema::matches(env.db(), DatabaseSchema::CurrentVersion));
+        QCOMPARE(indexNames(env.db()), ourIndexNames());
+        QCOMPARE(allRows(env.db()), before);
+        const QString invoiceKey = "SELECT sql FROM sqlite_master WHERE name = 'UX_InvoiceList_No'";
+        QCOMPARE(Sql::scalar(env.db(), invoiceKey).toString(), QStringLiteral("CREATE INDEX UX_InvoiceList_No ON InvoiceList (INVL_No)"));
+        QVERIFY(Sql::scalar(env.db(), "SELECT sql FROM sqlite_master WHERE name = 'UX_Installments_ID'")
+                    .toString()
+                    .startsWith(QStringLiteral("CREATE UNIQUE INDEX")));
+        try {
+            Sql::run(env.db(), "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_INVL_No) VALUES (2, 5, 9)");
+            QFAIL("a second row under installment id 2 was stored");
+        } catch (const DbError &e) {
+            QCOMPARE(e.userMessage(), Sql::duplicateMessage());
+        }
+        QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Installments WHERE INSM_ID = 2").toInt(), 1);
     }
 
     // A step that fails half-way leaves the file exactly as the earlier version left it.

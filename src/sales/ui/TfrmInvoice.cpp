@@ -435,7 +435,8 @@ bool TfrmInvoice::eventFilter(QObject *watched, QEvent *event)
 void TfrmInvoice::ProposeInvoiceNo()
 {
     try {
-        edtINVL_No->setText(QString::number(InvoiceStore(TDM::instance().db()).proposeNumber()));
+        m_proposedNumber = InvoiceStore(TDM::instance().db()).proposeNumber();
+        edtINVL_No->setText(QString::number(*m_proposedNumber));
     } catch (const DbError &e) {
         QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
     }
@@ -899,13 +900,17 @@ void TfrmInvoice::SaveInvoice()
                                       QStringLiteral("خیر"));
         };
     questions.reminders = InstallmentReminderPrompt::question(this);
+    // The proposed number moves on when another desk saved under it meanwhile; a typed one does not.
+    const InvoiceNumbering numbering = !m_openedNumber && m_proposedNumber == invoice->number
+                                           ? InvoiceNumbering::Proposed
+                                           : InvoiceNumbering::AsTyped;
     InvoiceSaving::Result result;
     try {
         result = InvoiceSaving(TDM::instance().db())
                      .save(*invoice, m_openedNumber,
                            {edtCUST_Name->text().trimmed(), edtCUST_Mobile1->text().trimmed(), m_today,
                             Shared::CurrentUserID.trimmed()},
-                           questions);
+                           questions, numbering);
     } catch (const DbError &e) {
         ShowDbError(this, e);
         return;
@@ -915,8 +920,16 @@ void TfrmInvoice::SaveInvoice()
         return;
     }
     // From here on this editor shows the stored invoice: saving again replaces it.
-    m_openedNumber = invoice->number;
+    m_openedNumber = result.number;
     Shared::InvoicesChanged = true;
+    if (result.number != invoice->number) {
+        edtINVL_No->setText(QString::number(result.number));
+        TvxMessageBox::tell(this, QStringLiteral("پیام"), maInfo,
+                            QStringLiteral("شماره فاکتور %1 در این فاصله در دستگاه دیگری ثبت شد. این فاکتور با شماره %2 ذخیره شد.")
+                                .arg(invoice->number)
+                                .arg(result.number),
+                            kGotIt);
+    }
     if (result.outcome == InvoiceSaving::Outcome::TermsRefused) {
         // The invoice is stored; the schedule waits until the terms are put right and saved again.
         TvxMessageBox::tell(this, kWarning, maWarning, result.message + QStringLiteral("\nفاکتور ذخیره شد ولی قسط بندی نشد."),

@@ -106,6 +106,7 @@ private:
     TEditMode m_mode = emNew;
     QString m_today;                      // Jalali date the editor was opened
     std::optional<qint64> m_openedNumber; // the stored invoice this editor shows
+    std::optional<qint64> m_proposedNumber; // the number proposed for a new invoice
     qint64 m_remaining = 0;               // INVL_Remaining as loaded, carried through
     bool m_focused = false;
 };
