@@ -40,4 +40,7 @@ struct CustomerData {
     QList<DocumentData> Documents;
     QString BirthdaySmsSent; // CUST_BDSMS_Send as stored; read only, the save keeps the stored value
     bool Found = false;      // a customer row exists (set by the loader)
+    // The stored rows' stamp when loaded (CustomerStore::stamp); empty for a new customer. A save
+    // with a stamp is refused when the stored rows have another one by then.
+    QString Stamp;
 };

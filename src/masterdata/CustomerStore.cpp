@@ -2,7 +2,9 @@
 #include "CustomerSearchIndex.h"
 #include "common/MoneyBounds.h"
 #include "common/NationalCode.h"
+#include "data/ChangedElsewhere.h"
 #include "data/DbError.h"
+#include "data/RowStamp.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
 
@@ -207,6 +209,9 @@ CustomerData CustomerStore::load(const QString &code) const
     if (!isWholeNumber(code))
         return data;
     const QVariant key = codeValue(code);
+    // Taken before the rows are read: a change in between then refuses the save (and the editor
+    // reloads) rather than slipping under a stamp that already counts it.
+    const QString loadedStamp = stamp(code);
     const QString select = QStringLiteral("SELECT * FROM Customers WHERE %1 = ? AND CUST_Type = ? ORDER BY rowid");
 
     QSqlQuery q = Sql::run(m_db, select.arg(QStringLiteral("CUST_Code")), {key, kCustomer});
@@ -242,10 +247,26 @@ CustomerData CustomerStore::load(const QString &code) const
     while (q.next())
         data.Documents << DocumentData{Sql::text(q.value(0)), Sql::text(q.value(1)), Sql::text(q.value(2)),
                                        Sql::text(q.value(3))};
+    if (data.Found)
+        data.Stamp = loadedStamp;
     return data;
 }
 
-void CustomerStore::save(const CustomerData &data, const std::function<void()> &afterCustomerRow)
+QString CustomerStore::stamp(const QString &code) const
+{
+    const QVariant key = codeValue(code);
+    return RowStamp(m_db)
+        .add(QStringLiteral("SELECT * FROM Customers WHERE CUST_Code = ? AND CUST_Type = ? ORDER BY rowid"), {key, kCustomer},
+             {QStringLiteral("CUST_BDSMS_Send")})
+        .add(QStringLiteral("SELECT * FROM Customers WHERE CUST_CUST_Sponser_Code = ? AND CUST_Type IN (?, ?, ?) "
+                            "ORDER BY rowid"),
+             {key, kSponsor, kReagent, kSponsorReagent})
+        .add(QStringLiteral("SELECT * FROM Files WHERE FILE_CUST_Code = ? AND FILE_Use_Path = ? ORDER BY rowid"),
+             {key, kFileOwner})
+        .result();
+}
+
+QString CustomerStore::save(const CustomerData &data, const std::function<void()> &afterCustomerRow)
 {
     const QString message = problem(data);
     if (!message.isEmpty())
@@ -253,6 +274,8 @@ void CustomerStore::save(const CustomerData &data, const std::function<void()> &
     const QVariant key = codeValue(data.Customer.Code);
 
     SqlTransaction tx(m_db);
+    if (!data.Stamp.isEmpty() && stamp(data.Customer.Code) != data.Stamp)
+        throw ChangedElsewhere();
 
     // The greeting flag survives the rewrite of the row: "TRUE" stays "TRUE"; a new customer starts empty.
     QVariant flag = QStringLiteral("");
@@ -299,7 +322,9 @@ void CustomerStore::save(const CustomerData &data, const std::function<void()> &
         if (!a.Owner.trimmed().isEmpty())
             insertAcquaintance(m_db, a, kSponsorReagent, key);
 
+    const QString stored = stamp(data.Customer.Code);
     tx.commit();
+    return stored;
 }
 
 void CustomerStore::removeCustomer(const QString &code)

@@ -40,7 +40,13 @@ public:
     // transaction: a failure anywhere leaves every stored row as it was. Rows without a code
     // (guarantors) or number (acquaintances, documents) are not stored. afterCustomerRow runs inside
     // the transaction right after the customer row is written (birthday greetings).
-    void save(const CustomerData &data, const std::function<void()> &afterCustomerRow = {});
+    // With data.Stamp set, throws ChangedElsewhere (storing nothing) when another desk changed the
+    // customer since it was loaded. Returns the stamp of what it stored.
+    QString save(const CustomerData &data, const std::function<void()> &afterCustomerRow = {});
+
+    // A digest of everything a save replaces: the customer row (but its greeting flag, which the
+    // greetings set on their own), the guarantors, acquaintances and document rows.
+    QString stamp(const QString &code) const;
 
     // Deletes the customer, its own guarantors and acquaintances and its document rows in one
     // transaction. Other customers' rows and the files on disk stay untouched.

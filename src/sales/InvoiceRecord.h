@@ -66,6 +66,9 @@ struct InvoiceRecord {
 
     // Filled by loading only.
     std::optional<PrepaymentReceipt> prepaymentReceipt;
+    // The stored invoice's stamp when loaded (InvoiceStore::stamp); a save of the edit is refused
+    // when another desk changed the invoice since. Empty: not checked (a new invoice).
+    QString stamp{};
     // Set by the editor when the prepayment is received at the sale: a schedule made by the save
     // records it as the schedule's first payment.
     std::optional<PrepaymentReceipt> prepaymentAtSale;

@@ -24,7 +24,10 @@ InstallmentSchedule::Terms InvoiceSaving::terms(const InvoiceRecord &invoice, co
 InvoiceSaving::Result InvoiceSaving::save(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
                                           const Shown &shown, const Questions &questions, InvoiceNumbering numbering)
 {
-    auto refusedWith = [](const InvoiceSaveResult &r) { return Result{Outcome::Refused, r.message, false, 0}; };
+    auto refusedWith = [](const InvoiceSaveResult &r) {
+        const bool changed = r.outcome == InvoiceSaveOutcome::ChangedElsewhere;
+        return Result{changed ? Outcome::ChangedElsewhere : Outcome::Refused, r.message, false, 0, QString()};
+    };
     InvoiceStore store(m_db);
     // No question is asked for a save that would be refused.
     if (InvoiceSaveResult r = InvoiceStore::check(invoice); !r.saved())
@@ -44,8 +47,8 @@ InvoiceSaving::Result InvoiceSaving::save(const InvoiceRecord &invoice, std::opt
         if (!r.saved())
             return refusedWith(r);
         if (!termsProblem.isEmpty())
-            return {Outcome::TermsRefused, termsProblem, false, r.number};
-        return {Outcome::Saved, QString(), false, r.number};
+            return {Outcome::TermsRefused, termsProblem, false, r.number, r.stamp};
+        return {Outcome::Saved, QString(), false, r.number, r.stamp};
     }
 
     if (const std::optional<InvoiceCustomer> c = store.customer(invoice.customerCode))
@@ -73,5 +76,5 @@ InvoiceSaving::Result InvoiceSaving::save(const InvoiceRecord &invoice, std::opt
     const InvoiceSaveResult r = store.save(invoice, openedNumber, writeSchedule, numbering);
     if (!r.saved())
         return refusedWith(r);
-    return {Outcome::Scheduled, QString(), reminders->accepted(), r.number};
+    return {Outcome::Scheduled, QString(), reminders->accepted(), r.number, r.stamp};
 }

@@ -35,13 +35,15 @@ public:
         Saved,        // the invoice alone: no schedule offered, or declined
         Scheduled,    // the invoice with its schedule (and reminders when accepted)
         TermsRefused, // the invoice alone: the schedule was wanted but its terms cannot make one; message tells why
+        ChangedElsewhere, // nothing stored: another desk changed the invoice since it was loaded
     };
     struct Result {
         Outcome outcome = Outcome::Saved;
         QString message;        // Persian; empty for Saved and Scheduled
         bool reminders = false; // reminders were queued
         qint64 number = 0;      // the number the invoice was stored under, when stored
-        bool stored() const { return outcome != Outcome::Refused; }
+        QString stamp{};        // the stored invoice's stamp, when stored
+        bool stored() const { return outcome != Outcome::Refused && outcome != Outcome::ChangedElsewhere; }
     };
 
     explicit InvoiceSaving(const QSqlDatabase &db) : m_db(db) {}

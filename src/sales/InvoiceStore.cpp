@@ -1,6 +1,8 @@
 #include "InvoiceStore.h"
 #include "common/JalaliDate.h"
 #include "common/MoneyBounds.h"
+#include "data/ChangedElsewhere.h"
+#include "data/RowStamp.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
@@ -74,8 +76,22 @@ bool InvoiceStore::installmentedInTransaction(qint64 number) const
            found(m_db, "SELECT 1 FROM Installments WHERE INSM_INVL_No = ? LIMIT 1", {number});
 }
 
+QString InvoiceStore::stamp(qint64 number) const
+{
+    return RowStamp(m_db)
+        .add(QStringLiteral("SELECT * FROM InvoiceList WHERE INVL_No = ? ORDER BY rowid"), {number})
+        .add(QStringLiteral("SELECT * FROM InvoiceData WHERE INVD_INVL_No = ? ORDER BY rowid"), {number})
+        .add(QStringLiteral("SELECT * FROM Cheques WHERE CHEQ_INVL_No = ? ORDER BY rowid"), {number})
+        .add(QStringLiteral("SELECT * FROM Files WHERE FILE_CUST_Code = ? AND FILE_Use_Path = ? ORDER BY rowid"),
+             {number, kInvoiceFiles})
+        .result();
+}
+
 std::optional<InvoiceRecord> InvoiceStore::load(qint64 number) const
 {
+    // Taken before the rows are read: a change in between refuses the save rather than slipping
+    // under a stamp that already counts it.
+    const QString loadedStamp = stamp(number);
     QSqlQuery h = Sql::run(m_db,
                            QStringLiteral("SELECT INVL_No, INVL_Date, INVL_Total_Price, INVL_Pay_Fee, INVL_Remaining, "
                                           "INVL_INSM_Num, INVL_INSM_Fee, INVL_Pay_Day, INVL_Start_Date, INVL_Cheque_Print, "
@@ -85,6 +101,7 @@ std::optional<InvoiceRecord> InvoiceStore::load(qint64 number) const
     if (!h.next())
         return std::nullopt;
     InvoiceRecord r;
+    r.stamp = loadedStamp;
     r.number = whole(h.value(0));
     r.date = Sql::text(h.value(1)).trimmed();
     r.total = whole(h.value(2));
@@ -194,12 +211,18 @@ InvoiceSaveResult InvoiceStore::checkStored(const InvoiceRecord &invoice, std::o
     if (!customer(invoice.customerCode))
         return refused(InvoiceSaveOutcome::UnknownCustomer);
     // A proposed number that is taken moves on to a free one: nothing stored under it matters.
-    if (!openedNumber && numbering == InvoiceNumbering::Proposed && exists(number))
-        return {};
-    if ((!openedNumber || renumbered) && exists(number))
+    // Outside the saving transaction another desk may take it between two reads, so the schedule
+    // seen is forgiven when the invoice is there too.
+    const bool proposed = !openedNumber && numbering == InvoiceNumbering::Proposed;
+    if ((!openedNumber || renumbered) && !proposed && exists(number))
         return refused(InvoiceSaveOutcome::NumberTaken, number);
-    if (installmentedInTransaction(number) || (renumbered && installmentedInTransaction(*openedNumber)))
+    if (installmentedInTransaction(number) || (renumbered && installmentedInTransaction(*openedNumber))) {
+        if (proposed && exists(number))
+            return {};
         return refused(InvoiceSaveOutcome::Installmented, number);
+    }
+    if (openedNumber && !invoice.stamp.isEmpty() && stamp(*openedNumber) != invoice.stamp)
+        return refused(InvoiceSaveOutcome::ChangedElsewhere);
     return {};
 }
 
@@ -267,9 +290,10 @@ InvoiceSaveResult InvoiceStore::save(const InvoiceRecord &invoice, std::optional
     }
     if (alsoWrite)
         alsoWrite(number);
-    transaction.commit();
     InvoiceSaveResult saved;
     saved.number = number;
+    saved.stamp = stamp(number);
+    transaction.commit();
     return saved;
 }
 
@@ -348,6 +372,8 @@ QString InvoiceStore::message(InvoiceSaveOutcome outcome, qint64 number)
         return QStringLiteral("شماره فاکتور %1 متعلق به فاکتور دیگری است. لطفاً شماره دیگری درج نمایید.").arg(number);
     case InvoiceSaveOutcome::Installmented:
         return QStringLiteral("این فاکتور تقسیط شده است. لذا قابل ویرایش، حذف یا تقسیط مجدد نمی باشد.");
+    case InvoiceSaveOutcome::ChangedElsewhere:
+        return ChangedElsewhere::message();
     }
     return QString();
 }

@@ -18,12 +18,14 @@ enum class InvoiceSaveOutcome {
     TooManyInstallments, // more installments than MoneyBounds::kMaxInstallments
     NumberTaken,      // the number belongs to another stored invoice
     Installmented,    // the invoice has its schedule: it can no longer be changed
+    ChangedElsewhere, // another desk changed the invoice since the editor loaded it (InvoiceRecord::stamp)
 };
 
 struct InvoiceSaveResult {
     InvoiceSaveOutcome outcome = InvoiceSaveOutcome::Saved;
     QString message; // Persian, empty when saved
     qint64 number = 0; // the number the invoice was stored under, when saved
+    QString stamp{};   // the stored invoice's stamp, when saved
     bool saved() const { return outcome == InvoiceSaveOutcome::Saved; }
 };
 
@@ -67,6 +69,8 @@ public:
     // dependent rows are then not read.
     std::optional<InvoiceRecord> load(qint64 number) const;
     std::optional<InvoiceCustomer> customer(const QString &code) const;
+    // A digest of everything a save replaces: header, items, cheques and cheque files.
+    QString stamp(qint64 number) const;
 
     // Checks that need no database: customer code, number, dates, amounts. Saved when none fails.
     static InvoiceSaveResult check(const InvoiceRecord &invoice);
@@ -83,7 +87,7 @@ public:
                            const std::function<void(qint64 number)> &alsoWrite = {},
                            InvoiceNumbering numbering = InvoiceNumbering::AsTyped);
     // The refusals of save() that depend on what is stored (unknown customer, number taken,
-    // installmented), without writing: Saved when save() would store the invoice now.
+    // installmented, changed by another desk), without writing: Saved when save() would store the invoice now.
     InvoiceSaveResult checkStored(const InvoiceRecord &invoice, std::optional<qint64> openedNumber,
                                   InvoiceNumbering numbering = InvoiceNumbering::AsTyped) const;
 

@@ -1,7 +1,9 @@
 #include "SettingsStore.h"
 #include "OptionStore.h"
 #include "sales/CollectionRules.h"
+#include "data/ChangedElsewhere.h"
 #include "data/DbError.h"
+#include "data/RowStamp.h"
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
 #include "data/Sql.h"
@@ -188,7 +190,17 @@ SettingsRecord SettingsStore::loadOrDefaults(bool *found) const
     return r;
 }
 
-void SettingsStore::save(const SettingsRecord &record)
+QString SettingsStore::stamp() const
+{
+    return RowStamp(m_db)
+        .add(QStringLiteral("SELECT * FROM Settings ORDER BY rowid"))
+        .add(QStringLiteral("SELECT OPT_Name, OPT_Value FROM Options WHERE OPT_Name IN (?, ?, ?, ?, ?, ?) ORDER BY OPT_Name"),
+             {CollectionRules::GraceDaysOption, CollectionRules::CapOption, CollectionRules::FeeLastOption,
+              CollectionRules::PayoffDiscountOption, CollectionRules::ReceiptSmsOption, ReminderSteps::OptionName})
+        .result();
+}
+
+void SettingsStore::save(const SettingsRecord &record, const QString &loadedStamp)
 {
     QStringList columns;
     for (const TextColumn &c : kTexts)
@@ -212,6 +224,8 @@ void SettingsStore::save(const SettingsRecord &record)
 
     // The old row goes only together with the arrival of the new one.
     SqlTransaction transaction(m_db);
+    if (!loadedStamp.isEmpty() && stamp() != loadedStamp)
+        throw ChangedElsewhere();
     Sql::run(m_db, QStringLiteral("DELETE FROM Settings"));
     QSqlQuery insert = Sql::prepare(m_db, QStringLiteral("INSERT INTO Settings (%1) VALUES (%2)")
                                               .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));

@@ -28,7 +28,12 @@ public:
     // Replaces the row with `record` (texts trimmed) in one transaction: after it the table holds
     // exactly this row, and on failure the old row stays. A non-empty SMS password is stored
     // sealed; when no key can be had, nothing is stored (DbError with unsealedPasswordMessage).
-    void save(const SettingsRecord &record);
+    // With `loadedStamp` (stamp() taken before the record was loaded), throws ChangedElsewhere and
+    // stores nothing when another desk saved the settings since.
+    void save(const SettingsRecord &record, const QString &loadedStamp = QString());
+
+    // A digest of what a save replaces: the settings row and the options saved with it.
+    QString stamp() const;
 
     static QString unsealedPasswordMessage();
     // Shown beside the SMS password field when the stored one could not be opened.

@@ -1,8 +1,10 @@
 // Several desks on one database file: a save waits its turn behind another desk's write instead of
 // failing with "database is locked"; numbers are handed out once, without gaps, also to desks in
-// two processes (the test runs itself again as the second desk: "--child-invoices <folder> <n> <date>").
+// two processes (the test runs itself again as the second desk: "--child-invoices <folder> <n> <date>");
+// an edit saved over a record another desk changed since it was loaded is refused, not stored.
 #include "TestEnvironment.h"
 #include "data/AppFolders.h"
+#include "data/ChangedElsewhere.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
@@ -184,8 +186,28 @@ QByteArray lineOf(QProcess &desk, const QByteArray &word)
 }
 
 using Save = std::function<void(const QSqlDatabase &)>;
+
+// One kind of record as two desks edit it: `load` reads it on a desk and `save` stores that desk's
+// edit of what it read (throwing ChangedElsewhere when refused); `shown` is what is stored now.
+struct EditedRecord {
+    std::function<void(const QSqlDatabase &)> store; // the record as both desks first see it
+    std::function<QVariant(const QSqlDatabase &)> load;
+    std::function<void(const QSqlDatabase &, const QVariant &loaded, const QString &edit)> save;
+    std::function<QString(const QSqlDatabase &)> shown;
+};
+
+QString storedText(const QSqlDatabase &db, const char *statement) { return Sql::scalar(db, QLatin1String(statement)).toString(); }
+
+void throwUnlessSaved(const InvoiceSaveResult &r)
+{
+    if (r.outcome == InvoiceSaveOutcome::ChangedElsewhere)
+        throw ChangedElsewhere();
+    if (!r.saved())
+        throw DbError(r.message, r.message);
+}
 } // namespace
 Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(EditedRecord)
 
 class TestDesks : public QObject
 {
@@ -235,6 +257,62 @@ private slots:
         QVERIFY(other.finish());
         QCOMPARE(Sql::scalar(env.db(), check).toInt(), 1);
         QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM CallLog WHERE CALL_ID = 999").toInt(), 1);
+    }
+
+    void staleEditIsRefused_data()
+    {
+        QTest::addColumn<EditedRecord>("record");
+        QTest::newRow("customer") << EditedRecord{
+            [](const QSqlDatabase &db) { CustomerStore(db).save(customer("09120000001")); },
+            [](const QSqlDatabase &db) { return QVariant::fromValue(CustomerStore(db).load(kCode).Stamp); },
+            [](const QSqlDatabase &db, const QVariant &stamp, const QString &edit) {
+                CustomerData d = customer("09120000001");
+                d.Customer.HomeAddress = edit;
+                d.Stamp = stamp.toString();
+                CustomerStore(db).save(d);
+            },
+            [](const QSqlDatabase &db) {
+                return storedText(db, "SELECT CUST_Home_Address FROM Customers WHERE CUST_Type = 'CUSTOMER'");
+            }};
+        QTest::newRow("invoice") << EditedRecord{
+            [](const QSqlDatabase &db) { throwUnlessSaved(InvoiceStore(db).save(sale(4), std::nullopt)); },
+            [](const QSqlDatabase &db) { return QVariant::fromValue(InvoiceStore(db).load(4)->stamp); },
+            [](const QSqlDatabase &db, const QVariant &stamp, const QString &edit) {
+                InvoiceRecord r = sale(4);
+                r.items.append({2, edit, 1, 1000});
+                r.stamp = stamp.toString();
+                throwUnlessSaved(InvoiceStore(db).save(r, 4));
+            },
+            [](const QSqlDatabase &db) { return storedText(db, "SELECT INVD_ART_Code FROM InvoiceData WHERE INVD_Row = 2"); }};
+        QTest::newRow("settings") << EditedRecord{
+            [](const QSqlDatabase &db) { SettingsStore(db).save(SettingsStore::defaults()); },
+            [](const QSqlDatabase &db) { return QVariant::fromValue(SettingsStore(db).stamp()); },
+            [](const QSqlDatabase &db, const QVariant &stamp, const QString &edit) {
+                SettingsRecord r = SettingsStore(db).loadOrDefaults();
+                r.address = edit;
+                SettingsStore(db).save(r, stamp.toString());
+            },
+            [](const QSqlDatabase &db) { return storedText(db, "SELECT SET_Address FROM Settings"); }};
+    }
+    // Desk A and desk B load the same record; B saves first; A's save of its older copy is refused
+    // and B's edit stays. Loaded again, A's edit goes through.
+    void staleEditIsRefused()
+    {
+        QFETCH(EditedRecord, record);
+        TestEnvironment env;
+        seed(env.db());
+        DeskConnection other;
+        record.store(env.db());
+        const QVariant loadedByA = record.load(env.db());
+        const QVariant loadedByB = record.load(other.db());
+        record.save(other.db(), loadedByB, QStringLiteral("11"));
+        QVERIFY_THROWS_EXCEPTION(ChangedElsewhere, record.save(env.db(), loadedByA, QStringLiteral("22")));
+        QCOMPARE(record.shown(env.db()), QStringLiteral("11"));
+
+        record.save(env.db(), record.load(env.db()), QStringLiteral("22"));
+        QCOMPARE(record.shown(other.db()), QStringLiteral("22"));
+        // Saving again what was just loaded, with nothing changed meanwhile, is no conflict.
+        record.save(other.db(), record.load(other.db()), QStringLiteral("22"));
     }
 
     // Two desks, each in its own process, saving new invoices flat out at the same time: every

@@ -19,6 +19,7 @@
 #include "data/HandOver.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerStore.h"
+#include "data/ChangedElsewhere.h"
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QComboBox>
@@ -199,13 +200,7 @@ TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مش
     pgcCustomers->addTab(tabSponsors, QStringLiteral("حقیقی"));
     pgcCustomers->addTab(tabFiles, QString());
 
-    clearPerson(customer);
-    resetToEmptyRow(sgSponsors);
-    sgCustomerReagent->reset();
-    sgSponsorReagent->reset();
-    sgHiddenReagent->setRowCount(0);
-    resetToEmptyRow(sgFiles);
-    resetToEmptyRow(sgFiles1);
+    clearCustomer();
 
     if (m_mode == emEdit || m_mode == emView) {
         loadCustomer();
@@ -634,6 +629,17 @@ void TfrmCustomers::setPersonReadOnly(PersonEditors &e, bool readOnly)
 
 // ---------------------------------------------------------------- opening
 
+void TfrmCustomers::clearCustomer()
+{
+    clearPerson(customer);
+    resetToEmptyRow(sgSponsors);
+    sgCustomerReagent->reset();
+    sgSponsorReagent->reset();
+    sgHiddenReagent->setRowCount(0);
+    resetToEmptyRow(sgFiles);
+    resetToEmptyRow(sgFiles1);
+}
+
 void TfrmCustomers::loadCustomer()
 {
     CustomerData data;
@@ -643,6 +649,7 @@ void TfrmCustomers::loadCustomer()
         QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
         return;
     }
+    m_loadedStamp = data.Stamp;
     if (data.Found)
         writePerson(customer, data.Customer);
     for (const PersonData &g : data.Guarantors)
@@ -841,6 +848,9 @@ CustomerData TfrmCustomers::collect() const
     data.GuarantorAcquaintances = hiddenReagents();
     // A guarantor still open on its page keeps its acquaintances.
     data.GuarantorAcquaintances << m_movedReagents;
+    // Saved over what this editor loaded, unless another desk changed it since.
+    if (m_mode == emEdit && CustomerStore::sameCode(data.Customer.Code, m_openedCode))
+        data.Stamp = m_loadedStamp;
     data.Documents = documents(sgFiles);
     return data;
 }
@@ -891,6 +901,13 @@ void TfrmCustomers::btnCustomer_SaveClick()
             if (BirthdayGreetings)
                 BirthdayGreetings(this, data.Customer, firstSex);
         });
+    } catch (const ChangedElsewhere &e) {
+        // What the other desk stored is shown; the user makes the edit again on it.
+        TvxMessageBox::warn(this, e.userMessage());
+        clearCustomer();
+        loadCustomer();
+        m_customerChanges->markClean();
+        return;
     } catch (const DbError &e) {
         ShowDbError(this, e);
         return;

@@ -106,6 +106,8 @@ private:
     QGroupBox *buildPersonBox(QWidget *parent, PersonEditors &e, bool guarantor);
     void showPage(QWidget *page);
     void loadCustomer();
+    // Every field and list empty, as for a new customer.
+    void clearCustomer();
     void makeReadOnly();
 
     static PersonData readPerson(const PersonEditors &e);
@@ -136,6 +138,7 @@ private:
 
     TEditMode m_mode = emNew;
     QString m_openedCode;
+    QString m_loadedStamp; // of the stored customer as loaded (CustomerStore::stamp)
     int m_sponsorRow = -1;                    // the list row being edited on the guarantor page
     QList<AcquaintanceData> m_movedReagents;  // taken out of the store while that guarantor is shown
     QString m_lastFolder;

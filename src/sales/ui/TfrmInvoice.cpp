@@ -457,6 +457,7 @@ void TfrmInvoice::LoadInvoice()
     if (!invoice)
         return; // the screen keeps its defaults
     m_openedNumber = invoice->number;
+    m_loadedStamp = invoice->stamp;
     m_remaining = invoice->remaining;
     edtINVL_No->setText(QString::number(invoice->number));
     dtpINVL_Date->loadStoredText(invoice->date);
@@ -857,7 +858,7 @@ void TfrmInvoice::SaveInvoice()
         edtINVL_CUST_Code->setFocus();
         return;
     }
-    const std::optional<InvoiceRecord> invoice = collect();
+    std::optional<InvoiceRecord> invoice = collect();
     if (!invoice)
         return;
     if (const InvoiceSaveResult checked = InvoiceStore::check(*invoice); !checked.saved()) {
@@ -901,6 +902,7 @@ void TfrmInvoice::SaveInvoice()
         };
     questions.reminders = InstallmentReminderPrompt::question(this);
     // The proposed number moves on when another desk saved under it meanwhile; a typed one does not.
+    invoice->stamp = m_openedNumber ? m_loadedStamp : QString();
     const InvoiceNumbering numbering = !m_openedNumber && m_proposedNumber == invoice->number
                                            ? InvoiceNumbering::Proposed
                                            : InvoiceNumbering::AsTyped;
@@ -915,12 +917,20 @@ void TfrmInvoice::SaveInvoice()
         ShowDbError(this, e);
         return;
     }
+    if (result.outcome == InvoiceSaving::Outcome::ChangedElsewhere) {
+        // What the other desk stored is shown; the user makes the edit again on it.
+        TvxMessageBox::tell(this, kWarning, maWarning, result.message, kGotIt);
+        Shared::SelectedInvoiceNo = QString::number(*m_openedNumber);
+        LoadInvoice();
+        return;
+    }
     if (result.outcome == InvoiceSaving::Outcome::Refused) {
         TvxMessageBox::tell(this, kWarning, maWarning, result.message, QStringLiteral("متوجه شدم!"));
         return;
     }
     // From here on this editor shows the stored invoice: saving again replaces it.
     m_openedNumber = result.number;
+    m_loadedStamp = result.stamp;
     Shared::InvoicesChanged = true;
     if (result.number != invoice->number) {
         edtINVL_No->setText(QString::number(result.number));

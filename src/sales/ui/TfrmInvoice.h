@@ -107,6 +107,7 @@ private:
     QString m_today;                      // Jalali date the editor was opened
     std::optional<qint64> m_openedNumber; // the stored invoice this editor shows
     std::optional<qint64> m_proposedNumber; // the number proposed for a new invoice
+    QString m_loadedStamp; // of the stored invoice as loaded or last saved (InvoiceStore::stamp)
     qint64 m_remaining = 0;               // INVL_Remaining as loaded, carried through
     bool m_focused = false;
 };

@@ -21,6 +21,7 @@
 #include "sales/InstallmentFormula.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
+#include "data/ChangedElsewhere.h"
 #include "settings/ui/ReminderStepsEditor.h"
 #include "sms/SmsAccountTest.h"
 #include "sms/SmsPanelConfig.h"
@@ -724,7 +725,9 @@ void TfrmSetting::loadSettings()
 {
     SettingsRecord r;
     try {
-        r = SettingsStore(TDM::instance().db()).loadOrDefaults();
+        const SettingsStore store(TDM::instance().db());
+        m_loadedStamp = store.stamp();
+        r = store.loadOrDefaults();
     } catch (const DbError &e) {
         ShowDbError(this, e);
         r = SettingsStore::defaults();
@@ -882,7 +885,12 @@ void TfrmSetting::saveClick()
         return;
     }
     try {
-        SettingsStore(TDM::instance().db()).save(fromControls());
+        SettingsStore(TDM::instance().db()).save(fromControls(), m_loadedStamp);
+    } catch (const ChangedElsewhere &e) {
+        // What the other desk stored is shown; the user makes the change again on it.
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, e.userMessage(), QStringLiteral("متوجه شدم"));
+        loadSettings();
+        return;
     } catch (const DbError &e) {
         ShowDbError(this, e); // the screen stays open with what was typed
         return;

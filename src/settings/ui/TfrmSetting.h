@@ -149,6 +149,7 @@ private:
     QByteArray m_logo;
     QString m_logoFileName;
     QString m_lastFolder;
+    QString m_loadedStamp; // of the stored settings when loaded (SettingsStore::stamp)
     ChangeTracker *m_changes = nullptr;
     // The SMS account test in flight: its button stays disabled until it ends.
     SmsAccountTest *m_smsTest = nullptr;
