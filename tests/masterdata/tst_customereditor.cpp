@@ -1,5 +1,6 @@
 #include "TableRows.h"
 #include "ModalAnswerer.h"
+#include "data/ChangedElsewhere.h"
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/JalaliDateEdit.h"
@@ -160,6 +161,7 @@ private slots:
     void birthdayGreetingsRunInsideTheSave();
     void deletedGuarantorTakesItsAcquaintances();
     void unreadableBirthdaySurvivesASave();
+    void editOverAnotherDesksChangeIsRefusedAndReloaded();
 };
 
 void TestCustomerEditor::newCustomerWithEverything()
@@ -964,6 +966,42 @@ void TestCustomerEditor::unreadableBirthdaySurvivesASave()
     const CustomerData got = CustomerStore(env.db()).load(QStringLiteral("0012345679"));
     QCOMPARE(got.Customer.Name, QStringLiteral("لیلا تازه"));
     QCOMPARE(got.Customer.Birthday, QStringLiteral("1370/1/5"));
+}
+
+// Another desk saves the customer while this editor has it open: this editor's save is refused
+// with the message, stores nothing, and shows what the other desk stored; saving then goes through.
+void TestCustomerEditor::editOverAnotherDesksChangeIsRefusedAndReloaded()
+{
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    const QString code = QStringLiteral("0012345679");
+    CustomerData other = seed(env.db(), code);
+    QPointer<TfrmCustomers> f = open(emEdit, code);
+
+    other.Customer.Mobile1 = QStringLiteral("09129999999");
+    other.Stamp = CustomerStore(env.db()).load(code).Stamp;
+    CustomerStore(env.db()).save(other);
+    const QStringList storedByOther = dump(env.db());
+
+    child<QPlainTextEdit>(f, QStringLiteral("mmoCUST_Home_Address"))->setPlainText(QStringLiteral("تهران"));
+    answerer.answerMessage(true);
+    click(f, QStringLiteral("btnCustomer_Save"));
+    QVERIFY(!closed(f));
+    QCOMPARE(answerer.messageTexts(), QStringList{ChangedElsewhere::message()});
+    QCOMPARE(dump(env.db()), storedByOther);
+    QCOMPARE(edit(f, QStringLiteral("edtCUST_Mobile1"))->text(), QStringLiteral("09129999999"));
+    QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 1, 2), QStringLiteral("ضامن دو"));
+    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgSponsors"))->rowCount(), 3);
+    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgFiles"))->rowCount(), 3);
+
+    type(f, QStringLiteral("edtCUST_Name"), QStringLiteral("لیلا تازه"));
+    click(f, QStringLiteral("btnCustomer_Save"));
+    QVERIFY(closed(f));
+    QCOMPARE(answerer.unexpected, 0);
+    const CustomerData got = CustomerStore(env.db()).load(code);
+    QCOMPARE(got.Customer.Name, QStringLiteral("لیلا تازه"));
+    QCOMPARE(got.Customer.Mobile1, QStringLiteral("09129999999"));
+    QCOMPARE(got.Guarantors.size(), 2);
 }
 
 QTEST_MAIN(TestCustomerEditor)
