@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 constexpr double kBorder = 1;
@@ -295,6 +296,18 @@ void ListTablePainter::measureColumns(double width)
         for (int c : std::as_const(short_))
             m_widths[c] = narrowest[c] + spare * (widest[c] - narrowest[c]) / needed;
     }
+    // Whole units: the borders then fall on whole pixels of a preview at 96 dots per inch and
+    // stay sharp. What the rounding takes goes to the widest columns.
+    double total = 0;
+    for (double &w : m_widths) {
+        w = std::floor(w);
+        total += w;
+    }
+    QList<int> byWidth(columns);
+    std::iota(byWidth.begin(), byWidth.end(), 0);
+    std::sort(byWidth.begin(), byWidth.end(), [this](int x, int y) { return m_widths[x] > m_widths[y]; });
+    for (int i = 0; i < columns && total + 1 <= std::floor(width); ++i, total += 1)
+        m_widths[byWidth.at(i)] += 1;
     m_columnFits = QList<bool>(columns, false);
     for (int c = 0; c < columns; ++c)
         m_columnFits[c] = widest[c] <= m_widths[c] + 0.01;
@@ -409,18 +422,27 @@ void ListTablePainter::paintHeader(QPainter &painter, double top) const
         paintRow(painter, r, y, h, true);
         y += h;
     }
+    paintGrid(painter, {top, y}, kHeaderLine, true);
+    painter.restore();
+}
+
+void ListTablePainter::paintGrid(QPainter &painter, const QList<double> &lines, const QColor &color, bool topBand) const
+{
+    // Borders as whole-unit bands inside the cells' boxes, as the text layout draws them.
     double width = 0;
     for (double w : m_widths)
         width += w;
-    painter.setPen(QPen(kHeaderLine, kBorder));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(0, top, width, y - top));
+    const double top = lines.first(), bottom = lines.last();
+    if (topBand)
+        painter.fillRect(QRectF(0, top, width, kBorder), color);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        painter.fillRect(QRectF(0, lines.at(i) - kBorder, width, kBorder), color);
     double x = width;
-    for (int c = 0; c + 1 < m_widths.size(); ++c) {
-        x -= m_widths.at(c);
-        painter.drawLine(QPointF(x, top), QPointF(x, y));
+    painter.fillRect(QRectF(x - kBorder, top, kBorder, bottom - top), color);
+    for (double w : m_widths) {
+        x -= w;
+        painter.fillRect(QRectF(x, top, kBorder, bottom - top), color);
     }
-    painter.restore();
 }
 
 void ListTablePainter::paintRows(QPainter &painter, int first, int end, double top) const
@@ -430,25 +452,15 @@ void ListTablePainter::paintRows(QPainter &painter, int first, int end, double t
     painter.save();
     painter.setPen(Qt::black);
     double y = top;
-    QList<double> lines;
+    QList<double> lines{top};
     for (int r = first; r < end; ++r) {
         const double h = qMax(0.0, m_heights.at(r));
         paintRow(painter, m_rows.at(r), y, h, false);
         y += h;
         lines << y;
     }
-    double width = 0;
-    for (double w : m_widths)
-        width += w;
-    painter.setPen(QPen(kLine, kBorder));
-    for (double line : std::as_const(lines))
-        painter.drawLine(QPointF(0, line), QPointF(width, line));
-    double x = width;
-    painter.drawLine(QPointF(x, top), QPointF(x, y));
-    for (double w : m_widths) {
-        x -= w;
-        painter.drawLine(QPointF(x, top), QPointF(x, y));
-    }
+    // The header's band closes the rows at the top.
+    paintGrid(painter, lines, kLine, false);
     painter.restore();
 }
 

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+class QColor;
 class QPainter;
 class QPaintDevice;
 
@@ -62,6 +63,9 @@ private:
     int lineCount(const QString &text, const QFont &font, double width) const;
     void paintRow(QPainter &painter, const Row &row, double top, double height, bool header) const;
     double innerWidth(int column) const;
+    // Cell borders: a band at the bottom of each box between `lines` (from the top down, the first
+    // line's too when `topBand`) and between the columns.
+    void paintGrid(QPainter &painter, const QList<double> &lines, const QColor &color, bool topBand) const;
 
     const QPaintDevice *m_device;
     QFont m_font, m_bold;

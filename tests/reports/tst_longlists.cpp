@@ -151,7 +151,7 @@ private slots:
                 ++y;
             QVERIFY2(y < body.bottom(), qPrintable(QStringLiteral("no header on sheet %1").arg(i + 1)));
             QList<int> borders;
-            for (int x = body.left(); x < body.right(); ++x)
+            for (int x = body.left(); x <= body.right(); ++x)
                 if (sheet.pixelColor(x, y + 1).lightness() < 160)
                     borders << x;
             QVERIFY(borders.size() >= 4);
