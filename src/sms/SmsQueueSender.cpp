@@ -82,6 +82,10 @@ void SmsQueueSender::start()
             finish(switchedOffMessage());
             return;
         }
+        if (!m_config.hasAddress()) {
+            finish(SmsPanelConfig::missingAddressMessage());
+            return;
+        }
         Shared::SMSUserName = m_user = settings->smsUser;
         Shared::SMSPassword = m_password = settings->smsPassword;
         Shared::SMSSenderNumber = m_sender = settings->smsNo;
