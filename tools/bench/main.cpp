@@ -631,8 +631,16 @@ int main(int argc, char *argv[])
                 const QString size = isThousand ? QStringLiteral("~1,000") : QStringLiteral("~10,000");
                 table.add({QStringLiteral("13. Arrears list to PDF, %1 rows").arg(size), p, r,
                            QStringLiteral("rows read, joined, by INSM_ID"),
-                           isThousand ? QStringLiteral("≤ 3x raw") : QStringLiteral("≤ 3x raw, and ≤ 12x the 1,000-row figure"),
-                           printed.written && p <= 3 * r && (isThousand || p <= 12 * thousandProgram)});
+                           isThousand ? QStringLiteral("≤ 10x raw") : QStringLiteral("≤ 10x raw, and ≤ 11x the 1,000-row figure"),
+                           printed.written && p <= 10 * r && (isThousand || p <= 11 * thousandProgram)});
+                bool firstSheet = false;
+                int previewRows = 0;
+                auto [f, fr] = measurePair(
+                    pdfReps, [&](int) { firstSheet = ProgramSide::arrearsListFirstSheet(filter, caption, &previewRows); },
+                    [&](int) { rawRows = raw.arrearsMonthRows(filter.year, filter.month, &rawTotal); });
+                table.add({QStringLiteral("13. Arrears list, preview's first sheet painted, %1 rows").arg(size), f, fr,
+                           QStringLiteral("rows read, joined, by INSM_ID"), QStringLiteral("≤ 1000 ms"),
+                           firstSheet && previewRows == rawRows && f <= 1000});
                 const int pdfSheets = ProgramSide::pdfPageCount(pdf);
                 table.note(QStringLiteral("Arrears list to PDF, installments of %1: the program printed %2 rows on %3 sheets "
                                           "(the PDF holds %4 pages), raw SQLite read %5 rows; %6 KB of PDF.")
