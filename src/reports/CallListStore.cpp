@@ -19,6 +19,44 @@ const QString CallListStore::NoAnswer = QStringLiteral("پاسخ نداد");
 
 QStringList CallListStore::outcomes() { return {Called, Promised, NoAnswer}; }
 
+QString CallListStore::listSql(bool countOnly)
+{
+    // Customers with rows late or reaching a reminder step: what they owe of the rows due by today,
+    // what falls due by the step, and their last call; those with a promise not yet passed are left out.
+    return QStringLiteral(
+               "SELECT %2 FROM ("
+               "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, "
+               "SUM(CASE WHEN s.INSM_TDate <= ? THEN %1 ELSE 0 END) AS late, "
+               "SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END) AS soon "
+               "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
+               "GROUP BY s.INSM_CUST_Code) t "
+               "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
+               "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "
+               "WHERE (t.late > 0 OR t.soon > 0) AND (l.CALL_Promise_Date IS NULL OR l.CALL_Promise_Date = '' OR "
+               "l.CALL_Promise_Date < ?)%3")
+        .arg(PaymentLedger::installmentLeftSql(),
+             countOnly ? QStringLiteral("COUNT(DISTINCT t.code)")
+                       : QStringLiteral("t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, c.CUST_Mobile2, c.CUST_Tel1, "
+                                        "c.CUST_Tel2, t.oldest, t.late, l.CALL_Outcome, l.CALL_Date, l.CALL_Promise_Date, "
+                                        "t.soon"),
+             countOnly ? QString() : QStringLiteral(" ORDER BY t.oldest, t.code"));
+}
+
+void CallListStore::bindList(SqliteStatement &q, const QDate &today) const
+{
+    const QString day = JalaliDate::toText(today);
+    // A reminder step before the due date brings the customer on the list that many days ahead.
+    const QString ahead = JalaliDate::toText(today.addDays(daysAhead()));
+    q.bind({day, day, InstallmentPayment::paidStatus(), ahead, day});
+}
+
+qint64 CallListStore::countForDay(const QDate &today) const
+{
+    SqliteStatement q(m_db, listSql(true), SqliteStatement::Reuse::Kept);
+    bindList(q, today);
+    return q.next() ? q.integer(0) : 0;
+}
+
 int CallListStore::daysAhead() const
 {
     int ahead = 0;
@@ -36,28 +74,8 @@ int CallListStore::daysAhead() const
 QList<CallListStore::Entry> CallListStore::forDay(const QDate &today) const
 {
     QList<Entry> list;
-    const QString day = JalaliDate::toText(today);
-    // A reminder step before the due date brings the customer on the list that many days ahead.
-    const QString ahead = JalaliDate::toText(today.addDays(daysAhead()));
-    // Customers with rows late or reaching a reminder step: what they owe of the rows due by today,
-    // what falls due by the step, and their last call; those with a promise not yet passed are left out.
-    SqliteStatement q(
-        m_db,
-        QStringLiteral(
-            "SELECT t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, c.CUST_Mobile2, c.CUST_Tel1, c.CUST_Tel2, "
-            "t.oldest, t.late, l.CALL_Outcome, l.CALL_Date, l.CALL_Promise_Date, t.soon FROM ("
-            "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, "
-            "SUM(CASE WHEN s.INSM_TDate <= ? THEN %1 ELSE 0 END) AS late, "
-            "SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END) AS soon "
-            "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
-            "GROUP BY s.INSM_CUST_Code) t "
-            "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
-            "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "
-            "WHERE (t.late > 0 OR t.soon > 0) AND (l.CALL_Promise_Date IS NULL OR l.CALL_Promise_Date = '' OR "
-            "l.CALL_Promise_Date < ?) ORDER BY t.oldest, t.code")
-            .arg(PaymentLedger::installmentLeftSql()),
-        SqliteStatement::Reuse::Kept);
-    q.bind({day, day, InstallmentPayment::paidStatus(), ahead, day});
+    SqliteStatement q(m_db, listSql(false), SqliteStatement::Reuse::Kept);
+    bindList(q, today);
     QString lastCode;
     while (q.next()) {
         Entry e;

@@ -182,6 +182,7 @@ private slots:
         CallListStore calls(db);
         QList<CallListStore::Entry> list = calls.forDay(today);
         QCOMPARE(list.size(), 2);
+        QCOMPARE(calls.countForDay(today), qint64(2));
         QCOMPARE(list.at(0).customerCode, QStringLiteral("1111111111"));
         QCOMPARE(list.at(0).daysLate, qint64(40));
         QCOMPARE(list.at(0).amountLate, qint64(3000000));
@@ -231,6 +232,7 @@ private slots:
         QCOMPARE(list.at(0).amountLate, qint64(0));
         QCOMPARE(list.at(0).amountDueSoon, qint64(900000));
         QCOMPARE(list.at(0).daysLate, qint64(0));
+        QCOMPARE(calls.countForDay(today), qint64(1));
         // A day earlier customer 3's row is six days ahead, and customer 1 has still promised.
         QVERIFY(calls.forDay(today.addDays(-1)).isEmpty());
     }

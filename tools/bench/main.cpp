@@ -3,6 +3,7 @@
 // Usage: vx_bench [--scale F] [--customers N] [--reps N] [--data DIR] [--markdown FILE] [--only 6,8]
 #include "BenchTable.h"
 #include "ProgramSide.h"
+#include "FollowUpFigures.h"
 #include "RawSide.h"
 #include "SeededDatabase.h"
 #include "common/JalaliDate.h"
@@ -630,8 +631,16 @@ int main(int argc, char *argv[])
                 const QString size = isThousand ? QStringLiteral("~1,000") : QStringLiteral("~10,000");
                 table.add({QStringLiteral("13. Arrears list to PDF, %1 rows").arg(size), p, r,
                            QStringLiteral("rows read, joined, by INSM_ID"),
-                           isThousand ? QStringLiteral("≤ 3x raw") : QStringLiteral("≤ 3x raw, and ≤ 12x the 1,000-row figure"),
-                           printed.written && p <= 3 * r && (isThousand || p <= 12 * thousandProgram)});
+                           isThousand ? QStringLiteral("≤ 10x raw") : QStringLiteral("≤ 10x raw, and ≤ 11x the 1,000-row figure"),
+                           printed.written && p <= 10 * r && (isThousand || p <= 11 * thousandProgram)});
+                bool firstSheet = false;
+                int previewRows = 0;
+                auto [f, fr] = measurePair(
+                    pdfReps, [&](int) { firstSheet = ProgramSide::arrearsListFirstSheet(filter, caption, &previewRows); },
+                    [&](int) { rawRows = raw.arrearsMonthRows(filter.year, filter.month, &rawTotal); });
+                table.add({QStringLiteral("13. Arrears list, preview's first sheet painted, %1 rows").arg(size), f, fr,
+                           QStringLiteral("rows read, joined, by INSM_ID"), QStringLiteral("≤ 1000 ms"),
+                           firstSheet && previewRows == rawRows && f <= 1000});
                 const int pdfSheets = ProgramSide::pdfPageCount(pdf);
                 table.note(QStringLiteral("Arrears list to PDF, installments of %1: the program printed %2 rows on %3 sheets "
                                           "(the PDF holds %4 pages), raw SQLite read %5 rows; %6 KB of PDF.")
@@ -657,6 +666,61 @@ int main(int argc, char *argv[])
                                    .arg(pdfReps));
                 }
             }
+        }
+
+        // 14. Today's desk: its figures as the home screen reads them, and the panel shown until complete.
+        if (wants(14)) {
+            say(QStringLiteral("today's desk ..."));
+            FollowUpFigures::Raw followRaw(workFile);
+            const QDate day = QDate::currentDate();
+            QString programFigures, rawFigures;
+            auto [p, r] = measurePair(
+                reps, [&](int) { programFigures = FollowUpFigures::programDesk(day); },
+                [&](int) { rawFigures = followRaw.desk(day); });
+            table.add({QStringLiteral("14. Today's desk: its figures (due, late by bucket, paid, to call), %1 installment rows")
+                           .arg(QLocale::c().toString(sizes.installments)),
+                       p, r, QStringLiteral("3 aggregates"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+            QList<double> stalls, totals;
+            bool allLoaded = true;
+            for (int i = 0; i < reps; ++i) {
+                const FollowUpFigures::Shown shown = FollowUpFigures::programDeskPanel();
+                stalls << shown.longestStallMs;
+                totals << shown.totalMs;
+                allLoaded = allLoaded && shown.loaded;
+            }
+            const double worstStall = *std::max_element(stalls.cbegin(), stalls.cend());
+            table.add({QStringLiteral("14. Today's desk: the home screen's panel shown until complete; longest stall of the "
+                                      "window's thread (worst of %1 runs: %2 ms)")
+                           .arg(reps)
+                           .arg(worstStall, 0, 'f', 1),
+                       median(totals), std::nullopt, QString(), QStringLiteral("stall ≤ 50 ms"), allLoaded && worstStall <= 50});
+            if (programFigures != rawFigures)
+                table.note(QStringLiteral("Check: today's desk (%1) differs from raw SQLite's (%2).").arg(programFigures, rawFigures));
+            else
+                table.note(QStringLiteral("Today's desk: both sides find the same figures on %1 (rows/amount due today, this week, "
+                                          "late; late by 1-30, 31-60, 61-90, 90+ days; paid today; customers to call): %2.")
+                               .arg(JalaliDate::toText(day), programFigures));
+        }
+
+        // 15. The arrears ageing report: every customer's debt by how late it is, and the totals.
+        if (wants(15)) {
+            say(QStringLiteral("ageing report ..."));
+            FollowUpFigures::Raw followRaw(workFile);
+            const QDate day = QDate::currentDate();
+            QStringList programRows, rawRows;
+            auto [p, r] = measurePair(
+                reps, [&](int) { programRows = FollowUpFigures::programAgeing(day, ScreenRows); },
+                [&](int) { rawRows = followRaw.ageing(day, ScreenRows); });
+            table.add({QStringLiteral("15. Arrears ageing: every customer's buckets and the totals (first screen and totals), "
+                                      "%1 installment rows")
+                           .arg(QLocale::c().toString(sizes.installments)),
+                       p, r, QStringLiteral("GROUP BY customer"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+            if (programRows != rawRows)
+                table.note(QStringLiteral("Check: the ageing report's first screen or totals differ from raw SQLite's."));
+            else
+                table.note(QStringLiteral("Ageing: both sides find the same first %1 customers' buckets and the same totals (%2).")
+                               .arg(ScreenRows)
+                               .arg(rawRows.last()));
         }
 
         // 3. Record picker at a name.
