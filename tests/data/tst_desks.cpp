@@ -2,6 +2,7 @@
 // failing with "database is locked"; numbers are handed out once, without gaps, also to desks in
 // two processes (the test runs itself again as the second desk: "--child-invoices <folder> <n> <date>");
 // an edit saved over a record another desk changed since it was loaded is refused, not stored.
+#include "SampleSale.h"
 #include "TestEnvironment.h"
 #include "data/AppFolders.h"
 #include "data/ChangedElsewhere.h"
@@ -105,21 +106,7 @@ CustomerData customer(const QString &mobile)
     return d;
 }
 
-InvoiceRecord sale(qint64 number)
-{
-    InvoiceRecord r;
-    r.number = number;
-    r.date = QStringLiteral("1403/05/10");
-    r.customerCode = kCode;
-    r.items = {{1, QStringLiteral("7"), 2, 1500000}};
-    r.total = 3000000;
-    r.prepayment = 600000;
-    r.installmentCount = 3;
-    r.installmentFee = 900000;
-    r.payDay = 5;
-    r.startDate = QStringLiteral("1403/05/10");
-    return r;
-}
+InvoiceRecord sale(qint64 number) { return SampleSale::invoice(number, kCode); }
 
 const InvoiceSaving::Shown kShown{QStringLiteral("مریم کاظمی"), QStringLiteral("09120000001"), QStringLiteral("1403/05/10"),
                                   QString()};

@@ -52,6 +52,14 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A version-1 file where the program looks for its database; empty when it could not be made.
+QString versionOneDatabase()
+{
+    AppFolders::PrepareFolders();
+    const QString file = AppFolders::DatabaseFile();
+    return Version1File::create(file) ? file : QString();
+}
+
 // What a lookup runs on: the plan of a statement as one text.
 QString planOf(const QSqlDatabase &db, const QString &statement)
 {
@@ -133,9 +141,8 @@ private slots:
     void versionOneFileIsUpgradedKeepingEveryRow()
     {
         TestEnvironment env(false);
-        AppFolders::PrepareFolders();
-        const QString file = AppFolders::DatabaseFile();
-        QVERIFY(Version1File::create(file));
+        const QString file = versionOneDatabase();
+        QVERIFY(!file.isEmpty());
         // Indexes a user made by hand: one under our name with another definition, one under another name.
         QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
             return Version1File::exec(db, "CREATE INDEX IX_Users_ID ON Users (USER_Name)") &&
@@ -163,9 +170,8 @@ private slots:
     void versionTwoFileIsUpgradedKeepingEveryRow()
     {
         TestEnvironment env(false);
-        AppFolders::PrepareFolders();
-        const QString file = AppFolders::DatabaseFile();
-        QVERIFY(Version1File::create(file));
+        const QString file = versionOneDatabase();
+        QVERIFY(!file.isEmpty());
         QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
             for (const DatabaseSchema::Index &i : DatabaseSchema::indexes(2))
                 if (!Version1File::exec(db, DatabaseSchema::createIndexStatement(i)))
@@ -189,9 +195,8 @@ private slots:
     void olderFileWithDuplicateNumbersKeepsItsRows()
     {
         TestEnvironment env(false);
-        AppFolders::PrepareFolders();
-        const QString file = AppFolders::DatabaseFile();
-        QVERIFY(Version1File::create(file));
+        const QString file = versionOneDatabase();
+        QVERIFY(!file.isEmpty());
         QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
             return Version1File::exec(db, "INSERT INTO InvoiceList (INVL_No, INVL_Date, INVL_CUST_Code) "
                                           "VALUES (2, '1403/02/12', 1234567891)");
@@ -221,9 +226,8 @@ private slots:
     void failedUpgradeLeavesTheFileAtTheOldVersion()
     {
         TestEnvironment env(false);
-        AppFolders::PrepareFolders();
-        const QString file = AppFolders::DatabaseFile();
-        QVERIFY(Version1File::create(file));
+        const QString file = versionOneDatabase();
+        QVERIFY(!file.isEmpty());
         // A table in the way of the last index: every index before it is made, then the step fails.
         QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
             return Version1File::exec(db, QStringLiteral("CREATE TABLE %1 (x)").arg(DatabaseSchema::indexes().last().name));
@@ -256,9 +260,8 @@ private slots:
         QFETCH(int, version);
         QFETCH(QString, message);
         TestEnvironment env(false);
-        AppFolders::PrepareFolders();
-        const QString file = AppFolders::DatabaseFile();
-        QVERIFY(Version1File::create(file));
+        const QString file = versionOneDatabase();
+        QVERIFY(!file.isEmpty());
         QVERIFY(Version1File::withConnection(file, [&](QSqlDatabase &db) {
             return Version1File::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(version)) &&
                    Version1File::exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
@@ -274,9 +277,8 @@ private slots:
     void anotherProgramsDatabaseIsRefused()
     {
         TestEnvironment env(false);
-        AppFolders::PrepareFolders();
-        const QString file = AppFolders::DatabaseFile();
-        QVERIFY(Version1File::create(file));
+        const QString file = versionOneDatabase();
+        QVERIFY(!file.isEmpty());
         QVERIFY(Version1File::withConnection(file, [](QSqlDatabase &db) {
             return Version1File::exec(db, "PRAGMA application_id = 1234");
         }));

@@ -1,5 +1,6 @@
 // Saving an invoice with the editor's questions: nothing is asked for a save that will be refused,
 // the invoice and its schedule are stored together or not at all, "no" stores the invoice alone.
+#include "SampleSale.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
 #include "data/DbError.h"
@@ -24,22 +25,7 @@ void seed(const QSqlDatabase &db)
              {Sql::flag(true), Sql::flag(true), QStringLiteral("[SEX] [NAME]، قسط [INSMNO] فاکتور [INVOICE]")});
 }
 
-InvoiceRecord sale(qint64 number)
-{
-    InvoiceRecord r;
-    r.number = number;
-    r.date = QStringLiteral("1403/05/10");
-    r.customerCode = kCode;
-    r.items = {{1, QStringLiteral("7"), 2, 1500000}};
-    r.total = 3000000;
-    r.prepayment = 600000;
-    r.installmentCount = 3;
-    r.installmentFee = 900000;
-    r.payDay = 5;
-    r.startDate = QStringLiteral("1403/05/10");
-    r.cheques = {{1, QStringLiteral("ملت"), QString(), QString(), QStringLiteral("555"), 3000000}};
-    return r;
-}
+InvoiceRecord sale(qint64 number) { return SampleSale::invoice(number, kCode); }
 
 const InvoiceSaving::Shown kShown{QStringLiteral("مریم کاظمی"), QStringLiteral("09120000001"), QStringLiteral("1403/05/10"),
                                   QString()};

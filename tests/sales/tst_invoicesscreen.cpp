@@ -1,5 +1,6 @@
 #include "ModalAnswerer.h"
 #include "TableRows.h"
+#include "SampleSale.h"
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ScreenRegistry.h"
@@ -41,17 +42,8 @@ void addCustomer(const QSqlDatabase &db, const QString &code, const QString &nam
 
 InvoiceRecord invoice(qint64 number, const QString &customer)
 {
-    InvoiceRecord r;
-    r.number = number;
-    r.date = QStringLiteral("1403/05/10");
-    r.customerCode = customer;
-    r.items = {{1, QStringLiteral("7"), 2, 1500000}};
-    r.total = 3000000;
-    r.prepayment = 600000;
-    r.installmentCount = 3;
+    InvoiceRecord r = SampleSale::invoice(number, customer);
     r.installmentFee = 850000;
-    r.payDay = 5;
-    r.startDate = QStringLiteral("1403/05/10");
     r.cheques = {{1, QStringLiteral("ملت"), QStringLiteral("مرکزی"), QStringLiteral("12-3"), QStringLiteral("555"), 500000}};
     return r;
 }
