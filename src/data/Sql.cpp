@@ -20,17 +20,21 @@ QString duplicateMessage()
     return QStringLiteral("این شماره هم زمان در دستگاه دیگری ثبت شد و اطلاعات دوباره ثبت نشد. لطفاً دوباره ذخیره نمایید.");
 }
 
-bool isUniqueViolation(int sqliteCode)
-{
-    constexpr int kConstraint = 19; // SQLITE_CONSTRAINT; its extended codes keep it in the low byte
-    return (sqliteCode & 0xff) == kConstraint;
-}
+// SQLITE_CONSTRAINT_UNIQUE and SQLITE_CONSTRAINT_PRIMARYKEY; a trigger's RAISE(ABORT) is a
+// constraint failure too, but of its own extended code.
+constexpr int kUnique = 2067, kPrimaryKey = 1555, kConstraint = 19;
+
+bool isUniqueViolation(int sqliteCode) { return sqliteCode == kUnique || sqliteCode == kPrimaryKey; }
 
 bool isUniqueViolation(const QSqlError &error)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    return ok && isUniqueViolation(code);
+    if (!ok)
+        return false;
+    // Without extended codes only SQLite's own text tells a unique key apart.
+    return isUniqueViolation(code) ||
+           (code == kConstraint && error.databaseText().startsWith(QLatin1String("UNIQUE constraint failed")));
 }
 
 static void fail(const QSqlQuery &q)

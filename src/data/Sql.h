@@ -49,10 +49,10 @@ QString failureMessage();
 // Message shown when a save would store a number that is already stored (another desk took it
 // at the same moment); nothing of the save is stored.
 QString duplicateMessage();
-// Whether the error is SQLite refusing a second row under a unique key (the schema has no other
-// constraints), as QtSql reports it with or without SQLite's extended codes.
+// Whether the error is SQLite refusing a second row under a unique key, as QtSql reports it with or
+// without SQLite's extended codes.
 bool isUniqueViolation(const QSqlError &error);
-// The same for an error code straight from SQLite's own calls.
-bool isUniqueViolation(int sqliteCode);
+// The same for an extended error code straight from SQLite's own calls.
+bool isUniqueViolation(int sqliteExtendedCode);
 
 } // namespace Sql

@@ -215,7 +215,7 @@ void InstallmentScheduleTest::numbersFollowTheLargestStoredId()
     InstallmentSchedule schedule(env.db());
     QCOMPARE(schedule.NextInstallmentID(), 1);
     for (int id = 40; id >= 1; --id) // stored out of order: the largest number counts, not the last row
-        Sql::run(env.db(), "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_INVL_No) VALUES (?, 1, 5)", {id});
+        Sql::run(env.db(), "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_INVL_No) VALUES (?, ?, 5)", {id, id});
     QCOMPARE(schedule.NextInstallmentID(), 41);
     schedule.GenerateInstallmentSchedule(terms("1395/07/15", 5, 6));
     QSqlQuery q = Sql::run(env.db(), "SELECT INSM_ID, INSM_Row FROM Installments WHERE INSM_INVL_No = 12 ORDER BY INSM_Row");

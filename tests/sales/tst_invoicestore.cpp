@@ -535,7 +535,7 @@ void TestInvoiceStore::listReadsThroughTheNumberIndex()
         plan << q.value(3).toString();
     const QString joined = plan.join(QLatin1String("; "));
     // Walks the number index in order (no sort of the whole table) and finds each customer by index.
-    QVERIFY2(joined.contains(QLatin1String("IX_InvoiceList_No")), qPrintable(joined));
+    QVERIFY2(joined.contains(QLatin1String("UX_InvoiceList_No")), qPrintable(joined));
     QVERIFY2(!joined.contains(QLatin1String("TEMP B-TREE")), qPrintable(joined));
     QVERIFY2(joined.contains(QLatin1String("IX_Customers_Type_Code")), qPrintable(joined));
 }

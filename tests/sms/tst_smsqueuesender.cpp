@@ -1,4 +1,5 @@
 #include "SoapTestServer.h"
+#include "OlderFileKeys.h"
 #include "TestEnvironment.h"
 #include "data/SharedValues.h"
 #include "data/Sql.h"
@@ -205,6 +206,7 @@ private slots:
     void rowsSharingANumberAreMarkedApart()
     {
         TestEnvironment env;
+        OlderFileKeys::makePlain(env.db());
         storeAccount(env.db());
         queue(env.db(), 1, "09120000001");
         queue(env.db(), 1, "09120000002");

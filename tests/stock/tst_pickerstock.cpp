@@ -1,3 +1,4 @@
+#include "OlderFileKeys.h"
 #include "TestEnvironment.h"
 #include "data/Sql.h"
 #include "masterdata/KeyedTableModel.h"
@@ -203,6 +204,7 @@ private slots:
         QFETCH(StockRows, stocks);
         TestEnvironment env;
         const QSqlDatabase db = env.db();
+        OlderFileKeys::makePlain(db); // rows sharing a STOK_ID, as older files may hold
         addArticles(db, {1, 2, 3, QStringLiteral("A7"), QStringLiteral("B2"), 5, 6, 7});
         addStocks(db, stocks);
         const StockListStore store(db);
