@@ -10,6 +10,7 @@
 #include "common/ui/TvxButton.h"
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
+#include "data/Sql.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
 #include "reports/ArrearsListStore.h"
@@ -104,6 +105,37 @@ class TestReportsScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    void readsOnlyWhileInSightAndTheTotalFollowsTheRows()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        TfrmReports screen;
+        KeyedTableModel *arrears = screen.arrearsModel();
+        QCOMPARE(arrears->statementsRun(), 0); // built, not shown: nothing read
+
+        screen.resize(1200, 700);
+        screen.show();
+        QCOMPARE(arrears->statementsRun(), 1); // the first block, at once
+        // The rows are there; the total is summed on a worker and shows "…" until it comes.
+        QCOMPARE(screen.edtTotal->text(), QStringLiteral("…"));
+        QVERIFY(screen.totalPending());
+        QTRY_COMPARE(screen.edtTotal->text(), QStringLiteral("5,750,000"));
+
+        // Saves elsewhere while the screen is hidden: read once when it shows again.
+        screen.hide();
+        const int before = arrears->statementsRun();
+        for (int i = 0; i < 3; ++i) {
+            emit HandOver::instance().installmentPaid();
+            emit HandOver::instance().invoicesChanged();
+        }
+        QCOMPARE(arrears->statementsRun(), before);
+        Sql::run(env.db(), "UPDATE Installments SET INSM_Fee = INSM_Fee + 1000 WHERE INSM_INVL_No = 9 AND INSM_Row = 1");
+        screen.show();
+        QCOMPARE(arrears->statementsRun(), before + 1);
+        QTRY_COMPARE(screen.edtTotal->text(), QStringLiteral("5,751,000"));
+    }
+
     void periodsAndTotals()
     {
         TestEnvironment env;
