@@ -5,6 +5,8 @@
 #include "DatabaseSchema.h"
 #include "PrivateFile.h"
 #include "SharedValues.h"
+#include "DbError.h"
+#include "masterdata/CustomerSearchIndex.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +110,8 @@ bool TDM::CreateDatabase(const QString &file, QString *error)
                 statements << DatabaseSchema::createStatement(t);
             for (const DatabaseSchema::Index &i : DatabaseSchema::indexes())
                 statements << DatabaseSchema::createIndexStatement(i);
+            for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+                statements << DatabaseSchema::createSearchTableStatement(t);
             for (const QString &statement : statements) {
                 if (!ok)
                     break;
@@ -310,7 +314,7 @@ bool TDM::migrate(QSqlDatabase &db, QString *why, const MigrationProgress &progr
     if (version == DatabaseSchema::CurrentVersion)
         return q.exec(QStringLiteral("COMMIT")) || failed(q);
     const QList<DatabaseSchema::Index> indexes = DatabaseSchema::indexes();
-    const qint64 steps = indexes.size() + 2;
+    const qint64 steps = indexes.size() + 3;
     qint64 done = 0;
     auto stepDone = [&] {
         if (progress)
@@ -350,6 +354,22 @@ bool TDM::migrate(QSqlDatabase &db, QString *why, const MigrationProgress &progr
         for (const QString &statement : carry)
             if (!q.exec(statement))
                 return failed(q);
+    }
+    stepDone();
+
+    // Version 7: the customers' search index, filled from the rows already stored.
+    if (version < 7) {
+        for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+            if (!q.exec(DatabaseSchema::createSearchTableStatement(t)))
+                return failed(q);
+        try {
+            CustomerSearchIndex::rebuild(db);
+        } catch (const DbError &e) {
+            if (why)
+                *why = QStringLiteral("به روزرسانی ساختار پایگاه داده انجام نشد.\n") + e.detail();
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
     }
     stepDone();
 

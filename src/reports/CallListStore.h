@@ -25,9 +25,13 @@ public:
         QString oldestDue;           // the earliest unpaid due date
         qint64 daysLate = 0;         // of that row on the day asked for
         qint64 amountLate = 0;       // what is left of the rows due by that day
+        qint64 amountDueSoon = 0;    // what falls due within the days of the earliest reminder step
         QString lastOutcome, lastCallDate, promiseDate;
     };
-    // The list on `today`.
+    // How many days before a due date the customer is called: the earliest reminder step before it
+    // (the settings row's reminder or a further step); 0 when there is none.
+    int daysAhead() const;
+    // The list on `today`: customers with rows late or due within daysAhead().
     QList<Entry> forDay(const QDate &today) const;
 
     struct Call {

@@ -1,4 +1,5 @@
 #include "SmsQueueSender.h"
+#include "ReminderQueue.h"
 #include "MobileNumber.h"
 #include "ScheduleSoap.h"
 #include "SendSoap.h"
@@ -82,6 +83,12 @@ void SmsQueueSender::start()
             finish(switchedOffMessage());
             return;
         }
+        if (!m_config.hasAddress()) {
+            finish(SmsPanelConfig::missingAddressMessage());
+            return;
+        }
+        // Reminders whose day has come join the queue first.
+        ReminderQueue::releaseDue(m_db, QDateTime::currentDateTime());
         Shared::SMSUserName = m_user = settings->smsUser;
         Shared::SMSPassword = m_password = settings->smsPassword;
         Shared::SMSSenderNumber = m_sender = settings->smsNo;

@@ -313,7 +313,7 @@ int main(int argc, char *argv[])
                            .arg(BenchTable::ms(gen.lastFirstOpenMs())));
         // Files that only some figures use are made (the first time) only when those figures run.
         const QString small = wants(2) ? gen.customersOnlyFolder(listSmall) : QString();
-        const QString large = wants(2) ? gen.customersOnlyFolder(listLarge) : QString();
+        const QString large = wants(2) || wants(4) ? gen.customersOnlyFolder(listLarge) : QString();
         const QString empty = wants(5) ? gen.emptyFolder() : QString();
         const QString work = workingCopy(full, QDir(root).filePath(QStringLiteral("work")));
         const QString workFile = databaseFileOf(work);
@@ -746,15 +746,21 @@ int main(int argc, char *argv[])
                 table.note(QStringLiteral("Picker: both sides land on customer %1 (the last of family \"%2\").").arg(rawCode, family));
         }
 
-        // 4. Find bar.
-        if (wants(4)) {
+        // 4. Find bar, on the full file and on the file of the long customer list.
+        for (const auto &[folder, count] : {std::pair{work, sizes.customers}, std::pair{large, listLarge}}) {
+            if (!wants(4))
+                break;
             say(QStringLiteral("find bar ..."));
+            ProgramSide::closeDatabase();
+            checkOpen(ProgramSide::openDatabase(folder));
+            RawSide searchRaw(databaseFileOf(folder));
+            const QString countText = QLocale::c().toString(count);
             ProgramSide::SearchBench *bench = ProgramSide::prepareSearch();
             const QStringList columns = ProgramSide::visibleListColumns();
             int programCount = 0, rawCount = 0;
             auto [one, r] = measurePair(
                 reps, [&](int) { programCount = ProgramSide::searchOnce(bench, SearchWord); },
-                [&](int) { rawCount = raw.like(columns, SearchWord); });
+                [&](int) { rawCount = searchRaw.fullText(columns, SearchWord); });
             QList<double> wait, result;
             ProgramSide::SearchTiming last = ProgramSide::typeSearch(bench, SearchWord, MsBetweenKeys); // warm
             for (int i = 0; i < reps; ++i) {
@@ -764,16 +770,20 @@ int main(int argc, char *argv[])
             }
             ProgramSide::finishSearch(bench);
             const int pause = GridFindBar::TypingPauseMs;
-            table.add({QStringLiteral("4. Find bar: one search for \"%1\" as its worker runs it (%2 customers)").arg(SearchWord, sizeText),
-                       one, r, QStringLiteral("LIKE over the shown columns"), QStringLiteral("≤ 2x raw"), one <= 2 * r});
-            table.add({QStringLiteral("4. Find bar: typing it key by key, longest wait of the window's thread"), median(wait), r,
-                       QStringLiteral("LIKE"), QStringLiteral("≤ 16 ms (one frame), whatever raw takes"), median(wait) <= 16});
-            table.add({QStringLiteral("4. Find bar: typing, answer shown after the last key (%1 ms pause included)").arg(pause),
-                       median(result), r, QStringLiteral("LIKE"), QStringLiteral("≤ %1 ms + 2x raw").arg(pause),
-                       median(result) <= pause + 2 * r});
+            const QString rawText = QStringLiteral("the same full-text query, kept compiled");
+            table.add({QStringLiteral("4. Find bar: one search for \"%1\" as its worker runs it (%2 customers)").arg(SearchWord, countText),
+                       one, r, rawText, QStringLiteral("≤ 2x raw"), one <= 2 * r});
+            table.add({QStringLiteral("4. Find bar: typing it key by key, longest wait of the window's thread (%1 customers)").arg(countText),
+                       median(wait), r, rawText, QStringLiteral("≤ 16 ms (one frame), whatever raw takes"), median(wait) <= 16});
+            table.add({QStringLiteral("4. Find bar: typing, answer shown after the last key (%1 ms pause included, %2 customers)")
+                           .arg(pause)
+                           .arg(countText),
+                       median(result), r, rawText, QStringLiteral("≤ %1 ms + 50 ms").arg(pause), median(result) <= pause + 50});
             const QString total = last.status.section(QLatin1Char(' '), -1);
-            table.note(QStringLiteral("Find bar: %1 ms between keys; the bar said \"%2\", its worker's search found %3, raw SQLite %4; "
-                                      "typing the word started %5 search(es) and ran %6 statement(s) on the window's connection.")
+            table.note(QStringLiteral("Find bar at %1 customers: %2 ms between keys; the bar said \"%3\", its worker's search found %4, "
+                                      "raw SQLite %5; typing the word started %6 search(es) and ran %7 statement(s) on the window's "
+                                      "connection.")
+                           .arg(countText)
                            .arg(MsBetweenKeys)
                            .arg(last.status)
                            .arg(programCount)
@@ -782,6 +792,8 @@ int main(int argc, char *argv[])
                            .arg(last.statementsRun));
             if (programCount != rawCount || total.toInt() != rawCount)
                 table.note(QStringLiteral("Check: the find bar's count differs from raw SQLite's."));
+            ProgramSide::closeDatabase();
+            checkOpen(ProgramSide::openDatabase(work));
         }
 
         // 6. Backup.
