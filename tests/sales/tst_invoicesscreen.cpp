@@ -132,11 +132,10 @@ private slots:
     void readsOnlyWhileInSight()
     {
         TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
         seed(env.db());
         TfrmInvoices screen;
-        KeyedTableModel *list = screen.model();
         emit HandOver::instance().invoicesChanged();
+        KeyedTableModel *list = screen.model();
         QCOMPARE(list->statementsRun(), 0); // built and hidden: nothing read, whatever was saved
         screen.resize(1200, 700);
         screen.show();

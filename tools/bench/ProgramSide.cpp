@@ -122,6 +122,15 @@ double stallUntil(const std::function<void()> &step, const std::function<bool()>
         *error = QStringLiteral("timed out");
     return meter.stop();
 }
+
+template <typename Window>
+Window *shown(std::unique_ptr<QWidget> &window)
+{
+    auto *w = new Window;
+    window.reset(w);
+    w->show();
+    return w;
+}
 } // namespace
 
 ScreenStall screenStall(Screen screen)
@@ -133,25 +142,19 @@ ScreenStall screenStall(Screen screen)
     auto open = [&] {
         switch (screen) {
         case Screen::Customers: {
-            auto *w = new TfrmBaseData;
-            window.reset(w);
-            w->show();
+            auto *w = shown<TfrmBaseData>(window);
             complete = [w] { return w->tabCustomers->model()->isCounted(); };
             announceSave = [] { emit HandOver::instance().customersChanged(); };
             break;
         }
         case Screen::Invoices: {
-            auto *w = new TfrmInvoices;
-            window.reset(w);
-            w->show();
+            auto *w = shown<TfrmInvoices>(window);
             complete = [w] { return w->model()->isCounted(); };
             announceSave = [] { emit HandOver::instance().invoicesChanged(); };
             break;
         }
         case Screen::Arrears: {
-            auto *w = new TfrmReports;
-            window.reset(w);
-            w->show();
+            auto *w = shown<TfrmReports>(window);
             complete = [w] { return w->arrearsModel()->isCounted() && !w->totalPending(); };
             announceSave = [] { emit HandOver::instance().installmentPaid(); };
             break;
