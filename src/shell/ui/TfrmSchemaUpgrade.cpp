@@ -64,15 +64,7 @@ QString TfrmSchemaUpgrade::waitingText()
     return QStringLiteral("برنامه در جای دیگری همین پایگاه داده را به روز می کند؛ پس از پایان آن ادامه می دهیم. لطفاً صبر کنید…");
 }
 
-void TfrmSchemaUpgrade::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    // Started once the window is on the screen, so it is seen from the first moment.
-    if (!m_started) {
-        m_started = true;
-        QTimer::singleShot(0, m_task, &BackgroundTask::start);
-    }
-}
+void TfrmSchemaUpgrade::start() { m_task->start(); }
 
 void TfrmSchemaUpgrade::finished(int result, const QString &error)
 {
@@ -89,6 +81,8 @@ bool TfrmSchemaUpgrade::upgradeIfNeeded(QWidget *parent)
     if (!SchemaUpgrade::needed(file))
         return true;
     TfrmSchemaUpgrade window(file, parent);
+    // Started from the window's own event loop: the window is on the screen from the first moment.
+    QTimer::singleShot(0, &window, &TfrmSchemaUpgrade::start);
     if (window.exec() == QDialog::Accepted)
         return true;
     TvxMessageBox::warn(parent, window.error().isEmpty() ? QStringLiteral("به روزرسانی ساختار پایگاه داده انجام نشد.")

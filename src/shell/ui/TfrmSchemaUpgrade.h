@@ -24,9 +24,10 @@ public:
     QString error() const { return m_error; }
 
     static QString waitingText();
+    // Starts the upgrade on the worker; the window closes itself when it ends.
+    void start();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void reject() override {} // not closed half-way: the upgrade is one transaction and ends by itself
 
 private:
@@ -35,5 +36,4 @@ private:
     QString m_file;
     BackgroundTask *m_task = nullptr;
     QString m_error;
-    bool m_started = false;
 };
