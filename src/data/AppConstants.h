@@ -12,6 +12,6 @@ inline constexpr int ApplicationId = 0x5658494E;
 // stock indexes that the stock lists read their sums from, and the indexes that page the arrears
 // list by status (and customer) in stored order, 5 with the payment ledger, 6 with the reminders'
 // steps, 7 with the full-text index through which the find bar and the record picker search the
-// customers.
-inline constexpr int SchemaVersion = 7;
+// customers, 8 with the index the arrears total and count are read from alone.
+inline constexpr int SchemaVersion = 8;
 }

@@ -142,6 +142,13 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"IX_Installments_Customer", "Installments", {"INSM_CUST_Code"}, 2, 3},
         {"IX_Installments_Status_ID", "Installments", {"INSM_Status", "INSM_ID"}, 4},
         {"IX_Installments_Customer_Status", "Installments", {"INSM_CUST_Code", "INSM_Status", "INSM_ID"}, 4},
+        // The arrears total and row count, summed per customer from the index alone: every column
+        // of their condition and of what is left of a row, in customer order within a status.
+        {"IX_Installments_Arrears",
+         "Installments",
+         {"INSM_Status", "INSM_CUST_Code", "INSM_TDate", "INSM_Year", "INSM_Month", "INSM_Fee", "INSM_Payed_Fee",
+          "INSM_Delay_Fee"},
+         8},
         {"IX_InvoiceData_Invoice", "InvoiceData", {"INVD_INVL_No", "INVD_Row"}},
         {"IX_InvoiceData_Article", "InvoiceData", {"INVD_ART_Code"}},
         {"IX_InvoiceList_No", "InvoiceList", {"INVL_No"}},

@@ -130,10 +130,11 @@ private slots:
         CustomersScreen s;
         QApplication::processEvents();
         auto *model = s.screen->tabCustomers->model();
-        // Opening reads the first block and counts the rows: a few statements and rows, however long the list.
+        // Opening reads the first block; the rows are counted on a worker: a few statements and rows on
+        // the window's connection, however long the list.
+        QTRY_COMPARE(model->rowCount(), 50000);
         QVERIFY2(model->statementsRun() <= 3, qPrintable(QString::number(model->statementsRun())));
         QVERIFY(model->cachedRows() <= 2 * KeyedTableModel::BlockSize);
-        QCOMPARE(model->rowCount(), 50000);
         QCOMPARE(s.cell(0, 0), QStringLiteral("1000000000"));
         QCOMPARE(s.cell(49999, 0), QStringLiteral("1004999900"));
         // Scrolling through the whole list keeps only a bounded part of it in memory.
@@ -146,7 +147,7 @@ private slots:
         emit HandOver::instance().customersChanged();
         QApplication::processEvents();
         QVERIFY2(model->statementsRun() - beforeReload <= 8, qPrintable(QString::number(model->statementsRun() - beforeReload)));
-        QCOMPARE(model->rowCount(), 50000);
+        QTRY_COMPARE(model->rowCount(), 50000);
 
         // The find bar answers from the database, on its worker: typing runs no statement on the window's connection.
         auto *bar = s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"));

@@ -5,11 +5,13 @@
 #include "data/SharedValues.h"
 #include "shell/ui/TfrmLogin.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/ui/TfrmSchemaUpgrade.h"
 #include "shell/ui/TfrmWellcome.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 
 namespace {
 QWidget *messageForm(TMessageMode mode, const QString &message, const QString &ok, const QString &abort)
@@ -36,6 +38,13 @@ REGISTER_PREVIEW("dialog_login_new_user", [] {
     login->resize(PreviewRegistry::screenSize());
     login->newUserClick();
     return static_cast<QWidget *>(login);
+});
+REGISTER_PREVIEW("dialog_schema_upgrade_waiting", [] {
+    // A second start while another upgrades the file: the progress so far and why it waits.
+    auto *upgrade = new TfrmSchemaUpgrade(QString());
+    upgrade->pbUpgrade->setValue(40);
+    upgrade->lblWaiting->show();
+    return static_cast<QWidget *>(upgrade);
 });
 REGISTER_PREVIEW("dialog_wellcome", [] { return static_cast<QWidget *>(new TfrmWellcome); });
 REGISTER_PREVIEW("message_confirm", [] {

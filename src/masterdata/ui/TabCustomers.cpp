@@ -1,4 +1,5 @@
 #include "TabCustomers.h"
+#include "common/ui/RefreshWhenShown.h"
 #include "shell/ui/RoleCheck.h"
 #include "MasterGrid.h"
 #include "TList.h"
@@ -60,6 +61,7 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     layout->addWidget(sgCustomers, 1);
 
     m_model = createCustomersModel(sgCustomers, 25, this);
+    m_refresh = new RefreshWhenShown(this, [this] { MasterGrid::reloadKeepingCurrent(this, sgCustomers, m_model); });
     MasterGrid::attachFindBar(findBar, m_model);
 
     connect(btnCustomers_Add, &TvxButton::clicked, this, &TabCustomers::addClick);
@@ -77,7 +79,7 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     });
 }
 
-void TabCustomers::reload() { MasterGrid::reloadKeepingCurrent(this, sgCustomers, m_model); }
+void TabCustomers::reload() { m_refresh->request(); }
 
 QString TabCustomers::currentCode() const { return m_model->text(MasterGrid::currentRow(sgCustomers), 0).trimmed(); }
 

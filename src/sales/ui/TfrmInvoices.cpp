@@ -1,4 +1,5 @@
 #include "TfrmInvoices.h"
+#include "common/ui/RefreshWhenShown.h"
 #include "TfrmPayed.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
@@ -126,13 +127,9 @@ TfrmInvoices::TfrmInvoices(QWidget *parent) : ScreenFrame(QStringLiteral("г ف�
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
 
-    try {
-        m_model = InvoiceListStore(TDM::instance().db()).openList(this);
-    } catch (const DbError &e) {
-        m_model = new KeyedTableModel(InvoiceListStore::listColumns(), InvoiceListStore::listSource(),
-                                      TDM::instance().db(), this);
-        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
-    }
+    // Read once the screen shows.
+    m_model = new KeyedTableModel(InvoiceListStore::listColumns(), InvoiceListStore::listSource(), TDM::instance().db(), this);
+    m_refresh = new RefreshWhenShown(this, [this] { readInvoices(); });
     MasterGrid::setup(sgInvoices, m_model, invoiceColumnWidths(), 25);
     MasterGrid::attachFindBar(findBar, m_model);
 
@@ -163,7 +160,9 @@ void TfrmInvoices::showEvent(QShowEvent *event)
     QTimer::singleShot(0, sgInvoices, [this] { sgInvoices->setFocus(Qt::OtherFocusReason); });
 }
 
-void TfrmInvoices::ReloadInvoices()
+void TfrmInvoices::ReloadInvoices() { m_refresh->request(); }
+
+void TfrmInvoices::readInvoices()
 {
     MasterGrid::reloadKeepingCurrent(this, sgInvoices, m_model);
     showSchedule();
