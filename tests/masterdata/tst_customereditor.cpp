@@ -887,16 +887,20 @@ void TestCustomerEditor::birthdayGreetingsRunInsideTheSave()
     auto reset = qScopeGuard([] { TfrmCustomers::BirthdayGreetings = {}; });
     QStringList calls;
     bool fail = true;
-    TfrmCustomers::BirthdayGreetings = [&](QWidget *, const PersonData &c, bool firstSex) {
-        // Called once the customer row is written, with what the editor shows.
-        const QString flag = Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Code = ? AND "
-                                                   "CUST_Type = 'CUSTOMER'", {c.Code.toLongLong()}).toString();
-        calls << c.Code + QLatin1Char('|') + c.Name + QLatin1Char('|') + c.Birthday + QLatin1Char('|') + c.Mobile1 +
-                     QLatin1Char('|') + (firstSex ? QStringLiteral("آقای") : QStringLiteral("خانم")) + QLatin1Char('|') + flag;
-        if (fail)
-            throw DbError(QStringLiteral("خطا"), QStringLiteral("queue full"));
-        Sql::run(env.db(), "UPDATE Customers SET CUST_BDSMS_Send = 'TRUE' WHERE CUST_Code = ? AND CUST_Type = 'CUSTOMER'",
-                 {c.Code.toLongLong()});
+    TfrmCustomers::BirthdayGreetings = [&](QWidget *, const PersonData &c, bool firstSex) -> std::function<void()> {
+        // Asked before the save, with what the editor shows; the write runs once the customer row is written.
+        const QString asked = c.Code + QLatin1Char('|') + c.Name + QLatin1Char('|') + c.Birthday + QLatin1Char('|') +
+                              c.Mobile1 + QLatin1Char('|') + (firstSex ? QStringLiteral("آقای") : QStringLiteral("خانم"));
+        const bool stored = Sql::scalar(env.db(), "SELECT COUNT(*) FROM Customers").toInt() > 0;
+        return [&, asked, stored, code = c.Code] {
+            const QString flag = Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Code = ? AND "
+                                                       "CUST_Type = 'CUSTOMER'", {code.toLongLong()}).toString();
+            calls << asked + QLatin1Char('|') + (stored ? QStringLiteral("stored") : QString()) + QLatin1Char('|') + flag;
+            if (fail)
+                throw DbError(QStringLiteral("خطا"), QStringLiteral("queue full"));
+            Sql::run(env.db(), "UPDATE Customers SET CUST_BDSMS_Send = 'TRUE' WHERE CUST_Code = ? AND CUST_Type = "
+                               "'CUSTOMER'", {code.toLongLong()});
+        };
     };
     QPointer<TfrmCustomers> f = open(emNew);
     type(f, QStringLiteral("edtCUST_Code"), QStringLiteral("0012345679"));
@@ -914,7 +918,7 @@ void TestCustomerEditor::birthdayGreetingsRunInsideTheSave()
     fail = false;
     click(f, QStringLiteral("btnCustomer_Save"));
     QVERIFY(closed(f));
-    const QString call = QStringLiteral("0012345679|ناهید|1369/11/30|0912|خانم|");
+    const QString call = QStringLiteral("0012345679|ناهید|1369/11/30|0912|خانم||");
     QCOMPARE(calls, (QStringList{call, call}));
     QCOMPARE(Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Type = 'CUSTOMER'").toString(),
              QStringLiteral("TRUE"));

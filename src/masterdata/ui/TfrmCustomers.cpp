@@ -887,10 +887,9 @@ void TfrmCustomers::btnCustomer_SaveClick()
             return;
         }
         const bool firstSex = cbbCUST_Sex->currentIndex() == 0;
-        store.save(data, [this, &data, firstSex] {
-            if (BirthdayGreetings)
-                BirthdayGreetings(this, data.Customer, firstSex);
-        });
+        const std::function<void()> greetings =
+            BirthdayGreetings ? BirthdayGreetings(this, data.Customer, firstSex) : std::function<void()>();
+        store.save(data, greetings);
     } catch (const DbError &e) {
         ShowDbError(this, e);
         return;
