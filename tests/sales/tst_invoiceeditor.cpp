@@ -261,7 +261,9 @@ void InvoiceEditorTest::refusedSaveStoresNothing_data()
     QTest::newRow("prepayment 9e18") << "prepay:9000000000000000000"
                                      << notNumber(MoneyBounds::amountMessage(QStringLiteral("مبلغ پیش پرداخت"))) << false;
     QTest::newRow("two lines whose sum passes 10^15")
-        << "lines" << notNumber(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل"))) << false;
+        << "lines:900000000000000" << notNumber(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل"))) << false;
+    QTest::newRow("two lines whose sum wraps 64 bits")
+        << "lines:5000000000000000000" << notNumber(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل"))) << false;
     QTest::newRow("unknown customer") << "unknown"
                                       << notNumber(InvoiceStore::message(InvoiceSaveOutcome::UnknownCustomer)) << false;
     QTest::newRow("details declined") << "decline" << QStringList() << false;
@@ -300,13 +302,14 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
         f->edtINVL_INSM_Fee->setText(what.mid(4));
     else if (what.startsWith("prepay:"))
         f->edtINVL_Pay_Fee->setText(what.mid(7));
-    else if (what == "lines") {
-        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
-        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice, QStringLiteral("900000000000000"));
-        commit(f->sgInvoiceData, 1, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
-        commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("900000000000000"));
-        // The total is never shown wrapped or past the bound.
+    else if (what.startsWith("lines:")) {
+        for (int row : {0, 1}) {
+            commit(f->sgInvoiceData, row, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
+            commit(f->sgInvoiceData, row, TfrmInvoice::ItemPrice, what.mid(6));
+        }
+        // The total is never shown wrapped or past the bound: the words say why instead.
         QVERIFY(f->edtINVL_Total_Price->text().isEmpty());
+        QCOMPARE(f->edtTotalWords->text(), MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل")));
     }
     else if (what == "unknown") {
         f->edtINVL_CUST_Code->setText(QStringLiteral("3333333333"));
