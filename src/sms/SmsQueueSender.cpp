@@ -4,7 +4,6 @@
 #include "SendSoap.h"
 #include "SmsTemplates.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "settings/SettingsStore.h"
 
@@ -82,9 +81,9 @@ void SmsQueueSender::start()
             finish(switchedOffMessage());
             return;
         }
-        Shared::SMSUserName = m_user = settings->smsUser;
-        Shared::SMSPassword = m_password = settings->smsPassword;
-        Shared::SMSSenderNumber = m_sender = settings->smsNo;
+        m_user = settings->smsUser;
+        m_password = settings->smsPassword;
+        m_sender = settings->smsNo;
         if (settings->smsPasswordUnreadable) {
             finish(passwordUnreadableMessage());
             return;

@@ -11,6 +11,7 @@
 #include "masterdata/CustomerStore.h"
 #include "masterdata/ui/AcquaintanceGrid.h"
 #include "masterdata/ui/TfrmCustomers.h"
+#include "shell/UserRights.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -242,7 +243,6 @@ void TestCustomerEditor::newCustomerWithEverything()
     QVERIFY(closed(f));
     QCOMPARE(answerer.unexpected, 0);
     QCOMPARE(answerer.messages.size(), 1);
-    QVERIFY(Shared::CustomersChanged);
     QCOMPARE(changed.count(), 1);
 
     const CustomerData got = CustomerStore(env.db()).load(QStringLiteral("0012345679"));
@@ -346,6 +346,7 @@ void TestCustomerEditor::editLoadsAndSavesChanges()
 void TestCustomerEditor::viewIsReadOnly()
 {
     TestEnvironment env;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     seed(env.db(), QStringLiteral("0012345679"));
     const QStringList before = dump(env.db());
@@ -383,7 +384,7 @@ void TestCustomerEditor::viewIsReadOnly()
     click(f, QStringLiteral("btnCustomer_Close"));
     QVERIFY(closed(f));
     QCOMPARE(dump(env.db()), before);
-    QVERIFY(!Shared::CustomersChanged);
+    QCOMPARE(announced.count(), 0);
 }
 
 void TestCustomerEditor::refusedSaves_data()
@@ -408,6 +409,7 @@ void TestCustomerEditor::refusedSaves()
     QFETCH(QString, value);
     QFETCH(QString, message);
     TestEnvironment env;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     seed(env.db(), QStringLiteral("2271930413"));
     seed(env.db(), QStringLiteral("0012345679"));
@@ -427,7 +429,7 @@ void TestCustomerEditor::refusedSaves()
     QCOMPARE(edit(f, control)->text(), value);
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Name"))->text(), QStringLiteral("نام 'تایپ' شده"));
     QCOMPARE(dump(env.db()), before);
-    QVERIFY(!Shared::CustomersChanged);
+    QCOMPARE(announced.count(), 0);
     delete f;
 }
 
@@ -558,6 +560,7 @@ void TestCustomerEditor::changedCode()
 void TestCustomerEditor::viewerRoleCannotSave()
 {
     TestEnvironment env;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     TestEnvironment::setSession(QStringLiteral("guest"), QStringLiteral("مهمان"), RoleViewer);
     seed(env.db(), QStringLiteral("0012345679"));
@@ -569,7 +572,7 @@ void TestCustomerEditor::viewerRoleCannotSave()
     QCOMPARE(answerer.messageTexts(),
              QStringList{QStringLiteral("با توجه به ماهیت کاربری شما، قادر به تغییر اطلاعات نمی باشید.")});
     QVERIFY(closed(f));
-    QVERIFY(Shared::CustomersChanged);
+    QCOMPARE(announced.count(), 1);
     QCOMPARE(dump(env.db()), before);
 }
 
@@ -723,6 +726,7 @@ void TestCustomerEditor::documents()
 void TestCustomerEditor::databaseFailureKeepsEverything()
 {
     TestEnvironment env;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     seed(env.db(), QStringLiteral("0012345679"));
     Sql::run(env.db(), "CREATE TRIGGER fail BEFORE INSERT ON Files BEGIN SELECT RAISE(ABORT, 'disk full'); END");
@@ -736,7 +740,7 @@ void TestCustomerEditor::databaseFailureKeepsEverything()
     QVERIFY(!closed(f));
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Name"))->text(), QStringLiteral("تغییر نام"));
     QCOMPARE(dump(env.db()), before);
-    QVERIFY(!Shared::CustomersChanged);
+    QCOMPARE(announced.count(), 0);
 
     // Once the fault is gone the same screen saves.
     Sql::run(env.db(), "DROP TRIGGER fail");

@@ -2,6 +2,7 @@
 #include "common/MoneyBounds.h"
 #include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
+#include "data/HandOver.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
@@ -18,6 +19,7 @@
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmInvoiceDetails.h"
 #include "stock/StockDocumentStore.h"
+#include "shell/UserRights.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -127,6 +129,7 @@ void InvoiceEditorTest::wholeSale()
     TestEnvironment::setSession("admin", "admin", RoleSalesManager);
     seed(env.db());
     ModalAnswerer answerer;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::invoicesChanged);
     QPointer<TfrmInvoice> f = open(emNew);
     QCOMPARE(f->edtINVL_No->text(), QStringLiteral("1"));
 
@@ -209,7 +212,7 @@ void InvoiceEditorTest::wholeSale()
                                  NumberToWords("12250000").trimmed() + " ریال", "3,675,000 ريال", "1,715,000 ريال", "6",
                                  "5", "1405/01/15", "1405/11/20"}));
     QVERIFY(closed(f));
-    QVERIFY(Shared::InvoicesChanged);
+    QCOMPARE(announced.count(), 1);
 
     const QSqlDatabase db = env.db();
     QCOMPARE(TableRows::query(db, "SELECT INVL_No, INVL_Date, INVL_CUST_Code, INVL_Total_Price, INVL_Pay_Fee, INVL_INSM_Num, "
