@@ -10,6 +10,8 @@ inline constexpr int ApplicationId = 0x5658494E;
 // Schema version kept in PRAGMA user_version: 1 tables only, 2 with the indexes, 3 with the
 // name indexes that let the record picker find a customer by first or family name, 4 with the
 // stock indexes that the stock lists read their sums from, and the indexes that page the arrears
-// list by status (and customer) in stored order.
-inline constexpr int SchemaVersion = 5;
+// list by status (and customer) in stored order, 5 with the payment ledger, 6 with the reminders'
+// steps, 7 with the full-text index through which the find bar and the record picker search the
+// customers.
+inline constexpr int SchemaVersion = 7;
 }

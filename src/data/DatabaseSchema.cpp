@@ -1,6 +1,7 @@
 #include "DatabaseSchema.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -103,6 +104,13 @@ QList<Table> buildTables()
          5},
         // The shop's further options by name, besides the one-row Settings table.
         {"Options", {{"OPT_Name", T(60)}, {"OPT_Value", L}}, 5},
+        // The reminders of each installment row by step (days from the due date) and moment
+        // ("yyyy-MM-dd HH:mm"); SMSR_SMS_ID is 0 while the reminder waits for its day, the SMSList
+        // message once queued, -1 when dropped. A row paid in full takes its queued reminders back.
+        {"SmsReminders",
+         {{"SMSR_SMS_ID", N},       {"SMSR_INVL_No", N},        {"SMSR_INSM_Row", N},
+          {"SMSR_Step", N},         {"SMSR_Moment", T(16)}},
+         6},
     };
 }
 // Every key by which the stores and screens find, join, delete and sort rows.
@@ -161,8 +169,24 @@ QList<DatabaseSchema::Index> buildIndexes()
         {"UX_Options_Name", "Options", {"OPT_Name"}, 5, 0, true},
         {"IX_CallLog_Customer", "CallLog", {"CALL_CUST_Code", "CALL_ID"}, 5},
         {"IX_CallLog_ID", "CallLog", {"CALL_ID"}, 5},
+        {"IX_SmsReminders_Row", "SmsReminders", {"SMSR_INVL_No", "SMSR_INSM_Row", "SMSR_Step"}, 6},
+        {"IX_SmsReminders_Waiting", "SmsReminders", {"SMSR_SMS_ID", "SMSR_Moment"}, 6},
     };
 }
+
+// The customers list's shown columns: what its find bar and the record picker search.
+QList<DatabaseSchema::SearchTable> buildSearchTables()
+{
+    return {
+        {"CustomerSearch",
+         {"CUST_Code", "CUST_Sex", "CUST_Name", "CUST_Family", "CUST_Father", "CUST_ID", "CUST_Tel1", "CUST_Tel2",
+          "CUST_Tel3", "CUST_Mobile1", "CUST_Mobile2", "CUST_Mobile3", "CUST_Home_Address", "CUST_Work_Name",
+          "CUST_Work_Tel", "CUST_Work_Fax", "CUST_Work_Address"}},
+    };
+}
+
+// The tables FTS5 makes for each index, beside the virtual table itself.
+const char *const kSearchShadows[] = {"_data", "_idx", "_content", "_docsize", "_config"};
 
 QString differs(const QString &what)
 {
@@ -171,14 +195,21 @@ QString differs(const QString &what)
 
 } // namespace
 
+// The parts of a schema that a version has, those added since it left out.
+template<class Part>
+QList<Part> sinceVersion(const QList<Part> &all, int version)
+{
+    QList<Part> of;
+    for (const Part &p : all)
+        if (version >= p.firstVersion)
+            of << p;
+    return of;
+}
+
 QList<Table> DatabaseSchema::tables(int version)
 {
     static const QList<Table> all = buildTables();
-    QList<Table> of;
-    for (const Table &t : all)
-        if (version >= t.firstVersion)
-            of << t;
-    return of;
+    return sinceVersion(all, version);
 }
 
 QStringList DatabaseSchema::tableNames(int version)
@@ -214,6 +245,20 @@ QString DatabaseSchema::createIndexStatement(const Index &index)
              index.columns.join(QStringLiteral(", ")));
 }
 
+QList<DatabaseSchema::SearchTable> DatabaseSchema::searchTables(int version)
+{
+    static const QList<SearchTable> all = buildSearchTables();
+    return sinceVersion(all, version);
+}
+
+QString DatabaseSchema::createSearchTableStatement(const SearchTable &table)
+{
+    // Case is folded before the text is stored, so the tokens keep it: a match is then exactly a
+    // substring of the folded text.
+    return QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')")
+        .arg(table.name, table.columns.join(QStringLiteral(", ")));
+}
+
 bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
 {
     auto refuse = [why](const QString &what) {
@@ -231,6 +276,12 @@ bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
         expected.insert(QStringLiteral("table ") + t.name, createStatement(t));
     for (const Index &i : indexes(version))
         expected.insert(QStringLiteral("index ") + i.name, createIndexStatement(i));
+    QSet<QString> shadows; // SQLite writes these itself: their statements are its own
+    for (const SearchTable &t : searchTables(version)) {
+        expected.insert(QStringLiteral("table ") + t.name, createSearchTableStatement(t));
+        for (const char *suffix : kSearchShadows)
+            shadows.insert(t.name + QLatin1String(suffix));
+    }
 
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master")))
@@ -239,6 +290,10 @@ bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
     while (q.next()) {
         const QString type = q.value(0).toString();
         const QString name = q.value(1).toString();
+        if (type == QLatin1String("table") && shadows.contains(name)) {
+            shadows.remove(name);
+            continue;
+        }
         const auto it = expected.constFind(type + QLatin1Char(' ') + name);
         if (it == expected.constEnd()) {
             if (type == QLatin1String("trigger"))
@@ -251,7 +306,7 @@ bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)
             return refuse(QStringLiteral("تعریف ") + name);
         ++seen;
     }
-    if (seen != expected.size())
+    if (seen != expected.size() || !shadows.isEmpty())
         return refuse(QStringLiteral("جزء گمشده"));
     return true;
 }

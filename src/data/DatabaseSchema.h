@@ -32,6 +32,14 @@ public:
         bool unique = false;
     };
 
+    // A full-text index of a list's shown columns (SQLite FTS5, trigram tokens), filled and kept
+    // up to date by the stores with the texts folded for search; its rowid is the listed row's.
+    struct SearchTable {
+        QString name;
+        QStringList columns;
+        int firstVersion = 7;
+    };
+
     // The first schema version (tables only) and the current one (tables and indexes).
     static constexpr int FirstVersion = 1;
     static constexpr int CurrentVersion = AppConstants::SchemaVersion;
@@ -45,10 +53,15 @@ public:
     static QList<Index> indexes(int version = CurrentVersion);
     static QString createIndexStatement(const Index &index);
 
+    // The search indexes of a schema version (none before version 7).
+    static QList<SearchTable> searchTables(int version = CurrentVersion);
+    static QString createSearchTableStatement(const SearchTable &table);
+
     static bool isKnownVersion(int version) { return version >= FirstVersion && version <= CurrentVersion; }
 
     // True when the schema of `db` is exactly the one this program makes for `version`: its tables
-    // with their columns and types, its indexes, and nothing else (no trigger, no view, no other
+    // with their columns and types, its indexes and search indexes (with the tables SQLite keeps
+    // for them), and nothing else (no trigger, no view, no other
     // table or index). Otherwise *why tells (in Persian) what differs.
     static bool matches(const QSqlDatabase &db, int version, QString *why = nullptr);
 };

@@ -5,6 +5,8 @@
 #include "DatabaseSchema.h"
 #include "PrivateFile.h"
 #include "SharedValues.h"
+#include "DbError.h"
+#include "masterdata/CustomerSearchIndex.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +110,8 @@ bool TDM::CreateDatabase(const QString &file, QString *error)
                 statements << DatabaseSchema::createStatement(t);
             for (const DatabaseSchema::Index &i : DatabaseSchema::indexes())
                 statements << DatabaseSchema::createIndexStatement(i);
+            for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+                statements << DatabaseSchema::createSearchTableStatement(t);
             for (const QString &statement : statements) {
                 if (!ok)
                     break;
@@ -330,6 +334,21 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
         for (const QString &statement : carry)
             if (!q.exec(statement))
                 return failed(q);
+    }
+
+    // Version 7: the customers' search index, filled from the rows already stored.
+    if (version < 7) {
+        for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+            if (!q.exec(DatabaseSchema::createSearchTableStatement(t)))
+                return failed(q);
+        try {
+            CustomerSearchIndex::rebuild(db);
+        } catch (const DbError &e) {
+            if (why)
+                *why = QStringLiteral("به روزرسانی ساختار پایگاه داده انجام نشد.\n") + e.detail();
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
     }
 
     // Versions 2 and 3: the indexes. An index someone made by hand under one of our names but with

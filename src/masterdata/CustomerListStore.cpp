@@ -1,6 +1,6 @@
 #include "CustomerListStore.h"
+#include "CustomerSearchIndex.h"
 #include "CustomerStore.h"
-#include "ListSql.h"
 #include "data/Sql.h"
 #include "data/SqliteStatement.h"
 
@@ -80,15 +80,7 @@ KeyedTableModel::Source CustomerListStore::listSource()
 QList<ListPosition> CustomerListStore::search(const QSqlDatabase &db, const QString &text, bool matchCase,
                                               const QList<int> &fieldIndexes)
 {
-    // The code is searched as the list shows it, with the leading zeros the number column drops.
-    static const QString shownCode = ListSql::shownCode(QStringLiteral("CUST_Code"));
-    QStringList names;
-    for (int f : fieldIndexes)
-        if (f >= 0 && f < fields().size())
-            names << (f == 0 ? shownCode : fields().at(f));
-    QVariantList values;
-    const QString where = ListSql::containsClause(names, text, matchCase, values);
-    return keyset().matching(db, where, values);
+    return CustomerSearchIndex::search(db, text, matchCase, fieldIndexes);
 }
 
 std::optional<ListPosition> CustomerListStore::lastMatching(const QString &codeOrName) const

@@ -18,7 +18,8 @@ public:
     // The list in (CUST_Code, rowid) order, read through the index on (CUST_Type, CUST_Code).
     static KeysetList keyset();
     static KeyedTableModel::Source listSource();
-    // Positions of the customers whose listed fields (indexes into fields()) contain the text, in list order.
+    // Positions of the customers whose listed fields (indexes into fields()) contain the text, in list
+    // order, found through the search index with the text folded (CustomerSearchIndex).
     static QList<ListPosition> search(const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields);
     // The last customer in list order whose code, first name or family name equals the text.
     std::optional<ListPosition> lastMatching(const QString &codeOrName) const;

@@ -1,4 +1,5 @@
 #include "CustomerStore.h"
+#include "CustomerSearchIndex.h"
 #include "common/MoneyBounds.h"
 #include "common/NationalCode.h"
 #include "data/DbError.h"
@@ -265,8 +266,10 @@ void CustomerStore::save(const CustomerData &data, const std::function<void()> &
     }
     q.finish();
 
+    CustomerSearchIndex::forget(m_db, key);
     Sql::run(m_db, QStringLiteral("DELETE FROM Customers WHERE CUST_Code = ? AND CUST_Type = ?"), {key, kCustomer});
     insertPerson(m_db, data.Customer, kCustomer, QVariant(), flag);
+    CustomerSearchIndex::add(m_db, key);
     if (afterCustomerRow)
         afterCustomerRow();
 
@@ -305,6 +308,7 @@ void CustomerStore::removeCustomer(const QString &code)
         return;
     const QVariant key = codeValue(code);
     SqlTransaction tx(m_db);
+    CustomerSearchIndex::forget(m_db, key);
     Sql::run(m_db, QStringLiteral("DELETE FROM Customers WHERE CUST_Code = ? AND CUST_Type = ?"), {key, kCustomer});
     Sql::run(m_db,
              QStringLiteral("DELETE FROM Customers WHERE CUST_CUST_Sponser_Code = ? AND CUST_Type IN (?, ?, ?)"),

@@ -1,4 +1,7 @@
 #include "CallListStore.h"
+#include "sms/ReminderSteps.h"
+
+#include <algorithm>
 #include "ArrearsFilter.h"
 #include "common/JalaliDate.h"
 #include "data/DbError.h"
@@ -16,27 +19,63 @@ const QString CallListStore::NoAnswer = QStringLiteral("پاسخ نداد");
 
 QStringList CallListStore::outcomes() { return {Called, Promised, NoAnswer}; }
 
+QString CallListStore::listSql(bool countOnly)
+{
+    // Customers with rows late or reaching a reminder step: what they owe of the rows due by today,
+    // what falls due by the step, and their last call; those with a promise not yet passed are left out.
+    return QStringLiteral(
+               "SELECT %2 FROM ("
+               "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, "
+               "SUM(CASE WHEN s.INSM_TDate <= ? THEN %1 ELSE 0 END) AS late, "
+               "SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END) AS soon "
+               "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
+               "GROUP BY s.INSM_CUST_Code) t "
+               "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
+               "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "
+               "WHERE (t.late > 0 OR t.soon > 0) AND (l.CALL_Promise_Date IS NULL OR l.CALL_Promise_Date = '' OR "
+               "l.CALL_Promise_Date < ?)%3")
+        .arg(PaymentLedger::installmentLeftSql(),
+             countOnly ? QStringLiteral("COUNT(DISTINCT t.code)")
+                       : QStringLiteral("t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, c.CUST_Mobile2, c.CUST_Tel1, "
+                                        "c.CUST_Tel2, t.oldest, t.late, l.CALL_Outcome, l.CALL_Date, l.CALL_Promise_Date, "
+                                        "t.soon"),
+             countOnly ? QString() : QStringLiteral(" ORDER BY t.oldest, t.code"));
+}
+
+void CallListStore::bindList(SqliteStatement &q, const QDate &today) const
+{
+    const QString day = JalaliDate::toText(today);
+    // A reminder step before the due date brings the customer on the list that many days ahead.
+    const QString ahead = JalaliDate::toText(today.addDays(daysAhead()));
+    q.bind({day, day, InstallmentPayment::paidStatus(), ahead, day});
+}
+
+qint64 CallListStore::countForDay(const QDate &today) const
+{
+    SqliteStatement q(m_db, listSql(true), SqliteStatement::Reuse::Kept);
+    bindList(q, today);
+    return q.next() ? q.integer(0) : 0;
+}
+
+int CallListStore::daysAhead() const
+{
+    int ahead = 0;
+    {
+        SqliteStatement s(m_db, QStringLiteral("SELECT SET_Schedule_Day FROM Settings ORDER BY rowid LIMIT 1"),
+                          SqliteStatement::Reuse::Kept);
+        if (s.next())
+            ahead = std::clamp(int(s.integer(0)), 0, 7);
+    }
+    for (const ReminderStep &step : ReminderSteps::load(m_db))
+        ahead = std::max(ahead, -step.day);
+    return ahead;
+}
+
 QList<CallListStore::Entry> CallListStore::forDay(const QDate &today) const
 {
     QList<Entry> list;
-    const QString day = JalaliDate::toText(today);
-    // Late customers with what they owe of the rows due by today, and their last call; those with a
-    // promise not yet passed are left out.
-    SqliteStatement q(
-        m_db,
-        QStringLiteral(
-            "SELECT t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, c.CUST_Mobile2, c.CUST_Tel1, c.CUST_Tel2, "
-            "t.oldest, t.late, l.CALL_Outcome, l.CALL_Date, l.CALL_Promise_Date FROM ("
-            "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, SUM(%1) AS late "
-            "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
-            "GROUP BY s.INSM_CUST_Code) t "
-            "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
-            "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "
-            "WHERE t.late > 0 AND (l.CALL_Promise_Date IS NULL OR l.CALL_Promise_Date = '' OR l.CALL_Promise_Date < ?) "
-            "ORDER BY t.oldest, t.code")
-            .arg(PaymentLedger::installmentLeftSql()),
-        SqliteStatement::Reuse::Kept);
-    q.bind({InstallmentPayment::paidStatus(), day, day});
+    SqliteStatement q(m_db, listSql(false), SqliteStatement::Reuse::Kept);
+    bindList(q, today);
     QString lastCode;
     while (q.next()) {
         Entry e;
@@ -51,6 +90,7 @@ QList<CallListStore::Entry> CallListStore::forDay(const QDate &today) const
         e.oldestDue = q.text(7).trimmed();
         e.daysLate = CollectionRules::daysLate(e.oldestDue, today);
         e.amountLate = q.integer(8);
+        e.amountDueSoon = q.integer(12);
         e.lastOutcome = q.text(9);
         e.lastCallDate = q.text(10);
         e.promiseDate = q.text(11);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class SqliteStatement;
+
 // Whom the desk calls today: customers with installments due and unpaid, the most overdue first,
 // with their phones and their guarantors' phones. What each call brought is recorded per customer;
 // a promise to pay by a date keeps the customer off the list until that date has passed.
@@ -25,9 +27,15 @@ public:
         QString oldestDue;           // the earliest unpaid due date
         qint64 daysLate = 0;         // of that row on the day asked for
         qint64 amountLate = 0;       // what is left of the rows due by that day
+        qint64 amountDueSoon = 0;    // what falls due within the days of the earliest reminder step
         QString lastOutcome, lastCallDate, promiseDate;
     };
-    // The list on `today`.
+    // How many days before a due date the customer is called: the earliest reminder step before it
+    // (the settings row's reminder or a further step); 0 when there is none.
+    int daysAhead() const;
+    // How many customers forDay() lists, without reading their names and phones.
+    qint64 countForDay(const QDate &today) const;
+    // The list on `today`: customers with rows late or due within daysAhead().
     QList<Entry> forDay(const QDate &today) const;
 
     struct Call {
@@ -42,5 +50,7 @@ public:
     QList<Call> calls(const QString &customerCode) const;
 
 private:
+    static QString listSql(bool countOnly);
+    void bindList(SqliteStatement &q, const QDate &today) const;
     QSqlDatabase m_db;
 };

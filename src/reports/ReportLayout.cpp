@@ -1,4 +1,5 @@
 #include "ReportLayout.h"
+#include "ListTablePainter.h"
 #include "LongListTable.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -128,55 +130,11 @@ QString sizedPictures(const QString &html, const QMap<QString, QImage> &images)
     return out;
 }
 
-// A list of at least this many rows is laid out in runs of rows (layOutInRuns): the text layout
-// takes longer per row the longer one table is, and a sheet of a long table longer to paint.
-constexpr int kRowsToSplit = 150;
-// Rows of the first run, and full sheets of each later one. A later run takes one row more than
-// its sheets hold: that row alone opens its last sheet and is laid out again by the next run
-// (when rows differ in height, all the rows of a run's last sheet are).
-constexpr int kFirstRunRows = 100;
-constexpr int kSheetsPerRun = 8;
-
-// The table number `index` among the tables of the body (not counting tables in tables).
-QTextTable *tableOf(const QTextDocument &document, int index)
-{
-    int at = 0;
-    for (QTextFrame *frame : document.rootFrame()->childFrames())
-        if (auto *table = qobject_cast<QTextTable *>(frame); table && at++ == index)
-            return table;
-    return nullptr;
-}
-
-// The widths the layout gave the columns of a table, padding included: what a fixed width
-// constraint sets. Read on its last row, whose cells must wrap.
-QList<double> columnWidthsOf(const QTextDocument &document, int index)
-{
-    const QTextTable *table = tableOf(document, index);
-    if (!table || table->rows() == 0)
-        return {};
-    QAbstractTextDocumentLayout *layout = document.documentLayout();
-    const double tablePadding = table->format().cellPadding();
-    QList<double> widths;
-    for (int c = 0; c < table->columns(); ++c) {
-        const QTextTableCell cell = table->cellAt(table->rows() - 1, c);
-        if (cell.columnSpan() != 1)
-            return {};
-        const QTextTableCellFormat format = cell.format().toTableCellFormat();
-        auto padding = [&](QTextFormat::Property side) {
-            return format.hasProperty(side) ? format.doubleProperty(side) : tablePadding;
-        };
-        widths << layout->blockBoundingRect(cell.firstCursorPosition().block()).width() +
-                      padding(QTextFormat::TableCellLeftPadding) + padding(QTextFormat::TableCellRightPadding);
-    }
-    // The layout gives a cell a whole number of units, where a text that may not wrap needs its
-    // fraction: a unit more for every column, so that no run of rows widens one, taken from the
-    // widest column.
-    const qsizetype widest = std::max_element(widths.cbegin(), widths.cend()) - widths.cbegin();
-    for (double &w : widths)
-        w += 1;
-    widths[widest] -= widths.size();
-    return widths;
-}
+// A table of at least this many rows is drawn by the table painter: laid out as text, a list
+// takes longer per row the longer it is, and its first sheet waits for its last.
+constexpr int kListRows = 150;
+// The gap between the list's last row and the text after it.
+constexpr double kAfterListGap = 6;
 
 QFont fontOf(const QString &family, double pixels, bool bold)
 {
@@ -187,7 +145,7 @@ QFont fontOf(const QString &family, double pixels, bool bold)
 }
 } // namespace
 
-ReportLayout::ReportLayout(const ReportDocument &document)
+ReportLayout::ReportLayout(const ReportDocument &document, Pace pace)
     : m_document(document), m_metricsDevice(8, 8, QImage::Format_RGB32)
 {
     const double a4Short = 210 * kMillimetre, a4Long = 297 * kMillimetre;
@@ -204,14 +162,18 @@ ReportLayout::ReportLayout(const ReportDocument &document)
     if (!document.letterhead.logo.isEmpty())
         m_logo = QImage::fromData(document.letterhead.logo);
 
-    m_bodyHtml = cellsInDrawingOrder(sizedPictures(document.bodyHtml, document.images));
-    if (!layOutInRuns(m_bodyHtml))
+    // The table painter takes a list's cells in reading order; the text layout, in drawing order.
+    const QString sized = sizedPictures(document.bodyHtml, document.images);
+    m_bodyHtml = cellsInDrawingOrder(sized);
+    if (!startList(sized))
         layOutWhole(m_bodyHtml);
+    if (pace == Pace::Whole)
+        layOutMore(std::numeric_limits<int>::max());
 }
 
 ReportLayout::~ReportLayout() = default;
 
-std::unique_ptr<QTextDocument> ReportLayout::newPart(const QString &html, const QList<double> &columnWidths, int tableIndex)
+std::unique_ptr<QTextDocument> ReportLayout::newPart(const QString &html)
 {
     auto part = std::make_unique<QTextDocument>();
     part->setDefaultFont(fontOf(m_document.fontFamily, 12, false));
@@ -223,16 +185,6 @@ std::unique_ptr<QTextDocument> ReportLayout::newPart(const QString &html, const 
     for (auto it = m_document.images.cbegin(); it != m_document.images.cend(); ++it)
         part->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
     part->setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + html + QStringLiteral("</div></body></html>"));
-    if (!columnWidths.isEmpty()) {
-        if (QTextTable *table = tableOf(*part, tableIndex)) {
-            QTextTableFormat format = table->format();
-            QList<QTextLength> constraints;
-            for (const double w : columnWidths)
-                constraints << QTextLength(QTextLength::FixedLength, w);
-            format.setColumnWidthConstraints(constraints);
-            table->setFormat(format);
-        }
-    }
     // The layout is made only once the page is read in: made earlier, it lays the text out while
     // it is being read, and again for the sheet's size.
     part->documentLayout()->setPaintDevice(&m_metricsDevice);
@@ -244,73 +196,134 @@ void ReportLayout::layOutWhole(const QString &html)
 {
     m_parts.push_back(newPart(html));
     const int pages = usedPages(*m_parts.back());
+    const double height = m_bodyRect.height();
     for (int page = 0; page < pages; ++page)
-        m_sheets.append({0, page});
+        m_sheets.append(Sheet{Piece{0, page, 0, 0, 0, height}});
 }
 
-bool ReportLayout::layOutInRuns(const QString &html)
+namespace {
+// Whether html shows anything: text, a picture, a rule or a table's frame.
+bool showsSomething(const QString &html)
 {
-    const std::optional<LongListTable> table = LongListTable::find(html, kRowsToSplit);
+    static const QRegularExpression visible(QStringLiteral("<(img|hr|table)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    if (visible.match(html).hasMatch())
+        return true;
+    QString text = html;
+    return !text.remove(tag).remove(QStringLiteral("&nbsp;")).trimmed().isEmpty();
+}
+} // namespace
+
+bool ReportLayout::startList(const QString &html)
+{
+    const std::optional<LongListTable> table = LongListTable::find(html, kListRows);
     if (!table)
         return false;
-    // One set of column widths for every run, those the whole list would get: worked out on the
-    // header and, per column, the rows with the longest text and the longest word.
-    const QFontMetricsF metrics(fontOf(m_document.fontFamily, 12, false), &m_metricsDevice);
-    std::unique_ptr<QTextDocument> probe = newPart(table->html(table->widestRows(metrics), false, false));
-    const QList<double> widths = columnWidthsOf(*probe, 0);
-    probe.reset();
-    if (widths.isEmpty())
-        return false;
-
     const double height = m_bodyRect.height();
-    const qsizetype rows = table->rows.size();
-    qsizetype from = 0, runRows = kFirstRunRows;
-    while (from < rows) {
-        const qsizetype to = qMin(rows, from + runRows);
-        const bool first = from == 0, last = to == rows;
-        std::unique_ptr<QTextDocument> part =
-            newPart(table->html(table->rows.mid(from, to - from), first, last), widths, first ? table->tablesBefore : 0);
+    std::unique_ptr<ListTablePainter> list =
+        std::make_unique<ListTablePainter>(*table, m_document.fontFamily, m_bodyRect.width(), m_document.images, &m_metricsDevice);
+    if (list->headerHeight() > height / 3)
+        return false;
+    m_list = std::move(list);
+    m_before = cellsInDrawingOrder(table->before);
+    m_after = cellsInDrawingOrder(table->after);
+    m_open.clear();
+    m_nextTop = 0;
+    m_nextRow = 0;
+    if (showsSomething(m_before)) {
+        std::unique_ptr<QTextDocument> part = newPart(m_before);
+        const int pages = usedPages(*part);
         const int index = int(m_parts.size());
-        if (last) {
-            const int pages = usedPages(*part);
-            for (int page = 0; page < pages; ++page)
-                m_sheets.append({index, page});
-            m_parts.push_back(std::move(part));
-            break;
-        }
-        const QTextTable *laid = tableOf(*part, first ? table->tablesBefore : 0);
-        if (!laid) {
-            m_sheets.clear();
-            m_parts.clear();
-            return false;
-        }
-        QAbstractTextDocumentLayout *layout = part->documentLayout();
-        // The sheet a row of the run is printed on, by its first cell.
-        auto sheetOf = [&](qsizetype row) {
-            const QTextBlock block = laid->cellAt(int(table->headRows + row), 0).firstCursorPosition().block();
-            return int(std::floor(layout->blockBoundingRect(block).top() / height));
-        };
-        // The rows on the run's last sheet, which more rows would fill further, start the next
-        // run: they stand at the top of its first sheet under the header, as they would here.
-        const int lastSheet = sheetOf(to - from - 1);
-        qsizetype next = to - from - 1;
-        while (next > 0 && sheetOf(next - 1) == lastSheet)
-            --next;
-        if (next == 0) { // the run does not reach past one sheet yet
-            runRows *= 2;
-            continue;
-        }
-        for (int page = 0; page < lastSheet; ++page)
-            m_sheets.append({index, page});
+        // Text that fills sheets of its own before the list (never so in the program's pages).
+        for (int page = 0; page + 1 < pages; ++page)
+            m_sheets.append(Sheet{Piece{index, page, 0, 0, 0, height}});
+        const double last = usedHeight(*part) - (pages - 1) * height;
+        m_open.append(Piece{index, pages - 1, 0, 0, 0, last});
+        m_nextTop = last + kAfterListGap;
         m_parts.push_back(std::move(part));
-        // The rows of the sheet before, a full one, size the next run.
-        qsizetype full = 0;
-        for (qsizetype row = next - 1; row >= 0 && sheetOf(row) == lastSheet - 1; --row)
-            ++full;
-        runRows = kSheetsPerRun * qMax<qsizetype>(1, full) + 1;
-        from += next;
     }
     return true;
+}
+
+void ReportLayout::closeSheet()
+{
+    m_sheets.append(m_open);
+    m_open.clear();
+    m_nextTop = 0;
+}
+
+bool ReportLayout::layOutMore(int rows)
+{
+    if (m_complete)
+        return true;
+    if (!m_list) {
+        m_complete = true;
+        return true;
+    }
+    const double height = m_bodyRect.height();
+    for (int done = 0; done < rows && m_nextRow < m_list->rowCount(); ++done) {
+        const double rowHeight = m_list->rowHeight(m_nextRow);
+        const bool rowsOnSheet = !m_open.isEmpty() && m_open.last().part < 0;
+        // A row goes on the next sheet when it would run past this one's end, unless it is the
+        // first under the header (a row taller than a sheet is cut at the sheet's end).
+        if (rowsOnSheet ? m_nextTop + rowHeight > height && m_open.last().endRow > m_open.last().firstRow
+                        : !m_open.isEmpty() && m_nextTop + m_list->headerHeight() + rowHeight > height)
+            closeSheet();
+        if (m_open.isEmpty() || m_open.last().part >= 0) {
+            m_open.append(Piece{-1, 0, m_nextRow, m_nextRow, m_nextTop, m_list->headerHeight()});
+            m_nextTop += m_list->headerHeight();
+        }
+        Piece &piece = m_open.last();
+        ++piece.endRow;
+        piece.height += rowHeight;
+        m_nextTop += rowHeight;
+        ++m_nextRow;
+    }
+    if (m_nextRow < m_list->rowCount())
+        return false;
+    endList();
+    m_complete = true;
+    return true;
+}
+
+void ReportLayout::endList()
+{
+    const double height = m_bodyRect.height();
+    if (!showsSomething(m_after)) {
+        closeSheet();
+        return;
+    }
+    std::unique_ptr<QTextDocument> part = newPart(m_after);
+    const int index = int(m_parts.size());
+    const int pages = usedPages(*part);
+    const double used = usedHeight(*part);
+    if (pages == 1 && m_nextTop + kAfterListGap + used <= height) {
+        m_open.append(Piece{index, 0, 0, 0, m_nextTop + kAfterListGap, used});
+        closeSheet();
+    } else {
+        closeSheet();
+        for (int page = 0; page < pages; ++page)
+            m_sheets.append(Sheet{Piece{index, page, 0, 0, 0, height}});
+    }
+    m_parts.push_back(std::move(part));
+}
+
+double ReportLayout::usedHeight(const QTextDocument &part) const
+{
+    QAbstractTextDocumentLayout *layout = part.documentLayout();
+    double bottom = 0;
+    for (QTextBlock block = part.begin(); block.isValid(); block = block.next())
+        if (!block.text().trimmed().isEmpty() || block.next().isValid())
+            bottom = qMax(bottom, layout->blockBoundingRect(block).bottom());
+    // A table's frame and its cells' padding end below its last text.
+    for (QTextFrame *frame : part.rootFrame()->childFrames())
+        bottom = qMax(bottom, layout->frameBoundingRect(frame).bottom());
+    return std::ceil(bottom + 2);
+}
+
+int ReportLayout::listRows() const
+{
+    return m_list ? m_list->rowCount() : 0;
 }
 
 int ReportLayout::pageCount() const
@@ -335,12 +348,17 @@ int ReportLayout::usedPages(const QTextDocument &part) const
 
 QString ReportLayout::bodyText() const
 {
-    if (m_parts.size() == 1)
+    if (!m_list)
         return m_parts.front()->toPlainText();
-    // The runs of a long list repeat its header and overlap: the text of the body as one.
-    QTextDocument whole;
-    whole.setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + m_bodyHtml + QStringLiteral("</div></body></html>"));
-    return whole.toPlainText();
+    QStringList text;
+    for (const QString &html : {m_before, m_after}) {
+        QTextDocument part;
+        part.setHtml(QStringLiteral("<html><body dir=\"rtl\"><div dir=\"rtl\">") + html + QStringLiteral("</div></body></html>"));
+        text << part.toPlainText().trimmed();
+    }
+    text.insert(1, m_list->text());
+    text.removeAll(QString());
+    return text.join(QLatin1Char('\n'));
 }
 
 void ReportLayout::paintHeader(QPainter &painter) const
@@ -383,7 +401,8 @@ void ReportLayout::paintFooter(QPainter &painter, int index) const
                          lines.at(i));
     }
     painter.setFont(fontOf(m_document.fontFamily, 12, true));
-    const QString pageText = QStringLiteral("صفحه : %1 از : %2").arg(index + 1).arg(pageCount());
+    const QString total = m_complete ? QString::number(pageCount()) : QString(QChar(0x2026));
+    const QString pageText = QStringLiteral("صفحه : %1 از : %2").arg(index + 1).arg(total);
     const QRectF pageRect(r.left(), r.top() + 4, r.width() * 0.25, lineHeight);
     painter.drawText(pageRect, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter | Qt::TextSingleLine, pageText);
 }
@@ -398,18 +417,31 @@ void ReportLayout::paintPage(QPainter &painter, int index) const
     paintFooter(painter, index);
 
     if (index >= 0 && index < m_sheets.size()) {
-        const Sheet sheet = m_sheets.at(index);
-        const double height = m_bodyRect.height();
         painter.translate(m_bodyRect.topLeft());
-        // A few units of the margin on either side, so that a table as wide as the body keeps the
-        // outer half of its frame; above and below the sheet's cut stays exact.
-        constexpr double bleed = 4;
-        painter.setClipRect(QRectF(-bleed, 0, m_bodyRect.width() + 2 * bleed, height));
-        painter.translate(0, -sheet.page * height);
+        for (const Piece &piece : m_sheets.at(index))
+            paintPiece(painter, piece);
+    }
+    painter.restore();
+}
+
+void ReportLayout::paintPiece(QPainter &painter, const Piece &piece) const
+{
+    painter.save();
+    // A few units of the margin on either side, so that a table as wide as the body keeps the
+    // outer half of its frame; above and below the piece's cut stays exact.
+    constexpr double bleed = 4;
+    painter.setClipRect(QRectF(-bleed, piece.top, m_bodyRect.width() + 2 * bleed,
+                              qMin(piece.height + 1, m_bodyRect.height() - piece.top)));
+    if (piece.part < 0) {
+        m_list->paintHeader(painter, piece.top);
+        m_list->paintRows(painter, piece.firstRow, piece.endRow, piece.top + m_list->headerHeight());
+    } else {
+        const double height = m_bodyRect.height();
+        painter.translate(0, piece.top - piece.page * height);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(-bleed, sheet.page * height, m_bodyRect.width() + 2 * bleed, height);
+        context.clip = QRectF(-bleed, piece.page * height, m_bodyRect.width() + 2 * bleed, qMin(height, piece.height + 1));
         context.palette.setColor(QPalette::Text, Qt::black);
-        m_parts.at(sheet.part)->documentLayout()->draw(&painter, context);
+        m_parts.at(piece.part)->documentLayout()->draw(&painter, context);
     }
     painter.restore();
 }

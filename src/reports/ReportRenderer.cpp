@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QThread>
 
+#include <limits>
+
 namespace {
 // The renderers' threads by serial number. A thread that has ended is deleted by whoever takes it
 // out of the list first: the owner's event loop, or the program's end.
@@ -42,7 +44,11 @@ void reap(quint64 id)
 
 ReportRenderer::ReportRenderer(const ReportDocument &document) : m_document(document) {}
 
-ReportRenderer::~ReportRenderer() = default;
+// A layout left between two slices (the thread ended first) is under way no more.
+ReportRenderer::~ReportRenderer()
+{
+    layoutEnded();
+}
 
 ReportRenderer *ReportRenderer::start(const ReportDocument &document)
 {
@@ -85,6 +91,7 @@ void ReportRenderer::release()
     QMetaObject::invokeMethod(
         this,
         [this] {
+            layoutEnded();
             m_layout.reset();
             QThread::currentThread()->quit();
         },
@@ -96,9 +103,36 @@ void ReportRenderer::layOut()
     if (released())
         return;
     ++rendererThreads().layingOut;
-    m_layout = std::make_unique<ReportLayout>(m_document);
-    --rendererThreads().layingOut;
-    emit ready(m_layout->pageCount(), m_layout->pageSize());
+    m_layingOut = true;
+    m_layout = std::make_unique<ReportLayout>(m_document, ReportLayout::Pace::InSlices);
+    layOutSlice();
+}
+
+void ReportRenderer::layOutSlice()
+{
+    if (released() || !m_layout || m_layout->isComplete())
+        return;
+    // Slices until a sheet more is laid out; then sheets asked for meanwhile are painted before
+    // the next slice (both are queued on this thread's loop).
+    bool complete = false;
+    do
+        complete = m_layout->layOutMore(RowsPerSlice);
+    while (!complete && m_layout->pageCount() <= m_sheetsTold);
+    if (complete) {
+        layoutEnded();
+        emit ready(m_layout->pageCount(), m_layout->pageSize());
+        return;
+    }
+    m_sheetsTold = m_layout->pageCount();
+    emit sheetsLaidOut(m_sheetsTold, m_layout->pageSize());
+    QMetaObject::invokeMethod(this, &ReportRenderer::layOutSlice, Qt::QueuedConnection);
+}
+
+void ReportRenderer::layoutEnded()
+{
+    if (m_layingOut)
+        --rendererThreads().layingOut;
+    m_layingOut = false;
 }
 
 void ReportRenderer::paintSheets(const QList<int> &sheets, double scale)
@@ -152,6 +186,11 @@ void ReportRenderer::runJob(const Job &job)
     if (!m_layout || released()) {
         emit jobFinished(-1, QString());
         return;
+    }
+    if (!m_layout->isComplete()) {
+        m_layout->layOutMore(std::numeric_limits<int>::max());
+        layoutEnded();
+        emit ready(m_layout->pageCount(), m_layout->pageSize());
     }
     auto progress = [this](int done, int total) { emit jobProgress(done, total); };
     auto cancelled = [this] { return m_jobCancelled.load() || released(); };

@@ -15,8 +15,9 @@ class QPagedPaintDevice;
 class ReportLayout;
 
 // Keeps a document's layout on a thread of its own for as long as a preview shows it: laying a
-// long list out (about a second per thousand table rows) and painting its sheets never hold up
-// the window. The layout is made, painted and deleted on that thread, since its shaped text keeps
+// long list out and painting its sheets never hold up the window. A long list is laid out a slice
+// of rows at a time: its first sheets are told (sheetsLaidOut) and can be painted while the rest
+// are laid out; ready() gives the count once all are. The layout is made, painted and deleted on that thread, since its shaped text keeps
 // the font engines of the thread that laid it out.
 //
 // The owner calls the functions below from its own thread; they only queue the work. Answers come
@@ -33,6 +34,9 @@ public:
     using Job = std::function<int(const ReportLayout &layout, const Progress &progress, const Cancelled &cancelled,
                                   QString *error)>;
 
+    // Rows of a long list laid out between two looks at the sheets wanted.
+    static constexpr int RowsPerSlice = 250;
+
     // Starts laying `document` out on a new thread; ready() tells when it is done.
     static ReportRenderer *start(const ReportDocument &document);
     // The owner is done with the renderer: waiting sheets and jobs are dropped, a running job is
@@ -42,7 +46,8 @@ public:
     // Paints `sheets` (0-based, most wanted first) as pictures at `scale` device pixels per layout
     // unit, one sheetPainted() each; replaces sheets asked for before and not yet painted.
     void paintSheets(const QList<int> &sheets, double scale);
-    // Runs `job` once the layout is ready, after the sheets being painted; jobProgress() and
+    // Runs `job` on the complete layout (what is left is laid out first), after the sheets being
+    // painted; jobProgress() and
     // jobFinished() report on it. One job at a time.
     void run(Job job);
     // Asks the running (or waiting) job to stop at its next check.
@@ -61,6 +66,8 @@ public:
     static void waitForAll();
 
 signals:
+    // The first sheets of a document still being laid out, then more: `count` sheets so far.
+    void sheetsLaidOut(int count, const QSizeF &pageSize);
     void ready(int pageCount, const QSizeF &pageSize);
     void sheetPainted(int index, double scale, const QImage &image);
     void jobProgress(int done, int total);
@@ -71,12 +78,16 @@ private:
     ~ReportRenderer() override;
 
     void layOut();
+    void layOutSlice();
+    void layoutEnded();
     void paintNext();
     void runJob(const Job &job);
     bool released() const { return m_released.load(); }
 
     ReportDocument m_document;
     std::unique_ptr<ReportLayout> m_layout;
+    int m_sheetsTold = 0;
+    bool m_layingOut = false;
 
     // Shared with the owner's thread.
     QMutex m_mutex;

@@ -22,30 +22,38 @@ TodaysDeskStore::Figures TodaysDeskStore::figures(const QDate &day) const
     f.day = day;
     const QString today = JalaliDate::toText(day);
     const QString weekEnd = JalaliDate::toText(day.addDays(6));
+    // How late the late money is, by the shop's edges; each bucket a range of due dates.
+    f.edges = ArrearsAgeingStore(m_db).edges();
+    const QString e1 = JalaliDate::toText(day.addDays(-f.edges.at(0)));
+    const QString e2 = JalaliDate::toText(day.addDays(-f.edges.at(1)));
+    const QString e3 = JalaliDate::toText(day.addDays(-f.edges.at(2)));
     {
-        // Due dates are Jalali texts that sort as days: today, the week after it, and before it.
+        // One pass over the unpaid rows due by the week's end: due dates are Jalali texts that sort
+        // as days, so today, the week after it, before it and each bucket are ranges of them.
         SqliteStatement q(m_db,
                           QStringLiteral("SELECT SUM(s.INSM_TDate = ?), SUM(CASE WHEN s.INSM_TDate = ? THEN %1 ELSE 0 END), "
                                          "SUM(s.INSM_TDate > ? AND s.INSM_TDate <= ?), "
                                          "SUM(CASE WHEN s.INSM_TDate > ? AND s.INSM_TDate <= ? THEN %1 ELSE 0 END), "
-                                         "SUM(s.INSM_TDate < ?), SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) "
+                                         "SUM(s.INSM_TDate < ?), SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END), "
+                                         "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
+                                         "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
+                                         "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
+                                         "SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) "
                                          "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
                                          "AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = 'CUSTOMER' "
                                          "AND c.CUST_Code = s.INSM_CUST_Code)")
                               .arg(PaymentLedger::installmentLeftSql()),
                           SqliteStatement::Reuse::Kept);
-        q.bind({today, today, today, weekEnd, today, weekEnd, today, today, InstallmentPayment::paidStatus(), weekEnd});
+        q.bind({today, today, today, weekEnd, today, weekEnd, today, today, today, e1, e1, e2, e2, e3, e3,
+                InstallmentPayment::paidStatus(), weekEnd});
         if (q.next()) {
             f.dueToday = {q.integer(0), q.integer(1)};
             f.dueThisWeek = {q.integer(2), q.integer(3)};
             f.late = {q.integer(4), q.integer(5)};
+            for (int b = 1; b < ArrearsAgeingStore::BucketCount; ++b)
+                f.lateBuckets[b] = q.integer(5 + b);
         }
     }
-    // How late the late money is.
-    const ArrearsAgeingStore::Result ageing = ArrearsAgeingStore(m_db).byCustomer(day);
-    f.edges = ageing.edges;
-    for (int b = 1; b < ArrearsAgeingStore::BucketCount; ++b)
-        f.lateBuckets[b] = ageing.totals.buckets[b];
     {
         SqliteStatement q(m_db,
                           QStringLiteral("SELECT PAY_Pay_Mode, COUNT(*), SUM(PAY_Amount) FROM Payments WHERE PAY_Date = ? "
@@ -64,6 +72,6 @@ TodaysDeskStore::Figures TodaysDeskStore::figures(const QDate &day) const
             tooLarge();
         f.paidToday = *paid.value();
     }
-    f.toCall = CallListStore(m_db).forDay(day).size();
+    f.toCall = CallListStore(m_db).countForDay(day);
     return f;
 }

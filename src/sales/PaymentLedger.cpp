@@ -8,6 +8,7 @@
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
+#include "sms/ReminderQueue.h"
 #include "sms/MobileNumber.h"
 #include "sms/SmsQueueWriter.h"
 #include "sms/SmsTemplates.h"
@@ -363,6 +364,8 @@ qint64 PaymentLedger::writeRecord(const QString &kind, const PaymentRequest &req
         if (row.changes() < 1)
             throw DbError(kChanged, QStringLiteral("installment row not updated"));
         row.reset();
+        if (closed)
+            ReminderQueue::withdraw(m_db, request.invoiceNo, l.row);
     }
     return no;
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include "sms/ReminderSteps.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // The shop's settings: the one row of table Settings.
@@ -20,6 +23,8 @@ struct SettingsRecord {
     bool delayFeeLast = false;
     QString payoffDiscountFormula;
     QString receiptSmsText;
+    // Reminders besides the one before the due date (scheduleDay, scheduleText); a named option.
+    QList<ReminderStep> reminderSteps;
     // SMS panel account. The panel needs the password itself, so it is stored sealed (SecretBox)
     // under a key kept outside the database, and comes back here as typed.
     QString smsUser, smsPassword, smsNo;

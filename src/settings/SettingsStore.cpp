@@ -1,4 +1,5 @@
 #include "SettingsStore.h"
+#include "OptionStore.h"
 #include "sales/CollectionRules.h"
 #include "data/DbError.h"
 #include "data/SecretBox.h"
@@ -183,6 +184,7 @@ SettingsRecord SettingsStore::loadOrDefaults(bool *found) const
     r.delayFeeLast = rules.feeLast;
     r.payoffDiscountFormula = rules.payoffDiscountFormula;
     r.receiptSmsText = rules.receiptSmsTemplate;
+    r.reminderSteps = ReminderSteps::load(m_db);
     return r;
 }
 
@@ -231,5 +233,6 @@ void SettingsStore::save(const SettingsRecord &record)
     rules.payoffDiscountFormula = record.payoffDiscountFormula;
     rules.receiptSmsTemplate = record.receiptSmsText.trimmed();
     rules.saveOptions(m_db);
+    OptionStore(m_db).setValue(ReminderSteps::OptionName, ReminderSteps::encode(ReminderSteps::sorted(record.reminderSteps)));
     transaction.commit();
 }

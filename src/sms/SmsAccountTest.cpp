@@ -33,6 +33,11 @@ void SmsAccountTest::start(const Account &account, const QString &mobile)
     }
     if (!m_configSet)
         m_config = SmsPanelConfig::current();
+    if (!m_config.hasAddress()) {
+        emit resultShown(SmsPanelConfig::missingAddressMessage());
+        emit finished();
+        return;
+    }
     m_account = account;
     emit resultShown(sendingMessage());
     m_client = new SendSoap(m_config, this);

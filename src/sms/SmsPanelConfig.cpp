@@ -15,6 +15,52 @@ std::optional<SmsPanelConfig> &overridden()
 }
 } // namespace
 
+QString SmsPanelConfig::missingAddressMessage()
+{
+    return QStringLiteral("نشانی سامانه پیامکی وارد نشده است. آن را در تنظیمات، بخش پیامک، وارد نمایید.");
+}
+
+QString SmsPanelConfig::address() const
+{
+    if (host.isEmpty())
+        return QString();
+    return url(QString()).toString(QUrl::RemovePath | QUrl::StripTrailingSlash);
+}
+
+std::optional<SmsPanelConfig> SmsPanelConfig::withAddress(const SmsPanelConfig &base, const QString &text)
+{
+    SmsPanelConfig c = base;
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) {
+        c.host.clear();
+        c.port = -1;
+        return c;
+    }
+    const QUrl u(typed.contains(QLatin1String("://")) ? typed : QStringLiteral("https://") + typed, QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    if (!u.isValid() || u.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        !u.userInfo().isEmpty() || u.hasQuery() || u.hasFragment() || (u.path() != QString() && u.path() != QLatin1String("/")))
+        return std::nullopt;
+    c.scheme = scheme;
+    c.host = u.host();
+    c.port = u.port(-1);
+    if (c.port == 0)
+        return std::nullopt;
+    return c;
+}
+
+bool SmsPanelConfig::saveAddress(const QString &file, const SmsPanelConfig &config)
+{
+    QSettings ini(file, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("SmsPanel"));
+    ini.setValue(QStringLiteral("Scheme"), config.scheme);
+    ini.setValue(QStringLiteral("Host"), config.host);
+    ini.setValue(QStringLiteral("Port"), config.port > 0 ? QString::number(config.port) : QString());
+    ini.endGroup();
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
 QUrl SmsPanelConfig::url(const QString &path) const
 {
     QUrl u;

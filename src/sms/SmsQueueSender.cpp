@@ -1,4 +1,5 @@
 #include "SmsQueueSender.h"
+#include "ReminderQueue.h"
 #include "MobileNumber.h"
 #include "ScheduleSoap.h"
 #include "SendSoap.h"
@@ -81,6 +82,12 @@ void SmsQueueSender::start()
             finish(switchedOffMessage());
             return;
         }
+        if (!m_config.hasAddress()) {
+            finish(SmsPanelConfig::missingAddressMessage());
+            return;
+        }
+        // Reminders whose day has come join the queue first.
+        ReminderQueue::releaseDue(m_db, QDateTime::currentDateTime());
         m_user = settings->smsUser;
         m_password = settings->smsPassword;
         m_sender = settings->smsNo;

@@ -90,6 +90,12 @@ void SoapCall::start(const QString &operation, const QList<SoapEnvelope::Paramet
 {
     if (m_socket)
         return;
+    if (!m_config.hasAddress()) {
+        // Reported like any failed call, after the caller has connected to finished().
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(SoapOutcome::failed(SoapOutcome::NoAddress)); }, Qt::QueuedConnection);
+        return;
+    }
     m_operation = operation;
     m_answer.clear();
     m_body.clear();

@@ -1,4 +1,5 @@
 #include "SoapOutcome.h"
+#include "SmsPanelConfig.h"
 
 QString SoapOutcome::message() const
 {
@@ -19,6 +20,8 @@ QString SoapOutcome::message() const
         return QStringLiteral("پاسخ سامانه پیامکی قابل خواندن نیست. نشانی سامانه را بررسی نمایید.");
     case Aborted:
         return QStringLiteral("ارتباط با سامانه پیامکی قطع شد.");
+    case NoAddress:
+        return SmsPanelConfig::missingAddressMessage();
     case TooLarge:
         return QStringLiteral("پاسخ سامانه پیامکی بیش از حد بزرگ است (بیش از یک مگابایت) و پذیرفته نشد. نشانی سامانه را بررسی نمایید.");
     }

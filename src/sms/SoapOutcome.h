@@ -13,7 +13,8 @@ public:
         HttpError,  // an HTTP status other than success, without a SOAP fault (an error page)
         Unreadable, // an answer that is not the expected SOAP message
         Aborted,    // dropped by the caller
-        TooLarge    // an answer above the bound the client reads; refused unread
+        TooLarge,   // an answer above the bound the client reads; refused unread
+        NoAddress   // the panel's address is not set: nothing left this computer
     };
 
     Status status = Ok;

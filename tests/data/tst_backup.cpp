@@ -6,6 +6,7 @@
 #include "data/AppFolders.h"
 #include "data/DatabaseBackup.h"
 #include "data/HandOver.h"
+#include "data/RestoreSafetyCopy.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
 #include "data/TDM.h"
@@ -338,6 +339,9 @@ private slots:
                     return false;
             for (const DatabaseSchema::Index &i : DatabaseSchema::indexes(2))
                 if (!Version1File::exec(db, DatabaseSchema::createIndexStatement(i)))
+                    return false;
+            for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+                if (!Version1File::exec(db, QStringLiteral("DROP TABLE ") + t.name))
                     return false;
             for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
                 if (t.firstVersion > 2 && !Version1File::exec(db, QStringLiteral("DROP TABLE ") + t.name))
@@ -682,6 +686,27 @@ private slots:
         QCOMPARE(seen.last().first, QFileInfo(DatabaseBackup::BackupFile(backupDir.path())).size());
         DatabaseBackup::DiscardStaging(staging);
         QCOMPARE(QDir(AppFolders::DataBaseFolder()).entryList({"*.part-*"}, QDir::Files), QStringList());
+    }
+
+    // The copies kept before restores: newest first by their moment (a second one in the same minute
+    // after the first), the oldest beyond the kept few removed, each one a backup that restores.
+    void copiesKeptBeforeRestores()
+    {
+        TestEnvironment env;
+        addInvoice(env.db(), 1, "1403/01/10");
+        const QDateTime morning(QDate(2025, 3, 20), QTime(9, 30));
+        QStringList made;
+        for (const QDateTime &at : {morning, morning, morning.addSecs(3600), morning.addDays(-1)}) {
+            QString why;
+            made << RestoreSafetyCopy::make(AppFolders::DatabaseFile(), at, &why);
+            QVERIFY2(!made.last().isEmpty(), qPrintable(why));
+        }
+        QCOMPARE(QFileInfo(made[0]).fileName(), QStringLiteral("1403-12-30-0930"));
+        QCOMPARE(QFileInfo(made[1]).fileName(), QStringLiteral("1403-12-30-0930-2"));
+        QCOMPARE(RestoreSafetyCopy::folders(), (QStringList{made[2], made[1], made[0]}));
+        QVERIFY(!QFileInfo::exists(made[3])); // older than the kept three: gone at once
+        QString why;
+        QVERIFY2(DatabaseBackup::VerifyBackup(DatabaseBackup::BackupFile(made[2]), &why), qPrintable(why));
     }
 
     void backupIntoAnUnusableFolderFailsCleanly_data()

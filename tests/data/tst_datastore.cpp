@@ -33,8 +33,20 @@ private slots:
 
         // The schema's tables, each with its columns in order, all empty.
         QSqlDatabase db = env.db();
-        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(),
-                 int(DatabaseSchema::tables().size()));
+        // The search indexes are tables too, with the tables SQLite keeps for each of them.
+        QStringList searchTables;
+        for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+            searchTables << t.name;
+        int plain = 0, search = 0;
+        QSqlQuery all = Sql::run(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (all.next()) {
+            const QString name = all.value(0).toString();
+            const bool ofSearch = std::any_of(searchTables.cbegin(), searchTables.cend(),
+                                              [&](const QString &t) { return name == t || name.startsWith(t + '_'); });
+            ++(ofSearch ? search : plain);
+        }
+        QCOMPARE(plain, int(DatabaseSchema::tables().size()));
+        QCOMPARE(search, int(searchTables.size()) * 6); // the index and its data, idx, content, docsize, config
         for (const DatabaseSchema::Table &t : DatabaseSchema::tables()) {
             QSqlQuery q = Sql::run(db, QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
             int i = 0;

@@ -9,6 +9,8 @@
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
 #include "data/SharedValues.h"
+#include "masterdata/CustomerSearchIndex.h"
+#include "masterdata/CustomerStore.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabCustomers.h"
@@ -61,6 +63,9 @@ void addCustomer(const QSqlDatabase &db, qint64 code, const QString &name, const
                             "CUST_Home_Address, CUST_Type, CUST_CUST_Sponser_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {code, QStringLiteral("آقا"), name, family, QStringLiteral("حسن"), QStringLiteral("09121234567"),
               QStringLiteral("تهران"), type, sponsor});
+    // Written past the store, so indexed for search here.
+    if (type == QLatin1String("CUSTOMER"))
+        CustomerSearchIndex::add(db, code);
 }
 
 void addInvoice(const QSqlDatabase &db, int no, qint64 customer, const QString &installmented)
@@ -120,6 +125,7 @@ private slots:
                 q.addBindValue(QStringLiteral("تهران، خیابان آزادی، پلاک %1").arg(i));
                 QVERIFY(q.exec());
             }
+            CustomerSearchIndex::rebuild(env.db());
             tx.commit();
         }
         CustomersScreen s;
@@ -163,6 +169,13 @@ private slots:
         QTest::newRow("family name") << QStringLiteral("محمدی") << QStringLiteral("2222222222");
         QTest::newRow("percent is no wildcard") << QStringLiteral("0%9") << QString();
         QTest::newRow("zeros nobody has") << QStringLiteral("0000") << QString();
+        // Typed as a reader sees it, whatever the keyboard: Persian or Arabic-Indic digits, Arabic
+        // letters, a half-space where the stored name has none.
+        QTest::newRow("mobile in Persian digits") << QStringLiteral("۰۹۳۵۷۷۷") << QStringLiteral("2222222222");
+        QTest::newRow("code in Arabic-Indic digits") << QStringLiteral("٣٤٥٦٧٩") << QStringLiteral("0012345679");
+        QTest::newRow("Arabic yeh and kaf") << QStringLiteral("\u0643ريمي") << QStringLiteral("2222222222");
+        QTest::newRow("half-space typed") << QStringLiteral("مح\u200Cمدی") << QStringLiteral("2222222222");
+        QTest::newRow("two characters") << QStringLiteral("یی") << QStringLiteral("0012345679");
     }
     void findBarFindsWhatTheListShows()
     {
@@ -172,6 +185,11 @@ private slots:
         TestEnvironment::setSession("admin", "admin", RoleAdmin);
         addCustomer(env.db(), 12345679, QStringLiteral("علی"), QStringLiteral("رضایی"));
         addCustomer(env.db(), 2222222222, QStringLiteral("زهرا"), QStringLiteral("محمدی"));
+        // Saved by the store, so indexed as the editor's save indexes it.
+        CustomerData zahra = CustomerStore(env.db()).load(QStringLiteral("2222222222"));
+        zahra.Customer.Mobile2 = QStringLiteral("09357771234");
+        zahra.Customer.WorkName = QStringLiteral("فروشگاه کریمی");
+        CustomerStore(env.db()).save(zahra);
         CustomersScreen s;
         auto *bar = s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"));
         s.selectRow(foundCode == QStringLiteral("0012345679") ? 1 : 0);

@@ -2,6 +2,7 @@
 // shortened; a preselected row found without reading the list; the find bar's search kept off the
 // window's thread, with stale answers dropped.
 #include "TestEnvironment.h"
+#include "masterdata/CustomerSearchIndex.h"
 #include "common/ui/GridFindBar.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
@@ -57,6 +58,8 @@ void store(const QSqlDatabase &db, const QStringList &codes)
         }
         ++i;
     }
+    // Written past the store, so the search index is filled as the migration fills it.
+    CustomerSearchIndex::rebuild(db);
     tx.commit();
 }
 

@@ -5,6 +5,7 @@
 #include "common/ui/TvxButton.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
+#include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/ui/TList.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "reports/ui/TfrmReportPreview.h"
@@ -78,6 +79,8 @@ void seed(const QSqlDatabase &db)
                  {s.id, QString::fromLatin1(s.serial), QString::fromUtf8(s.comment), s.qty, s.art,
                   s.customer ? QVariant(s.customer) : QVariant(QString()), s.doc, QStringLiteral("1405/02/1%1").arg(s.doc),
                   QString::fromLatin1(s.type)});
+    // Written past the store, so the search index is filled as the migration fills it.
+    CustomerSearchIndex::rebuild(db);
 }
 
 QStringList gridRows(const TList *list)
@@ -322,6 +325,10 @@ private slots:
         QVERIFY(list->findBar->isVisible());
         list->findBar->edtFind->setText(QStringLiteral("نوری"));
         QTRY_COMPARE(list->sgList->currentIndex().row(), 4);
+        // Typed with the Arabic yeh and kaf, the name is found all the same (کاظمی, row 3).
+        list->findBar->edtFind->setText(QStringLiteral("\u0643اظمي"));
+        QTRY_COMPARE(list->sgList->currentIndex().row(), 3);
+        QCOMPARE(list->findBar->lblFindStatus->text(), QStringLiteral("1 از 1"));
         list->btnSearch->click();
         QVERIFY(!list->findBar->isVisible());
 

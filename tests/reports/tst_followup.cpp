@@ -6,6 +6,8 @@
 #include "reports/ArrearsFilter.h"
 #include "reports/ArrearsListStore.h"
 #include "reports/CallListStore.h"
+#include "settings/OptionStore.h"
+#include "sms/ReminderSteps.h"
 #include "reports/TodaysDeskStore.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
@@ -180,6 +182,7 @@ private slots:
         CallListStore calls(db);
         QList<CallListStore::Entry> list = calls.forDay(today);
         QCOMPARE(list.size(), 2);
+        QCOMPARE(calls.countForDay(today), qint64(2));
         QCOMPARE(list.at(0).customerCode, QStringLiteral("1111111111"));
         QCOMPARE(list.at(0).daysLate, qint64(40));
         QCOMPARE(list.at(0).amountLate, qint64(3000000));
@@ -216,6 +219,22 @@ private slots:
         list = calls.forDay(today.addDays(4));
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.at(0).customerCode, QStringLiteral("1111111111"));
+
+        // A reminder step five days before the due date brings a customer on the list that early,
+        // with what falls due apart from what is late.
+        QCOMPARE(calls.daysAhead(), 0);
+        OptionStore(db).setValue(ReminderSteps::OptionName,
+                                 ReminderSteps::encode({{-5, QStringLiteral("x")}, {7, QStringLiteral("y")}}));
+        QCOMPARE(calls.daysAhead(), 5);
+        list = calls.forDay(today); // customer 1 promised to pay by the 18th
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).customerCode, QStringLiteral("3333333333"));
+        QCOMPARE(list.at(0).amountLate, qint64(0));
+        QCOMPARE(list.at(0).amountDueSoon, qint64(900000));
+        QCOMPARE(list.at(0).daysLate, qint64(0));
+        QCOMPARE(calls.countForDay(today), qint64(1));
+        // A day earlier customer 3's row is six days ahead, and customer 1 has still promised.
+        QVERIFY(calls.forDay(today.addDays(-1)).isEmpty());
     }
 };
 

@@ -129,6 +129,55 @@ private slots:
         }
     }
 
+    // Rows of one, two and three lines: a row stands whole on one sheet, its first and last words
+    // together; laid out in slices, the list gets the same sheets as laid out at once, and its
+    // first sheets are there before the last rows are laid out.
+    void aPageBreakNeverCutsARow()
+    {
+        QVariantList list;
+        for (int i = 1; i <= 400; ++i) {
+            const QString filler = QStringLiteral(" شرح بلند ردیف").repeated(i % 3 == 0 ? 40 : (i % 3 == 1 ? 0 : 18));
+            list.append(QVariantMap{{QStringLiteral("n"), i},
+                                    {QStringLiteral("value"), QStringLiteral("%1%2 %3").arg(10000 + i).arg(filler).arg(20000 + i)},
+                                    {QStringLiteral("amount"), QStringLiteral("%L1").arg(i * 1000)}});
+        }
+        QString error;
+        const std::optional<ReportDocument> doc = ReportEngine::prepare(
+            QStringLiteral("long"), QStringLiteral("pgLong"), {{QStringLiteral("rows"), list}, {QStringLiteral("total"), QStringLiteral("1")}},
+            shop(), &error);
+        QVERIFY2(doc, qPrintable(error));
+        const QString path = m_dir.filePath(QStringLiteral("uneven.pdf"));
+        QCOMPARE(ReportExport::toPdf(*doc, path, {}, {}, &error), ReportExport::Result::Written);
+        const QStringList pages = PdfText::pages(path);
+        QVERIFY(pages.size() > 10);
+        int found = 0;
+        for (int p = 0; p < pages.size(); ++p) {
+            const QStringList words = PdfText::words(pages.at(p)).split(QLatin1Char(' '));
+            for (int i = 1; i <= 400; ++i) {
+                const bool first = words.contains(QString::number(10000 + i));
+                QVERIFY2(first == words.contains(QString::number(20000 + i)),
+                         qPrintable(QStringLiteral("row %1 is cut at the end of sheet %2").arg(i).arg(p + 1)));
+                found += first;
+            }
+        }
+        QCOMPARE(found, 400);
+
+        ReportLayout sliced(*doc, ReportLayout::Pace::InSlices);
+        QVERIFY(!sliced.isComplete());
+        QCOMPARE(sliced.listRows(), 400);
+        QVERIFY(!sliced.layOutMore(100));
+        QVERIFY(sliced.pageCount() >= 1);
+        const QImage early = sliced.pageImage(0, 96);
+        while (!sliced.layOutMore(100)) {
+        }
+        QCOMPARE(sliced.pageCount(), pages.size());
+        // The first sheet painted early differs from the final one only in the footer's count.
+        const QImage final = sliced.pageImage(0, 96);
+        const int footer = int(sliced.bodyRect().bottom());
+        QCOMPARE(early.copy(0, 0, early.width(), footer), final.copy(0, 0, final.width(), footer));
+        QVERIFY(early != final);
+    }
+
     void theColumnsKeepTheirWidthsOnEverySheet()
     {
         const ReportLayout layout(prepared(430));
@@ -151,7 +200,7 @@ private slots:
                 ++y;
             QVERIFY2(y < body.bottom(), qPrintable(QStringLiteral("no header on sheet %1").arg(i + 1)));
             QList<int> borders;
-            for (int x = body.left(); x < body.right(); ++x)
+            for (int x = body.left(); x <= body.right(); ++x)
                 if (sheet.pixelColor(x, y + 1).lightness() < 160)
                     borders << x;
             QVERIFY(borders.size() >= 4);

@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -121,7 +122,44 @@ private slots:
     void aLargeChequeShowsWholeOnTheSmallestScreen();
     void enterAnswersTheDetailsQuestion_data();
     void enterAnswersTheDetailsQuestion();
+    void aCustomerBehindIsShownFirst();
 };
+
+// The chosen customer's balance shows in the header; one with late rows is told before the sale
+// goes on, one who owes nothing shows nothing.
+void InvoiceEditorTest::aCustomerBehindIsShownFirst()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    seed(env.db());
+    const QDate today = QDate::currentDate();
+    for (const auto &[row, due, fee, paid] : {std::tuple{1, -40, 1000000, 250000}, std::tuple{2, -10, 1000000, 0},
+                                              std::tuple{3, 20, 2000000, 0}})
+        Sql::run(env.db(),
+                 "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Fee, INSM_TDate, INSM_Status, INSM_Payed_Fee, "
+                 "INSM_Delay_Fee, INSM_INVL_No, INSM_CUST_Code) VALUES (?, ?, ?, ?, 'پرداخت نشده', ?, '0', 5, 2222222222)",
+                 {row, row, fee, JalaliDate::toText(today.addDays(due)), QString::number(paid)});
+    ModalAnswerer answerer;
+    answerer.answerMessage();
+    QPointer<TfrmInvoice> f = open(emNew);
+    f->btnCustomerSelect->click();
+    pick(QStringLiteral("2222222222"));
+    const QString oldest = JalaliDate::toText(today.addDays(-40));
+    QTRY_COMPARE(answerer.messages,
+                 QStringList{QStringLiteral("هشدار|این مشتری 2 قسط معوق به مبلغ 1,750,000 ریال دارد؛ قدیمی ترین سررسید %1.")
+                                 .arg(oldest)});
+    QVERIFY(f->lblCustomerBalance->isVisible());
+    QCOMPARE(f->lblCustomerBalance->text(),
+             QStringLiteral("مانده اقساط: 3,750,000 ریال — معوق: 1,750,000 ریال (2 قسط، از %1)").arg(oldest));
+
+    answerer.messages.clear();
+    f->btnCustomerSelect->click();
+    pick(QStringLiteral("1111111111"));
+    QCOMPARE(f->edtCUST_Name->text(), QStringLiteral("علی رضایی"));
+    QVERIFY(f->lblCustomerBalance->isHidden());
+    QVERIFY(answerer.messages.isEmpty());
+    delete f.data();
+}
 
 void InvoiceEditorTest::wholeSale()
 {

@@ -242,7 +242,8 @@ void TestWholeSale::saleScheduledAndPaid()
                                   "FROM Installments ORDER BY INSM_Row"),
              expected);
     QStringList reminders;
-    for (int j = 1; j <= 4; ++j)
+    // Installment 1 is paid in full, so its reminder, still in the queue, was taken back.
+    for (int j = 2; j <= 4; ++j)
         reminders << QStringLiteral("%1|زهرا احمدی: قسط %2 از 4 فاکتور 1، 3000000 در %3|%4 09:00:00|FALSE")
                          .arg(kMobile)
                          .arg(j)

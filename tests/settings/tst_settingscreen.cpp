@@ -4,6 +4,8 @@
 #include "data/AppFolders.h"
 #include "data/AutoBackup.h"
 #include "data/DatabaseBackup.h"
+#include "data/RestoreSafetyCopy.h"
+#include "reports/ReportExport.h"
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
 #include "data/Sql.h"
@@ -536,26 +538,54 @@ private slots:
         QCOMPARE(screen.edtBackupDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
         QVERIFY(QFileInfo::exists(DatabaseBackup::BackupFile(backupDir.path())));
 
-        // The data changes, then a folder without a backup is refused and nothing changes.
+        // The data changes, then a folder without a backup is refused at once and nothing changes.
         r.coName = "after";
         SettingsStore(env.db()).save(r);
         answerer.messages.clear();
         choose(answerer, emptyDir.path());
         answerer.answerMessage();
         screen.btnRestore->click();
-        QTRY_COMPARE(answerer.messages,
-                     QStringList{QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.")});
+        QTRY_COMPARE(answerer.messages, QStringList{QStringLiteral("هشدار|در پوشه انتخاب شده فایل پشتیبان «%1» وجود ندارد.")
+                                                        .arg(DatabaseBackup::BackupFileName())});
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
 
-        // The real restore brings the old data back, and the open screen shows it.
+        // Asked first; "no" leaves everything as it is and copies nothing.
         answerer.messages.clear();
         choose(answerer, backupDir.path());
-        answerer.answerMessage();
+        answerer.answerMessage(false);
         screen.btnRestore->click();
-        QTRY_COMPARE(answerer.messages, QStringList{QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")});
+        QTRY_COMPARE(answerer.messages.size(), 1);
+        QVERIFY(answerer.messages.constFirst().startsWith(QStringLiteral("هشدار|اطلاعات فعلی نرم افزار با اطلاعات پشتیبان")));
+        QVERIFY(screen.btnRestore->isEnabled());
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
+        QVERIFY(RestoreSafetyCopy::folders().isEmpty());
+
+        // The real restore keeps today's data first, then brings the old data back, and the open
+        // screen shows it.
+        answerer.messages.clear();
+        choose(answerer, backupDir.path());
+        answerer.answerMessages(2);
+        screen.btnRestore->click();
+        QTRY_COMPARE(answerer.messages.size(), 2);
+        const QStringList kept = RestoreSafetyCopy::folders();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(answerer.messages.last(),
+                 QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت. نسخه اطلاعات پیش از بازیابی در پوشه %1 "
+                                "نگهداری شده است.")
+                     .arg(ReportExport::shownPath(kept.constFirst())));
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("before"));
         QCOMPARE(screen.edtSET_Co_Name->text(), QStringLiteral("before"));
         QCOMPARE(screen.edtRestoreDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
+
+        // The kept copy is a backup like any other: restoring it undoes the restore.
+        answerer.messages.clear();
+        choose(answerer, kept.constFirst());
+        answerer.answerMessages(2);
+        screen.btnRestore->click();
+        QTRY_COMPARE(answerer.messages.size(), 2);
+        QVERIFY(answerer.messages.last().startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
+        QCOMPARE(RestoreSafetyCopy::folders().size(), 2);
     }
 
     void refusedRestoreShowsTheFailureAndKeepsTheData_data()
@@ -597,10 +627,17 @@ private slots:
         screen.edtSET_Co_Name->setText("typed, not saved");
         ModalAnswerer answerer;
         choose(answerer, dir.path());
-        answerer.answerMessage();
+        answerer.answerMessages(kind == "none" ? 1 : 2);
         screen.btnRestore->click();
-        QTRY_COMPARE(answerer.messages,
-                     QStringList{QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.")});
+        if (kind == "none") {
+            QTRY_COMPARE(answerer.messages,
+                         QStringList{QStringLiteral("هشدار|در پوشه انتخاب شده فایل پشتیبان «%1» وجود ندارد.")
+                                         .arg(DatabaseBackup::BackupFileName())});
+        } else {
+            QTRY_COMPARE(answerer.messages.size(), 2);
+            QCOMPARE(answerer.messages.last(),
+                     QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید."));
+        }
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("kept"));
         QCOMPARE(settingsRows(env.db()), 1);
         // Nothing was replaced, so what the user typed is still on screen.
@@ -640,19 +677,24 @@ private slots:
         ModalAnswerer answerer;
         const QString question = QStringLiteral("پرسش|") + TfrmSetting::unsignedBackupQuestion();
         choose(answerer, dir.path());
+        answerer.answerMessage(true);
         answerer.answerMessage(false);
         screen.btnRestore->click();
-        QTRY_COMPARE(answerer.messages, QStringList{question});
+        QTRY_COMPARE(answerer.messages.size(), 2);
+        QCOMPARE(answerer.messages.last(), question);
         QTRY_VERIFY(screen.btnRestore->isEnabled());
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("new"));
 
         answerer.messages.clear();
         choose(answerer, dir.path());
-        answerer.answerMessages(2);
+        answerer.answerMessages(3);
         screen.btnRestore->click();
-        QTRY_COMPARE(answerer.messages,
-                     (QStringList{question, QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")}));
+        QTRY_COMPARE(answerer.messages.size(), 3);
+        QCOMPARE(answerer.messages[1], question);
+        QVERIFY(answerer.messages[2].startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("old"));
+        // One copy of today's data per restore, not one per question.
+        QCOMPARE(RestoreSafetyCopy::folders().size(), 2);
     }
 
     void automaticBackupsAreListedAndRestored()
@@ -680,7 +722,7 @@ private slots:
         answerer.answerMessages(2);
         screen.btnRestoreAuto->click();
         QTRY_COMPARE(answerer.messages.size(), 2);
-        QCOMPARE(answerer.messages.last(), QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت."));
+        QVERIFY(answerer.messages.last().startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("morning"));
     }
 };

@@ -96,6 +96,26 @@ private slots:
         QVERIFY(!screen.lblResult->text().contains(QStringLiteral("pass-1234")));
     }
 
+    // No panel chosen: the test says so; the address typed in the field is the one tried, saved or not.
+    void thePanelIsTheShopsChoice()
+    {
+        TestEnvironment env;
+        SoapTestServer server;
+        SmsPanelConfig::setCurrent(SmsPanelConfig());
+        TfrmSetting screen;
+        QCOMPARE(screen.edtSmsPanelAddress->text(), QString());
+        typeAccount(screen, QStringLiteral("09121234567"));
+        screen.btnTestSMSPanel->click();
+        QCOMPARE(screen.lblResult->text(), SmsPanelConfig::missingAddressMessage());
+        QVERIFY(screen.btnTestSMSPanel->isEnabled());
+
+        screen.edtSmsPanelAddress->setText(server.config().address());
+        screen.btnTestSMSPanel->click();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.btnTestSMSPanel->isEnabled(), 5000);
+        QVERIFY(!server.posts().isEmpty());
+        QCOMPARE(server.posts().constFirst().operation(), QStringLiteral("SendSimpleSMS2"));
+    }
+
     // No call goes out for a mobile number that is missing or cannot be one.
     void aWrongMobileIsRefusedAtOnce_data()
     {

@@ -228,6 +228,70 @@ private slots:
         QVERIFY(outcome.message().contains(QStringLiteral("ارتباط با سامانه پیامکی برقرار نشد")));
     }
 
+    // Without a chosen panel nothing leaves the computer, and the caller is told why in Persian.
+    void noAddressIsToldNotSent()
+    {
+        SendSoap client(SmsPanelConfig(), nullptr);
+        client.GetCredit("u", "p");
+        const SoapOutcome outcome = outcomeOf(client);
+        QCOMPARE(outcome.status, SoapOutcome::NoAddress);
+        QVERIFY(!outcome.requestSent);
+        QCOMPARE(outcome.message(), SmsPanelConfig::missingAddressMessage());
+    }
+
+    void panelAddressAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("address"); // empty with valid: no panel; "-": refused
+        QTest::newRow("bare host") << " sms.example.com " << "https://sms.example.com";
+        QTest::newRow("http with port") << "http://sms.example.com:8080/" << "http://sms.example.com:8080";
+        QTest::newRow("upper-case scheme") << "HTTPS://Sms.Example.com" << "https://sms.example.com";
+        QTest::newRow("empty clears") << "" << "";
+        QTest::newRow("a path") << "https://sms.example.com/post/Send.asmx" << "-";
+        QTest::newRow("other scheme") << "ftp://sms.example.com" << "-";
+        QTest::newRow("a password in it") << "https://user:pw@sms.example.com" << "-";
+        QTest::newRow("a query") << "sms.example.com?x=1" << "-";
+        QTest::newRow("bad port") << "sms.example.com:99999" << "-";
+        QTest::newRow("spaces inside") << "sms example.com" << "-";
+    }
+    void panelAddressAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, address);
+        SmsPanelConfig base;
+        base.nameSpace = QStringLiteral("urn:kept/");
+        const std::optional<SmsPanelConfig> c = SmsPanelConfig::withAddress(base, typed);
+        QCOMPARE(c.has_value(), address != QLatin1String("-"));
+        if (!c)
+            return;
+        QCOMPARE(c->address(), address);
+        QCOMPARE(c->hasAddress(), !address.isEmpty());
+        QCOMPARE(c->nameSpace, QStringLiteral("urn:kept/"));
+    }
+
+    // The address written by the settings is read back, and the file's other keys survive.
+    void panelAddressIsSaved()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("sms-panel.ini");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[SmsPanel]\nNamespace=urn:x/\nTimeoutSeconds=12\n");
+        f.close();
+        const std::optional<SmsPanelConfig> c =
+            SmsPanelConfig::withAddress(SmsPanelConfig::fromIni(file), QStringLiteral("http://sms.example.com:8080"));
+        QVERIFY(c);
+        QVERIFY(SmsPanelConfig::saveAddress(file, *c));
+        const SmsPanelConfig back = SmsPanelConfig::fromIni(file);
+        QCOMPARE(back.url("/post/Send.asmx").toString(), QStringLiteral("http://sms.example.com:8080/post/Send.asmx"));
+        QCOMPARE(back.nameSpace, QStringLiteral("urn:x/"));
+        QCOMPARE(back.timeoutMs, 12000);
+        // Cleared again: no panel, and no port left behind.
+        QVERIFY(SmsPanelConfig::saveAddress(file, *SmsPanelConfig::withAddress(back, QString())));
+        QVERIFY(!SmsPanelConfig::fromIni(file).hasAddress());
+        QCOMPARE(SmsPanelConfig::fromIni(file).port, -1);
+    }
+
     // A client dropped with its call in flight reports nothing afterwards.
     void abortedCallStaysSilent()
     {
@@ -302,30 +366,31 @@ private slots:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath("sms-panel.ini");
-        // No file: the built-in panel over HTTPS.
+        // No file: no panel chosen, HTTPS and the usual namespace once one is.
         SmsPanelConfig c = SmsPanelConfig::fromIni(file);
-        QCOMPARE(c.url("/post/Send.asmx").toString(), QStringLiteral("https://api.payamak-panel.com/post/Send.asmx"));
-        QCOMPARE(c.reachabilityAddress(), QStringLiteral("https://api.payamak-panel.com/post/Schedule.asmx"));
+        QVERIFY(!c.hasAddress());
+        QCOMPARE(c.address(), QString());
+        QCOMPARE(c.scheme, QStringLiteral("https"));
         QCOMPARE(c.soapAction("GetCredit"), QStringLiteral("http://tempuri.org/GetCredit"));
 
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[SmsPanel]\nScheme=HTTP\nHost=sms.example.ir\nPort=8080\nNamespace=urn:x/\nTimeoutSeconds=12\n");
+        f.write("[SmsPanel]\nScheme=HTTP\nHost=sms.example.com\nPort=8080\nNamespace=urn:x/\nTimeoutSeconds=12\n");
         f.close();
         c = SmsPanelConfig::fromIni(file);
-        QCOMPARE(c.url("/post/Schedule.asmx").toString(), QStringLiteral("http://sms.example.ir:8080/post/Schedule.asmx"));
+        QCOMPARE(c.url("/post/Schedule.asmx").toString(), QStringLiteral("http://sms.example.com:8080/post/Schedule.asmx"));
         QCOMPARE(c.soapAction("AddSchedule"), QStringLiteral("urn:x/AddSchedule"));
         QCOMPARE(c.timeoutMs, 12000);
 
         // Nonsense keeps the defaults, key by key.
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[SmsPanel]\nScheme=ftp\nPort=99999\nTimeoutSeconds=0\nCheckUrl=http://check.example.ir/\n");
+        f.write("[SmsPanel]\nScheme=ftp\nPort=99999\nTimeoutSeconds=0\nCheckUrl=http://check.example.com/\n");
         f.close();
         c = SmsPanelConfig::fromIni(file);
         QCOMPARE(c.scheme, QStringLiteral("https"));
         QCOMPARE(c.port, -1);
         QCOMPARE(c.timeoutMs, 30000);
-        QCOMPARE(c.reachabilityAddress(), QStringLiteral("http://check.example.ir/"));
+        QCOMPARE(c.reachabilityAddress(), QStringLiteral("http://check.example.com/"));
     }
 };
 

@@ -360,10 +360,13 @@ private slots:
         QTest::addColumn<bool>("unsentRows");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("no settings row") << 0 << true << QString() << QStringList{"1:FALSE"};
+        QTest::addColumn<bool>("panelChosen");
+        QTest::newRow("no settings row") << 0 << true << QString() << QStringList{"1:FALSE"} << true;
         QTest::newRow("switched off") << 1 << true << SmsQueueSender::switchedOffMessage()
-                                      << QStringList{"1:FALSE", "2:TRUE"};
-        QTest::newRow("empty queue") << 2 << false << QString() << QStringList();
+                                      << QStringList{"1:FALSE", "2:TRUE"} << true;
+        QTest::newRow("empty queue") << 2 << false << QString() << QStringList() << true;
+        QTest::newRow("no panel address") << 2 << true << SmsPanelConfig::missingAddressMessage()
+                                          << QStringList{"1:FALSE", "2:TRUE"} << false;
     }
     void runsThatSendNothing()
     {
@@ -371,6 +374,7 @@ private slots:
         QFETCH(bool, unsentRows);
         QFETCH(QString, message);
         QFETCH(QStringList, left);
+        QFETCH(bool, panelChosen);
         TestEnvironment env;
         if (settings > 0)
             storeAccount(env.db(), settings == 2);
@@ -379,7 +383,7 @@ private slots:
         queue(env.db(), 2, "09120000002", "TRUE");
         SoapTestServer server;
         SmsQueueSender sender(env.db());
-        sender.setConfig(server.config());
+        sender.setConfig(panelChosen ? server.config() : SmsPanelConfig());
         QCOMPARE(runToEnd(sender), message);
         QCOMPARE(server.posts().size(), 0);
         QCOMPARE(queueState(env.db()), left);

@@ -13,6 +13,7 @@
 #include "masterdata/ui/TabCustomers.h"
 #include "reports/ArrearsListStore.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportRenderer.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportTemplate.h"
 #include "common/JalaliDate.h"
@@ -27,6 +28,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+#include <QEventLoop>
 #include <QRegularExpression>
 #include <QKeyEvent>
 #include <QLabel>
@@ -373,6 +376,34 @@ PrintedList arrearsListToPdf(const ArrearsFilter &filter, const QString &caption
     printed.written = ReportExport::toPdf(*document, pdfPath, [&printed](int, int total) { printed.sheets = total; }, {},
                                           &printed.error) == ReportExport::Result::Written;
     return printed;
+}
+
+bool arrearsListFirstSheet(const ArrearsFilter &filter, const QString &caption, int *rows)
+{
+    const QSqlDatabase db = TDM::instance().db();
+    const ReportLetterhead letterhead = ReportLetterhead::loadOrDefault(db);
+    const QVariantMap data = ArrearsListStore(db).pageData(filter, caption);
+    *rows = int(data.value(QStringLiteral("rows")).toList().size());
+    QString error;
+    const std::optional<ReportDocument> document =
+        ReportEngine::prepare(ReportTemplate::reportBase(), QStringLiteral("pgDeferredList"), data, letterhead, &error);
+    if (!document)
+        return false;
+    ReportRenderer *renderer = ReportRenderer::start(*document);
+    QEventLoop loop;
+    bool painted = false;
+    // A sheet about as wide as a preview window's (1000 pixels).
+    auto ask = [renderer](int, const QSizeF &size) { renderer->paintSheets({0}, 1000 / size.width()); };
+    QObject::connect(renderer, &ReportRenderer::sheetsLaidOut, &loop, ask);
+    QObject::connect(renderer, &ReportRenderer::ready, &loop, ask);
+    QObject::connect(renderer, &ReportRenderer::sheetPainted, &loop, [&](int index) {
+        painted = index == 0;
+        loop.quit();
+    });
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    renderer->release();
+    return painted;
 }
 
 int pdfPageCount(const QString &pdfPath)

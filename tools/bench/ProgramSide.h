@@ -100,6 +100,10 @@ struct PrintedList {
     QString error;
 };
 PrintedList arrearsListToPdf(const ArrearsFilter &filter, const QString &caption, const QString &pdfPath);
+// 13. What a print of the arrears list does until the preview's first sheet is painted: the page's
+// data read, the page filled, the layout started on the preview's worker and its first sheet
+// painted at a screen's size (ReportRenderer, as the preview runs it). Whether it came; `rows` the list's.
+bool arrearsListFirstSheet(const ArrearsFilter &filter, const QString &caption, int *rows);
 // The pages a PDF file holds (its page objects counted); -1 when it cannot be read.
 int pdfPageCount(const QString &pdfPath);
 

@@ -102,21 +102,19 @@ QString RawSide::screenAt(const QStringList &columns, const QString &name, int r
     return texts.isEmpty() ? QString() : QString::number(foundCode);
 }
 
-int RawSide::like(const QStringList &columns, const QString &word)
+int RawSide::fullText(const QStringList &columns, const QString &word)
 {
-    QStringList terms;
-    for (const QString &c : columns)
-        terms << c + QStringLiteral(" LIKE ?");
-    RawSqlite::Statement st(m_db.handle(), QStringLiteral("SELECT rowid FROM Customers WHERE CUST_Type = ? AND (%1)")
-                                               .arg(terms.join(QStringLiteral(" OR ")))
-                                               .toUtf8());
-    st.bind(1, "CUSTOMER");
-    const QString pattern = QLatin1Char('%') + word + QLatin1Char('%');
-    for (int i = 0; i < columns.size(); ++i)
-        st.bind(i + 2, pattern);
+    if (!m_search)
+        m_search = std::make_unique<RawSqlite::Statement>(
+            m_db.handle(),
+            "SELECT c.rowid, c.CUST_Code FROM CustomerSearch s CROSS JOIN Customers c ON c.rowid = s.rowid "
+            "WHERE CustomerSearch MATCH ? AND c.CUST_Type = ?",
+            true);
+    m_search->bind(1, QStringLiteral("{%1} : \"%2\"").arg(columns.join(QLatin1Char(' ')), word)).bind(2, "CUSTOMER");
     int n = 0;
-    while (st.step())
+    while (m_search->step())
         ++n;
+    m_search->reset();
     return n;
 }
 

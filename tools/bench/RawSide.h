@@ -23,8 +23,10 @@ public:
     // 3. The last customer in list order whose code, first or family name is `name`, and the
     // screenful of customers that starts there. Answers that customer's code.
     QString screenAt(const QStringList &columns, const QString &name, int rows);
-    // 4. The customers with `word` in one of `columns` (LIKE '%word%'); answers how many.
-    int like(const QStringList &columns, const QString &word);
+    // 4. The customers with `word` in one of `columns`, through the search index with the list's
+    // positions (code, rowid) read as the program reads them, by a statement compiled once;
+    // answers how many. `word` is taken as already folded.
+    int fullText(const QStringList &columns, const QString &word);
 
     // 8. One sale as rows: the invoice header (headerColumns() order), its item lines
     // (itemColumns()), its schedule (installmentColumns() without INSM_ID) and its reminders
@@ -100,5 +102,6 @@ private:
     LedgerStatements &ledger();
 
     RawSqlite m_db;
+    std::unique_ptr<RawSqlite::Statement> m_search; // after m_db, like the ledger's
     std::unique_ptr<LedgerStatements> m_ledger; // after m_db: finalized before the connection closes
 };

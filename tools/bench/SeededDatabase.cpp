@@ -6,6 +6,7 @@
 #include "data/DatabaseSchema.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
+#include "masterdata/CustomerSearchIndex.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -137,6 +138,23 @@ private:
     RawSqlite m_db;
     QStringList m_indexes;
 };
+
+// The rows went in past the stores: the customers' search index is filled as a migration fills it.
+void fillSearchIndex(const QString &file)
+{
+    const QString name = QStringLiteral("bench-search-index");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!db.open() || !db.transaction())
+            throw std::runtime_error("could not open the generated file to index it");
+        CustomerSearchIndex::rebuild(db);
+        if (!db.commit())
+            throw std::runtime_error("could not store the search index");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
 void progress(const char *what, qint64 done, qint64 total)
 {
@@ -305,6 +323,7 @@ void SeededDatabase::fillCustomersOnly(const QString &file, qint64 customers)
         progress("customers", c + 1, customers);
     }
     w.finish();
+    fillSearchIndex(file);
 }
 
 void SeededDatabase::fillFull(const QString &file, const BenchSizes &sizes)
@@ -441,4 +460,5 @@ void SeededDatabase::fillFull(const QString &file, const BenchSizes &sizes)
                             buyNo / 5 + 1, Jalali::random(rng, 1398, 1404).text(), QStringLiteral("BUY")});
     }
     w.finish();
+    fillSearchIndex(file);
 }

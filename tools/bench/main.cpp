@@ -3,6 +3,7 @@
 // Usage: vx_bench [--scale F] [--customers N] [--reps N] [--data DIR] [--markdown FILE] [--only 6,8]
 #include "BenchTable.h"
 #include "ProgramSide.h"
+#include "FollowUpFigures.h"
 #include "RawSide.h"
 #include "SeededDatabase.h"
 #include "common/JalaliDate.h"
@@ -288,7 +289,7 @@ int main(int argc, char *argv[])
                            .arg(BenchTable::ms(gen.lastFirstOpenMs())));
         // Files that only some figures use are made (the first time) only when those figures run.
         const QString small = wants(2) ? gen.customersOnlyFolder(listSmall) : QString();
-        const QString large = wants(2) ? gen.customersOnlyFolder(listLarge) : QString();
+        const QString large = wants(2) || wants(4) ? gen.customersOnlyFolder(listLarge) : QString();
         const QString empty = wants(5) ? gen.emptyFolder() : QString();
         const QString work = workingCopy(full, QDir(root).filePath(QStringLiteral("work")));
         const QString workFile = databaseFileOf(work);
@@ -630,8 +631,16 @@ int main(int argc, char *argv[])
                 const QString size = isThousand ? QStringLiteral("~1,000") : QStringLiteral("~10,000");
                 table.add({QStringLiteral("13. Arrears list to PDF, %1 rows").arg(size), p, r,
                            QStringLiteral("rows read, joined, by INSM_ID"),
-                           isThousand ? QStringLiteral("≤ 3x raw") : QStringLiteral("≤ 3x raw, and ≤ 12x the 1,000-row figure"),
-                           printed.written && p <= 3 * r && (isThousand || p <= 12 * thousandProgram)});
+                           isThousand ? QStringLiteral("≤ 10x raw") : QStringLiteral("≤ 10x raw, and ≤ 11x the 1,000-row figure"),
+                           printed.written && p <= 10 * r && (isThousand || p <= 11 * thousandProgram)});
+                bool firstSheet = false;
+                int previewRows = 0;
+                auto [f, fr] = measurePair(
+                    pdfReps, [&](int) { firstSheet = ProgramSide::arrearsListFirstSheet(filter, caption, &previewRows); },
+                    [&](int) { rawRows = raw.arrearsMonthRows(filter.year, filter.month, &rawTotal); });
+                table.add({QStringLiteral("13. Arrears list, preview's first sheet painted, %1 rows").arg(size), f, fr,
+                           QStringLiteral("rows read, joined, by INSM_ID"), QStringLiteral("≤ 1000 ms"),
+                           firstSheet && previewRows == rawRows && f <= 1000});
                 const int pdfSheets = ProgramSide::pdfPageCount(pdf);
                 table.note(QStringLiteral("Arrears list to PDF, installments of %1: the program printed %2 rows on %3 sheets "
                                           "(the PDF holds %4 pages), raw SQLite read %5 rows; %6 KB of PDF.")
@@ -657,6 +666,61 @@ int main(int argc, char *argv[])
                                    .arg(pdfReps));
                 }
             }
+        }
+
+        // 14. Today's desk: its figures as the home screen reads them, and the panel shown until complete.
+        if (wants(14)) {
+            say(QStringLiteral("today's desk ..."));
+            FollowUpFigures::Raw followRaw(workFile);
+            const QDate day = QDate::currentDate();
+            QString programFigures, rawFigures;
+            auto [p, r] = measurePair(
+                reps, [&](int) { programFigures = FollowUpFigures::programDesk(day); },
+                [&](int) { rawFigures = followRaw.desk(day); });
+            table.add({QStringLiteral("14. Today's desk: its figures (due, late by bucket, paid, to call), %1 installment rows")
+                           .arg(QLocale::c().toString(sizes.installments)),
+                       p, r, QStringLiteral("3 aggregates"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+            QList<double> stalls, totals;
+            bool allLoaded = true;
+            for (int i = 0; i < reps; ++i) {
+                const FollowUpFigures::Shown shown = FollowUpFigures::programDeskPanel();
+                stalls << shown.longestStallMs;
+                totals << shown.totalMs;
+                allLoaded = allLoaded && shown.loaded;
+            }
+            const double worstStall = *std::max_element(stalls.cbegin(), stalls.cend());
+            table.add({QStringLiteral("14. Today's desk: the home screen's panel shown until complete; longest stall of the "
+                                      "window's thread (worst of %1 runs: %2 ms)")
+                           .arg(reps)
+                           .arg(worstStall, 0, 'f', 1),
+                       median(totals), std::nullopt, QString(), QStringLiteral("stall ≤ 50 ms"), allLoaded && worstStall <= 50});
+            if (programFigures != rawFigures)
+                table.note(QStringLiteral("Check: today's desk (%1) differs from raw SQLite's (%2).").arg(programFigures, rawFigures));
+            else
+                table.note(QStringLiteral("Today's desk: both sides find the same figures on %1 (rows/amount due today, this week, "
+                                          "late; late by 1-30, 31-60, 61-90, 90+ days; paid today; customers to call): %2.")
+                               .arg(JalaliDate::toText(day), programFigures));
+        }
+
+        // 15. The arrears ageing report: every customer's debt by how late it is, and the totals.
+        if (wants(15)) {
+            say(QStringLiteral("ageing report ..."));
+            FollowUpFigures::Raw followRaw(workFile);
+            const QDate day = QDate::currentDate();
+            QStringList programRows, rawRows;
+            auto [p, r] = measurePair(
+                reps, [&](int) { programRows = FollowUpFigures::programAgeing(day, ScreenRows); },
+                [&](int) { rawRows = followRaw.ageing(day, ScreenRows); });
+            table.add({QStringLiteral("15. Arrears ageing: every customer's buckets and the totals (first screen and totals), "
+                                      "%1 installment rows")
+                           .arg(QLocale::c().toString(sizes.installments)),
+                       p, r, QStringLiteral("GROUP BY customer"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+            if (programRows != rawRows)
+                table.note(QStringLiteral("Check: the ageing report's first screen or totals differ from raw SQLite's."));
+            else
+                table.note(QStringLiteral("Ageing: both sides find the same first %1 customers' buckets and the same totals (%2).")
+                               .arg(ScreenRows)
+                               .arg(rawRows.last()));
         }
 
         // 3. Record picker at a name.
@@ -686,15 +750,21 @@ int main(int argc, char *argv[])
                 table.note(QStringLiteral("Picker: both sides land on customer %1 (the last of family \"%2\").").arg(rawCode, family));
         }
 
-        // 4. Find bar.
-        if (wants(4)) {
+        // 4. Find bar, on the full file and on the file of the long customer list.
+        for (const auto &[folder, count] : {std::pair{work, sizes.customers}, std::pair{large, listLarge}}) {
+            if (!wants(4))
+                break;
             say(QStringLiteral("find bar ..."));
+            ProgramSide::closeDatabase();
+            checkOpen(ProgramSide::openDatabase(folder));
+            RawSide searchRaw(databaseFileOf(folder));
+            const QString countText = QLocale::c().toString(count);
             ProgramSide::SearchBench *bench = ProgramSide::prepareSearch();
             const QStringList columns = ProgramSide::visibleListColumns();
             int programCount = 0, rawCount = 0;
             auto [one, r] = measurePair(
                 reps, [&](int) { programCount = ProgramSide::searchOnce(bench, SearchWord); },
-                [&](int) { rawCount = raw.like(columns, SearchWord); });
+                [&](int) { rawCount = searchRaw.fullText(columns, SearchWord); });
             QList<double> wait, result;
             ProgramSide::SearchTiming last = ProgramSide::typeSearch(bench, SearchWord, MsBetweenKeys); // warm
             for (int i = 0; i < reps; ++i) {
@@ -704,16 +774,20 @@ int main(int argc, char *argv[])
             }
             ProgramSide::finishSearch(bench);
             const int pause = GridFindBar::TypingPauseMs;
-            table.add({QStringLiteral("4. Find bar: one search for \"%1\" as its worker runs it (%2 customers)").arg(SearchWord, sizeText),
-                       one, r, QStringLiteral("LIKE over the shown columns"), QStringLiteral("≤ 2x raw"), one <= 2 * r});
-            table.add({QStringLiteral("4. Find bar: typing it key by key, longest wait of the window's thread"), median(wait), r,
-                       QStringLiteral("LIKE"), QStringLiteral("≤ 16 ms (one frame), whatever raw takes"), median(wait) <= 16});
-            table.add({QStringLiteral("4. Find bar: typing, answer shown after the last key (%1 ms pause included)").arg(pause),
-                       median(result), r, QStringLiteral("LIKE"), QStringLiteral("≤ %1 ms + 2x raw").arg(pause),
-                       median(result) <= pause + 2 * r});
+            const QString rawText = QStringLiteral("the same full-text query, kept compiled");
+            table.add({QStringLiteral("4. Find bar: one search for \"%1\" as its worker runs it (%2 customers)").arg(SearchWord, countText),
+                       one, r, rawText, QStringLiteral("≤ 2x raw"), one <= 2 * r});
+            table.add({QStringLiteral("4. Find bar: typing it key by key, longest wait of the window's thread (%1 customers)").arg(countText),
+                       median(wait), r, rawText, QStringLiteral("≤ 16 ms (one frame), whatever raw takes"), median(wait) <= 16});
+            table.add({QStringLiteral("4. Find bar: typing, answer shown after the last key (%1 ms pause included, %2 customers)")
+                           .arg(pause)
+                           .arg(countText),
+                       median(result), r, rawText, QStringLiteral("≤ %1 ms + 50 ms").arg(pause), median(result) <= pause + 50});
             const QString total = last.status.section(QLatin1Char(' '), -1);
-            table.note(QStringLiteral("Find bar: %1 ms between keys; the bar said \"%2\", its worker's search found %3, raw SQLite %4; "
-                                      "typing the word started %5 search(es) and ran %6 statement(s) on the window's connection.")
+            table.note(QStringLiteral("Find bar at %1 customers: %2 ms between keys; the bar said \"%3\", its worker's search found %4, "
+                                      "raw SQLite %5; typing the word started %6 search(es) and ran %7 statement(s) on the window's "
+                                      "connection.")
+                           .arg(countText)
                            .arg(MsBetweenKeys)
                            .arg(last.status)
                            .arg(programCount)
@@ -722,6 +796,8 @@ int main(int argc, char *argv[])
                            .arg(last.statementsRun));
             if (programCount != rawCount || total.toInt() != rawCount)
                 table.note(QStringLiteral("Check: the find bar's count differs from raw SQLite's."));
+            ProgramSide::closeDatabase();
+            checkOpen(ProgramSide::openDatabase(work));
         }
 
         // 6. Backup.

@@ -8,14 +8,18 @@
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/ReminderStepsEditor.h"
 #include "settings/ui/TfrmSetting.h"
 #include "sms/SendSoap.h"
 #include "shell/ui/TfrmMainForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollArea>
 
 #include <QLineEdit>
 #include <QPainter>
@@ -146,6 +150,19 @@ REGISTER_PREVIEW("settings_tab_sms_off", [] {
     TfrmSetting *screen = settingsScreen(2, &window);
     screen->chkScheduleSMS->setChecked(false);
     screen->chkHappyBirthday->setChecked(false);
+    return window;
+});
+// Further reminder steps: two stored, the second chosen, the view scrolled down to them.
+REGISTER_PREVIEW("settings_tab_sms_steps", [] {
+    QWidget *window;
+    TfrmSetting *screen = settingsScreen(2, &window);
+    screen->reminderSteps->setSteps({{0, QStringLiteral("[SEX] [NAME]، امروز سررسید قسط [INSMNO] است.")},
+                                     {7, QStringLiteral("[SEX] [NAME]، قسط [INSMNO] یک هفته دیر شده است.")}});
+    screen->reminderSteps->lstReminderSteps->setCurrentRow(1);
+    QApplication::processEvents();
+    for (QScrollArea *scroll : screen->findChildren<QScrollArea *>())
+        if (scroll->widget() && scroll->widget()->isAncestorOf(screen->reminderSteps))
+            scroll->ensureWidgetVisible(screen->mmoReminderStepText, 0, 40);
     return window;
 });
 REGISTER_PREVIEW("settings_tab_bank", [] { return settingsTab(3); });

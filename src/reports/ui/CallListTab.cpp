@@ -31,7 +31,8 @@ CallListTab::CallListTab(QWidget *parent) : QWidget(parent)
     sgCallList->setHorizontalHeaderLabels({QStringLiteral("کدملی مشتری"), QStringLiteral("نام مشتری"),
                                            QStringLiteral("تلفن ها"), QStringLiteral("تلفن ضامن ها"),
                                            QStringLiteral("قدیمی ترین سررسید"), QStringLiteral("روز دیرکرد"),
-                                           QStringLiteral("مبلغ معوق"), QStringLiteral("آخرین تماس")});
+                                           QStringLiteral("مبلغ معوق"), QStringLiteral("سررسید نزدیک"),
+                                           QStringLiteral("آخرین تماس")});
     sgCallList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgCallList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgCallList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -124,6 +125,7 @@ void CallListTab::showEntries(const QList<CallListStore::Entry> &entries, const 
                                    e.oldestDue,
                                    QString::number(e.daysLate),
                                    PrintFormat::amount(e.amountLate),
+                                   e.amountDueSoon ? PrintFormat::amount(e.amountDueSoon) : QString(),
                                    last};
         for (int c = 0; c < cells.size(); ++c)
             sgCallList->setItem(r, c, new QTableWidgetItem(cells.at(c)));

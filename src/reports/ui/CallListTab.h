@@ -25,7 +25,7 @@ public:
     TvxButton *btnCall_Record, *btnCall_Refresh;
     QLabel *lblCall_State;
 
-    enum Column { ColCode, ColName, ColPhones, ColGuarantors, ColOldest, ColDays, ColLate, ColLastCall, ColumnCount };
+    enum Column { ColCode, ColName, ColPhones, ColGuarantors, ColOldest, ColDays, ColLate, ColDueSoon, ColLastCall, ColumnCount };
 
     void load();
     bool isLoading() const { return m_loading; }

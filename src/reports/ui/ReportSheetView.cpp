@@ -38,6 +38,18 @@ void ReportSheetView::setSheets(int count, const QSizeF &pageSize)
     update();
 }
 
+void ReportSheetView::addSheets(int count)
+{
+    if (count <= m_count)
+        return;
+    m_count = count;
+    // Sheets that came into view are asked for at the next paint.
+    m_lastWish.clear();
+    resize(sizeHint());
+    updateGeometry();
+    update();
+}
+
 QSizeF ReportSheetView::sheetSize() const
 {
     return m_pageSize * m_zoom;

@@ -15,8 +15,11 @@ class ReportSheetView : public QWidget
 public:
     explicit ReportSheetView(QWidget *parent = nullptr);
 
-    // The document's sheets, as the renderer reports them once laid out.
+    // The document's sheets, as the renderer reports them; pictures painted before are dropped
+    // (their footers may not have had the count yet).
     void setSheets(int count, const QSizeF &pageSize);
+    // More sheets laid out at the end, the pictures kept.
+    void addSheets(int count);
     int sheetCount() const { return m_count; }
 
     double zoom() const { return m_zoom; }

@@ -96,6 +96,7 @@ TfrmReportPreview::TfrmReportPreview(const ReportDocument &document, QWidget *pa
     setBusy(false);
 
     connect(m_renderer, &ReportRenderer::ready, this, &TfrmReportPreview::layoutReady);
+    connect(m_renderer, &ReportRenderer::sheetsLaidOut, this, &TfrmReportPreview::sheetsLaidOut);
     connect(m_renderer, &ReportRenderer::sheetPainted, m_sheets, &ReportSheetView::setSheetImage);
     // Called here, on the window's thread: the renderer queues the painting on its own.
     connect(m_sheets, &ReportSheetView::sheetsWanted, this,
@@ -132,14 +133,63 @@ TfrmReportPreview::~TfrmReportPreview()
 
 void TfrmReportPreview::layoutReady(int pageCount, const QSizeF &pageSize)
 {
+    const bool shown = m_stack->currentWidget() == m_scroll;
     m_ready = true;
     m_pageCount = pageCount;
     m_sheets->setSheets(pageCount, pageSize);
     lblPages->setText(QStringLiteral("تعداد صفحات : %1").arg(pageCount));
-    m_stack->setCurrentWidget(m_scroll);
-    fitWidth();
+    if (!shown)
+        showSheets();
     setBusy(m_jobRunning);
     emit ready();
+}
+
+void TfrmReportPreview::sheetsLaidOut(int count, const QSizeF &pageSize)
+{
+    if (m_ready)
+        return;
+    // The count so far, with the mark that more are coming.
+    lblPages->setText(QStringLiteral("تعداد صفحات : %1 %2").arg(count).arg(QChar(0x2026)));
+    if (m_stack->currentWidget() == m_scroll) {
+        m_sheets->addSheets(count);
+        return;
+    }
+    m_sheets->setSheets(count, pageSize);
+    showSheets();
+}
+
+void TfrmReportPreview::showSheets()
+{
+    m_stack->setCurrentWidget(m_scroll);
+    fitWidth();
+    for (TvxButton *b : {btnZoomIn, btnZoomOut})
+        b->setEnabled(true);
+}
+
+int TfrmReportPreview::sheetsShown() const
+{
+    return m_stack->currentWidget() == m_scroll ? m_sheets->sheetCount() : 0;
+}
+
+bool TfrmReportPreview::waitUntilFirstSheetPainted(int ms)
+{
+    auto painted = [this] {
+        QCoreApplication::sendPostedEvents();
+        return sheetsShown() > 0 && m_sheets->sheetsInViewPainted();
+    };
+    if (painted())
+        return true;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(m_sheets, &ReportSheetView::sheetImageArrived, &loop, [&] {
+        if (painted())
+            loop.quit();
+    });
+    timeout.start(ms);
+    loop.exec();
+    return painted();
 }
 
 void TfrmReportPreview::fitWidth()
@@ -216,7 +266,7 @@ void TfrmReportPreview::setBusy(bool busy)
     for (TvxButton *b : {btnPrint, btnPdf, btnJpeg})
         b->setEnabled(!busy && m_ready);
     for (TvxButton *b : {btnZoomIn, btnZoomOut})
-        b->setEnabled(m_ready);
+        b->setEnabled(sheetsShown() > 0);
 }
 
 int TfrmReportPreview::runJob(ReportRenderer::Job job, QString *error)

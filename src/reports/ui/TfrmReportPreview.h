@@ -19,8 +19,10 @@ class TvxButton;
 
 // The print preview: the document's sheets, right to left, with print, PDF and JPEG export.
 // Nothing in it can be edited. The document is laid out and its sheets painted on a worker
-// (ReportRenderer), so the preview opens at once, with a progress bar until the sheets can be
-// shown; printing and exports run there too, with progress and cancel. Files go to the export
+// (ReportRenderer), so the preview opens at once, with a progress bar until the first sheets can
+// be shown; a long list's first sheets are shown while the rest are laid out, and the count comes
+// when all are. Printing and exports wait for the whole layout and run there too, with progress
+// and cancel. Files go to the export
 // folder under a proposed name unless the user picks another.
 class TfrmReportPreview : public TvxDialog
 {
@@ -33,11 +35,15 @@ public:
     const ReportDocument &document() const { return m_document; }
     // The number of sheets; 0 until the layout is ready.
     int pageCount() const { return m_pageCount; }
+    // The sheets shown so far: the first ones before the layout is ready.
+    int sheetsShown() const;
     bool isReady() const { return m_ready; }
     // Turns the event loop until the layout is ready or `ms` have passed; whether it is ready.
     bool waitUntilReady(int ms);
     // The same until the sheets in view are painted as well (pictures, tests).
     bool waitUntilSheetsPainted(int ms);
+    // Turns the event loop until the first sheet is shown painted, ready or not, or `ms` have passed.
+    bool waitUntilFirstSheetPainted(int ms);
 
     enum class Format { Pdf, Jpeg };
     // Writes the document to `path` on the worker and waits for it, the window staying responsive;
@@ -60,6 +66,8 @@ signals:
 
 private:
     void layoutReady(int pageCount, const QSizeF &pageSize);
+    void sheetsLaidOut(int count, const QSizeF &pageSize);
+    void showSheets();
     void fitWidth();
     // Runs `job` on the worker with the progress bar and cancel button and waits for its result
     // (-1: it never ran).

@@ -22,6 +22,8 @@
 #include "masterdata/ui/TList.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceSaving.h"
+#include "reports/PrintFormat.h"
+#include "sales/CustomerBalance.h"
 #include "sales/InvoiceStore.h"
 #include "stock/StockDocumentStore.h"
 #include "shell/ui/RoleCheck.h"
@@ -221,6 +223,12 @@ void TfrmInvoice::buildScreen()
     hg->addWidget(edtCUST_Tel1, 1, 3);
     hg->addWidget(label(header, QStringLiteral("تلفن همراه :")), 1, 4);
     hg->addWidget(edtCUST_Mobile1, 1, 5);
+    // What the chosen customer still owes, and how much of it is late.
+    lblCustomerBalance = new QLabel(header);
+    lblCustomerBalance->setObjectName(QStringLiteral("lblCustomerBalance"));
+    lblCustomerBalance->setWordWrap(true);
+    lblCustomerBalance->hide();
+    hg->addWidget(lblCustomerBalance, 2, 0, 1, 6);
     for (int c : {1, 3, 5})
         hg->setColumnStretch(c, 1);
     outer->addWidget(header);
@@ -510,12 +518,24 @@ void TfrmInvoice::LoadInvoice()
         appendFileRow();
 }
 
-void TfrmInvoice::LoadCustomerIntoHeader(const QString &code)
+void TfrmInvoice::LoadCustomerIntoHeader(const QString &code, bool tellLate)
 {
     try {
         const std::optional<InvoiceCustomer> c = InvoiceStore(TDM::instance().db()).customer(code.trimmed());
         if (!c)
             return;
+        const CustomerBalance balance = CustomerBalance::of(TDM::instance().db(), c->code, QDate::currentDate());
+        lblCustomerBalance->setText(balance.text());
+        lblCustomerBalance->setStyleSheet(balance.late > 0 ? QStringLiteral("color: #E2001A;") : QString());
+        lblCustomerBalance->setVisible(!balance.text().isEmpty());
+        // A new sale to a customer who is behind: the desk sees it before it goes on.
+        if (tellLate && balance.late > 0)
+            TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                                QStringLiteral("این مشتری %1 قسط معوق به مبلغ %2 ریال دارد؛ قدیمی ترین سررسید %3.")
+                                    .arg(balance.lateRows)
+                                    .arg(PrintFormat::amount(balance.late))
+                                    .arg(balance.oldestLateDue),
+                                QStringLiteral("متوجه شدم"));
         edtINVL_CUST_Code->setText(c->code);
         edtCUST_Name->setText(c->name);
         edtCUST_Tel1->setText(c->phone);
@@ -588,7 +608,7 @@ void TfrmInvoice::pickCustomer()
     if (m_mode == emView)
         return;
     TList::open(this, TList::Customers, edtINVL_CUST_Code->text().trimmed(),
-                [this](const TListPick &pick) { LoadCustomerIntoHeader(pick.code); });
+                [this](const TListPick &pick) { LoadCustomerIntoHeader(pick.code, true); });
 }
 
 void TfrmInvoice::pickArticle(int row)

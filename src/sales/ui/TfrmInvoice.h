@@ -38,7 +38,8 @@ public:
 
     void ProposeInvoiceNo();
     void LoadInvoice();
-    void LoadCustomerIntoHeader(const QString &code);
+    // `tellLate`: a customer chosen for a sale; late rows are told in a message too.
+    void LoadCustomerIntoHeader(const QString &code, bool tellLate = false);
     // Takes the article over into `row` of the items grid (code, name, unit, price); the row total
     // stays until a cell of the row is committed again.
     void LoadArticleIntoRow(int row, const QString &code);
@@ -54,6 +55,7 @@ public:
     QLineEdit *edtINVL_No, *edtINVL_CUST_Code, *edtCUST_Name, *edtCUST_Tel1, *edtCUST_Mobile1;
     JalaliDateEdit *dtpINVL_Date;
     TvxButton *btnCustomerSelect;
+    QLabel *lblCustomerBalance;
     // Goods and total.
     InvoiceEntryGrid *sgInvoiceData;
     QLineEdit *edtINVL_Total_Price, *edtTotalWords;

@@ -11,15 +11,19 @@
 #include "data/AutoBackup.h"
 #include "data/BackgroundTask.h"
 #include "data/DatabaseBackup.h"
+#include "data/RestoreSafetyCopy.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
+#include "reports/ReportExport.h"
 #include "sales/CollectionRules.h"
 #include "sales/InstallmentFormula.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/ReminderStepsEditor.h"
 #include "sms/SmsAccountTest.h"
+#include "sms/SmsPanelConfig.h"
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QBuffer>
@@ -36,6 +40,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -444,7 +449,13 @@ QWidget *TfrmSetting::buildSmsTab()
     lblSMSPasswordHint->setStyleSheet(QStringLiteral("color: #E2001A;"));
     lblSMSPasswordHint->hide();
     accountFields->addWidget(lblSMSPasswordHint, 2, 0, 1, 3);
-    accountFields->setRowStretch(3, 1);
+    // The panel is the shop's choice; it lives in sms-panel.ini, not in the database.
+    edtSmsPanelAddress = lineEdit(panel, "edtSmsPanelAddress", 255);
+    edtSmsPanelAddress->setPlaceholderText(QStringLiteral("https://sms.example.com"));
+    edtSmsPanelAddress->setLayoutDirection(Qt::LeftToRight);
+    accountFields->addWidget(fieldLabel(panel, QStringLiteral("نشانی سامانه پیامکی")), 3, 0, 1, 3);
+    accountFields->addWidget(edtSmsPanelAddress, 4, 0, 1, 3);
+    accountFields->setRowStretch(5, 1);
     account->addLayout(accountFields, 3);
 
     pnlSMSTest = new QFrame(panel);
@@ -499,6 +510,19 @@ QWidget *TfrmSetting::buildSmsTab()
         {QStringLiteral("مبلغ قسط"), QStringLiteral("[INSMFEE]")},
     };
     scheduleButtons = addTemplateBox(outer, panel, mmoScheduleText, "btnSchedule_", reminderTokens);
+
+    // Further reminders, before or after the due date, each with its own text.
+    outer->addWidget(fieldLabel(panel, QStringLiteral("یادآوری های دیگر (تا روزی که قسط پرداخت شود)")));
+    mmoReminderStepText = memo(panel, "mmoReminderStepText", 70);
+    reminderSteps = new ReminderStepsEditor(mmoReminderStepText, panel);
+    reminderSteps->setObjectName(QStringLiteral("pnlReminderSteps"));
+    outer->addWidget(reminderSteps);
+    reminderStepButtons = addTemplateBox(outer, panel, mmoReminderStepText, "btnStep_", reminderTokens);
+    connect(reminderSteps, &ReminderStepsEditor::refused, this, [this](const QString &why) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, why, QStringLiteral("متوجه شدم"));
+    });
+    connect(cbbScheduleSMS_Day, &QComboBox::currentIndexChanged, reminderSteps,
+            [this](int index) { reminderSteps->setFirstStepDay(-index); });
 
     // Birthday greetings.
     outer->addSpacing(6);
@@ -671,6 +695,10 @@ void TfrmSetting::applyDependencies()
     mmoScheduleText->setEnabled(schedule);
     for (TvxButton *b : scheduleButtons)
         b->setEnabled(schedule);
+    reminderSteps->setEnabled(schedule);
+    mmoReminderStepText->setEnabled(schedule);
+    for (TvxButton *b : reminderStepButtons)
+        b->setEnabled(schedule);
 
     const bool birthday = chkHappyBirthday->isChecked();
     edtHappyBirthday_Count->setEnabled(birthday);
@@ -740,6 +768,10 @@ void TfrmSetting::loadSettings()
     edtPayoffDiscount->setText(r.payoffDiscountFormula);
     chkDelayFeeLast->setChecked(r.delayFeeLast);
     mmoReceiptSms->setPlainText(r.receiptSmsText);
+    reminderSteps->setFirstStepDay(-r.scheduleDay);
+    reminderSteps->setSteps(r.reminderSteps);
+    mmoReminderStepText->clear();
+    edtSmsPanelAddress->setText(SmsPanelConfig::current().address());
     applyDependencies();
     if (m_changes)
         m_changes->markClean();
@@ -804,6 +836,7 @@ SettingsRecord TfrmSetting::fromControls() const
     r.payoffDiscountFormula = edtPayoffDiscount->text().trimmed();
     r.delayFeeLast = chkDelayFeeLast->isChecked();
     r.receiptSmsText = mmoReceiptSms->toPlainText();
+    r.reminderSteps = reminderSteps->steps();
     return r;
 }
 
@@ -830,10 +863,34 @@ void TfrmSetting::saveClick()
             return;
         }
     }
+    if (const QString why = ReminderSteps::problem(reminderSteps->steps(), -cbbScheduleSMS_Day->currentIndex());
+        !why.isEmpty()) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning, why, QStringLiteral("متوجه شدم"));
+        pgcSetting->setCurrentWidget(tabSMS);
+        reminderSteps->lstReminderSteps->setFocus();
+        return;
+    }
+    const QString panelIni = SmsPanelConfig::iniPath();
+    const std::optional<SmsPanelConfig> panel =
+        SmsPanelConfig::withAddress(SmsPanelConfig::fromIni(panelIni), edtSmsPanelAddress->text());
+    if (!panel) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("نشانی سامانه پیامکی درست نیست. آن را به شکل https://sms.example.com وارد نمایید."),
+                            QStringLiteral("متوجه شدم"));
+        pgcSetting->setCurrentWidget(tabSMS);
+        edtSmsPanelAddress->setFocus();
+        return;
+    }
     try {
         SettingsStore(TDM::instance().db()).save(fromControls());
     } catch (const DbError &e) {
         ShowDbError(this, e); // the screen stays open with what was typed
+        return;
+    }
+    if (panel->address() != SmsPanelConfig::fromIni(panelIni).address() && !SmsPanelConfig::saveAddress(panelIni, *panel)) {
+        TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
+                            QStringLiteral("نشانی سامانه پیامکی در پرونده %1 نوشته نشد.").arg(panelIni),
+                            QStringLiteral("متوجه شدم"));
         return;
     }
     // Without a word the screen would vanish onto whatever lay beneath, and the user could not tell
@@ -925,7 +982,14 @@ void TfrmSetting::testSmsPanelClick()
         return;
     lblResult->clear();
     lblYourCredit->clear();
-    // The account as it stands in the fields, stored or not, trimmed as a save would store it.
+    // The account and the panel as they stand in the fields, stored or not, trimmed as a save would store them.
+    const std::optional<SmsPanelConfig> panel =
+        SmsPanelConfig::withAddress(SmsPanelConfig::current(), edtSmsPanelAddress->text());
+    if (!panel) {
+        lblResult->setText(QStringLiteral("نشانی سامانه پیامکی درست نیست."));
+        return;
+    }
+    m_smsTest->setConfig(*panel);
     m_smsTest->start({edtSET_SMS_User->text().trimmed(), edtSET_SMS_Password->text().trimmed(),
                       edtSET_SMS_No->text().trimmed()},
                      edtYourMobile->text());
@@ -1016,7 +1080,23 @@ void TfrmSetting::restoreClick()
     const QString folder = chooseExistingFolder(edtRestoreDir);
     if (folder.isEmpty())
         return;
-    startRestore(DatabaseBackup::BackupFile(folder), false);
+    const QString file = DatabaseBackup::BackupFile(folder);
+    if (!QFileInfo::exists(file)) {
+        tellOutcome(false, QString(), QStringLiteral("در پوشه انتخاب شده فایل پشتیبان «%1» وجود ندارد.")
+                                          .arg(DatabaseBackup::BackupFileName()));
+        return;
+    }
+    if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning, restoreQuestion(ReportExport::shownPath(QFileInfo(file).absolutePath())),
+                            QStringLiteral("بله"), QStringLiteral("خیر")))
+        return;
+    startRestore(file, false);
+}
+
+QString TfrmSetting::restoreQuestion(const QString &from)
+{
+    return QStringLiteral("اطلاعات فعلی نرم افزار با اطلاعات پشتیبان %1 جایگزین می شود. پیش از آن، نسخه ای از اطلاعات "
+                          "فعلی نگهداری می شود. ادامه می دهید؟")
+        .arg(from);
 }
 
 void TfrmSetting::restoreAutoClick()
@@ -1025,8 +1105,7 @@ void TfrmSetting::restoreAutoClick()
         return;
     const QString file = cbbAutoBackups->currentData().toString();
     if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
-                            QStringLiteral("اطلاعات فعلی نرم افزار با اطلاعات پشتیبان خودکار %1 جایگزین می شود. ادامه می دهید؟")
-                                .arg(cbbAutoBackups->currentText()),
+                            restoreQuestion(QStringLiteral("خودکار ") + cbbAutoBackups->currentText()),
                             QStringLiteral("بله"), QStringLiteral("خیر")))
         return;
     startRestore(file, false);
@@ -1038,27 +1117,53 @@ QString TfrmSetting::unsignedBackupQuestion()
                           "پس از ساخته شدن تغییر نکرده یا آسیب ندیده است. آیا بازیابی آن انجام شود؟");
 }
 
-void TfrmSetting::startRestore(const QString &backupFile, bool acceptUnsigned)
+void TfrmSetting::startRestore(const QString &backupFile, bool acceptUnsigned, const QString &safetyCopy)
 {
+    if (!TDM::instance().isOpen()) {
+        tellOutcome(false, QString(), QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید."));
+        return;
+    }
     auto staging = std::make_shared<QString>();
+    auto kept = std::make_shared<QString>(safetyCopy);
+    const QString databaseFile = TDM::instance().db().databaseName();
+    const QDateTime moment = QDateTime::currentDateTime();
     const QString failed = QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.");
-    // The slow part (copy and checks) on the worker; the swap itself, quick, on this thread
-    // because it closes and reopens the shared connection.
+    // The slow parts (the copy of today's data, then the backup's copy and checks) on the worker,
+    // each half of the bar; the swap itself, quick, on this thread because it closes and reopens
+    // the shared connection.
     runInBackground(
-        [backupFile, acceptUnsigned, staging](const DatabaseBackup::Progress &progress,
-                                              const DatabaseBackup::Cancelled &cancelled, QString *error) {
-            return int(DatabaseBackup::PrepareRestore(backupFile, acceptUnsigned, staging.get(), error, progress, cancelled));
+        [backupFile, acceptUnsigned, staging, kept, databaseFile, moment](
+            const DatabaseBackup::Progress &progress, const DatabaseBackup::Cancelled &cancelled, QString *error) {
+            if (kept->isEmpty()) {
+                *kept = RestoreSafetyCopy::make(
+                    databaseFile, moment, error,
+                    [&progress](qint64 done, qint64 total) { progress(done, total * 2); }, cancelled);
+                if (kept->isEmpty())
+                    return cancelled() ? int(DatabaseBackup::Check::Cancelled) : kSafetyCopyFailed;
+            }
+            return int(DatabaseBackup::PrepareRestore(
+                backupFile, acceptUnsigned, staging.get(), error,
+                [&progress](qint64 done, qint64 total) { progress(total + done, total * 2); }, cancelled));
         },
-        [this, backupFile, staging, failed](int result, const QString &) {
+        [this, backupFile, staging, kept, failed](int result, const QString &) {
+            if (result == kSafetyCopyFailed) {
+                tellOutcome(false, QString(),
+                            QStringLiteral("نسخه ای از اطلاعات فعلی ساخته نشد، پس بازیابی انجام نشد و اطلاعات فعلی "
+                                           "دست نخورده است. فضای خالی دیسک را بررسی نمایید."));
+                return;
+            }
             switch (DatabaseBackup::Check(result)) {
             case DatabaseBackup::Check::Sound:
-                tellOutcome(DatabaseBackup::FinishRestore(*staging), QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت."),
+                tellOutcome(DatabaseBackup::FinishRestore(*staging),
+                            QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت. نسخه اطلاعات پیش از بازیابی در "
+                                           "پوشه %1 نگهداری شده است.")
+                                .arg(ReportExport::shownPath(*kept)),
                             failed);
                 break;
             case DatabaseBackup::Check::Unsigned:
                 if (TvxMessageBox::ask(this, QStringLiteral("پرسش"), maHelp, unsignedBackupQuestion(), QStringLiteral("بله"),
                                        QStringLiteral("خیر")))
-                    startRestore(backupFile, true);
+                    startRestore(backupFile, true, *kept);
                 break;
             case DatabaseBackup::Check::Refused:
                 tellOutcome(false, QString(), failed);

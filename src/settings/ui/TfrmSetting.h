@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class ReminderStepsEditor;
 class BackgroundTask;
 class QScrollArea;
 class QSpinBox;
@@ -50,6 +51,7 @@ public:
     // SMS
     QCheckBox *chkUseSMS;
     QLineEdit *edtSET_SMS_User, *edtSET_SMS_Password, *edtSET_SMS_No;
+    QLineEdit *edtSmsPanelAddress; // kept in sms-panel.ini
     QWidget *pnlSMSTest;
     QLineEdit *edtYourMobile;
     TvxButton *btnTestSMSPanel;
@@ -59,6 +61,9 @@ public:
     QComboBox *cbbScheduleSMS_Day;
     QPlainTextEdit *mmoScheduleText;
     QList<TvxButton *> scheduleButtons;
+    ReminderStepsEditor *reminderSteps;
+    QPlainTextEdit *mmoReminderStepText;
+    QList<TvxButton *> reminderStepButtons;
     QCheckBox *chkHappyBirthday;
     QSpinBox *edtHappyBirthday_Count;
     QPlainTextEdit *mmoHappyBirthday;
@@ -92,6 +97,8 @@ public:
     static QString savedMessage();
     // Asked before a backup without digest (made by the earlier version) is restored.
     static QString unsignedBackupQuestion();
+    // Asked before any restore: `from` names the backup.
+    static QString restoreQuestion(const QString &from);
 
 public slots:
     void loadSettings();
@@ -151,6 +158,8 @@ private:
     void runInBackground(const std::function<int(const std::function<void(qint64, qint64)> &,
                                                  const std::function<bool()> &, QString *)> &work,
                          const std::function<void(int, const QString &)> &done);
-    void startRestore(const QString &backupFile, bool acceptUnsigned);
+    // `safetyCopy`: the folder of the copy of today's data already made for this restore, if any.
+    void startRestore(const QString &backupFile, bool acceptUnsigned, const QString &safetyCopy = QString());
+    static constexpr int kSafetyCopyFailed = 100; // a worker result beside DatabaseBackup::Check
     void setBackupBusy(bool busy);
 };

@@ -13,6 +13,7 @@
 #include "data/DbError.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
+#include "sms/ReminderQueue.h"
 #include "sms/SmsQueueStore.h"
 #include "shell/Session.h"
 
@@ -346,6 +347,8 @@ void TfrmMainForm::checkSmsQueue()
         return;
     qint64 count = 0;
     try {
+        // Reminders whose day has come are counted with the rest.
+        ReminderQueue::releaseDue(TDM::instance().db(), QDateTime::currentDateTime());
         count = SmsQueueStore(TDM::instance().db()).countUnsent();
     } catch (const DbError &e) {
         qWarning("SMS queue check failed: %s", e.what());

@@ -107,6 +107,11 @@ void TfrmSendSMS::tick()
     if (m_probe->isRunning() || m_state == State::Sending || m_state == State::Stopped)
         return;
     const SmsPanelConfig config = SmsPanelConfig::current();
+    if (!config.hasAddress()) {
+        // Nothing to wait for: the run says what is missing.
+        reachabilityAnswered(true);
+        return;
+    }
     m_probe->start(config.reachabilityAddress(), qMin(config.timeoutMs, 10000));
 }
 

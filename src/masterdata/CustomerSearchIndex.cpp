@@ -1,0 +1,135 @@
+#include "CustomerSearchIndex.h"
+#include "CustomerListStore.h"
+#include "CustomerStore.h"
+#include "ListSql.h"
+#include "common/SearchFold.h"
+#include "data/DatabaseSchema.h"
+#include "data/SqliteStatement.h"
+
+#include <algorithm>
+
+namespace {
+const QString kCustomer = QStringLiteral("CUSTOMER");
+
+const DatabaseSchema::SearchTable &table()
+{
+    static const DatabaseSchema::SearchTable t = DatabaseSchema::searchTables().constFirst();
+    return t;
+}
+
+QString columnList(const QStringList &columns, const QString &prefix)
+{
+    QStringList named;
+    for (const QString &c : columns)
+        named << prefix + c;
+    return named.join(QStringLiteral(", "));
+}
+
+// A field's text as the list shows it: the code with its leading zeros back.
+QString shownText(const SqliteStatement &row, int column, bool isCode)
+{
+    return isCode ? CustomerStore::codeText(row.value(column)) : row.text(column);
+}
+
+// "{c1 c2} : "text"": the folded text as one phrase (its trigrams in a row) in those columns.
+QString phraseIn(const QStringList &columns, const QString &folded)
+{
+    return QLatin1Char('{') + columns.join(QLatin1Char(' ')) + QStringLiteral("} : \"") +
+           QString(folded).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+} // namespace
+
+void CustomerSearchIndex::forget(const QSqlDatabase &db, const QVariant &code)
+{
+    SqliteStatement st(db,
+                       QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM Customers WHERE CUST_Code = ? "
+                                      "AND CUST_Type = ?)")
+                           .arg(table().name));
+    st.bind({code, kCustomer});
+    st.next();
+}
+
+void CustomerSearchIndex::add(const QSqlDatabase &db, const QVariant &code)
+{
+    indexRows(db, QStringLiteral(" AND CUST_Code = ?"), {code});
+}
+
+void CustomerSearchIndex::rebuild(const QSqlDatabase &db)
+{
+    SqliteStatement clear(db, QStringLiteral("DELETE FROM %1").arg(table().name));
+    clear.next();
+    indexRows(db, QString(), {});
+}
+
+void CustomerSearchIndex::indexRows(const QSqlDatabase &db, const QString &condition, const QVariantList &values)
+{
+    const QStringList &columns = table().columns;
+    const int n = int(columns.size());
+    const int code = int(columns.indexOf(QStringLiteral("CUST_Code")));
+    SqliteStatement read(db, QStringLiteral("SELECT rowid, %1 FROM Customers WHERE CUST_Type = ?%2")
+                                 .arg(columnList(columns, QString()), condition));
+    read.bind(QVariantList{kCustomer} + values);
+    SqliteStatement write(db, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?%3)")
+                                  .arg(table().name, columnList(columns, QString()), QStringLiteral(", ?").repeated(n)),
+                          SqliteStatement::Reuse::Kept);
+    QVariantList row;
+    row.reserve(n + 1);
+    while (read.next()) {
+        row.clear();
+        row << read.integer(0);
+        for (int c = 0; c < n; ++c)
+            row << SearchFold::fold(shownText(read, 1 + c, c == code));
+        write.reset();
+        write.bind(row);
+        write.next();
+    }
+}
+
+QList<ListPosition> CustomerSearchIndex::search(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                                const QList<int> &fields)
+{
+    QList<ListPosition> found;
+    const QString folded = SearchFold::fold(text);
+    // Only the shown columns are indexed: the list searches no other.
+    QStringList searched;
+    for (int f : fields)
+        if (f >= 0 && f < CustomerListStore::fields().size() && table().columns.contains(CustomerListStore::fields().at(f)))
+            searched << CustomerListStore::fields().at(f);
+    if (folded.isEmpty() || searched.isEmpty())
+        return found;
+
+    QVariantList values;
+    QString condition;
+    if (folded.toUcs4().size() >= 3) {
+        condition = table().name + QStringLiteral(" MATCH ?");
+        values << phraseIn(searched, folded);
+    } else {
+        // Trigrams cannot answer one or two characters: the folded copy is read instead.
+        QStringList prefixed;
+        for (const QString &c : searched)
+            prefixed << QStringLiteral("s.") + c;
+        condition = ListSql::containsClause(prefixed, folded, false, values);
+    }
+    // The index holds case folded away; with case kept, the fields are read back and checked as folded with case.
+    const QString caseColumns = matchCase ? QStringLiteral(", ") + columnList(searched, QStringLiteral("c.")) : QString();
+    SqliteStatement st(db,
+                       QStringLiteral("SELECT c.rowid, c.CUST_Code%1 FROM %2 s CROSS JOIN Customers c ON c.rowid = s.rowid "
+                                      "WHERE %3 AND c.CUST_Type = ?")
+                           .arg(caseColumns, table().name, condition),
+                       SqliteStatement::Reuse::Kept);
+    st.bind(values + QVariantList{kCustomer});
+    const QString withCase = matchCase ? SearchFold::fold(text, Qt::CaseSensitive) : QString();
+    while (st.next()) {
+        if (matchCase) {
+            bool contains = false;
+            for (int c = 0; c < searched.size() && !contains; ++c)
+                contains = SearchFold::fold(shownText(st, 2 + c, searched.at(c) == QLatin1String("CUST_Code")), Qt::CaseSensitive)
+                               .contains(withCase);
+            if (!contains)
+                continue;
+        }
+        found << ListPosition{st.value(1), st.integer(0)};
+    }
+    std::sort(found.begin(), found.end(), [](const ListPosition &a, const ListPosition &b) { return KeysetList::compare(a, b) < 0; });
+    return found;
+}

@@ -1,0 +1,205 @@
+// The customers' search through the full-text index against LIKE over the folded texts of the
+// listed rows, on seeded random data written through the store.
+#include "TestEnvironment.h"
+#include "common/SearchFold.h"
+#include "data/Sql.h"
+#include "masterdata/CustomerListStore.h"
+#include "masterdata/CustomerSearchIndex.h"
+#include "masterdata/CustomerStore.h"
+#include "masterdata/ListSql.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+// Texts as a shop stores and types them: Persian letters and their Arabic look-alikes, digits of
+// three scripts, half-spaces, marks and tatweel, ASCII of both cases, and what LIKE and FTS5
+// read as syntax. Few letters, so that short and long texts match often.
+class TextGen
+{
+public:
+    explicit TextGen(quint64 seed) : m_state(seed) {}
+    quint64 below(quint64 n)
+    {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (m_state >> 33) % n;
+    }
+    QString text(int minLength, int maxLength)
+    {
+        static const QString letters = QStringLiteral("یيىکكمرد ۱1١۲2٢aA%_\"\u200C\u200F\u0640\u064E");
+        QString t;
+        const int n = minLength + int(below(quint64(maxLength - minLength + 1)));
+        for (int i = 0; i < n; ++i)
+            t += letters.at(qsizetype(below(quint64(letters.size()))));
+        return t;
+    }
+    // A national code with a valid check digit.
+    QString nationalCode()
+    {
+        QString d;
+        int sum = 0;
+        for (int i = 0; i < 9; ++i) {
+            const int digit = int(below(10));
+            d += QChar(u'0' + digit);
+            sum += (10 - i) * digit;
+        }
+        const int r = sum % 11;
+        return d + QChar(u'0' + (r < 2 ? r : 11 - r));
+    }
+    PersonData person(const QString &code)
+    {
+        PersonData p;
+        p.Code = code;
+        for (QString *f : {&p.Sex, &p.Name, &p.Family, &p.Father, &p.BirthCity, &p.ID, &p.Tel1, &p.Tel2, &p.Tel3, &p.Mobile1,
+                           &p.Mobile2, &p.Mobile3, &p.HomePost, &p.HomeAddress, &p.WorkName, &p.WorkTel, &p.WorkFax,
+                           &p.WorkAddress, &p.Work})
+            *f = text(0, 9).trimmed();
+        return p;
+    }
+
+private:
+    quint64 m_state;
+};
+
+// The listed rows' shown texts, folded with and without case, in tables of the test's own.
+QList<ListRow> foldListed(const QSqlDatabase &db)
+{
+    const QList<ListRow> rows = CustomerListStore::keyset().fromStart(db, 0, 100000);
+    Sql::run(db, QStringLiteral("CREATE TEMP TABLE folded (n INTEGER, field INTEGER, t TEXT, tcase TEXT)"));
+    for (int i = 0; i < rows.size(); ++i)
+        for (int f = 0; f < rows.at(i).texts.size(); ++f)
+            Sql::run(db, QStringLiteral("INSERT INTO folded VALUES (?, ?, ?, ?)"),
+                     {i, f, SearchFold::fold(rows.at(i).texts.at(f)), SearchFold::fold(rows.at(i).texts.at(f), Qt::CaseSensitive)});
+    return rows;
+}
+
+// What LIKE (or instr, with case) finds among those texts: positions in list order. A text that
+// folds to nothing finds nothing, as an empty one does.
+QList<ListPosition> byLike(const QSqlDatabase &db, const QList<ListRow> &rows, const QString &text, bool matchCase,
+                           const QList<int> &fields)
+{
+    QList<ListPosition> found;
+    const QString folded = SearchFold::fold(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    if (folded.isEmpty())
+        return found;
+    QVariantList values;
+    const QString where = ListSql::containsClause({matchCase ? QStringLiteral("tcase") : QStringLiteral("t")}, folded, matchCase, values);
+    QStringList in;
+    for (int f : fields)
+        in << QString::number(f);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT DISTINCT n FROM folded WHERE field IN (%1) AND %2 ORDER BY n").arg(in.join(QLatin1Char(',')), where));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("reference query failed");
+    while (q.next())
+        found << rows.at(q.value(0).toInt()).position;
+    return found;
+}
+
+QList<qint64> keys(const QList<ListPosition> &positions)
+{
+    QList<qint64> k;
+    for (const ListPosition &p : positions)
+        k << p.key;
+    return k;
+}
+
+QList<int> shownFields()
+{
+    QList<int> fields;
+    for (const KeyedTableModel::Column &c : CustomerListStore::listColumns())
+        if (!c.hidden)
+            fields << c.field;
+    return fields;
+}
+} // namespace
+
+class CustomerSearchTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void agreesWithLikeOnFoldedText()
+    {
+        TestEnvironment env;
+        TextGen gen(20261213);
+        CustomerStore store(env.db());
+        QStringList codes;
+        for (int i = 0; i < 160; ++i) {
+            CustomerData d;
+            d.Customer = gen.person(gen.nationalCode());
+            // A guarantor's texts are not the list's: never found.
+            d.Guarantors << gen.person(gen.nationalCode());
+            store.save(d);
+            codes << d.Customer.Code;
+        }
+        // Edits rewrite the rows (new rowids), deletes remove them: the index follows both.
+        for (int i = 0; i < 40; ++i) {
+            CustomerData d = store.load(codes.at(i));
+            d.Customer = gen.person(codes.at(i));
+            store.save(d);
+        }
+        for (int i = 40; i < 60; ++i)
+            store.removeCustomer(codes.at(i));
+
+        const QList<int> shown = shownFields();
+        const QList<int> names = {2, 3};
+        const QList<ListRow> rows = foldListed(env.db());
+        auto check = [&](const QString &text) {
+            for (bool matchCase : {false, true})
+                for (const QList<int> &fields : {shown, names}) {
+                    const QList<qint64> expected = keys(byLike(env.db(), rows, text, matchCase, fields));
+                    const QList<qint64> got = keys(CustomerListStore::search(env.db(), text, matchCase, fields));
+                    if (got != expected)
+                        QFAIL(qPrintable(QStringLiteral("\"%1\" (case %2, %3 fields): %4 found, %5 expected")
+                                             .arg(text)
+                                             .arg(matchCase)
+                                             .arg(fields.size())
+                                             .arg(got.size())
+                                             .arg(expected.size())));
+                }
+        };
+        for (int i = 0; i < 400; ++i) {
+            // Half from the stored texts (so long texts match too), half made up; 1 to 6 characters.
+            const CustomerData d = store.load(codes.at(int(gen.below(40))));
+            const QString stored = d.Customer.Name + d.Customer.Family + d.Customer.Mobile1;
+            const int length = 1 + int(gen.below(6));
+            const QString text = i % 2 == 0 && stored.size() > length
+                                     ? stored.mid(qsizetype(gen.below(quint64(stored.size() - length))), length)
+                                     : gen.text(length, length);
+            check(text);
+        }
+        // What the migration builds is what the store kept.
+        const QList<qint64> before = keys(CustomerListStore::search(env.db(), QStringLiteral("ید"), false, shown));
+        CustomerSearchIndex::rebuild(env.db());
+        QCOMPARE(keys(CustomerListStore::search(env.db(), QStringLiteral("ید"), false, shown)), before);
+        QVERIFY(!before.isEmpty());
+    }
+
+    void editedAndDeletedCustomersLeaveTheIndex()
+    {
+        TestEnvironment env;
+        CustomerStore store(env.db());
+        CustomerData d;
+        d.Customer.Code = QStringLiteral("0012345679");
+        d.Customer.Name = QStringLiteral("مهرداد");
+        d.Customer.Mobile1 = QStringLiteral("09121112233");
+        store.save(d);
+        const QList<int> fields = shownFields();
+        auto found = [&](const QString &text) { return CustomerListStore::search(env.db(), text, false, fields).size(); };
+        QCOMPARE(found(QStringLiteral("مهرداد")), 1);
+        QCOMPARE(found(QStringLiteral("۰۰۱۲۳")), 1); // the code as the list shows it, leading zeros included
+        d.Customer.Name = QStringLiteral("کامران");
+        store.save(d);
+        QCOMPARE(found(QStringLiteral("مهرداد")), 0);
+        QCOMPARE(found(QStringLiteral("كامران")), 1);
+        QCOMPARE(Sql::scalar(env.db(), QStringLiteral("SELECT COUNT(*) FROM CustomerSearch")).toInt(), 1);
+        store.removeCustomer(d.Customer.Code);
+        QCOMPARE(found(QStringLiteral("کامران")), 0);
+        QCOMPARE(Sql::scalar(env.db(), QStringLiteral("SELECT COUNT(*) FROM CustomerSearch")).toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(CustomerSearchTest)
+#include "tst_customersearch.moc"
