@@ -5,6 +5,7 @@
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
+#include "shell/UserRights.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -281,7 +282,7 @@ void InvoiceStore::removeRows(qint64 number, bool withChequesAndFiles)
 
 InvoiceDeleteOutcome InvoiceStore::checkDelete(qint64 number, int role) const
 {
-    if (role != 0)
+    if (!UserRights::allows(role, UserRight::DeleteRecord))
         return InvoiceDeleteOutcome::NotAdministrator;
     if (!exists(number))
         return InvoiceDeleteOutcome::NotFound;

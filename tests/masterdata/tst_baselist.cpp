@@ -17,6 +17,7 @@
 #include "masterdata/ui/TfrmBaseData.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "reports/ui/TfrmReportPreview.h"
+#include "shell/UserRights.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -332,11 +333,9 @@ private slots:
         CustomersScreen s;
         addCustomer(env.db(), 1000000001, QStringLiteral("مریم"), QStringLiteral("نوری"));
         QCOMPARE(s.grid()->model()->rowCount(), 1);
-        Shared::CustomersChanged = true;
         emit HandOver::instance().customersChanged();
         QCOMPARE(s.grid()->model()->rowCount(), 2);
         QCOMPARE(s.cell(0, 3), QStringLiteral("نوری"));
-        QVERIFY(!Shared::CustomersChanged);
         // The customer that was current stays current.
         QCOMPARE(s.cell(s.grid()->currentIndex().row(), 0), QStringLiteral("1111111111"));
     }

@@ -22,6 +22,7 @@
 #include "reports/ui/CallListTab.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -314,7 +315,6 @@ private slots:
         QCOMPARE(s.screen->cbbDate_Filter->currentIndex(), 2); // the period is kept
         QCOMPARE(s.lines(), (QStringList{"9/1", "9/2"}));
         QTRY_COMPARE(s.screen->edtTotal->text(), QStringLiteral("4,500,000"));
-        QVERIFY(!Shared::CustomerPicked);
 
         // Enter in the code field opens the picker too.
         QTest::keyClick(s.screen->edtCUST_Code, Qt::Key_Return);

@@ -12,6 +12,7 @@
 #include "sales/InvoiceStore.h"
 #include "sales/ui/TfrmInvoices.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QDialog>
 #include <QLineEdit>

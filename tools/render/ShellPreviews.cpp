@@ -3,6 +3,7 @@
 #include "common/ui/TFvxMessageForm.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/SharedValues.h"
+#include "shell/Session.h"
 #include "shell/ui/TfrmLogin.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "shell/ui/TfrmSchemaUpgrade.h"
@@ -80,13 +81,13 @@ REGISTER_PREVIEW("main_window_sms_prompt", [] {
 // The window as a new shop first sees it: the short administrator's name leaves the header room
 // for the logo beside the whole menu.
 REGISTER_PREVIEW("main_window_first_run", [] {
-    const QString name = Shared::CurrentUserName;
-    Shared::CurrentUserName = QStringLiteral("admin");
+    const QString name = Session::current().userName;
+    Session::current().userName = QStringLiteral("admin");
     auto *main = new TfrmMainForm;
     main->tmrStart.stop();
     main->tmrSMSCheck.stop();
     main->resize(PreviewRegistry::screenSize());
     main->ShowFrame(QStringLiteral("frmHome"));
-    Shared::CurrentUserName = name;
+    Session::current().userName = name;
     return static_cast<QWidget *>(main);
 });

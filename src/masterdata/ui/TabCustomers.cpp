@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include "reports/CustomerSheetPrint.h"
 #include "reports/ui/ReportPrinting.h"
+#include "shell/Session.h"
 
 QList<int> TabCustomers::columnWidths()
 {
@@ -74,7 +75,6 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     connect(btnDelivery_View, &TvxButton::clicked, this, &TabCustomers::deliveriesClick);
     // The customer editor announces its saves; the list shows them at once.
     connect(&HandOver::instance(), &HandOver::customersChanged, this, [this] {
-        Shared::CustomersChanged = false;
         reload();
     });
 }
@@ -110,7 +110,7 @@ void TabCustomers::editClick()
 {
     if (!selectCurrentCustomer())
         return;
-    if (Shared::CurrentUserRole == RoleViewer) {
+    if (!Session::current().may(UserRight::EditRecord)) {
         Shared::CustomerEditMode = emView;
         TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید"));
         openEditor(emView);

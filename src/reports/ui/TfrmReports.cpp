@@ -30,6 +30,7 @@
 #include "reports/ui/ReportPrinting.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -71,7 +72,6 @@ QTableView *listGrid(QWidget *parent, const char *name)
 TfrmReports::TfrmReports(QWidget *parent) : ScreenFrame(QStringLiteral("Ш گزارشات"), parent)
 {
     setObjectName(QStringLiteral("frmReports"));
-    Shared::CustomerPicked = false;
     Shared::SelectedCustomerCode.clear();
     Shared::SelectedInvoiceNo.clear();
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -332,7 +332,6 @@ void TfrmReports::loadArrears()
 
 void TfrmReports::takeCustomer(const QString &code)
 {
-    Shared::CustomerPicked = false;
     Shared::SelectedCustomerCode = code;
     try {
         const CustomerData found = CustomerStore(TDM::instance().db()).load(code);
@@ -385,7 +384,7 @@ void TfrmReports::payClick()
         return;
     Shared::SelectedInvoiceNo = invoice;
     Shared::SelectedCustomerCode = code;
-    if (Shared::CurrentUserRole == RoleViewer) {
+    if (!Session::current().may(UserRight::RecordPayment)) {
         TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
                             QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."),
                             QStringLiteral("متوجه شدم"));
