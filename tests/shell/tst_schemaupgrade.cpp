@@ -39,6 +39,10 @@ struct Watch {
             TfrmSchemaUpgrade *w = upgradeWindow();
             if (!w)
                 return;
+            if (!windowSeen)
+                // Every value from here on: a small file may finish between two samples.
+                QObject::connect(w->pbUpgrade, &QProgressBar::valueChanged,
+                                 [this](int v) { highestProgress = qMax(highestProgress, v); });
             windowSeen = true;
             title = w->lblTitle->text();
             highestProgress = qMax(highestProgress, w->pbUpgrade->value());
