@@ -3,6 +3,7 @@
 #include "data/AutoBackup.h"
 #include "shell/InstallCheck.h"
 #include "shell/ui/TfrmLogin.h"
+#include "shell/ui/TfrmSchemaUpgrade.h"
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // An older file is upgraded in a window of its own before the login reads it.
+    if (!TfrmSchemaUpgrade::upgradeIfNeeded())
+        return 0;
     if (!TfrmLogin::Execute())
         return 0;
     AutoBackup::instance().startIfDue();

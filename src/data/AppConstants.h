@@ -12,7 +12,8 @@ inline constexpr int ApplicationId = 0x5658494E;
 // stock indexes that the stock lists read their sums from, and the indexes that page the arrears
 // list by status (and customer) in stored order, 5 with the payment ledger, 6 with the reminders'
 // steps, 7 with the full-text index through which the find bar and the record picker search the
-// customers, 8 with unique indexes on the numbers the stores hand out (invoice, installment row,
-// SMS, stock row, call and audit entries), so that two desks can never store one number twice.
-inline constexpr int SchemaVersion = 8;
+// customers, 8 with the index the arrears total and count are read from alone, 9 with unique
+// indexes on the numbers the stores hand out (invoice, installment row, SMS, stock row, call and
+// audit entries), so that two desks can never store one number twice.
+inline constexpr int SchemaVersion = 9;
 }

@@ -5,19 +5,10 @@
 // How an editor screen opens.
 enum TEditMode { emNew = 0, emEdit = 1, emView = 3 };
 
-// Roles of users (USER_Roll).
-enum UserRole { RoleAdmin = 0, RoleSalesManager = 1, RoleViewer = 2 };
-
-// Process-wide values handed between screens and the session of the logged-in user.
+// Process-wide values handed between screens (the logged-in user is the Session's).
 // Screens set them before opening another screen; the opened screen reads them.
 // Results that a waiting screen needs at once travel as signals of HandOver instead.
 namespace Shared {
-
-// Session (valid after a successful login).
-inline QString CurrentUserID;
-inline QString CurrentUserName;
-inline int CurrentUserRole = RoleSalesManager;
-inline QImage SessionPhoto;
 
 // Set when this run created the database; the login dialog reads and clears it.
 inline bool NewDatabaseCreated = false;
@@ -37,22 +28,12 @@ inline int StockDocKind = 0;
 // Which list the record picker shows.
 inline int PickerListKind = 0;
 
-// The picker had a pick; the waiting screen clears it.
-inline bool CustomerPicked = false;
-inline bool ArticlePicked = false;
-inline bool StockPicked = false;
-
 // Keys chosen in a list or the picker, read by the screen that opens next.
 inline QString SelectedCustomerCode;
 inline QString SelectedArticleCode;
 inline QString SelectedStockArticleCode;
 inline QString SelectedInvoiceNo;
 inline QString SelectedStockDocNo;
-
-// An editor saved; the list behind it reloads.
-inline bool CustomersChanged = false;
-inline bool InvoicesChanged = false;
-inline bool StocksChanged = false;
 
 // The invoice being opened already has its schedule.
 inline bool SelectedInvoiceInstallmented = false;
@@ -79,10 +60,5 @@ inline bool FormulasApplied = false;
 
 // The payment dialog stored a payment.
 inline bool InstallmentPaid = false;
-
-// The SMS account used by a send run.
-inline QString SMSUserName;
-inline QString SMSPassword;
-inline QString SMSSenderNumber;
 
 } // namespace Shared

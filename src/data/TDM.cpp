@@ -282,9 +282,11 @@ int TDM::schemaVersionOf(const QSqlDatabase &db, QString *why)
     return version;
 }
 
-bool TDM::migrate(QSqlDatabase &db, QString *why)
+bool TDM::migrate(QSqlDatabase &db, QString *why, const MigrationProgress &progress, bool *busy)
 {
-    const int version = schemaVersionOf(db, why);
+    if (busy)
+        *busy = false;
+    int version = schemaVersionOf(db, why);
     if (version < 0)
         return false;
     if (version == DatabaseSchema::CurrentVersion)
@@ -299,8 +301,26 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
         return false;
     };
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        if (busy)
+            *busy = q.lastError().nativeErrorCode() == QLatin1String("5"); // SQLITE_BUSY
         return failed(q);
+    }
+    // Another start may have upgraded the file while this one waited for the lock.
+    version = schemaVersionOf(db, why);
+    if (version < 0) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    if (version == DatabaseSchema::CurrentVersion)
+        return q.exec(QStringLiteral("COMMIT")) || failed(q);
+    const QList<DatabaseSchema::Index> indexes = DatabaseSchema::indexes();
+    const qint64 steps = indexes.size() + 3;
+    qint64 done = 0;
+    auto stepDone = [&] {
+        if (progress)
+            progress(++done, steps);
+    };
 
     // Version 5: the payment ledger's tables. Every row an older file holds as paid becomes one
     // carried-over payment with the amounts it stored, numbered in the order the rows were paid.
@@ -336,6 +356,7 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
             if (!q.exec(statement))
                 return failed(q);
     }
+    stepDone();
 
     // Version 7: the customers' search index, filled from the rows already stored.
     if (version < 7) {
@@ -351,6 +372,7 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
             return false;
         }
     }
+    stepDone();
 
     // Versions 2 and 3: the indexes. An index someone made by hand under one of our names but with
     // another definition is replaced by ours; one under another name is dropped, so that the file
@@ -361,7 +383,7 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
     while (q.next())
         existing.insert(q.value(0).toString().toLower(), q.value(1).toString());
     QSet<QString> ours;
-    for (const DatabaseSchema::Index &index : DatabaseSchema::indexes())
+    for (const DatabaseSchema::Index &index : indexes)
         ours.insert(index.name.toLower());
     for (auto it = existing.cbegin(); it != existing.cend(); ++it) {
         if (ours.contains(it.key()))
@@ -369,31 +391,35 @@ bool TDM::migrate(QSqlDatabase &db, QString *why)
         if (!q.exec(QStringLiteral("DROP INDEX \"%1\"").arg(QString(it.key()).replace(QLatin1Char('"'), QStringLiteral("\"\"")))))
             return failed(q);
     }
-    for (const DatabaseSchema::Index &index : DatabaseSchema::indexes()) {
+    for (const DatabaseSchema::Index &index : indexes) {
         const QString statement = DatabaseSchema::createIndexStatement(index);
         const auto it = existing.constFind(index.name.toLower());
         if (it != existing.constEnd()) {
-            if (it.value() == statement)
+            if (it.value() == statement) {
+                stepDone();
                 continue;
+            }
             if (!q.exec(QStringLiteral("DROP INDEX %1").arg(index.name)))
                 return failed(q);
         }
-        if (q.exec(statement))
-            continue;
-        // A file that already holds one number twice keeps its rows: refusing to open it would
-        // leave the shop without its data. Its index stays plain; the stores still never hand a
-        // number out twice, and the next upgrade tries the unique index again.
-        if (!index.plainOnOldDuplicates || !Sql::isUniqueViolation(q.lastError()) ||
-            !q.exec(DatabaseSchema::createPlainIndexStatement(index)))
-            return failed(q);
-        qWarning("index %s left plain: the file holds duplicate values of %s", qPrintable(index.name),
-                 qPrintable(index.columns.join(QStringLiteral(", "))));
+        if (!q.exec(statement)) {
+            // A file that already holds one number twice keeps its rows: refusing to open it would
+            // leave the shop without its data. Its index stays plain; the stores still never hand
+            // a number out twice, and the next upgrade tries the unique index again.
+            if (!index.plainOnOldDuplicates || !Sql::isUniqueViolation(q.lastError()) ||
+                !q.exec(DatabaseSchema::createPlainIndexStatement(index)))
+                return failed(q);
+            qWarning("index %s left plain: the file holds duplicate values of %s", qPrintable(index.name),
+                     qPrintable(index.columns.join(QStringLiteral(", "))));
+        }
+        stepDone();
     }
     if (!q.exec(QStringLiteral("PRAGMA application_id = %1").arg(AppConstants::ApplicationId)) ||
         !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(DatabaseSchema::CurrentVersion)))
         return failed(q);
     if (!q.exec(QStringLiteral("COMMIT")))
         return failed(q);
+    stepDone();
     return true;
 }
 

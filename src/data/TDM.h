@@ -2,6 +2,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 // The data module: owns the one connection to the database file.
 // Screens and stores reach the data through TDM::db().
 class TDM
@@ -41,7 +43,11 @@ public:
     static QString unknownVersionMessage(int version);
 
     // Brings an older file up to the current schema in one transaction; refuses unknown versions.
-    static bool migrate(QSqlDatabase &db, QString *why = nullptr);
+    // `progress`, when given, hears of each step done out of all. *busy (when given) is set when
+    // another connection held the file's write lock past the busy timeout (another start upgrading it).
+    using MigrationProgress = std::function<void(qint64 done, qint64 total)>;
+    static bool migrate(QSqlDatabase &db, QString *why = nullptr, const MigrationProgress &progress = {},
+                        bool *busy = nullptr);
 
     static constexpr const char *ConnectionName = "vxMain";
 

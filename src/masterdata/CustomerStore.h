@@ -39,7 +39,8 @@ public:
     // Replaces the stored customer of data.Customer.Code and all its dependent rows by data, in one
     // transaction: a failure anywhere leaves every stored row as it was. Rows without a code
     // (guarantors) or number (acquaintances, documents) are not stored. afterCustomerRow runs inside
-    // the transaction right after the customer row is written (birthday greetings).
+    // the transaction right after the customer row is written (birthday greetings); it must not ask
+    // the user anything, since the transaction holds the write lock.
     // With data.Stamp set, throws ChangedElsewhere (storing nothing) when another desk changed the
     // customer since it was loaded. Returns the stamp of what it stored.
     QString save(const CustomerData &data, const std::function<void()> &afterCustomerRow = {});

@@ -1,9 +1,9 @@
 #include "KeyedTableModel.h"
 #include "ListSearchWorker.h"
 #include "data/DbError.h"
+#include "data/WorkerRead.h"
 
 #include <QDebug>
-#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -39,16 +39,34 @@ void KeyedTableModel::reload()
         remember(0, first);
     }
     endResetModel();
-    const quint64 generation = ++m_loadGeneration;
-    if (!m_counted)
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation != m_loadGeneration)
+    ++m_loadGeneration;
+    if (m_counted)
+        emit rowsCounted();
+    else
+        startCount();
+}
+
+void KeyedTableModel::setSource(Source source)
+{
+    cancelSearch();
+    m_source = std::move(source);
+    reload();
+}
+
+void KeyedTableModel::startCount()
+{
+    // A count walks every listed row: on the window's thread it would freeze the screen for as long.
+    const quint64 generation = m_loadGeneration;
+    WorkerRead::start<qint64>(
+        this, m_db.databaseName(), [list = m_source.list](const QSqlDatabase &db) { return list.count(db); },
+        [this, generation](const qint64 &rows, const QString &error) {
+            if (generation != m_loadGeneration || m_counted)
+                return; // read again (or counted here) meanwhile
+            if (!error.isEmpty()) {
+                qWarning().noquote() << "list rows could not be counted:" << error;
                 return;
-            try {
-                countRows();
-            } catch (const DbError &e) {
-                qWarning().noquote() << "list rows could not be counted:" << e.detail();
             }
+            takeCount(rows);
         });
 }
 
@@ -57,7 +75,11 @@ void KeyedTableModel::countRows()
     if (m_counted)
         return;
     ++m_statementsRun;
-    const qint64 rows = m_source.list.count(m_db);
+    takeCount(m_source.list.count(m_db));
+}
+
+void KeyedTableModel::takeCount(qint64 rows)
+{
     if (rows < records()) {
         // Rows were deleted elsewhere since the list was read: read it afresh.
         beginResetModel();
@@ -66,11 +88,34 @@ void KeyedTableModel::countRows()
         m_count = m_known = rows;
         m_counted = true;
         endResetModel();
-        return;
+    } else {
+        growTo(rows);
+        m_count = m_known = rows;
+        m_counted = true;
     }
-    growTo(rows);
-    m_count = m_known = rows;
-    m_counted = true;
+    emit rowsCounted();
+}
+
+void KeyedTableModel::readNextBlock()
+{
+    if (m_counted)
+        return;
+    const std::optional<ListPosition> last = positionAt(int(m_known) - 1);
+    if (!last)
+        return;
+    ++m_statementsRun;
+    const QList<ListRow> rows = m_source.list.after(m_db, *last, false, BlockSize);
+    const int first = int(m_known);
+    if (!rows.isEmpty() && first % BlockSize == 0) {
+        m_blocks.insert(first / BlockSize, new QList<ListRow>(rows), 1);
+        remember(first, rows);
+    }
+    growTo(m_known + rows.size());
+    if (rows.size() < BlockSize) {
+        m_count = m_known; // that was the end of the list
+        m_counted = true;
+        emit rowsCounted();
+    }
 }
 
 void KeyedTableModel::growTo(qint64 rows)
@@ -106,9 +151,9 @@ void KeyedTableModel::fetchMore(const QModelIndex &parent)
     if (parent.isValid())
         return;
     try {
-        countRows();
+        readNextBlock();
     } catch (const DbError &e) {
-        qWarning().noquote() << "list rows could not be counted:" << e.detail();
+        qWarning().noquote() << "list rows could not be read:" << e.detail();
     }
 }
 
@@ -346,6 +391,11 @@ void KeyedTableModel::removeRowAt(int row)
         --m_count;
     --m_known;
     endRemoveRows();
+    if (!m_counted) {
+        // A count under way may have seen the row: ask again.
+        ++m_loadGeneration;
+        startCount();
+    }
 }
 
 QList<int> KeyedTableModel::searchFields() const

@@ -18,8 +18,9 @@ class ListSearchWorker;
 // A read-only list over a long table. Rows are read in blocks by keyset (seeking from the
 // position of a row already read), only around the rows the view asks for, and kept in a bounded
 // cache: the first screenful of a million rows comes as quickly as that of ten, and memory stays
-// flat however far the user scrolls. The number of rows (for the scroll bar) is counted once the
-// first rows are shown. With no rows it shows one empty row.
+// flat however far the user scrolls. The number of rows (for the scroll bar) is counted on a worker
+// with its own connection once the first rows are shown, and arrives with rowsCounted(); until then
+// the list grows a block at a time as the view reaches its end. With no rows it shows one empty row.
 //
 // The find bar's search runs on a worker thread with its own connection: startSearch() answers
 // with searchFinished() for the latest search only; a newer search or cancelSearch() makes a
@@ -59,10 +60,13 @@ public:
     KeyedTableModel(QList<Column> columns, Source source, const QSqlDatabase &db, QObject *parent = nullptr);
     ~KeyedTableModel() override;
 
-    // Reads the first block again; the rows are counted once the event loop runs (or by countRows).
+    // Reads the first block again; the rows are counted on the worker (or now, by countRows).
     // Throws DbError.
     void reload();
-    // Counts the rows now, unless they are counted already. Throws DbError.
+    // Reads the list of another source (another filter) from its first block, as reload() does.
+    void setSource(Source source);
+    // Counts the rows now on the window's connection, unless they are counted already; for callers
+    // that need the whole list at once (a print, a test). Throws DbError.
     void countRows();
     bool isCounted() const { return m_counted; }
 
@@ -116,6 +120,8 @@ public:
 
 signals:
     void searchFinished(quint64 ticket);
+    // The worker's count arrived: rowCount() is the list's length from now on.
+    void rowsCounted();
 
 private:
     qint64 records() const { return m_counted ? m_count : m_known; }
@@ -125,6 +131,10 @@ private:
     void remember(int first, const QList<ListRow> &rows) const;
     void trimAnchors(int aroundRow) const;
     void growTo(qint64 rows);
+    void startCount();
+    void takeCount(qint64 rows);
+    // The block after the last row known, while the count has not come: the list ends where it is short.
+    void readNextBlock();
     void takeResult(quint64 ticket, const SearchResult &result);
     static SearchResult runSearch(const Source &source, const QList<int> &fields, const QSqlDatabase &db,
                                   const QString &text, bool matchCase, const std::optional<ListPosition> &from);

@@ -196,15 +196,19 @@ qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
     // Summed per customer first, so that whether the customer is stored is asked once per
     // customer rather than once per row. Whole rials; a stored fraction (an old file) is rounded
     // as the list shows it.
-    SqliteStatement q(m_db,
-                      QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, SUM(") +
-                          PaymentLedger::installmentLeftSql() + QStringLiteral(") AS fee FROM Installments s WHERE ") +
-                          filter.rowCondition() +
-                          QStringLiteral(" GROUP BY s.INSM_CUST_Code) t WHERE EXISTS (SELECT 1 FROM Customers c "
-                                         "WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)"),
-                      SqliteStatement::Reuse::Kept);
+    SqliteStatement q(m_db, totalStatement(filter), SqliteStatement::Reuse::Kept);
     q.bind(filter.rowValues() << QStringLiteral("CUSTOMER"));
     return q.next() && !q.isNull(0) ? q.integer(0) : 0;
+}
+
+QString ArrearsListStore::totalStatement(const ArrearsFilter &filter)
+{
+    // Every column it reads is in IX_Installments_Arrears, in customer order within the status: the
+    // sum walks that index alone and groups without sorting.
+    return QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, SUM(") +
+           PaymentLedger::installmentLeftSql() + QStringLiteral(") AS fee FROM Installments s WHERE ") + filter.rowCondition() +
+           QStringLiteral(" GROUP BY s.INSM_CUST_Code) t WHERE EXISTS (SELECT 1 FROM Customers c "
+                          "WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)");
 }
 
 qint64 ArrearsListStore::rowCount(const ArrearsFilter &filter) const

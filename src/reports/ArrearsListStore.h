@@ -55,6 +55,8 @@ public:
     // What is left of the installments of the listed rows (without delay fees), by one aggregate
     // statement. Throws DbError when the sum does not fit in 64 bits.
     qint64 total(const ArrearsFilter &filter) const;
+    // Its statement, with the filter's row values and the customer kind to bind.
+    static QString totalStatement(const ArrearsFilter &filter);
     // "1,500,000" and the Persian words of the total followed by " ریال"; both empty for no rows.
     static QString totalText(qint64 total);
     static QString totalWords(qint64 total);

@@ -7,6 +7,7 @@
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
+#include "shell/UserRights.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -314,7 +315,7 @@ void InvoiceStore::removeRows(qint64 number, bool withChequesAndFiles)
 
 InvoiceDeleteOutcome InvoiceStore::checkDelete(qint64 number, int role) const
 {
-    if (role != 0)
+    if (!UserRights::allows(role, UserRight::DeleteRecord))
         return InvoiceDeleteOutcome::NotAdministrator;
     if (!exists(number))
         return InvoiceDeleteOutcome::NotFound;

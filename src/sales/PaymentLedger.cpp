@@ -12,6 +12,7 @@
 #include "sms/MobileNumber.h"
 #include "sms/SmsQueueWriter.h"
 #include "sms/SmsTemplates.h"
+#include "shell/UserRights.h"
 
 #include <QHash>
 #include <QLocale>
@@ -432,7 +433,7 @@ PaymentOutcome PaymentLedger::reverse(qint64 receiptNo, const QString &reason, c
         out.refusal = why;
         return out;
     };
-    if (role >= 2)
+    if (!UserRights::allows(role, UserRight::ReversePayment))
         return refuse(QStringLiteral("شما مجوز برگشت پرداخت را ندارید."));
     if (reason.trimmed().isEmpty())
         return refuse(QStringLiteral("علت برگشت پرداخت را بنویسید."));

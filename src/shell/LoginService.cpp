@@ -3,6 +3,7 @@
 #include "data/AppFolders.h"
 #include "data/DbError.h"
 #include "data/SharedValues.h"
+#include "shell/Session.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -23,16 +24,14 @@ LoginService::Result LoginService::login(const QString &typedUserId, const QStri
 {
     m_error.clear();
     m_photo = QImage();
-    Shared::SessionPhoto = QImage();
+    Session::current().photo = QImage();
     try {
         UserStore users(m_db);
         if (users.isEmpty()) {
             if (typedUserId.isEmpty() || typedPassword.isEmpty())
                 return Result::NothingTyped;
             users.createFirstAdmin(typedUserId, typedPassword);
-            Shared::CurrentUserID = typedUserId.trimmed();
-            Shared::CurrentUserName = QStringLiteral("مدیریت");
-            Shared::CurrentUserRole = RoleAdmin;
+            Session::current().start(typedUserId.trimmed(), QStringLiteral("مدیریت"), RoleAdmin);
             return Result::FirstAdminCreated;
         }
 
@@ -60,10 +59,7 @@ LoginService::Result LoginService::login(const QString &typedUserId, const QStri
             remembered.UserPhoto.clear();
         }
 
-        Shared::CurrentUserID = remembered.UserID;
-        Shared::CurrentUserName = remembered.UserName;
-        Shared::CurrentUserRole = user->role();
-        Shared::SessionPhoto = m_photo;
+        Session::current().start(remembered.UserID, remembered.UserName, user->role(), m_photo);
         remembered.save();
         return Result::LoggedIn;
     } catch (const DbError &e) {

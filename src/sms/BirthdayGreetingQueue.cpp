@@ -7,6 +7,7 @@
 
 #include <QCalendar>
 #include <algorithm>
+#include <optional>
 
 namespace {
 const QString kCustomer = QStringLiteral("CUSTOMER");
@@ -38,44 +39,78 @@ int BirthdayGreetingQueue::firstGreetingYear(int birthMonth, int birthDay, const
     return greetingMoment(year, birthMonth, birthDay) >= now ? year : year + 1;
 }
 
-bool BirthdayGreetingQueue::QueueBirthdayGreetings(const Customer &customer, const QDateTime &now,
-                                                   const std::function<bool()> &confirm)
+namespace {
+struct GreetingSettings {
+    int count = 0;
+    QString templateText;
+};
+
+// The greeting settings when SMS and birthday greetings are both switched on.
+std::optional<GreetingSettings> greetingSettings(const QSqlDatabase &db)
 {
-    const qint64 code = customer.code.trimmed().toLongLong();
-    const bool waiting = Sql::scalar(m_db,
-                                     QStringLiteral("SELECT 1 FROM Customers WHERE CUST_Code = ? AND CUST_Type = ? "
-                                                    "AND COALESCE(CUST_BDSMS_Send, '') <> ? LIMIT 1"),
-                                     {code, kCustomer, Sql::flag(true)})
-                             .isValid();
-    if (!waiting)
-        return false;
-
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT SET_USE_SMS, SET_HappyBirthday_SMS, SET_HappyBirthday_Count, "
-                                                "SET_HappyBirthday_Text FROM Settings LIMIT 1"));
+    QSqlQuery q = Sql::run(db, QStringLiteral("SELECT SET_USE_SMS, SET_HappyBirthday_SMS, SET_HappyBirthday_Count, "
+                                              "SET_HappyBirthday_Text FROM Settings LIMIT 1"));
     if (!q.next() || !Sql::isTrue(q.value(0)) || !Sql::isTrue(q.value(1)))
-        return false;
-    const int count = q.value(2).toInt();
-    QString templateText = q.value(3).toString().trimmed();
-    if (templateText.isEmpty())
-        templateText = SettingsStore::defaultHappyBirthdayText();
-    q.finish();
+        return std::nullopt;
+    GreetingSettings s;
+    s.count = q.value(2).toInt();
+    s.templateText = q.value(3).toString().trimmed();
+    if (s.templateText.isEmpty())
+        s.templateText = SettingsStore::defaultHappyBirthdayText();
+    return s;
+}
 
+qint64 codeOf(const BirthdayGreetingQueue::Customer &customer)
+{
+    return customer.code.trimmed().toLongLong();
+}
+} // namespace
+
+bool BirthdayGreetingQueue::waiting(qint64 code) const
+{
+    return Sql::scalar(m_db,
+                       QStringLiteral("SELECT 1 FROM Customers WHERE CUST_Code = ? AND CUST_Type = ? "
+                                      "AND COALESCE(CUST_BDSMS_Send, '') <> ? LIMIT 1"),
+                       {code, kCustomer, Sql::flag(true)})
+        .isValid();
+}
+
+bool BirthdayGreetingQueue::offered(const Customer &customer) const
+{
+    const bool queued = Sql::scalar(m_db,
+                                    QStringLiteral("SELECT 1 FROM Customers WHERE CUST_Code = ? AND CUST_Type = ? "
+                                                   "AND COALESCE(CUST_BDSMS_Send, '') = ? LIMIT 1"),
+                                    {codeOf(customer), kCustomer, Sql::flag(true)})
+                            .isValid();
     // Without a birth month and day there is no day to greet on; the question waits for a birthday.
-    if (!JalaliDate::isValidText(customer.birthday))
+    return !queued && JalaliDate::isValidText(customer.birthday) && greetingSettings(m_db).has_value();
+}
+
+bool BirthdayGreetingQueue::queue(const Customer &customer, const QDateTime &now)
+{
+    const qint64 code = codeOf(customer);
+    if (!waiting(code) || !JalaliDate::isValidText(customer.birthday))
+        return false;
+    const std::optional<GreetingSettings> settings = greetingSettings(m_db);
+    if (!settings)
         return false;
     const JalaliDate::Parts birth = JalaliDate::split(customer.birthday.trimmed());
-
-    if (!confirm || !confirm())
-        return false;
-
     const QString message = SmsTemplates::ApplySMSTemplate(
-        templateText, SmsTemplates::greetingValues(customer.sex, customer.name, customer.family));
+        settings->templateText, SmsTemplates::greetingValues(customer.sex, customer.name, customer.family));
     SmsQueueWriter writer(m_db);
     const int first = firstGreetingYear(birth.month, birth.day, now);
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < settings->count; ++k)
         writer.append(customer.mobile, message, greetingMoment(first + k, birth.month, birth.day));
 
     Sql::run(m_db, QStringLiteral("UPDATE Customers SET CUST_BDSMS_Send = ? WHERE CUST_Code = ? AND CUST_Type = ?"),
              {Sql::flag(true), code, kCustomer});
     return true;
+}
+
+bool BirthdayGreetingQueue::QueueBirthdayGreetings(const Customer &customer, const QDateTime &now,
+                                                   const std::function<bool()> &confirm)
+{
+    if (!waiting(codeOf(customer)) || !offered(customer) || !confirm || !confirm())
+        return false;
+    return queue(customer, now);
 }

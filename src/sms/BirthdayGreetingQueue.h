@@ -6,7 +6,8 @@
 #include <functional>
 
 // The yearly birthday greetings of a customer, queued once per customer when the user agrees.
-// Writes in the caller's transaction (the customer save runs it right after the customer row).
+// The customer save asks with `offered` before its transaction (no question is open while the file
+// is locked for writing) and writes with `queue` inside it, right after the customer row.
 class BirthdayGreetingQueue
 {
 public:
@@ -28,6 +29,14 @@ public:
     // nothing is written and the next save offers them again. Throws DbError on failure.
     bool QueueBirthdayGreetings(const Customer &customer, const QDateTime &now, const std::function<bool()> &confirm);
 
+    // Whether saving this customer offers the greetings: none queued for it yet (a customer not yet
+    // stored has none), the settings allow them and the birthday is a valid Jalali date. Reads only.
+    bool offered(const Customer &customer) const;
+    // Writes the greetings the user agreed to, as QueueBirthdayGreetings does on yes, in the caller's
+    // transaction. Writes nothing and returns false when the stored customer no longer waits for them
+    // (queued from another desk since the question) or they are no longer offered.
+    bool queue(const Customer &customer, const QDateTime &now);
+
     // The Jalali year of the first greeting: this year while its moment (birth month and day, 08:00)
     // is still ahead of or at `now`, otherwise the next year.
     static int firstGreetingYear(int birthMonth, int birthDay, const QDateTime &now);
@@ -37,5 +46,7 @@ public:
     static QDateTime greetingMoment(int jalaliYear, int birthMonth, int birthDay);
 
 private:
+    bool waiting(qint64 code) const;
+
     QSqlDatabase m_db;
 };

@@ -5,7 +5,6 @@
 #include "SendSoap.h"
 #include "SmsTemplates.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "settings/SettingsStore.h"
 
@@ -89,9 +88,9 @@ void SmsQueueSender::start()
         }
         // Reminders whose day has come join the queue first.
         ReminderQueue::releaseDue(m_db, QDateTime::currentDateTime());
-        Shared::SMSUserName = m_user = settings->smsUser;
-        Shared::SMSPassword = m_password = settings->smsPassword;
-        Shared::SMSSenderNumber = m_sender = settings->smsNo;
+        m_user = settings->smsUser;
+        m_password = settings->smsPassword;
+        m_sender = settings->smsNo;
         if (settings->smsPasswordUnreadable) {
             finish(passwordUnreadableMessage());
             return;

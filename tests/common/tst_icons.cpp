@@ -7,6 +7,7 @@
 #include "common/ui/TvxButton.h"
 #include "data/SharedValues.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QAbstractItemView>
 #include <QAbstractButton>

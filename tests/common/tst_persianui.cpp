@@ -3,6 +3,7 @@
 #include "common/ui/AppLook.h"
 #include "data/SharedValues.h"
 #include "settings/ui/TfrmSetting.h"
+#include "shell/UserRights.h"
 
 #include <QApplication>
 #include <QLineEdit>

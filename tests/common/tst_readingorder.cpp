@@ -17,6 +17,7 @@
 #include "settings/ui/TfrmSetting.h"
 #include "shell/ui/RoleCheck.h"
 #include "shell/ui/TfrmUser.h"
+#include "shell/UserRights.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

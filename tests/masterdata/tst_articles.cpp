@@ -16,6 +16,7 @@
 #include "masterdata/ui/TfrmBaseData.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "reports/ui/TfrmReportPreview.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -374,7 +375,7 @@ private slots:
         ModalAnswerer answers;
         s.selectRow("sgArticles", 0);
         s.click("btnArticles_Edit");
-        Shared::CurrentUserRole = role;
+        Session::current().role = role;
         answers.answerMessage(true);
         s.click("btnART_Image_Add");
         QCOMPARE(answers.messageTexts(), QStringList{message});

@@ -17,6 +17,7 @@
 #include "masterdata/ui/TfrmBaseData.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "reports/ui/TfrmReportPreview.h"
+#include "shell/UserRights.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -130,10 +131,11 @@ private slots:
         CustomersScreen s;
         QApplication::processEvents();
         auto *model = s.screen->tabCustomers->model();
-        // Opening reads the first block and counts the rows: a few statements and rows, however long the list.
+        // Opening reads the first block; the rows are counted on a worker: a few statements and rows on
+        // the window's connection, however long the list.
+        QTRY_COMPARE(model->rowCount(), 50000);
         QVERIFY2(model->statementsRun() <= 3, qPrintable(QString::number(model->statementsRun())));
         QVERIFY(model->cachedRows() <= 2 * KeyedTableModel::BlockSize);
-        QCOMPARE(model->rowCount(), 50000);
         QCOMPARE(s.cell(0, 0), QStringLiteral("1000000000"));
         QCOMPARE(s.cell(49999, 0), QStringLiteral("1004999900"));
         // Scrolling through the whole list keeps only a bounded part of it in memory.
@@ -146,7 +148,7 @@ private slots:
         emit HandOver::instance().customersChanged();
         QApplication::processEvents();
         QVERIFY2(model->statementsRun() - beforeReload <= 8, qPrintable(QString::number(model->statementsRun() - beforeReload)));
-        QCOMPARE(model->rowCount(), 50000);
+        QTRY_COMPARE(model->rowCount(), 50000);
 
         // The find bar answers from the database, on its worker: typing runs no statement on the window's connection.
         auto *bar = s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"));
@@ -331,11 +333,9 @@ private slots:
         CustomersScreen s;
         addCustomer(env.db(), 1000000001, QStringLiteral("مریم"), QStringLiteral("نوری"));
         QCOMPARE(s.grid()->model()->rowCount(), 1);
-        Shared::CustomersChanged = true;
         emit HandOver::instance().customersChanged();
         QCOMPARE(s.grid()->model()->rowCount(), 2);
         QCOMPARE(s.cell(0, 3), QStringLiteral("نوری"));
-        QVERIFY(!Shared::CustomersChanged);
         // The customer that was current stays current.
         QCOMPARE(s.cell(s.grid()->currentIndex().row(), 0), QStringLiteral("1111111111"));
     }

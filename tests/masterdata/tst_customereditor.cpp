@@ -12,6 +12,7 @@
 #include "masterdata/CustomerStore.h"
 #include "masterdata/ui/AcquaintanceGrid.h"
 #include "masterdata/ui/TfrmCustomers.h"
+#include "shell/UserRights.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -244,7 +245,6 @@ void TestCustomerEditor::newCustomerWithEverything()
     QVERIFY(closed(f));
     QCOMPARE(answerer.unexpected, 0);
     QCOMPARE(answerer.messages.size(), 1);
-    QVERIFY(Shared::CustomersChanged);
     QCOMPARE(changed.count(), 1);
 
     const CustomerData got = CustomerStore(env.db()).load(QStringLiteral("0012345679"));
@@ -348,6 +348,7 @@ void TestCustomerEditor::editLoadsAndSavesChanges()
 void TestCustomerEditor::viewIsReadOnly()
 {
     TestEnvironment env;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     seed(env.db(), QStringLiteral("0012345679"));
     const QStringList before = dump(env.db());
@@ -385,7 +386,7 @@ void TestCustomerEditor::viewIsReadOnly()
     click(f, QStringLiteral("btnCustomer_Close"));
     QVERIFY(closed(f));
     QCOMPARE(dump(env.db()), before);
-    QVERIFY(!Shared::CustomersChanged);
+    QCOMPARE(announced.count(), 0);
 }
 
 void TestCustomerEditor::refusedSaves_data()
@@ -410,6 +411,7 @@ void TestCustomerEditor::refusedSaves()
     QFETCH(QString, value);
     QFETCH(QString, message);
     TestEnvironment env;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     seed(env.db(), QStringLiteral("2271930413"));
     seed(env.db(), QStringLiteral("0012345679"));
@@ -429,7 +431,7 @@ void TestCustomerEditor::refusedSaves()
     QCOMPARE(edit(f, control)->text(), value);
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Name"))->text(), QStringLiteral("نام 'تایپ' شده"));
     QCOMPARE(dump(env.db()), before);
-    QVERIFY(!Shared::CustomersChanged);
+    QCOMPARE(announced.count(), 0);
     delete f;
 }
 
@@ -560,6 +562,7 @@ void TestCustomerEditor::changedCode()
 void TestCustomerEditor::viewerRoleCannotSave()
 {
     TestEnvironment env;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     TestEnvironment::setSession(QStringLiteral("guest"), QStringLiteral("مهمان"), RoleViewer);
     seed(env.db(), QStringLiteral("0012345679"));
@@ -571,7 +574,7 @@ void TestCustomerEditor::viewerRoleCannotSave()
     QCOMPARE(answerer.messageTexts(),
              QStringList{QStringLiteral("با توجه به ماهیت کاربری شما، قادر به تغییر اطلاعات نمی باشید.")});
     QVERIFY(closed(f));
-    QVERIFY(Shared::CustomersChanged);
+    QCOMPARE(announced.count(), 1);
     QCOMPARE(dump(env.db()), before);
 }
 
@@ -725,6 +728,7 @@ void TestCustomerEditor::documents()
 void TestCustomerEditor::databaseFailureKeepsEverything()
 {
     TestEnvironment env;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     seed(env.db(), QStringLiteral("0012345679"));
     Sql::run(env.db(), "CREATE TRIGGER fail BEFORE INSERT ON Files BEGIN SELECT RAISE(ABORT, 'disk full'); END");
@@ -738,7 +742,7 @@ void TestCustomerEditor::databaseFailureKeepsEverything()
     QVERIFY(!closed(f));
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Name"))->text(), QStringLiteral("تغییر نام"));
     QCOMPARE(dump(env.db()), before);
-    QVERIFY(!Shared::CustomersChanged);
+    QCOMPARE(announced.count(), 0);
 
     // Once the fault is gone the same screen saves.
     Sql::run(env.db(), "DROP TRIGGER fail");
@@ -889,16 +893,20 @@ void TestCustomerEditor::birthdayGreetingsRunInsideTheSave()
     auto reset = qScopeGuard([] { TfrmCustomers::BirthdayGreetings = {}; });
     QStringList calls;
     bool fail = true;
-    TfrmCustomers::BirthdayGreetings = [&](QWidget *, const PersonData &c, bool firstSex) {
-        // Called once the customer row is written, with what the editor shows.
-        const QString flag = Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Code = ? AND "
-                                                   "CUST_Type = 'CUSTOMER'", {c.Code.toLongLong()}).toString();
-        calls << c.Code + QLatin1Char('|') + c.Name + QLatin1Char('|') + c.Birthday + QLatin1Char('|') + c.Mobile1 +
-                     QLatin1Char('|') + (firstSex ? QStringLiteral("آقای") : QStringLiteral("خانم")) + QLatin1Char('|') + flag;
-        if (fail)
-            throw DbError(QStringLiteral("خطا"), QStringLiteral("queue full"));
-        Sql::run(env.db(), "UPDATE Customers SET CUST_BDSMS_Send = 'TRUE' WHERE CUST_Code = ? AND CUST_Type = 'CUSTOMER'",
-                 {c.Code.toLongLong()});
+    TfrmCustomers::BirthdayGreetings = [&](QWidget *, const PersonData &c, bool firstSex) -> std::function<void()> {
+        // Asked before the save, with what the editor shows; the write runs once the customer row is written.
+        const QString asked = c.Code + QLatin1Char('|') + c.Name + QLatin1Char('|') + c.Birthday + QLatin1Char('|') +
+                              c.Mobile1 + QLatin1Char('|') + (firstSex ? QStringLiteral("آقای") : QStringLiteral("خانم"));
+        const bool stored = Sql::scalar(env.db(), "SELECT COUNT(*) FROM Customers").toInt() > 0;
+        return [&, asked, stored, code = c.Code] {
+            const QString flag = Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Code = ? AND "
+                                                       "CUST_Type = 'CUSTOMER'", {code.toLongLong()}).toString();
+            calls << asked + QLatin1Char('|') + (stored ? QStringLiteral("stored") : QString()) + QLatin1Char('|') + flag;
+            if (fail)
+                throw DbError(QStringLiteral("خطا"), QStringLiteral("queue full"));
+            Sql::run(env.db(), "UPDATE Customers SET CUST_BDSMS_Send = 'TRUE' WHERE CUST_Code = ? AND CUST_Type = "
+                               "'CUSTOMER'", {code.toLongLong()});
+        };
     };
     QPointer<TfrmCustomers> f = open(emNew);
     type(f, QStringLiteral("edtCUST_Code"), QStringLiteral("0012345679"));
@@ -916,7 +924,7 @@ void TestCustomerEditor::birthdayGreetingsRunInsideTheSave()
     fail = false;
     click(f, QStringLiteral("btnCustomer_Save"));
     QVERIFY(closed(f));
-    const QString call = QStringLiteral("0012345679|ناهید|1369/11/30|0912|خانم|");
+    const QString call = QStringLiteral("0012345679|ناهید|1369/11/30|0912|خانم||");
     QCOMPARE(calls, (QStringList{call, call}));
     QCOMPARE(Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Type = 'CUSTOMER'").toString(),
              QStringLiteral("TRUE"));

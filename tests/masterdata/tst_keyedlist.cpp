@@ -227,6 +227,47 @@ private slots:
         QVERIFY(!customers.lastMatching(QStringLiteral("کسی نیست")));
     }
 
+    void rowsAreCountedOffTheWindowsConnection()
+    {
+        TestEnvironment env;
+        store(env.db(), tiesAndGaps(350, 120));
+        auto model = openList(env.db());
+        QVERIFY(!model->isCounted());
+        const int before = model->statementsRun();
+        QSignalSpy counted(model.get(), &KeyedTableModel::rowsCounted);
+        // Rows deleted before a second read: the count of the first read is stale and dropped.
+        Sql::run(env.db(), QStringLiteral("DELETE FROM Customers WHERE rowid % 5 = 0"));
+        model->reload();
+        const auto want = expected(env.db());
+        QTRY_VERIFY(model->isCounted());
+        QCOMPARE(model->rowCount(), int(want.size()));
+        QCOMPARE(model->statementsRun(), before + 1); // the second first block; the count ran on the worker
+        QTest::qWait(50);
+        QCOMPARE(counted.count(), 1);
+        QCOMPARE(model->rowCount(), int(want.size()));
+    }
+
+    void viewReachingTheEndReadsTheNextBlockUntilTheListEnds()
+    {
+        TestEnvironment env;
+        store(env.db(), tiesAndGaps(175, 60));
+        const auto want = expected(env.db());
+        auto model = openList(env.db());
+        // No event loop: the worker's count cannot arrive; the view's requests alone reach the end.
+        int requests = 0;
+        while (model->canFetchMore({})) {
+            QCOMPARE(model->rowCount(), KeyedTableModel::BlockSize * (requests + 1));
+            model->fetchMore({});
+            ++requests;
+        }
+        QCOMPARE(requests, int(want.size()) / KeyedTableModel::BlockSize);
+        QCOMPARE(model->rowCount(), int(want.size()));
+        QList<int> order;
+        for (int r = 0; r < int(want.size()); ++r)
+            order << r;
+        compareRows(model.get(), want, order);
+    }
+
     void removedRowLeavesTheRestInOrder()
     {
         TestEnvironment env;

@@ -9,6 +9,7 @@
 #include "masterdata/ui/TList.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "reports/ui/TfrmReportPreview.h"
+#include "shell/UserRights.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -140,8 +141,6 @@ private slots:
         QCOMPARE(firstPicks.first().code, code);
         QCOMPARE(firstPicks.first().serial, serial);
         QVERIFY(secondPicks.isEmpty());
-        // The opener took the pick: no flag is left for other screens to find.
-        QVERIFY(!Shared::CustomerPicked && !Shared::ArticlePicked && !Shared::StockPicked);
         QCOMPARE(Shared::PickerListKind, kind);
         const QString &selected = kind == 0 ? Shared::SelectedCustomerCode
                                   : kind == 1 ? Shared::SelectedArticleCode
@@ -170,9 +169,6 @@ private slots:
         QTest::keyClick(list->sgList, Qt::Key_Return);
         QTRY_VERIFY(!list);
         QVERIFY(!called);
-        QCOMPARE(Shared::CustomerPicked, kind == 0);
-        QCOMPARE(Shared::ArticlePicked, kind == 1);
-        QCOMPARE(Shared::StockPicked, kind == 3);
         QCOMPARE(Shared::SelectedCustomerCode, kind == 0 ? QStringLiteral("1111111111") : QString());
         QCOMPARE(Shared::SelectedArticleCode, kind == 1 ? QStringLiteral("1") : QString());
         QCOMPARE(Shared::SelectedStockArticleCode, kind == 3 ? QStringLiteral("1") : QString());
@@ -216,7 +212,6 @@ private slots:
             emit list->sgList->doubleClicked(list->sgList->currentIndex());
         QTRY_VERIFY(!list);
         QCOMPARE(calls, 0);
-        QVERIFY(!Shared::CustomerPicked && !Shared::ArticlePicked && !Shared::StockPicked);
         // The codes stay as the opener set them.
         if (kind == 1)
             QCOMPARE(Shared::SelectedArticleCode, preselection);

@@ -8,6 +8,7 @@
 
 #include "sales/CollectionRules.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 #include <memory>
 
@@ -221,6 +222,38 @@ private slots:
     }
 
     // Years of arrears: the list reads a block at a time, and every row is handed on once, in order.
+    void totalIsSummedFromOneIndexAlone_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("customerCode");
+        QTest::newRow("up to today") << 0 << QString();
+        QTest::newRow("this month") << 1 << QString();
+        QTest::newRow("all arrears") << 2 << QString();
+        QTest::newRow("one customer") << 0 << QStringLiteral("1111111111");
+    }
+    void totalIsSummedFromOneIndexAlone()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, customerCode);
+        TestEnvironment env;
+        seed(env.db());
+        const ArrearsFilter filter = ArrearsFilter::forPeriod(period, kToday, customerCode);
+        QSqlQuery q(env.db());
+        QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + ArrearsListStore::totalStatement(filter)));
+        const QVariantList values = filter.rowValues() << QStringLiteral("CUSTOMER");
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        QVERIFY(q.exec());
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        const QString steps = plan.join(QLatin1Char(';'));
+        // No installment row read, no sort of the rows for the grouping.
+        QVERIFY2(steps.contains(QStringLiteral("USING COVERING INDEX IX_Installments_Arrears")) &&
+                     !steps.contains(QStringLiteral("TEMP B-TREE")),
+                 qPrintable(steps));
+    }
+
     void longListsArriveWholeAndInOrder()
     {
         TestEnvironment env;

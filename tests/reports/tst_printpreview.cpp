@@ -19,6 +19,7 @@
 #include "reports/ui/TfrmReportPreview.h"
 #include "sales/ui/TfrmInvoices.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QDialog>
 #include <QDir>

@@ -10,6 +10,7 @@
 #include "common/ui/TvxButton.h"
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
+#include "data/Sql.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
 #include "reports/ArrearsListStore.h"
@@ -21,6 +22,7 @@
 #include "reports/ui/CallListTab.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -104,6 +106,37 @@ class TestReportsScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    void readsOnlyWhileInSightAndTheTotalFollowsTheRows()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        seed(env.db());
+        TfrmReports screen;
+        KeyedTableModel *arrears = screen.arrearsModel();
+        QCOMPARE(arrears->statementsRun(), 0); // built, not shown: nothing read
+
+        screen.resize(1200, 700);
+        screen.show();
+        QCOMPARE(arrears->statementsRun(), 1); // the first block, at once
+        // The rows are there; the total is summed on a worker and shows "…" until it comes.
+        QCOMPARE(screen.edtTotal->text(), QStringLiteral("…"));
+        QVERIFY(screen.totalPending());
+        QTRY_COMPARE(screen.edtTotal->text(), QStringLiteral("5,750,000"));
+
+        // Saves elsewhere while the screen is hidden: read once when it shows again.
+        screen.hide();
+        const int before = arrears->statementsRun();
+        for (int i = 0; i < 3; ++i) {
+            emit HandOver::instance().installmentPaid();
+            emit HandOver::instance().invoicesChanged();
+        }
+        QCOMPARE(arrears->statementsRun(), before);
+        Sql::run(env.db(), "UPDATE Installments SET INSM_Fee = INSM_Fee + 1000 WHERE INSM_INVL_No = 9 AND INSM_Row = 1");
+        screen.show();
+        QCOMPARE(arrears->statementsRun(), before + 1);
+        QTRY_COMPARE(screen.edtTotal->text(), QStringLiteral("5,751,000"));
+    }
+
     void periodsAndTotals()
     {
         TestEnvironment env;
@@ -113,12 +146,12 @@ private slots:
         QCOMPARE(s.screen->pgcReports->currentWidget(), s.screen->tsDeferred);
         QCOMPARE(s.screen->cbbDate_Filter->currentText(), QStringLiteral("معوقات از اول تا پایان روز جاری"));
         QCOMPARE(s.lines(), (QStringList{QStringLiteral("4/پیش پرداخت"), "4/1", "9/1"}));
-        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("5,750,000"));
-        QCOMPARE(s.screen->edtTotalWords->text(), QStringLiteral("پنج میلیون و هفتصد و پنجاه هزار ریال"));
+        QTRY_COMPARE(s.screen->edtTotal->text(), QStringLiteral("5,750,000"));
+        QTRY_COMPARE(s.screen->edtTotalWords->text(), QStringLiteral("پنج میلیون و هفتصد و پنجاه هزار ریال"));
 
         s.screen->cbbDate_Filter->setCurrentIndex(2);
         QCOMPARE(s.lines().size(), 5);
-        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("9,500,000"));
+        QTRY_COMPARE(s.screen->edtTotal->text(), QStringLiteral("9,500,000"));
 
         // A customer code typed by hand narrows the next load; one nobody has empties the list and its total.
         s.screen->edtCUST_Code->setText(QStringLiteral("7777777777"));
@@ -154,8 +187,8 @@ private slots:
         QCOMPARE(rowShown, QStringLiteral("پیش پرداخت"));
         QVERIFY(!Shared::InstallmentPaid); // taken and cleared by the screen
         QCOMPARE(s.lines(), (QStringList{"9/1"}));
-        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("2,250,000"));
-        QCOMPARE(s.screen->edtTotalWords->text(), QStringLiteral("دو میلیون و دویست و پنجاه هزار ریال"));
+        QTRY_COMPARE(s.screen->edtTotal->text(), QStringLiteral("2,250,000"));
+        QTRY_COMPARE(s.screen->edtTotalWords->text(), QStringLiteral("دو میلیون و دویست و پنجاه هزار ریال"));
         QCOMPARE(Sql::scalar(env.db(), "SELECT INSM_Tracking_Code FROM Installments WHERE INSM_INVL_No = 4 AND INSM_Row = 0")
                      .toString(),
                  QStringLiteral("TR-77"));
@@ -223,7 +256,7 @@ private slots:
         QCOMPARE(s.lines(), (QStringList{"4/1", "4/2"}));
         QCOMPARE(s.screen->cbbDate_Filter->currentIndex(), 2);
         QCOMPARE(s.screen->edtCUST_Name->text(), QStringLiteral("علی رضایی"));
-        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("3,000,000"));
+        QTRY_COMPARE(s.screen->edtTotal->text(), QStringLiteral("3,000,000"));
     }
 
     void onlyRolesThatMayWritePay_data()
@@ -281,8 +314,7 @@ private slots:
         QCOMPARE(s.screen->edtCUST_Mobile1->text(), QStringLiteral("0913"));
         QCOMPARE(s.screen->cbbDate_Filter->currentIndex(), 2); // the period is kept
         QCOMPARE(s.lines(), (QStringList{"9/1", "9/2"}));
-        QCOMPARE(s.screen->edtTotal->text(), QStringLiteral("4,500,000"));
-        QVERIFY(!Shared::CustomerPicked);
+        QTRY_COMPARE(s.screen->edtTotal->text(), QStringLiteral("4,500,000"));
 
         // Enter in the code field opens the picker too.
         QTest::keyClick(s.screen->edtCUST_Code, Qt::Key_Return);

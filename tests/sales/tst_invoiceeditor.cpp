@@ -2,6 +2,7 @@
 #include "common/MoneyBounds.h"
 #include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
+#include "data/HandOver.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
@@ -18,6 +19,7 @@
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmInvoiceDetails.h"
 #include "stock/StockDocumentStore.h"
+#include "shell/UserRights.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -165,6 +167,7 @@ void InvoiceEditorTest::wholeSale()
     TestEnvironment::setSession("admin", "admin", RoleSalesManager);
     seed(env.db());
     ModalAnswerer answerer;
+    QSignalSpy announced(&HandOver::instance(), &HandOver::invoicesChanged);
     QPointer<TfrmInvoice> f = open(emNew);
     QCOMPARE(f->edtINVL_No->text(), QStringLiteral("1"));
 
@@ -247,7 +250,7 @@ void InvoiceEditorTest::wholeSale()
                                  NumberToWords("12250000").trimmed() + " ریال", "3,675,000 ريال", "1,715,000 ريال", "6",
                                  "5", "1405/01/15", "1405/11/20"}));
     QVERIFY(closed(f));
-    QVERIFY(Shared::InvoicesChanged);
+    QCOMPARE(announced.count(), 1);
 
     const QSqlDatabase db = env.db();
     QCOMPARE(TableRows::query(db, "SELECT INVL_No, INVL_Date, INVL_CUST_Code, INVL_Total_Price, INVL_Pay_Fee, INVL_INSM_Num, "
@@ -299,7 +302,9 @@ void InvoiceEditorTest::refusedSaveStoresNothing_data()
     QTest::newRow("prepayment 9e18") << "prepay:9000000000000000000"
                                      << notNumber(MoneyBounds::amountMessage(QStringLiteral("مبلغ پیش پرداخت"))) << false;
     QTest::newRow("two lines whose sum passes 10^15")
-        << "lines" << notNumber(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل"))) << false;
+        << "lines:900000000000000" << notNumber(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل"))) << false;
+    QTest::newRow("two lines whose sum wraps 64 bits")
+        << "lines:5000000000000000000" << notNumber(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل"))) << false;
     QTest::newRow("unknown customer") << "unknown"
                                       << notNumber(InvoiceStore::message(InvoiceSaveOutcome::UnknownCustomer)) << false;
     QTest::newRow("details declined") << "decline" << QStringList() << false;
@@ -338,13 +343,14 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
         f->edtINVL_INSM_Fee->setText(what.mid(4));
     else if (what.startsWith("prepay:"))
         f->edtINVL_Pay_Fee->setText(what.mid(7));
-    else if (what == "lines") {
-        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
-        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice, QStringLiteral("900000000000000"));
-        commit(f->sgInvoiceData, 1, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
-        commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("900000000000000"));
-        // The total is never shown wrapped or past the bound.
+    else if (what.startsWith("lines:")) {
+        for (int row : {0, 1}) {
+            commit(f->sgInvoiceData, row, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
+            commit(f->sgInvoiceData, row, TfrmInvoice::ItemPrice, what.mid(6));
+        }
+        // The total is never shown wrapped or past the bound: the words say why instead.
         QVERIFY(f->edtINVL_Total_Price->text().isEmpty());
+        QCOMPARE(f->edtTotalWords->text(), MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل")));
     }
     else if (what == "unknown") {
         f->edtINVL_CUST_Code->setText(QStringLiteral("3333333333"));

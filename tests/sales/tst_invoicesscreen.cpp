@@ -5,12 +5,15 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
+#include "data/HandOver.h"
 #include "data/SharedValues.h"
+#include "masterdata/KeyedTableModel.h"
 #include "data/Sql.h"
 #include "sales/InstallmentSchedule.h"
 #include "sales/InvoiceStore.h"
 #include "sales/ui/TfrmInvoices.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -119,6 +122,30 @@ class TestInvoicesScreen : public QObject
 {
     Q_OBJECT
 private slots:
+    void readsOnlyWhileInSight()
+    {
+        TestEnvironment env;
+        seed(env.db());
+        TfrmInvoices screen;
+        emit HandOver::instance().invoicesChanged();
+        KeyedTableModel *list = screen.model();
+        QCOMPARE(list->statementsRun(), 0); // built and hidden: nothing read, whatever was saved
+        screen.resize(1200, 700);
+        screen.show();
+        QVERIFY(list->statementsRun() > 0);
+        QCOMPARE(list->rowCount(), 2); // the invoice of the customer that is gone is not listed
+        QCOMPARE(list->text(1, TfrmInvoices::colNo), QStringLiteral("2"));
+        screen.hide();
+        const int before = list->statementsRun();
+        QVERIFY(InvoiceStore(env.db()).save(invoice(4, kCode), std::nullopt).saved());
+        emit HandOver::instance().invoicesChanged();
+        emit HandOver::instance().invoicesChanged();
+        QCOMPARE(list->statementsRun(), before);
+        screen.show();
+        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(list->text(2, TfrmInvoices::colNo), QStringLiteral("4"));
+    }
+
     void initTestCase() { AppLook::fontFamily(); }
     void listShowsStoredInvoicesWithTheirSchedule();
     void newInvoice_data();

@@ -12,6 +12,7 @@
 #include "sales/PaymentLedger.h"
 #include "sales/ui/TfrmPaymentHistory.h"
 #include "sales/ui/TfrmPayed.h"
+#include "shell/UserRights.h"
 
 #include <QCheckBox>
 #include <QApplication>

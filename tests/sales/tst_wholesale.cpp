@@ -20,6 +20,7 @@
 #include "sales/ui/TfrmInvoices.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -14,6 +14,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/ui/TfrmSetting.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QCheckBox>
 #include <QComboBox>

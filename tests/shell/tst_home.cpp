@@ -8,6 +8,7 @@
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "shell/ui/TfrmHome.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/UserRights.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -10,6 +10,7 @@
 #include "shell/PasswordHasher.h"
 #include "shell/RememberedUser.h"
 #include "shell/ui/TfrmWellcome.h"
+#include "shell/Session.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,8 +65,8 @@ private slots:
         QVERIFY(q.value(4).toString() != QStringLiteral("رمز ' عبور")); // never stored as typed
         QVERIFY(PasswordHasher::verify(QStringLiteral("رمز ' عبور"), q.value(4).toString()));
         QVERIFY(!q.next());
-        QCOMPARE(Shared::CurrentUserName, QStringLiteral("مدیریت"));
-        QCOMPARE(Shared::CurrentUserRole, 0);
+        QCOMPARE(Session::current().userName, QStringLiteral("مدیریت"));
+        QCOMPARE(Session::current().role, 0);
         QVERIFY(!QFileInfo::exists(RememberedUser::iniPath()));
     }
 
@@ -118,7 +119,7 @@ private slots:
                  QStringList{QStringLiteral("مشخصات کاربری یا رمز عبور اشتباه است. لطفا با مدیریت نرم افزار تماس بگیرید.")});
         QVERIFY(login.isVisible());
         QVERIFY(login.edtUSER_Password->text().isEmpty());
-        QVERIFY(Shared::CurrentUserID.isEmpty());
+        QVERIFY(Session::current().userId.isEmpty());
     }
 
     void rememberedUserOnlyTypesThePassword()
@@ -132,10 +133,10 @@ private slots:
             typeLogin(&login, QStringLiteral("admin"), SampleData::password());
             QCOMPARE(login.result(), int(QDialog::Accepted));
         }
-        QCOMPARE(Shared::CurrentUserID, QStringLiteral("admin"));
-        QCOMPARE(Shared::CurrentUserName, QStringLiteral("مدیریت فروشگاه"));
-        QCOMPARE(Shared::CurrentUserRole, 0);
-        QVERIFY(!Shared::SessionPhoto.isNull());
+        QCOMPARE(Session::current().userId, QStringLiteral("admin"));
+        QCOMPARE(Session::current().userName, QStringLiteral("مدیریت فروشگاه"));
+        QCOMPARE(Session::current().role, 0);
+        QVERIFY(!Session::current().photo.isNull());
         QSettings ini(RememberedUser::iniPath(), QSettings::IniFormat);
         QCOMPARE(ini.value("vxUserInfo/UserID").toString(), QStringLiteral("admin"));
         QCOMPARE(ini.value("vxUserInfo/UserName").toString(), QStringLiteral("مدیریت فروشگاه"));
@@ -143,7 +144,7 @@ private slots:
         QCOMPARE(ini.value("vxUserInfo/UserPhoto").toString(), QStringLiteral("admin.png"));
         QVERIFY(QFileInfo::exists(AppFolders::UserInfoFolder() + "admin.png"));
 
-        Shared::CurrentUserID.clear();
+        Session::current().userId.clear();
         TfrmLogin again;
         again.show();
         QVERIFY(!again.edtUSER_ID->isVisible());
@@ -151,7 +152,7 @@ private slots:
         QVERIFY(again.imgUSER_Photo->isVisible());
         typeLogin(&again, QString(), SampleData::password());
         QCOMPARE(again.result(), int(QDialog::Accepted));
-        QCOMPARE(Shared::CurrentUserID, QStringLiteral("admin"));
+        QCOMPARE(Session::current().userId, QStringLiteral("admin"));
     }
 
     // The user types at once: into the login name when nobody is remembered, else into the password.
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(second.result(), int(QDialog::Accepted));
         QVERIFY(!QFileInfo::exists(AppFolders::UserInfoFolder() + "admin.png"));
         QVERIFY(QFileInfo::exists(AppFolders::UserInfoFolder() + "viewer.png"));
-        QCOMPARE(Shared::CurrentUserRole, 2);
+        QCOMPARE(Session::current().role, 2);
         RememberedUser r;
         r.load();
         QCOMPARE(r.UserID, QStringLiteral("viewer"));
@@ -230,9 +231,9 @@ private slots:
         TfrmLogin login;
         typeLogin(&login, user, password);
         QCOMPARE(login.result(), int(QDialog::Accepted));
-        QCOMPARE(Shared::CurrentUserID, user);
-        QCOMPARE(Shared::CurrentUserRole, role);
-        QVERIFY(Shared::SessionPhoto.isNull()); // a user without a photo has none
+        QCOMPARE(Session::current().userId, user);
+        QCOMPARE(Session::current().role, role);
+        QVERIFY(Session::current().photo.isNull()); // a user without a photo has none
     }
 
     void storedPasswordThatIsNoHashNeverLogsIn_data()
@@ -259,7 +260,7 @@ private slots:
         QCOMPARE(answerer.messageTexts(),
                  QStringList{QStringLiteral("مشخصات کاربری یا رمز عبور اشتباه است. لطفا با مدیریت نرم افزار تماس بگیرید.")});
         QVERIFY(login.isVisible());
-        QVERIFY(Shared::CurrentUserID.isEmpty());
+        QVERIFY(Session::current().userId.isEmpty());
         QCOMPARE(Sql::scalar(env.db(), "SELECT USER_Password FROM Users").toString(), stored); // nothing rewritten
         QVERIFY(!QFile::exists(RememberedUser::iniPath()));
     }
@@ -274,7 +275,7 @@ private slots:
         QVERIFY(!TfrmLogin::Execute());
         answerer.onNext([](QDialog *d) { typeLogin(static_cast<TfrmLogin *>(d), "sales", SampleData::password()); });
         QVERIFY(TfrmLogin::Execute());
-        QCOMPARE(Shared::CurrentUserRole, 1);
+        QCOMPARE(Session::current().role, 1);
     }
 
     void enterKeysMoveAndLogIn()
@@ -293,7 +294,7 @@ private slots:
         QTest::keyClicks(login.edtUSER_Password, SampleData::password());
         QTest::keyClick(login.edtUSER_Password, Qt::Key_Return);
         QCOMPARE(login.result(), int(QDialog::Accepted));
-        QCOMPARE(Shared::CurrentUserID, QStringLiteral("sales"));
+        QCOMPARE(Session::current().userId, QStringLiteral("sales"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "data/SharedValues.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "sms/SmsPanelConfig.h"
+#include "shell/Session.h"
 
 #include <QDir>
 #include <QLabel>
@@ -58,7 +59,7 @@ private slots:
         answerer.onNext([](QDialog *d) { typeLogin(static_cast<TfrmLogin *>(d), "viewer", SampleData::password()); });
         main.btnClose->click();
         QVERIFY(main.isVisible()); // a successful login keeps the window
-        QCOMPARE(Shared::CurrentUserRole, 2);
+        QCOMPARE(Session::current().role, 2);
         QVERIFY(main.btnUsers->isVisible()); // set at creation, still checked when clicked
 
         answerer.answerMessages(2);
@@ -166,7 +167,7 @@ private slots:
         answerer.onNext([](QDialog *d) { typeLogin(static_cast<TfrmLogin *>(d), "viewer", SampleData::password()); });
         main.btnClose->click();
         QVERIFY(main.isVisible());
-        QCOMPARE(main.lblUserName->text(), Shared::CurrentUserName); // whoever works now
+        QCOMPARE(main.lblUserName->text(), Session::current().userName); // whoever works now
         QVERIFY(main.lblUserName->text() != QStringLiteral("مدیریت فروشگاه"));
     }
 
@@ -219,7 +220,7 @@ private slots:
         TestEnvironment::setSession("admin", "admin", 0);
         QImage photo(20, 20, QImage::Format_RGB32);
         photo.fill(Qt::red);
-        Shared::SessionPhoto = photo;
+        Session::current().photo = photo;
         TfrmMainForm main;
         main.show();
         QCOMPARE(main.imgUserImage->pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));

@@ -12,6 +12,7 @@
 #include "shell/UserStore.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "shell/ui/TfrmUser.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -447,7 +448,7 @@ private slots:
         ModalAnswerer answerer;
         s.button("btnSave")->click();
         QCOMPARE(answerer.messages, QStringList());
-        QCOMPARE(Shared::CurrentUserID, QStringLiteral("boss"));
+        QCOMPARE(Session::current().userId, QStringLiteral("boss"));
         QCOMPARE(stored(s.env.db(), QStringLiteral("boss")).no, 1);
         // Still the logged-in user: not deletable.
         s.choose(QStringLiteral("boss"));

@@ -1,4 +1,8 @@
 #include "ModalAnswerer.h"
+#include "common/ui/JalaliDateEdit.h"
+#include "common/ui/TFvxMessageForm.h"
+#include "common/ui/TvxButton.h"
+#include "data/SharedValues.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
@@ -8,6 +12,11 @@
 #include "sms/SmsQueueWriter.h"
 #include "sms/SmsTemplates.h"
 
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -80,6 +89,8 @@ private slots:
     void notOffered_data();
     void notOffered();
     void customerEditorSaveOffersThem();
+    void questionHoldsNoWriteLock_data();
+    void questionHoldsNoWriteLock();
 };
 
 void BirthdayGreetingsTest::nextSmsId_data()
@@ -245,7 +256,11 @@ void BirthdayGreetingsTest::customerEditorSaveOffersThem()
     const QDateTime firstMoment(BirthdayGreetingQueue::greetingDate(next.year, next.month, day), QTime(8, 0));
     ModalAnswerer answerer;
     answerer.answerMessage(true);
-    CustomerStore(env.db()).save(data, [&] { TfrmCustomers::BirthdayGreetings(nullptr, data.Customer, false); });
+    // The question comes before the save; what it hands back is written inside the save.
+    const std::function<void()> greetings = TfrmCustomers::BirthdayGreetings(nullptr, data.Customer, false);
+    QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|آیا پیامک تبریک تولد به این مشتری ارسال شود؟")});
+    QVERIFY(greetings);
+    CustomerStore(env.db()).save(data, greetings);
     QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|آیا پیامک تبریک تولد به این مشتری ارسال شود؟")});
     QCOMPARE(greetingsFlag(env.db()), QStringLiteral("TRUE"));
     const QStringList rows = queue(env.db());
@@ -257,6 +272,59 @@ void BirthdayGreetingsTest::customerEditorSaveOffersThem()
                  SmsTemplates::SendMomentText(
                      QDateTime(BirthdayGreetingQueue::greetingDate(next.year + 1, next.month, day), QTime(8, 0))));
     QVERIFY2(rows.at(1).contains(QStringLiteral("|خانم مریم احمدی [INSMNO]\nتبریک|")), qPrintable(rows.at(1)));
+}
+
+void BirthdayGreetingsTest::questionHoldsNoWriteLock_data()
+{
+    QTest::addColumn<bool>("greetedMeanwhile");
+    QTest::addColumn<int>("queued");
+    QTest::newRow("another desk writes something else") << false << 2;
+    // The other desk saved the same customer and queued its greetings while the question was open.
+    QTest::newRow("another desk queued them meanwhile") << true << 0;
+}
+
+// While the editor's greeting question is open, another desk on the same file can write at once.
+void BirthdayGreetingsTest::questionHoldsNoWriteLock()
+{
+    QFETCH(bool, greetedMeanwhile);
+    QFETCH(int, queued);
+    TestEnvironment env;
+    storeSettings(env.db(), true, true, 2);
+    storeCustomer(env.db(), QStringLiteral("FALSE"));
+    Shared::CustomerEditMode = emEdit;
+    Shared::SelectedCustomerCode = QStringLiteral("0012345679");
+    QPointer<TfrmCustomers> f = new TfrmCustomers;
+    f->show();
+    f->findChild<QLineEdit *>(QStringLiteral("edtCUST_Name"))->setText(QStringLiteral("مریم"));
+    f->findChild<JalaliDateEdit *>(QStringLiteral("dtpckrCUST_Birthday"))->setDateText(QStringLiteral("1370/05/20"));
+
+    QString otherDesk = QStringLiteral("not asked");
+    ModalAnswerer answerer;
+    answerer.onNext([&](QDialog *question) {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other desk"));
+            other.setDatabaseName(env.db().databaseName());
+            // No waiting: a held write lock fails at once.
+            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            other.open();
+            QSqlQuery q(other);
+            const bool wrote =
+                q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
+                q.exec(greetedMeanwhile ? QStringLiteral("UPDATE Customers SET CUST_BDSMS_Send = 'TRUE'")
+                                        : QStringLiteral("INSERT INTO Customers (CUST_Code, CUST_Type) VALUES (99, 'CUSTOMER')")) &&
+                q.exec(QStringLiteral("COMMIT"));
+            otherDesk = wrote ? QString() : q.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other desk"));
+        qobject_cast<TFvxMessageForm *>(question)->FOK->click();
+    });
+    f->findChild<TvxButton *>(QStringLiteral("btnCustomer_Save"))->click();
+    QCOMPARE(otherDesk, QString());
+    QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|آیا پیامک تبریک تولد به این مشتری ارسال شود؟")});
+    QCOMPARE(CustomerStore(env.db()).load(QStringLiteral("0012345679")).Customer.Name, QStringLiteral("مریم"));
+    QCOMPARE(greetingsFlag(env.db()), QStringLiteral("TRUE"));
+    QCOMPARE(queue(env.db()).size(), queued);
+    delete f;
 }
 
 QTEST_MAIN(BirthdayGreetingsTest)

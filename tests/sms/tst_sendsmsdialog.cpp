@@ -10,6 +10,7 @@
 #include "sms/SmsPanelConfig.h"
 #include "sms/SmsTemplates.h"
 #include "sms/ui/TfrmSendSMS.h"
+#include "shell/UserRights.h"
 
 #include <QFrame>
 #include <QLabel>

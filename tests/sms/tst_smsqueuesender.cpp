@@ -99,8 +99,6 @@ private slots:
         QVERIFY(first.parameter("scheduleDateTime").contains(QRegularExpression("[+-]\\d\\d:\\d\\d$|Z$")));
         QCOMPARE(queueState(env.db()), QStringList());
         QCOMPARE(progress.constLast(), (QVariantList{3, 3}));
-        QCOMPARE(Shared::SMSUserName, QStringLiteral("shop"));
-        QCOMPARE(Shared::SMSSenderNumber, QStringLiteral("3000123"));
     }
 
     // A failure at the second of three rows: the first is marked sent, the others stay queued,

@@ -22,6 +22,7 @@
 #include "stock/ui/TfrmDelivery.h"
 #include "stock/ui/TfrmStock.h"
 #include "stock/ui/TfrmStocks.h"
+#include "shell/UserRights.h"
 
 #include <QLabel>
 #include <QLineEdit>

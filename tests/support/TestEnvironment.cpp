@@ -3,6 +3,7 @@
 #include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "reports/ReportTemplate.h"
+#include "shell/Session.h"
 
 TestEnvironment::TestEnvironment(bool open)
 {
@@ -26,29 +27,21 @@ QSqlDatabase TestEnvironment::db() const { return TDM::instance().db(); }
 
 void TestEnvironment::setSession(const QString &userId, const QString &name, int role)
 {
-    Shared::CurrentUserID = userId;
-    Shared::CurrentUserName = name;
-    Shared::CurrentUserRole = role;
-    Shared::SessionPhoto = QImage();
+    Session::current().start(userId, name, role);
 }
 
 void TestEnvironment::resetSharedValues()
 {
     using namespace Shared;
-    CurrentUserID.clear();
-    CurrentUserName.clear();
-    CurrentUserRole = RoleSalesManager;
-    SessionPhoto = QImage();
+    Session::current().end();
     NewDatabaseCreated = false;
     BaseEditMode = CustomerEditMode = InvoiceEditMode = DeliveryEditMode = StockEditMode = emNew;
     StockDocKind = PickerListKind = 0;
-    CustomerPicked = ArticlePicked = StockPicked = false;
     SelectedCustomerCode.clear();
     SelectedArticleCode.clear();
     SelectedStockArticleCode.clear();
     SelectedInvoiceNo.clear();
     SelectedStockDocNo.clear();
-    CustomersChanged = InvoicesChanged = StocksChanged = false;
     SelectedInvoiceInstallmented = false;
     InvoiceSummary.clear();
     InvoiceDetailsConfirmed = false;
@@ -59,7 +52,4 @@ void TestEnvironment::resetSharedValues()
     DelayFormulaText.clear();
     FormulasApplied = false;
     InstallmentPaid = false;
-    SMSUserName.clear();
-    SMSPassword.clear();
-    SMSSenderNumber.clear();
 }

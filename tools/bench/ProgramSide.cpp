@@ -11,6 +11,12 @@
 #include "masterdata/StockListStore.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabCustomers.h"
+#include "masterdata/ui/TfrmBaseData.h"
+#include "data/HandOver.h"
+#include "reports/ui/TfrmReports.h"
+#include "sales/ui/TfrmInvoices.h"
+#include "shell/ui/TfrmSchemaUpgrade.h"
+#include <QTimer>
 #include "reports/ArrearsListStore.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportRenderer.h"
@@ -103,6 +109,99 @@ QStringList customerListFirstScreen(ListBench *bench, int rows)
     bench->models << model;
     model->prefetch(0, rows); // what the grid asks for as it draws its first screenful
     return rowTexts(*model, 0, rows);
+}
+
+namespace {
+// Runs `step` from the event loop, as a click would, and answers the longest stall of the window's
+// thread until `complete` answers true.
+double stallUntil(const std::function<void()> &step, const std::function<bool()> &complete, QString *error)
+{
+    StallMeter meter;
+    meter.start();
+    QTimer::singleShot(0, step);
+    bool stepped = false;
+    QTimer::singleShot(0, [&stepped] { stepped = true; });
+    if (!StallMeter::spinUntil([&] { return stepped && complete(); }, 600000))
+        *error = QStringLiteral("timed out");
+    return meter.stop();
+}
+
+template <typename Window>
+Window *shown(std::unique_ptr<QWidget> &window)
+{
+    auto *w = new Window;
+    window.reset(w);
+    w->show();
+    return w;
+}
+} // namespace
+
+ScreenStall screenStall(Screen screen)
+{
+    ScreenStall s;
+    std::unique_ptr<QWidget> window;
+    std::function<bool()> complete;
+    std::function<void()> announceSave;
+    auto open = [&] {
+        switch (screen) {
+        case Screen::Customers: {
+            auto *w = shown<TfrmBaseData>(window);
+            complete = [w] { return w->tabCustomers->model()->isCounted(); };
+            announceSave = [] { emit HandOver::instance().customersChanged(); };
+            break;
+        }
+        case Screen::Invoices: {
+            auto *w = shown<TfrmInvoices>(window);
+            complete = [w] { return w->model()->isCounted(); };
+            announceSave = [] { emit HandOver::instance().invoicesChanged(); };
+            break;
+        }
+        case Screen::Arrears: {
+            auto *w = shown<TfrmReports>(window);
+            complete = [w] { return w->arrearsModel()->isCounted() && !w->totalPending(); };
+            announceSave = [] { emit HandOver::instance().installmentPaid(); };
+            break;
+        }
+        case Screen::Picker: {
+            TList *w = TList::open(nullptr, TList::Customers, QString());
+            window.reset(w);
+            auto *model = qobject_cast<KeyedTableModel *>(w->model());
+            complete = [model] { return !model || model->isCounted(); };
+            break;
+        }
+        }
+        window->resize(1280, 720);
+    };
+    s.openMs = stallUntil(open, [&] { return complete && complete(); }, &s.error);
+    if (announceSave && s.error.isEmpty())
+        s.afterSaveMs = stallUntil(announceSave, [&] { return complete(); }, &s.error);
+    return s;
+}
+
+UpgradeStart startOnOldFile(const QString &programFolder)
+{
+    UpgradeStart u;
+    TDM::instance().close();
+    AppFolders::setBase(programFolder);
+    QElapsedTimer clock;
+    StallMeter meter;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (u.firstWindowMs >= 0)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmSchemaUpgrade *>(w) && w->isVisible())
+                u.firstWindowMs = double(clock.nsecsElapsed()) / 1e6;
+    });
+    watch.start();
+    meter.start();
+    clock.start();
+    u.ok = TfrmSchemaUpgrade::upgradeIfNeeded() && TDM::instance().open();
+    u.readyMs = double(clock.nsecsElapsed()) / 1e6;
+    u.longestStallMs = meter.stop();
+    TDM::instance().close();
+    return u;
 }
 
 qint64 customerListCount(ListBench *bench)

@@ -90,6 +90,28 @@ QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows)
 // Its total, by the aggregate statement the screen runs after the first rows.
 qint64 arrearsTotal(const QString &today);
 
+// 14. The longest stall of the window's thread from the click that opens a screen until it is
+// complete (its first rows, its row count and its totals), and from a save announced elsewhere while
+// it is open until it is complete again (none for the picker, which no save reloads).
+enum class Screen { Customers, Invoices, Arrears, Picker };
+struct ScreenStall {
+    double openMs = 0;
+    double afterSaveMs = -1;
+    QString error;
+};
+ScreenStall screenStall(Screen screen);
+
+// 15. A start on a file of the oldest schema as the program makes it: the time until the upgrade's
+// window shows, until the file is upgraded and the login can read it, and the longest stall of the
+// window's thread meanwhile.
+struct UpgradeStart {
+    double firstWindowMs = -1;
+    double readyMs = 0;
+    double longestStallMs = 0;
+    bool ok = false;
+};
+UpgradeStart startOnOldFile(const QString &programFolder);
+
 // 13. What the reports screen's print and then the preview's PDF export do for the arrears list
 // of `filter`: the rows and total read (ArrearsListStore::pageData), the letterhead read, the page
 // filled from its template, laid out and written to `pdfPath`.

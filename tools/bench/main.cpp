@@ -10,6 +10,7 @@
 #include "common/ui/AppLook.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseBackup.h"
+#include "data/DatabaseSchema.h"
 #include "data/TDM.h"
 #include "common/ui/GridFindBar.h"
 #include "masterdata/CustomerListStore.h"
@@ -83,6 +84,30 @@ QString workingCopy(const QString &from, const QString &to)
     QDir().mkpath(QFileInfo(target).absolutePath());
     RawSide::copyWithSync(databaseFileOf(from), target);
     return to;
+}
+
+// The copy turned into a file of the oldest schema as the first version made it: the later tables
+// and every index gone, version 1 marked. The rows of the first version's tables stay.
+QString oldestSchemaCopy(const QString &from, const QString &to)
+{
+    workingCopy(from, to);
+    const QString name = QStringLiteral("bench-oldest");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(databaseFileOf(to));
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const DatabaseSchema::Index &i : DatabaseSchema::indexes())
+            ok = ok && q.exec(QStringLiteral("DROP INDEX IF EXISTS ") + i.name);
+        for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
+            if (t.firstVersion > DatabaseSchema::FirstVersion)
+                ok = ok && q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t.name);
+        ok = ok && q.exec(QStringLiteral("PRAGMA user_version = 1")) && q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok ? to : QString();
 }
 
 PersonData personData(const QVariantList &values)
@@ -596,6 +621,41 @@ int main(int argc, char *argv[])
             }
         }
 
+        // 14. Each list screen: the longest stall of the window's thread from its opening until it is
+        // complete, and after a save announced elsewhere. Worst of the runs against the aim.
+        if (wants(14)) {
+            say(QStringLiteral("screens' stalls ..."));
+            const QList<std::pair<ProgramSide::Screen, QString>> screens = {
+                {ProgramSide::Screen::Customers, QStringLiteral("customers tab")},
+                {ProgramSide::Screen::Invoices, QStringLiteral("invoices screen")},
+                {ProgramSide::Screen::Arrears, QStringLiteral("reports screen's arrears list with its total")},
+                {ProgramSide::Screen::Picker, QStringLiteral("record picker of customers")}};
+            for (const auto &[screen, what] : screens) {
+                QList<double> opening, afterSave;
+                QString error;
+                for (int i = 0; i < reps; ++i) {
+                    const ProgramSide::ScreenStall s = ProgramSide::screenStall(screen);
+                    opening << s.openMs;
+                    if (s.afterSaveMs >= 0)
+                        afterSave << s.afterSaveMs;
+                    if (!s.error.isEmpty())
+                        error = s.error;
+                }
+                const double worst = *std::max_element(opening.cbegin(), opening.cend());
+                table.add({QStringLiteral("14. %1 opened until complete (rows, count, totals): longest stall of the window's thread, worst %2")
+                               .arg(what, BenchTable::ms(worst)),
+                           median(opening), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worst <= 50});
+                if (!afterSave.isEmpty()) {
+                    const double worstSave = *std::max_element(afterSave.cbegin(), afterSave.cend());
+                    table.add({QStringLiteral("14. %1 after a save elsewhere until complete again: longest stall, worst %2")
+                                   .arg(what, BenchTable::ms(worstSave)),
+                               median(afterSave), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worstSave <= 50});
+                }
+                if (!error.isEmpty())
+                    table.note(QStringLiteral("Check: the %1 did not complete (%2).").arg(what, error));
+            }
+        }
+
         // 13. The arrears list printed to PDF, about a thousand and about ten thousand rows.
         if (wants(13)) {
             say(QStringLiteral("arrears list to PDF ..."));
@@ -668,8 +728,8 @@ int main(int argc, char *argv[])
             }
         }
 
-        // 14. Today's desk: its figures as the home screen reads them, and the panel shown until complete.
-        if (wants(14)) {
+        // 16. Today's desk: its figures as the home screen reads them, and the panel shown until complete.
+        if (wants(16)) {
             say(QStringLiteral("today's desk ..."));
             FollowUpFigures::Raw followRaw(workFile);
             const QDate day = QDate::currentDate();
@@ -677,7 +737,7 @@ int main(int argc, char *argv[])
             auto [p, r] = measurePair(
                 reps, [&](int) { programFigures = FollowUpFigures::programDesk(day); },
                 [&](int) { rawFigures = followRaw.desk(day); });
-            table.add({QStringLiteral("14. Today's desk: its figures (due, late by bucket, paid, to call), %1 installment rows")
+            table.add({QStringLiteral("16. Today's desk: its figures (due, late by bucket, paid, to call), %1 installment rows")
                            .arg(QLocale::c().toString(sizes.installments)),
                        p, r, QStringLiteral("3 aggregates"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
             QList<double> stalls, totals;
@@ -689,7 +749,7 @@ int main(int argc, char *argv[])
                 allLoaded = allLoaded && shown.loaded;
             }
             const double worstStall = *std::max_element(stalls.cbegin(), stalls.cend());
-            table.add({QStringLiteral("14. Today's desk: the home screen's panel shown until complete; longest stall of the "
+            table.add({QStringLiteral("16. Today's desk: the home screen's panel shown until complete; longest stall of the "
                                       "window's thread (worst of %1 runs: %2 ms)")
                            .arg(reps)
                            .arg(worstStall, 0, 'f', 1),
@@ -702,8 +762,8 @@ int main(int argc, char *argv[])
                                .arg(JalaliDate::toText(day), programFigures));
         }
 
-        // 15. The arrears ageing report: every customer's debt by how late it is, and the totals.
-        if (wants(15)) {
+        // 17. The arrears ageing report: every customer's debt by how late it is, and the totals.
+        if (wants(17)) {
             say(QStringLiteral("ageing report ..."));
             FollowUpFigures::Raw followRaw(workFile);
             const QDate day = QDate::currentDate();
@@ -711,7 +771,7 @@ int main(int argc, char *argv[])
             auto [p, r] = measurePair(
                 reps, [&](int) { programRows = FollowUpFigures::programAgeing(day, ScreenRows); },
                 [&](int) { rawRows = followRaw.ageing(day, ScreenRows); });
-            table.add({QStringLiteral("15. Arrears ageing: every customer's buckets and the totals (first screen and totals), "
+            table.add({QStringLiteral("17. Arrears ageing: every customer's buckets and the totals (first screen and totals), "
                                       "%1 installment rows")
                            .arg(QLocale::c().toString(sizes.installments)),
                        p, r, QStringLiteral("GROUP BY customer"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
@@ -874,9 +934,9 @@ int main(int argc, char *argv[])
             if (!isSmall) {
                 qint64 counted = 0;
                 const double countMs = timeMs([&] { counted = ProgramSide::customerListCount(bench); });
-                table.add({QStringLiteral("2. Customer list: its rows counted for the scroll bar, on the window's thread, %1 customers")
+                table.add({QStringLiteral("2. Customer list: its rows counted for the scroll bar (on its worker), %1 customers")
                                .arg(QLocale::c().toString(count)),
-                           countMs, std::nullopt, QString(), QStringLiteral("≤ 100 ms (a stall)"), countMs <= 100});
+                           countMs, std::nullopt, QString(), QStringLiteral("— (off the window's thread: figure 14)"), std::nullopt});
                 if (counted != count)
                     table.note(QStringLiteral("Check: the list counted %1 customers of %2.").arg(counted).arg(count));
             }
@@ -905,6 +965,40 @@ int main(int argc, char *argv[])
                 table.note(QStringLiteral("Customer list: at %1 customers both sides show the same %2 customers in the same order.")
                                .arg(QLocale::c().toString(count))
                                .arg(ScreenRows));
+        }
+
+        // 15. A start on a file of the oldest schema: the upgrade in its window, then the login's open.
+        if (wants(15)) {
+            say(QStringLiteral("start on the oldest schema ..."));
+            const QString oldest = QDir(root).filePath(QStringLiteral("oldest"));
+            QList<double> firstWindow, ready, stalls;
+            bool ok = true;
+            for (int i = 0; i < qMin(reps, 3) && ok; ++i) {
+                if (oldestSchemaCopy(full, oldest).isEmpty()) {
+                    ok = false;
+                    break;
+                }
+                const ProgramSide::UpgradeStart u = ProgramSide::startOnOldFile(oldest);
+                ok = u.ok && u.firstWindowMs >= 0;
+                firstWindow << u.firstWindowMs;
+                ready << u.readyMs;
+                stalls << u.longestStallMs;
+            }
+            QDir(oldest).removeRecursively();
+            if (!firstWindow.isEmpty()) {
+                const double worstWindow = *std::max_element(firstWindow.cbegin(), firstWindow.cend());
+                const double worstStall = *std::max_element(stalls.cbegin(), stalls.cend());
+                table.add({QStringLiteral("15. Start on the oldest schema (%1 customers): the upgrade's window shown, worst %2")
+                               .arg(sizeText, BenchTable::ms(worstWindow)),
+                           median(firstWindow), std::nullopt, QString(), QStringLiteral("≤ 500 ms (worst run)"), worstWindow <= 500});
+                table.add({QStringLiteral("15. Start on the oldest schema: upgraded on its worker, the login's open done"), median(ready),
+                           std::nullopt, QString(), QStringLiteral("— (progress shown meanwhile)"), std::nullopt});
+                table.add({QStringLiteral("15. Start on the oldest schema: longest stall of the window's thread, worst %1")
+                               .arg(BenchTable::ms(worstStall)),
+                           median(stalls), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worstStall <= 50});
+            }
+            if (!ok)
+                table.note(QStringLiteral("Check: a start on the oldest schema did not end with the file upgraded and open."));
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());

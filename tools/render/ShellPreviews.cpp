@@ -3,13 +3,16 @@
 #include "common/ui/TFvxMessageForm.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/SharedValues.h"
+#include "shell/Session.h"
 #include "shell/ui/TfrmLogin.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/ui/TfrmSchemaUpgrade.h"
 #include "shell/ui/TfrmWellcome.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 
 namespace {
 QWidget *messageForm(TMessageMode mode, const QString &message, const QString &ok, const QString &abort)
@@ -36,6 +39,13 @@ REGISTER_PREVIEW("dialog_login_new_user", [] {
     login->resize(PreviewRegistry::screenSize());
     login->newUserClick();
     return static_cast<QWidget *>(login);
+});
+REGISTER_PREVIEW("dialog_schema_upgrade_waiting", [] {
+    // A second start while another upgrades the file: the progress so far and why it waits.
+    auto *upgrade = new TfrmSchemaUpgrade(QString());
+    upgrade->pbUpgrade->setValue(40);
+    upgrade->lblWaiting->show();
+    return static_cast<QWidget *>(upgrade);
 });
 REGISTER_PREVIEW("dialog_wellcome", [] { return static_cast<QWidget *>(new TfrmWellcome); });
 REGISTER_PREVIEW("message_confirm", [] {
@@ -71,13 +81,13 @@ REGISTER_PREVIEW("main_window_sms_prompt", [] {
 // The window as a new shop first sees it: the short administrator's name leaves the header room
 // for the logo beside the whole menu.
 REGISTER_PREVIEW("main_window_first_run", [] {
-    const QString name = Shared::CurrentUserName;
-    Shared::CurrentUserName = QStringLiteral("admin");
+    const QString name = Session::current().userName;
+    Session::current().userName = QStringLiteral("admin");
     auto *main = new TfrmMainForm;
     main->tmrStart.stop();
     main->tmrSMSCheck.stop();
     main->resize(PreviewRegistry::screenSize());
     main->ShowFrame(QStringLiteral("frmHome"));
-    Shared::CurrentUserName = name;
+    Session::current().userName = name;
     return static_cast<QWidget *>(main);
 });

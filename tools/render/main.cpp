@@ -12,6 +12,7 @@
 #include "common/ui/ScreenRegistry.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
+#include "shell/Session.h"
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QApplication>
@@ -58,8 +59,8 @@ int main(int argc, char *argv[])
     TestEnvironment env;
     SampleData::fill(env.db());
     TestEnvironment::setSession(QStringLiteral("admin"), QStringLiteral("مدیریت فروشگاه"), RoleAdmin);
-    Shared::SessionPhoto = QImage(46, 46, QImage::Format_RGB32);
-    Shared::SessionPhoto.fill(QColor(0xE2, 0x00, 0x1A));
+    Session::current().photo = QImage(46, 46, QImage::Format_RGB32);
+    Session::current().photo.fill(QColor(0xE2, 0x00, 0x1A));
 
     // A dialog that opens modally while a picture is drawn would wait for a user forever:
     // close it and go on.

@@ -185,12 +185,7 @@ TList *TList::open(QWidget *opener, int kind, const QString &preselection, Callb
     }
     if (list && onPick && opener) {
         // Bound to the opener: when it is destroyed the connection goes with it.
-        QPointer<TList> guard(list);
-        connect(list, &TList::picked, opener, [guard, onPick](const TListPick &pick) {
-            if (guard)
-                guard->m_deliveredToOpener = true;
-            onPick(pick);
-        });
+        connect(list, &TList::picked, opener, [onPick](const TListPick &pick) { onPick(pick); });
     }
     return list;
 }
@@ -205,7 +200,6 @@ void TList::selectClick()
     case Customers:
         pick.code = cellText(row, 0);
         if (!pick.code.isEmpty()) {
-            Shared::CustomerPicked = true;
             Shared::SelectedCustomerCode = pick.code;
             chosen = true;
         }
@@ -213,7 +207,6 @@ void TList::selectClick()
     case Articles:
         pick.code = cellText(row, 1);
         if (!pick.code.isEmpty()) {
-            Shared::ArticlePicked = true;
             Shared::SelectedArticleCode = pick.code;
             chosen = true;
         }
@@ -223,7 +216,6 @@ void TList::selectClick()
             !cellText(row, StockListStore::OnHandArticleCode).isEmpty()) {
             pick.code = cellText(row, StockListStore::OnHandArticleCode);
             pick.serial = cellText(row, StockListStore::OnHandSerial);
-            Shared::StockPicked = true;
             Shared::SelectedStockArticleCode = pick.code;
             chosen = true;
         }
@@ -233,10 +225,6 @@ void TList::selectClick()
     if (chosen) {
         Shared::PickerListKind = m_kind;
         emit picked(pick);
-        // The opener has taken the pick; no other screen waiting on the shared flag sees it.
-        if (m_deliveredToOpener) {
-            Shared::CustomerPicked = Shared::ArticlePicked = Shared::StockPicked = false;
-        }
     }
     closeScreen();
 }

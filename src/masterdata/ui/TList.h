@@ -60,5 +60,4 @@ private:
     void preselect(int row);
     int m_kind = 0;
     QAbstractItemModel *m_model = nullptr;
-    bool m_deliveredToOpener = false;
 };

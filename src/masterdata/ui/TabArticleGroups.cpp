@@ -17,6 +17,7 @@
 #include "masterdata/ArticleGroupStore.h"
 #include "masterdata/MasterCodes.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/Session.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -185,7 +186,7 @@ void TabArticleGroups::editClick()
     edtARTG_Name->setText(group->name);
     btnArticleGroups_Save->setText(kUpdateCaption);
     // Users who may only look see the group without being able to store it.
-    setPanelReadOnly(Shared::CurrentUserRole == RoleViewer);
+    setPanelReadOnly(!Session::current().may(UserRight::EditRecord));
     m_entryChanges->markClean();
     scrlbxArticleGroups->show();
     edtARTG_Name->setFocus();

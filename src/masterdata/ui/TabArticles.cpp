@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include "reports/ArticleListPrint.h"
 #include "reports/ui/ReportPrinting.h"
+#include "shell/Session.h"
 
 namespace {
 const QString kAddCaption = QStringLiteral("افزودن Է");
@@ -328,7 +329,7 @@ void TabArticles::editClick()
         showImage(m_imageBytes);
     }
     btnArticles_Add->setText(kUpdateCaption);
-    setPanelReadOnly(Shared::CurrentUserRole == RoleViewer);
+    setPanelReadOnly(!Session::current().may(UserRight::EditRecord));
     m_entryChanges->markClean();
     scrlbxArticles->show();
     edtART_Name->setFocus();

@@ -1,4 +1,5 @@
 #include "TabCustomers.h"
+#include "common/ui/RefreshWhenShown.h"
 #include "shell/ui/RoleCheck.h"
 #include "MasterGrid.h"
 #include "TList.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include "reports/CustomerSheetPrint.h"
 #include "reports/ui/ReportPrinting.h"
+#include "shell/Session.h"
 
 QList<int> TabCustomers::columnWidths()
 {
@@ -60,6 +62,7 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     layout->addWidget(sgCustomers, 1);
 
     m_model = createCustomersModel(sgCustomers, 25, this);
+    m_refresh = new RefreshWhenShown(this, [this] { MasterGrid::reloadKeepingCurrent(this, sgCustomers, m_model); });
     MasterGrid::attachFindBar(findBar, m_model);
 
     connect(btnCustomers_Add, &TvxButton::clicked, this, &TabCustomers::addClick);
@@ -72,12 +75,11 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     connect(btnDelivery_View, &TvxButton::clicked, this, &TabCustomers::deliveriesClick);
     // The customer editor announces its saves; the list shows them at once.
     connect(&HandOver::instance(), &HandOver::customersChanged, this, [this] {
-        Shared::CustomersChanged = false;
         reload();
     });
 }
 
-void TabCustomers::reload() { MasterGrid::reloadKeepingCurrent(this, sgCustomers, m_model); }
+void TabCustomers::reload() { m_refresh->request(); }
 
 QString TabCustomers::currentCode() const { return m_model->text(MasterGrid::currentRow(sgCustomers), 0).trimmed(); }
 
@@ -108,7 +110,7 @@ void TabCustomers::editClick()
 {
     if (!selectCurrentCustomer())
         return;
-    if (Shared::CurrentUserRole == RoleViewer) {
+    if (!Session::current().may(UserRight::EditRecord)) {
         Shared::CustomerEditMode = emView;
         TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید"));
         openEditor(emView);

@@ -3,6 +3,7 @@
 
 class GridFindBar;
 class KeyedTableModel;
+class RefreshWhenShown;
 class QTableView;
 class TvxButton;
 
@@ -14,7 +15,8 @@ class TabCustomers : public QWidget
 public:
     explicit TabCustomers(QWidget *parent = nullptr);
 
-    // Reads the list again, keeping the current customer in view when it is still there.
+    // Reads the list again, keeping the current customer in view when it is still there; while the
+    // tab is out of sight, once it shows.
     void reload();
 
     QTableView *sgCustomers;
@@ -43,4 +45,5 @@ private:
     bool selectCurrentCustomer();
     void openEditor(int mode);
     KeyedTableModel *m_model;
+    RefreshWhenShown *m_refresh;
 };

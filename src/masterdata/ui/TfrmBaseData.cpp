@@ -19,9 +19,6 @@ TfrmBaseData::TfrmBaseData(QWidget *parent) : ScreenFrame(QStringLiteral("ξ ا�
 {
     setObjectName(QStringLiteral("frmBaseData"));
     backButton()->setObjectName(QStringLiteral("btnClose"));
-    Shared::CustomerPicked = false;
-    Shared::ArticlePicked = false;
-    Shared::CustomersChanged = false;
     Shared::SelectedCustomerCode.clear();
     Shared::SelectedArticleCode.clear();
 

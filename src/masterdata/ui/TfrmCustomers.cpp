@@ -14,6 +14,7 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/StackingColumns.h"
 #include "common/ui/TvxButton.h"
+#include "common/ui/AttachedFileOpener.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
@@ -23,7 +24,6 @@
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,10 +60,6 @@ const QString kNoCustomerCode = QStringLiteral("درج کدملی مشتری ا�
 const QString kNoSponsorCode = QStringLiteral("درج کدملی ضامن الزامی می باشد. لطفاً آن را درج نمایید.");
 const QString kBadSalary = CustomerStore::salaryMessage();
 const QString kNoKind = QStringLiteral("انتخاب نوع مدرک اجباری می باشد.");
-const QString kFileMissing = QStringLiteral("فایل در محل اشاره شده موجود نمی باشد.");
-const QString kFileNotOpened = QStringLiteral("برنامه ای برای باز کردن این نوع فایل پیدا نشد.");
-const QString kFileIsProgram =
-    QStringLiteral("این فایل یک برنامه اجرایی است و برای حفظ امنیت از اینجا باز نمی شود.");
 
 // Columns of the guarantor list after the 25 person columns.
 const int kSponsorTypeColumn = 25;
@@ -181,7 +177,6 @@ TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مش
     setObjectName(QStringLiteral("frmCustomers"));
     m_mode = Shared::CustomerEditMode;
     m_openedCode = Shared::SelectedCustomerCode.trimmed();
-    Shared::CustomersChanged = false;
     // Each page has its own back button.
     backButton()->hide();
 
@@ -860,7 +855,6 @@ void TfrmCustomers::btnCustomer_SaveClick()
     if (m_mode == emView)
         return;
     if (!RoleCheck::mayChange(this)) {
-        Shared::CustomersChanged = true;
         emit HandOver::instance().customersChanged();
         closeScreen();
         return;
@@ -897,10 +891,9 @@ void TfrmCustomers::btnCustomer_SaveClick()
             return;
         }
         const bool firstSex = cbbCUST_Sex->currentIndex() == 0;
-        store.save(data, [this, &data, firstSex] {
-            if (BirthdayGreetings)
-                BirthdayGreetings(this, data.Customer, firstSex);
-        });
+        const std::function<void()> greetings =
+            BirthdayGreetings ? BirthdayGreetings(this, data.Customer, firstSex) : std::function<void()>();
+        store.save(data, greetings);
     } catch (const ChangedElsewhere &e) {
         // What the other desk stored is shown; the user makes the edit again on it.
         TvxMessageBox::warn(this, e.userMessage());
@@ -912,7 +905,6 @@ void TfrmCustomers::btnCustomer_SaveClick()
         ShowDbError(this, e);
         return;
     }
-    Shared::CustomersChanged = true;
     emit HandOver::instance().customersChanged();
     closeScreen();
 }
@@ -1148,19 +1140,5 @@ void TfrmCustomers::btnFiles_ViewClick()
     const QString path = cellText(sgFiles, row, 3).trimmed();
     if (path.isEmpty())
         return;
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        TvxMessageBox::tell(this, kWarning, maInfo, kFileMissing, kGotIt);
-        return;
-    }
-    // A document is opened with the program of its type; a program among the documents is not run.
-    static const QStringList programs = {QStringLiteral("desktop"), QStringLiteral("sh"), QStringLiteral("exe"),
-                                         QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("com"),
-                                         QStringLiteral("msi"), QStringLiteral("ps1"), QStringLiteral("appimage")};
-    if (info.isExecutable() || programs.contains(info.suffix().toLower())) {
-        TvxMessageBox::tell(this, kWarning, maWarning, kFileIsProgram, kGotIt);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
-        TvxMessageBox::tell(this, kWarning, maWarning, kFileNotOpened, kGotIt);
+    AttachedFileOpener::open(this, path);
 }

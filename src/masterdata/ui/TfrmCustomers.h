@@ -69,10 +69,12 @@ public:
 
     static QStringList documentKinds();
 
-    // Offers and queues the birthday greetings of a customer just written (the SMS part of the program
-    // sets it). It runs inside the save's transaction, right after the customer row; when it throws
-    // DbError the whole save is undone. sexIsFirstChoice: "آقا" is selected.
-    using GreetingsHook = std::function<void(QWidget *owner, const PersonData &customer, bool sexIsFirstChoice)>;
+    // Offers the birthday greetings of a customer about to be saved (the SMS part of the program sets
+    // it). Called before the save's transaction, so its question holds no lock; returns the write that
+    // queues them (empty: none), run inside the transaction right after the customer row; when that
+    // throws DbError the whole save is undone. sexIsFirstChoice: "آقا" is selected.
+    using GreetingsHook =
+        std::function<std::function<void()>(QWidget *owner, const PersonData &customer, bool sexIsFirstChoice)>;
     static inline GreetingsHook BirthdayGreetings;
 
 public slots:

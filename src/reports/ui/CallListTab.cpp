@@ -8,6 +8,7 @@
 #include "data/SharedValues.h"
 #include "masterdata/ui/MasterGrid.h"
 #include "reports/PrintFormat.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -146,7 +147,7 @@ void CallListTab::recordClick()
     }
     QString refusal;
     try {
-        const QString user = Shared::CurrentUserID.trimmed().isEmpty() ? Shared::CurrentUserName : Shared::CurrentUserID;
+        const QString user = Session::current().userId.trimmed().isEmpty() ? Session::current().userName : Session::current().userId;
         refusal = CallListStore(TDM::instance().db())
                       .record(m_entries.at(row).customerCode, cbbCall_Outcome->currentText(), dtpCall_Promise->date(),
                               edtCall_Note->text(), user, QDate::currentDate(), QTime::currentTime());

@@ -15,6 +15,9 @@
 #include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "data/WorkerConnection.h"
+#include "data/WorkerRead.h"
+#include "common/ui/RefreshWhenShown.h"
+#include "sales/CollectionRules.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/KeyedTableModel.h"
 #include "masterdata/ui/MasterGrid.h"
@@ -27,6 +30,7 @@
 #include "reports/ui/ReportPrinting.h"
 #include "sales/ui/TfrmPayed.h"
 #include "shell/ui/TfrmMainForm.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -68,7 +72,6 @@ QTableView *listGrid(QWidget *parent, const char *name)
 TfrmReports::TfrmReports(QWidget *parent) : ScreenFrame(QStringLiteral("Ш گزارشات"), parent)
 {
     setObjectName(QStringLiteral("frmReports"));
-    Shared::CustomerPicked = false;
     Shared::SelectedCustomerCode.clear();
     Shared::SelectedInvoiceNo.clear();
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
@@ -104,16 +107,20 @@ TfrmReports::TfrmReports(QWidget *parent) : ScreenFrame(QStringLiteral("Ш گز�
     connect(pgcReports, &QTabWidget::currentChanged, this, &TfrmReports::tabShown);
     // Payments and invoices stored anywhere (this screen's payments too) show in the list in sight,
     // its period and customer kept.
-    auto refresh = [this] {
+    // While the screen is out of sight the list is read once it shows again, not at every save.
+    m_refresh = new RefreshWhenShown(this, [this] {
         if (pgcReports->currentWidget() == tsDeferred)
             loadArrears();
         else
             tabShown(pgcReports->currentIndex());
-    };
+    });
+    auto refresh = [this] { m_refresh->request(); };
     connect(&HandOver::instance(), &HandOver::installmentPaid, this, refresh);
     connect(&HandOver::instance(), &HandOver::invoicesChanged, this, refresh);
     connect(&HandOver::instance(), &HandOver::databaseReplaced, this, refresh);
-    showArrearsTab();
+    // The first period, no customer; the list is read when the screen shows.
+    const QSignalBlocker quiet(cbbDate_Filter);
+    cbbDate_Filter->setCurrentIndex(ArrearsFilter::UpToToday);
 }
 
 QWidget *TfrmReports::buildArrearsTab()
@@ -211,13 +218,9 @@ QWidget *TfrmReports::buildArrearsTab()
     th->addWidget(edtTotalWords, 1);
     v->addWidget(totals);
 
-    try {
-        m_arrears = ArrearsListStore(TDM::instance().db()).openList(currentFilter(), this);
-    } catch (const DbError &e) {
-        m_arrears = new KeyedTableModel(ArrearsListStore::listColumns(), ArrearsListStore::listSource(currentFilter()),
-                                        TDM::instance().db(), this);
-        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
-    }
+    // Read when the screen shows.
+    m_arrears = new KeyedTableModel(ArrearsListStore::listColumns(), ArrearsListStore::listSource(currentFilter()),
+                                    TDM::instance().db(), this);
     MasterGrid::setup(sgDeferred, m_arrears, ArrearsListStore::columnWidths(), 25, 38);
     MasterGrid::attachFindBar(findBar, m_arrears);
 
@@ -290,32 +293,45 @@ void TfrmReports::loadArrears()
     edtTotalWords->clear();
     const QString problem = filter.problem();
     if (!problem.isEmpty()) {
+        ++m_totalTicket;
+        m_totalPending = false;
         TvxMessageBox::warn(this, problem);
         return;
     }
+    const quint64 ticket = ++m_totalTicket;
+    m_totalPending = false;
     try {
-        ArrearsListStore store(TDM::instance().db());
-        KeyedTableModel *fresh = store.openList(filter, this);
-        KeyedTableModel *old = m_arrears;
-        m_arrears = fresh;
-        MasterGrid::setup(sgDeferred, m_arrears, ArrearsListStore::columnWidths(), 25, 38);
-        MasterGrid::attachFindBar(findBar, m_arrears);
-        if (old)
-            old->deleteLater();
-        if (!m_arrears->isEmptyList()) {
-            const qint64 sum = store.total(filter);
-            edtTotal->setText(ArrearsListStore::totalText(sum));
-            edtTotalWords->setText(ArrearsListStore::totalWords(sum));
-            MasterGrid::selectRow(sgDeferred, 0);
-        }
+        m_arrears->setSource(ArrearsListStore::listSource(filter, CollectionRules::load(TDM::instance().db())));
     } catch (const DbError &e) {
         ShowDbError(this, e);
+        return;
     }
+    if (m_arrears->isEmptyList())
+        return;
+    MasterGrid::selectRow(sgDeferred, 0);
+    // The total sums every listed row: it comes from a worker while the first rows are already in sight.
+    m_totalPending = true;
+    edtTotal->setText(QStringLiteral("…"));
+    edtTotalWords->setText(QStringLiteral("…"));
+    WorkerRead::start<qint64>(
+        this, [filter](const QSqlDatabase &db) { return ArrearsListStore(db).total(filter); },
+        [this, ticket](const qint64 &sum, const QString &error) {
+            if (ticket != m_totalTicket)
+                return; // the panels changed meanwhile
+            m_totalPending = false;
+            if (!error.isEmpty()) {
+                edtTotal->clear();
+                edtTotalWords->clear();
+                TvxMessageBox::warn(this, error);
+                return;
+            }
+            edtTotal->setText(ArrearsListStore::totalText(sum));
+            edtTotalWords->setText(ArrearsListStore::totalWords(sum));
+        });
 }
 
 void TfrmReports::takeCustomer(const QString &code)
 {
-    Shared::CustomerPicked = false;
     Shared::SelectedCustomerCode = code;
     try {
         const CustomerData found = CustomerStore(TDM::instance().db()).load(code);
@@ -368,7 +384,7 @@ void TfrmReports::payClick()
         return;
     Shared::SelectedInvoiceNo = invoice;
     Shared::SelectedCustomerCode = code;
-    if (Shared::CurrentUserRole == RoleViewer) {
+    if (!Session::current().may(UserRight::RecordPayment)) {
         TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
                             QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."),
                             QStringLiteral("متوجه شدم"));

@@ -16,6 +16,7 @@ class QTabWidget;
 class QTableView;
 class TvxButton;
 class AgeingTab;
+class RefreshWhenShown;
 class CallListTab;
 
 // The reports screen: installments in arrears by period and customer, with their total, the
@@ -58,11 +59,14 @@ public:
     // What the screen says when the written spreadsheet has no program to open it.
     static QString noSpreadsheetProgramMessage(const QString &path);
     bool exporting() const;
+    // Whether the arrears total is still being summed.
+    bool totalPending() const { return m_totalPending; }
 
 public slots:
     // The arrears tab as it is shown: first period, no customer, the list read.
     void showArrearsTab();
-    // Reads the arrears list and its total again for the period and customer in the panels.
+    // Reads the arrears list again for the period and customer in the panels; its total comes from a
+    // worker ("…" meanwhile).
     void loadArrears();
     // Shows the customer's name and phones and narrows the list to them.
     void takeCustomer(const QString &code);
@@ -93,5 +97,8 @@ private:
     KeyedTableModel *m_arrears = nullptr;
     KeyedTableModel *m_invoices[3] = {nullptr, nullptr, nullptr};
     BackgroundTask *m_export = nullptr;
+    RefreshWhenShown *m_refresh = nullptr;
+    quint64 m_totalTicket = 0; // the latest total asked for; older ones are dropped
     QString m_exportPath;
+    bool m_totalPending = false;
 };

@@ -13,6 +13,7 @@
 #include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
+#include "common/ui/AttachedFileOpener.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
@@ -27,10 +28,10 @@
 #include "stock/StockDocumentStore.h"
 #include "shell/ui/RoleCheck.h"
 #include "sms/ui/InstallmentReminderPrompt.h"
+#include "shell/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -154,9 +155,7 @@ TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فا�
     RecalcInvoiceTotal();
 
     // A pick or a calculation left over from another screen is not this editor's.
-    Shared::CustomerPicked = false;
     Shared::SelectedCustomerCode.clear();
-    Shared::ArticlePicked = false;
     Shared::SelectedArticleCode.clear();
     Shared::CalculatorApplied = false;
     Shared::CalculatorPrepayment = 0;
@@ -722,19 +721,7 @@ void TfrmInvoice::btnFiles_ViewClick()
 {
     const int row = sgFiles->currentRow();
     const QString path = row < 0 ? QString() : fileCell(row, FilePath);
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile()) {
-        TvxMessageBox::tell(this, kWarning, maInfo, QStringLiteral("فایل در محل اشاره شده موجود نمی باشد."), kGotIt);
-        return;
-    }
-    // A scanned cheque is opened with the program of its type; a program among the files is not run.
-    if (info.isExecutable()) {
-        TvxMessageBox::tell(this, kWarning, maWarning,
-                            QStringLiteral("این فایل یک برنامه اجرایی است و باز نمی شود."), kGotIt);
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
-        TvxMessageBox::tell(this, kWarning, maWarning, QStringLiteral("برنامه ای برای باز کردن این فایل یافت نشد."), kGotIt);
+    AttachedFileOpener::open(this, path);
 }
 
 std::optional<InvoiceRecord> TfrmInvoice::collect()
@@ -829,7 +816,6 @@ QStringList TfrmInvoice::summary() const
 
 void TfrmInvoice::finish()
 {
-    Shared::InvoicesChanged = true;
     emit HandOver::instance().invoicesChanged();
     closeScreen();
 }
@@ -911,7 +897,7 @@ void TfrmInvoice::SaveInvoice()
         result = InvoiceSaving(TDM::instance().db())
                      .save(*invoice, m_openedNumber,
                            {edtCUST_Name->text().trimmed(), edtCUST_Mobile1->text().trimmed(), m_today,
-                            Shared::CurrentUserID.trimmed()},
+                            Session::current().userId.trimmed()},
                            questions, numbering);
     } catch (const DbError &e) {
         ShowDbError(this, e);
@@ -931,7 +917,6 @@ void TfrmInvoice::SaveInvoice()
     // From here on this editor shows the stored invoice: saving again replaces it.
     m_openedNumber = result.number;
     m_loadedStamp = result.stamp;
-    Shared::InvoicesChanged = true;
     if (result.number != invoice->number) {
         edtINVL_No->setText(QString::number(result.number));
         TvxMessageBox::tell(this, QStringLiteral("پیام"), maInfo,

@@ -1,4 +1,5 @@
 #include "TfrmInvoices.h"
+#include "common/ui/RefreshWhenShown.h"
 #include "TfrmPayed.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
@@ -33,6 +34,7 @@
 #include "reports/BookletPrint.h"
 #include "reports/InvoicePrint.h"
 #include "reports/ui/ReportPrinting.h"
+#include "shell/Session.h"
 
 REGISTER_SCREEN(TfrmInvoices, "frmInvoices");
 
@@ -54,7 +56,6 @@ TfrmInvoices::TfrmInvoices(QWidget *parent) : ScreenFrame(QStringLiteral("г ف�
 {
     setObjectName(QStringLiteral("frmInvoices"));
     Shared::SelectedInvoiceNo.clear();
-    Shared::InvoicesChanged = false;
     Shared::SelectedInvoiceInstallmented = false;
 
     auto *layout = new QVBoxLayout(content());
@@ -126,13 +127,9 @@ TfrmInvoices::TfrmInvoices(QWidget *parent) : ScreenFrame(QStringLiteral("г ف�
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
 
-    try {
-        m_model = InvoiceListStore(TDM::instance().db()).openList(this);
-    } catch (const DbError &e) {
-        m_model = new KeyedTableModel(InvoiceListStore::listColumns(), InvoiceListStore::listSource(),
-                                      TDM::instance().db(), this);
-        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
-    }
+    // Read once the screen shows.
+    m_model = new KeyedTableModel(InvoiceListStore::listColumns(), InvoiceListStore::listSource(), TDM::instance().db(), this);
+    m_refresh = new RefreshWhenShown(this, [this] { readInvoices(); });
     MasterGrid::setup(sgInvoices, m_model, invoiceColumnWidths(), 25);
     MasterGrid::attachFindBar(findBar, m_model);
 
@@ -150,7 +147,6 @@ TfrmInvoices::TfrmInvoices(QWidget *parent) : ScreenFrame(QStringLiteral("г ف�
     connect(sgInvoices->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmInvoices::showSchedule);
     // The invoice editor announces its saves and the payment dialog its payments.
     connect(&HandOver::instance(), &HandOver::invoicesChanged, this, [this] {
-        Shared::InvoicesChanged = false;
         ReloadInvoices();
     });
     connect(&HandOver::instance(), &HandOver::installmentPaid, this, &TfrmInvoices::showSchedule);
@@ -163,7 +159,9 @@ void TfrmInvoices::showEvent(QShowEvent *event)
     QTimer::singleShot(0, sgInvoices, [this] { sgInvoices->setFocus(Qt::OtherFocusReason); });
 }
 
-void TfrmInvoices::ReloadInvoices()
+void TfrmInvoices::ReloadInvoices() { m_refresh->request(); }
+
+void TfrmInvoices::readInvoices()
 {
     MasterGrid::reloadKeepingCurrent(this, sgInvoices, m_model);
     showSchedule();
@@ -204,7 +202,7 @@ void TfrmInvoices::editClick()
         TvxMessageBox::tell(this, kWarning, maWarning,
                             QStringLiteral("این فاکتور تقسیط شده است. لذا قابل ویرایش، حذف یا تقسیط مجدد نمی باشد."), kGotIt);
     }
-    if (Shared::CurrentUserRole == RoleViewer) {
+    if (!Session::current().may(UserRight::EditRecord)) {
         mode = emView;
         TvxMessageBox::tell(this, kWarning, maWarning,
                             QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید."), kGotIt);
@@ -235,7 +233,7 @@ void TfrmInvoices::deleteClick()
         InvoiceStore store(TDM::instance().db());
         // The stored flag decides, not the list's copy of it: the list may be older than the invoice.
         Shared::SelectedInvoiceInstallmented = store.isInstallmented(number);
-        const InvoiceDeleteOutcome check = store.checkDelete(number, Shared::CurrentUserRole);
+        const InvoiceDeleteOutcome check = store.checkDelete(number, Session::current().role);
         if (check == InvoiceDeleteOutcome::NotFound) {
             // Already gone (another window deleted it): the list catches up.
             ReloadInvoices();
@@ -248,7 +246,7 @@ void TfrmInvoices::deleteClick()
         if (!TvxMessageBox::ask(this, kWarning, maWarning, InvoiceStore::deleteQuestion(), QStringLiteral("بله"),
                                 QStringLiteral("خیر")))
             return;
-        const InvoiceDeleteOutcome done = store.remove(number, Shared::CurrentUserRole);
+        const InvoiceDeleteOutcome done = store.remove(number, Session::current().role);
         if (done != InvoiceDeleteOutcome::Deleted && done != InvoiceDeleteOutcome::NotFound) {
             TvxMessageBox::tell(this, kWarning, maWarning, InvoiceStore::message(done), kGotIt);
             return;
@@ -314,7 +312,7 @@ void TfrmInvoices::payClick()
 {
     if (!hasSelection())
         return;
-    if (Shared::CurrentUserRole == RoleViewer) {
+    if (!Session::current().may(UserRight::RecordPayment)) {
         TvxMessageBox::tell(this, kWarning, maWarning,
                             QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ثبت پرداخت نمی باشید."), kGotIt);
         return;

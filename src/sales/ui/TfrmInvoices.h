@@ -4,6 +4,7 @@
 
 class GridFindBar;
 class KeyedTableModel;
+class RefreshWhenShown;
 class QLabel;
 class QTableView;
 class QTableWidget;
@@ -32,7 +33,8 @@ public:
     enum Column { colNo = 0, colDate = 1, colCustomerCode = 2, colInstallmented = 10 };
 
 public slots:
-    // Reads the list again, keeping the current invoice in view when it is still there.
+    // Reads the list again, keeping the current invoice in view when it is still there; while the
+    // screen is out of sight, once it shows.
     void ReloadInvoices();
     void addClick();
     void editClick();
@@ -56,5 +58,8 @@ private:
     bool hasSelection() const { return !currentText(colNo).isEmpty(); }
     void openEditor(TEditMode mode);
 
+    void readInvoices();
+
     KeyedTableModel *m_model = nullptr;
+    RefreshWhenShown *m_refresh = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceListStore.h"
 #include "sales/ui/TfrmPaymentHistory.h"
+#include "shell/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,7 +43,7 @@ QString amount(qint64 v) { return InvoiceListStore::amountText(QVariant(v)); }
 
 QString userName()
 {
-    return Shared::CurrentUserID.trimmed().isEmpty() ? Shared::CurrentUserName.trimmed() : Shared::CurrentUserID.trimmed();
+    return Session::current().userId.trimmed().isEmpty() ? Session::current().userName.trimmed() : Session::current().userId.trimmed();
 }
 } // namespace
 

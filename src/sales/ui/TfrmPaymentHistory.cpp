@@ -11,6 +11,7 @@
 #include "reports/ReceiptPrint.h"
 #include "reports/ui/ReportPrinting.h"
 #include "sales/InvoiceListStore.h"
+#include "shell/Session.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -78,8 +79,8 @@ TfrmPaymentHistory::TfrmPaymentHistory(qint64 invoiceNo, QWidget *parent) : TvxD
     connect(btnPrintReceipt, &TvxButton::clicked, this, &TfrmPaymentHistory::printReceiptClick);
     connect(btnClose, &TvxButton::clicked, this, &QDialog::accept);
     // Users who may only look see the records and print receipts.
-    btnReverse->setEnabled(Shared::CurrentUserRole != RoleViewer);
-    edtReason->setEnabled(Shared::CurrentUserRole != RoleViewer);
+    btnReverse->setEnabled(Session::current().may(UserRight::ReversePayment));
+    edtReason->setEnabled(Session::current().may(UserRight::ReversePayment));
     setMinimumWidth(760);
     reload();
 }
@@ -137,9 +138,9 @@ void TfrmPaymentHistory::reverseClick()
                             QStringLiteral("بله"), QStringLiteral("خیر")))
         return;
     try {
-        const QString user = Shared::CurrentUserID.trimmed().isEmpty() ? Shared::CurrentUserName : Shared::CurrentUserID;
+        const QString user = Session::current().userId.trimmed().isEmpty() ? Session::current().userName : Session::current().userId;
         const PaymentOutcome out = PaymentLedger(TDM::instance().db())
-                                       .reverse(no, edtReason->text(), user, Shared::CurrentUserRole, QDate::currentDate(),
+                                       .reverse(no, edtReason->text(), user, Session::current().role, QDate::currentDate(),
                                                 QTime::currentTime());
         if (!out.stored()) {
             TvxMessageBox::tell(this, kWarning, maWarning, out.refusal, kGotIt);

@@ -1,6 +1,7 @@
 #include "RoleCheck.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/SharedValues.h"
+#include "shell/Session.h"
 
 namespace RoleCheck {
 
@@ -21,7 +22,7 @@ QString changeRefusedMessage()
 
 bool mayDelete(QWidget *owner)
 {
-    if (Shared::CurrentUserRole == RoleAdmin)
+    if (Session::current().may(UserRight::DeleteRecord))
         return true;
     TvxMessageBox::warn(owner, deleteRefusedMessage());
     return false;
@@ -29,7 +30,7 @@ bool mayDelete(QWidget *owner)
 
 bool mayAdd(QWidget *owner)
 {
-    if (Shared::CurrentUserRole != RoleViewer)
+    if (Session::current().may(UserRight::AddRecord))
         return true;
     TvxMessageBox::warn(owner, insertRefusedMessage());
     return false;
@@ -37,7 +38,7 @@ bool mayAdd(QWidget *owner)
 
 bool mayChange(QWidget *owner)
 {
-    if (Shared::CurrentUserRole == RoleAdmin || Shared::CurrentUserRole == RoleSalesManager)
+    if (Session::current().may(UserRight::ChangeRecord))
         return true;
     TvxMessageBox::warn(owner, changeRefusedMessage());
     return false;

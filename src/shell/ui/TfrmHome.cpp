@@ -13,6 +13,7 @@
 #include "common/ui/TvxMessageBox.h"
 #include "data/SharedValues.h"
 #include "sales/ui/TfrmFormulaCalculate.h"
+#include "shell/Session.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -143,7 +144,7 @@ void TfrmHome::openEditor(const QString &frameName)
 void TfrmHome::openNewRecordEditor(TEditMode &editorMode, const QString &frameName)
 {
     // A viewer may not add records: the editor stays closed, and would open read-only.
-    if (Shared::CurrentUserRole == RoleViewer) {
+    if (!Session::current().may(UserRight::AddRecord)) {
         editorMode = emView;
         TvxMessageBox::warn(this, insertRefusedMessage());
         return;

@@ -15,6 +15,7 @@
 #include "data/TDM.h"
 #include "sms/ReminderQueue.h"
 #include "sms/SmsQueueStore.h"
+#include "shell/Session.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -166,7 +167,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     open(btnReports, QStringLiteral("frmReports"));
     open(btnBaseData, QStringLiteral("frmBaseData"));
     connect(btnUsers, &TvxButton::clicked, this, [this] {
-        if (Shared::CurrentUserRole != RoleAdmin) {
+        if (!Session::current().may(UserRight::ManageUsers)) {
             TvxMessageBox::warn(this, QStringLiteral("گزینه کاربرها فقط برای مدیران سیستم قابل دسترسی می باشد."));
             return;
         }
@@ -174,7 +175,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
         ShowFrame(QStringLiteral("frmUser"));
     });
     connect(btnSetting, &TvxButton::clicked, this, [this] {
-        if (Shared::CurrentUserRole != RoleAdmin) {
+        if (!Session::current().may(UserRight::ManageSettings)) {
             TvxMessageBox::warn(this, QStringLiteral("گزینه تنظیمات فقط برای مدیران سیستم قابل دسترسی می باشد."));
             return;
         }
@@ -184,10 +185,10 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     connect(btnClose, &TvxButton::clicked, this, &TfrmMainForm::logOut);
     connect(btnSendSMS, &TvxButton::clicked, this, &TfrmMainForm::sendSmsClick);
 
-    if (Shared::CurrentUserRole > RoleAdmin) {
+    if (!Session::current().may(UserRight::ManageUsers))
         btnUsers->hide();
+    if (!Session::current().may(UserRight::ManageSettings))
         btnSetting->hide();
-    }
 
     tmrStart.setSingleShot(true);
     connect(&tmrStart, &QTimer::timeout, this, [this] { ShowFrame(QStringLiteral("frmHome")); });
@@ -319,10 +320,10 @@ void TfrmMainForm::fitHeader()
 
 void TfrmMainForm::showSessionUser()
 {
-    imgUserImage->setPixmap(Shared::SessionPhoto.isNull() ? AppPictures::defaultUserPhoto(46)
-                                                          : QPixmap::fromImage(Shared::SessionPhoto));
+    imgUserImage->setPixmap(Session::current().photo.isNull() ? AppPictures::defaultUserPhoto(46)
+                                                          : QPixmap::fromImage(Session::current().photo));
     // A long name is cut with an ellipsis rather than pushing the menu off the header.
-    const QString name = Shared::CurrentUserName;
+    const QString name = Session::current().userName;
     lblUserName->setText(lblUserName->fontMetrics().elidedText(name, Qt::ElideRight, lblUserName->maximumWidth()));
     lblUserName->setToolTip(name);
     fitHeader();

@@ -15,6 +15,7 @@
 #include "data/TDM.h"
 #include "shell/UserPhotoFile.h"
 #include "shell/UserStore.h"
+#include "shell/Session.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -443,9 +444,9 @@ void TfrmUser::btnSaveClick()
             return;
         }
         // The logged-in user renamed himself: the session follows.
-        if (m_mode == emEdit && !editedId.isEmpty() && editedId.trimmed() == Shared::CurrentUserID.trimmed()) {
-            Shared::CurrentUserID = loginName;
-            Shared::CurrentUserName = entry.name + QLatin1Char(' ') + entry.family;
+        if (m_mode == emEdit && !editedId.isEmpty() && editedId.trimmed() == Session::current().userId.trimmed()) {
+            Session::current().userId = loginName;
+            Session::current().userName = entry.name + QLatin1Char(' ') + entry.family;
         }
         ImageFilePath.clear();
         resetPanel();
@@ -497,13 +498,13 @@ void TfrmUser::btnDeleteClick()
     try {
         UserStore store(TDM::instance().db());
         // Refuse before asking: the answer would not change anything.
-        UserStore::Refusal refusal = store.checkRemove(no, loginName, Shared::CurrentUserID);
+        UserStore::Refusal refusal = store.checkRemove(no, loginName, Session::current().userId);
         if (refusal == UserStore::Refusal::None) {
             if (!TvxMessageBox::ask(this, QStringLiteral("هشدار"), maWarning,
                                     QStringLiteral("با حذف کاربر کلیه دست یابی های کاربر از بین خواهد رفت. آیا مطمئن هستید؟"),
                                     QStringLiteral("بله"), QStringLiteral("خیر")))
                 return;
-            refusal = store.remove(no, loginName, Shared::CurrentUserID);
+            refusal = store.remove(no, loginName, Session::current().userId);
         }
         if (refusal != UserStore::Refusal::None) {
             TvxMessageBox::warn(this, UserStore::refusalMessage(refusal));

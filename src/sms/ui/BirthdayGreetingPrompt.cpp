@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 
-void BirthdayGreetingPrompt::offer(QWidget *owner, const PersonData &customer, bool sexIsFirstChoice)
+std::function<void()> BirthdayGreetingPrompt::offer(QWidget *owner, const PersonData &customer, bool sexIsFirstChoice)
 {
     BirthdayGreetingQueue::Customer c;
     c.code = customer.Code;
@@ -15,11 +15,13 @@ void BirthdayGreetingPrompt::offer(QWidget *owner, const PersonData &customer, b
     c.sex = sexIsFirstChoice ? QStringLiteral("آقا") : QString();
     c.birthday = customer.Birthday;
     c.mobile = customer.Mobile1;
-    BirthdayGreetingQueue(TDM::instance().db()).QueueBirthdayGreetings(c, QDateTime::currentDateTime(), [owner] {
-        return TvxMessageBox::ask(owner, QStringLiteral("پیام"), maInfo,
-                                  QStringLiteral("آیا پیامک تبریک تولد به این مشتری ارسال شود؟"), QStringLiteral("بله"),
-                                  QStringLiteral("خیر"));
-    });
+    if (!BirthdayGreetingQueue(TDM::instance().db()).offered(c))
+        return {};
+    if (!TvxMessageBox::ask(owner, QStringLiteral("پیام"), maInfo,
+                            QStringLiteral("آیا پیامک تبریک تولد به این مشتری ارسال شود؟"), QStringLiteral("بله"),
+                            QStringLiteral("خیر")))
+        return {};
+    return [c] { BirthdayGreetingQueue(TDM::instance().db()).queue(c, QDateTime::currentDateTime()); };
 }
 
 namespace {

@@ -103,9 +103,7 @@ TfrmDelivery::TfrmDelivery(QWidget *parent) : ScreenFrame(QStringLiteral("⛟ ت
     outer->addLayout(buttons);
 
     // A pick left over from another screen is not this one's.
-    Shared::CustomerPicked = false;
     Shared::SelectedCustomerCode.clear();
-    Shared::ArticlePicked = false;
     Shared::SelectedArticleCode.clear();
 
     dtpSTOK_DOC_Date->setToday();
@@ -351,7 +349,6 @@ void TfrmDelivery::SaveDelivery()
         ShowDbError(this, e);
         return;
     }
-    Shared::StocksChanged = true;
     emit HandOver::instance().stocksChanged();
     closeScreen();
 }

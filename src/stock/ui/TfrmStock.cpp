@@ -85,9 +85,7 @@ TfrmStock::TfrmStock(QWidget *parent)
     outer->addLayout(buttons);
 
     // A pick left over from another screen is not this editor's.
-    Shared::CustomerPicked = false;
     Shared::SelectedCustomerCode.clear();
-    Shared::ArticlePicked = false;
     Shared::SelectedArticleCode.clear();
 
     dtpckrSTOK_DOC_Date->setToday();
@@ -229,7 +227,6 @@ void TfrmStock::SaveDocument()
         ShowDbError(this, e);
         return;
     }
-    Shared::StocksChanged = true;
     emit HandOver::instance().stocksChanged();
     closeScreen();
 }

@@ -15,6 +15,7 @@
 #include "shell/ui/TfrmMainForm.h"
 #include "stock/StockDocument.h"
 #include "stock/StockDocumentStore.h"
+#include "shell/Session.h"
 
 #include <QTabWidget>
 #include <QTableView>
@@ -38,7 +39,6 @@ TfrmStocks::TfrmStocks(QWidget *parent) : ScreenFrame(QStringLiteral("ւ انب�
 {
     setObjectName(QStringLiteral("frmStocks"));
     Shared::SelectedStockDocNo.clear();
-    Shared::StocksChanged = false;
 
     auto *layout = new QVBoxLayout(content());
     layout->setContentsMargins(6, 6, 6, 6);
@@ -111,7 +111,6 @@ TfrmStocks::TfrmStocks(QWidget *parent) : ScreenFrame(QStringLiteral("ւ انب�
     });
     // The editors announce their saves.
     connect(&HandOver::instance(), &HandOver::stocksChanged, this, [this] {
-        Shared::StocksChanged = false;
         reload(L::Documents);
     });
 }
@@ -205,7 +204,7 @@ void TfrmStocks::openDocument(TEditMode mode)
     const QString number = currentText(StockFrameLists::Documents, kDocsNumber);
     if (number.isEmpty())
         return;
-    if (mode == emEdit && Shared::CurrentUserRole == RoleViewer) {
+    if (mode == emEdit && !Session::current().may(UserRight::EditRecord)) {
         mode = emView;
         TvxMessageBox::tell(this, kWarning, maWarning,
                             QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید."), kGotIt);
