@@ -3,6 +3,10 @@
 #include "CustomerStore.h"
 #include "data/Sql.h"
 #include "data/SqliteStatement.h"
+#include "sales/CustomerBalance.h"
+#include "sales/InvoiceListStore.h"
+
+#include <QDate>
 
 #include <algorithm>
 
@@ -40,7 +44,8 @@ const QStringList &CustomerListStore::fields()
         QStringLiteral("CUST_Home_Address"), QStringLiteral("CUST_Work_Name"),    QStringLiteral("CUST_Work_Tel"),
         QStringLiteral("CUST_Work_Fax"),     QStringLiteral("CUST_Work_Post"),    QStringLiteral("CUST_Work_Address"),
         QStringLiteral("CUST_Work_Salary"),  QStringLiteral("CUST_Work_Time"),    QStringLiteral("CUST_Work"),
-        QStringLiteral("CUST_Type"),         QStringLiteral("CUST_CUST_Sponser_Code"),
+        QStringLiteral("CUST_Type"),         QStringLiteral("CUST_CUST_Sponser_Code"), QStringLiteral("Balance_Left"),
+        QStringLiteral("Balance_Late"),
     };
     return f;
 }
@@ -53,17 +58,21 @@ KeysetList CustomerListStore::keyset()
     list.keyColumn = QStringLiteral("rowid");
     list.filter = QStringLiteral("CUST_Type = ?");
     list.filterValues = {kCustomer};
-    list.columns = fields();
+    list.columns = fields().mid(0, StoredFieldCount) + CustomerBalance::listSql(QStringLiteral("Customers.CUST_Code"));
+    list.columnValues = [] { return CustomerBalance::listValues(QDate::currentDate()); };
     list.rowTexts = [](const SqliteStatement &row, int first) {
         const int n = int(fields().size());
         QStringList texts;
         texts.reserve(n);
-        for (int f = 0; f < n; ++f)
+        for (int f = 0; f < StoredFieldCount; ++f)
             texts << row.text(first + f);
         // National codes as users read them, with the leading zeros the number column drops.
         texts[0] = shownCode(texts[0]);
-        if (!texts[n - 1].isEmpty())
-            texts[n - 1] = shownCode(texts[n - 1]);
+        const int sponsor = StoredFieldCount - 1;
+        if (!texts[sponsor].isEmpty())
+            texts[sponsor] = shownCode(texts[sponsor]);
+        for (int f = StoredFieldCount; f < n; ++f)
+            texts << InvoiceListStore::amountText(row.integer(first + f));
         return texts;
     };
     return list;
@@ -120,12 +129,13 @@ QList<KeyedTableModel::Column> CustomerListStore::listColumns()
         "شماره شناسنامه", "تلفن ثابت 1", "تلفن ثابت 2",  "تلفن ثابت 3",  "تلفن همراه 1",  "تلفن همراه 2", "تلفن همراه 3",
         "کدپستی سکونت", "آدرس سکونت",  "نام محل کار",   "تلفن محل کار", "دورنگار",       "کدپستی محل کار",
         "آدرس محل کار", "درآمد ماهیانه", "مدت اشتغال",   "شغل",          "نوع",           "کدملی مشتری ضامن",
+        "مانده",        "معوق",
     };
     // Kept for lookups, not shown and not searched.
     static const QList<int> hidden = {5, 6, 14, 19, 21, 22, 23, 24, 25};
     QList<KeyedTableModel::Column> columns;
     for (int f = 0; f < int(std::size(headers)); ++f)
-        columns.append({QString::fromUtf8(headers[f]), f, hidden.contains(f)});
+        columns.append({QString::fromUtf8(headers[f]), f, hidden.contains(f), f >= StoredFieldCount});
     return columns;
 }
 

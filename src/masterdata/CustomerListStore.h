@@ -12,10 +12,15 @@ class CustomerListStore
 public:
     explicit CustomerListStore(const QSqlDatabase &db) : m_db(db) {}
 
-    // The 26 columns of the list, in order (CUST_Code first).
+    // The names of the list's fields, in order: the 26 stored columns (CUST_Code first), then the
+    // customer's amount left and amount late (CustomerBalance), worked out for the rows read only.
     static const QStringList &fields();
+    static constexpr int StoredFieldCount = 26;
+    static constexpr int BalanceLeftField = 26;
+    static constexpr int BalanceLateField = 27;
 
-    // The list in (CUST_Code, rowid) order, read through the index on (CUST_Type, CUST_Code).
+    // The list in (CUST_Code, rowid) order, read through the index on (CUST_Type, CUST_Code); the
+    // balances as of the day of each read, each summed from that customer's own unpaid rows.
     static KeysetList keyset();
     static KeyedTableModel::Source listSource();
     // Positions of the customers whose listed fields (indexes into fields()) contain the text, in list
@@ -25,7 +30,7 @@ public:
     std::optional<ListPosition> lastMatching(const QString &codeOrName) const;
     // A list model over every customer with these columns (fields of fields()); reload() reads it.
     KeyedTableModel *createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const;
-    // The 26 columns as the lists show them (headers, fields, hidden ones).
+    // The columns as the lists show them (headers, fields, hidden ones), the balances last.
     static QList<KeyedTableModel::Column> listColumns();
     // The customers list as the screens open it: those columns, the first block read.
     KeyedTableModel *openList(QObject *parent = nullptr) const;

@@ -402,7 +402,7 @@ QList<int> KeyedTableModel::searchFields() const
 {
     QList<int> fields;
     for (const Column &c : m_columns)
-        if (!c.hidden && c.field >= 0 && !fields.contains(c.field))
+        if (!c.hidden && !c.unsearched && c.field >= 0 && !fields.contains(c.field))
             fields << c.field;
     return fields;
 }

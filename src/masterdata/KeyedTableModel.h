@@ -33,6 +33,7 @@ public:
         QString header;
         int field = -1;      // index into the texts of a row; PictureField for the picture column
         bool hidden = false; // kept for lookups, not searched
+        bool unsearched = false; // shown, but a figure worked out per row that no search index holds
     };
     static constexpr int PictureField = -1;
     // A column showing the line number (1, 2, ...) of each listed row, empty on the empty row.

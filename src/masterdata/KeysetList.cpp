@@ -147,7 +147,8 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
     QList<ListRow> rows;
     if (limit <= 0)
         return rows;
-    const QVariantList values = withFilter(extraValues) + QVariantList{limit, offset};
+    const QVariantList values =
+        (columnValues ? columnValues() : QVariantList()) + withFilter(extraValues) + QVariantList{limit, offset};
     rows.reserve(qMin(limit, 1000)); // a block, usually; never a huge guess
     const int then = int(thenColumns.size());
     if (rowTexts || !texts) {

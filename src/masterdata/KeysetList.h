@@ -53,6 +53,9 @@ public:
     QString having;
     QVariantList filterValues;
     QStringList columns;  // selected after the key and the sort value
+    // Values for the "?" of the columns (figures worked out per read row, e.g. as of today),
+    // asked for at every read so that a list kept open past midnight reads the new day. Optional.
+    std::function<QVariantList()> columnValues;
     // Texts of a row from the selected columns (the first of them at `first`). Must be thread-safe.
     std::function<QStringList(const QSqlQuery &query, int first)> texts;
     // The same from the row as SQLite holds it, used instead of `texts` when set: no column is

@@ -5,6 +5,28 @@
 #include "data/SqliteStatement.h"
 #include "reports/PrintFormat.h"
 
+namespace {
+// The customer's unpaid rows, through the index on (customer, status); "?" is the paid status.
+QString unpaidRowsOf(const QString &customerColumn)
+{
+    return QStringLiteral("FROM Installments s WHERE s.INSM_CUST_Code = %1 AND ifnull(s.INSM_Status, '') <> ?").arg(customerColumn);
+}
+// A row late on the day bound for "?": due before it.
+const QString kLate = QStringLiteral("s.INSM_TDate < ?");
+} // namespace
+
+QStringList CustomerBalance::listSql(const QString &customerColumn)
+{
+    const QString left = PaymentLedger::installmentLeftSql();
+    return {QStringLiteral("(SELECT ifnull(SUM(%1), 0) %2)").arg(left, unpaidRowsOf(customerColumn)),
+            QStringLiteral("(SELECT ifnull(SUM(%1), 0) %2 AND %3)").arg(left, unpaidRowsOf(customerColumn), kLate)};
+}
+
+QVariantList CustomerBalance::listValues(const QDate &day)
+{
+    return {InstallmentPayment::paidStatus(), InstallmentPayment::paidStatus(), JalaliDate::toText(day)};
+}
+
 CustomerBalance CustomerBalance::of(const QSqlDatabase &db, const QString &customerCode, const QDate &day)
 {
     CustomerBalance b;
@@ -12,13 +34,11 @@ CustomerBalance CustomerBalance::of(const QSqlDatabase &db, const QString &custo
     const qint64 code = customerCode.trimmed().toLongLong(&numeric);
     if (!numeric)
         return b;
-    // The customer's unpaid rows through the index on (customer, status).
     SqliteStatement q(db,
-                      QStringLiteral("SELECT SUM(%1), SUM(CASE WHEN INSM_TDate <= ? THEN %1 ELSE 0 END), "
-                                     "SUM(CASE WHEN INSM_TDate <= ? AND %1 > 0 THEN 1 ELSE 0 END), "
-                                     "MIN(CASE WHEN INSM_TDate <= ? AND %1 > 0 THEN INSM_TDate END) "
-                                     "FROM Installments s WHERE s.INSM_CUST_Code = ? AND ifnull(s.INSM_Status, '') <> ?")
-                          .arg(PaymentLedger::installmentLeftSql()),
+                      QStringLiteral("SELECT SUM(%1), SUM(CASE WHEN %2 THEN %1 ELSE 0 END), "
+                                     "SUM(CASE WHEN %2 AND %1 > 0 THEN 1 ELSE 0 END), "
+                                     "MIN(CASE WHEN %2 AND %1 > 0 THEN s.INSM_TDate END) %3")
+                          .arg(PaymentLedger::installmentLeftSql(), kLate, unpaidRowsOf(QStringLiteral("?"))),
                       SqliteStatement::Reuse::Kept);
     const QString d = JalaliDate::toText(day);
     q.bind({d, d, d, code, InstallmentPayment::paidStatus()});

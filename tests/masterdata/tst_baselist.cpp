@@ -98,7 +98,7 @@ private slots:
         CustomersScreen s;
         QCOMPARE(s.screen->tbpBaseData->currentWidget()->objectName(), QStringLiteral("tabCustomers"));
         QCOMPARE(s.grid()->model()->rowCount(), 2);
-        QCOMPARE(s.grid()->model()->columnCount(), 26);
+        QCOMPARE(s.grid()->model()->columnCount(), 28);
         // A national code comes back with its leading zeros.
         QCOMPARE(s.cell(0, 0), QStringLiteral("0012345679"));
         QCOMPARE(s.cell(1, 3), QStringLiteral("محمدی"));

@@ -110,7 +110,7 @@ QList<int> shownFields()
 {
     QList<int> fields;
     for (const KeyedTableModel::Column &c : CustomerListStore::listColumns())
-        if (!c.hidden)
+        if (!c.hidden && !c.unsearched)
             fields << c.field;
     return fields;
 }

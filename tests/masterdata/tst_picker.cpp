@@ -255,7 +255,7 @@ private slots:
         PickerFixture f;
         TList *list = TList::open(f.first, TList::Customers, QString());
         QCOMPARE(list->lblListCaption->text(), QStringLiteral("Ѻ لیست مشتری ها"));
-        QCOMPARE(list->model()->columnCount(), 26);
+        QCOMPARE(list->model()->columnCount(), 28);
         QCOMPARE(list->model()->rowCount(), 5); // guarantors are not listed
         QCOMPARE(list->sgList->verticalHeader()->defaultSectionSize(), 28);
 

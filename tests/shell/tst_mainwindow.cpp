@@ -10,6 +10,11 @@
 #include "data/AppInfo.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
+#include "common/JalaliDate.h"
+#include "sales/InstallmentPayment.h"
+#include "settings/OptionStore.h"
+#include "sms/ReminderQueue.h"
+#include "sms/ReminderSteps.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "sms/SmsPanelConfig.h"
 #include "shell/Session.h"
@@ -210,8 +215,51 @@ private slots:
         TfrmMainForm main;
         main.show();
         main.checkSmsQueue();
+        QTRY_VERIFY(!main.smsCheckUnderWay());
         QVERIFY(!main.pnlMessageBox->isVisible());
         QVERIFY(main.pnlFooter->isVisible());
+    }
+
+    // The check releases the reminders whose day has come (on its worker's connection) and counts
+    // them with the rest; a row paid meanwhile keeps its reminder waiting.
+    void smsCheckReleasesRemindersDue_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("prompted"); // how many the prompt offers; 0: no prompt
+        QTest::newRow("unpaid") << QString() << 1;
+        QTest::newRow("paid") << InstallmentPayment::paidStatus() << 0;
+    }
+    void smsCheckReleasesRemindersDue()
+    {
+        QFETCH(QString, status);
+        QFETCH(int, prompted);
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", 0);
+        QSqlDatabase db = env.db();
+        Sql::run(db, "INSERT INTO Settings (SET_Co_Name, SET_USE_SMS, SET_Schedule_SMS, SET_Schedule_Day, SET_Schedule_Text) "
+                     "VALUES ('فروشگاه', 'TRUE', 'TRUE', 3, 'T [INSMNO]')");
+        OptionStore(db).setValue(ReminderSteps::OptionName, ReminderSteps::encode({{0, QStringLiteral("Z [INSMNO]")}}));
+        Sql::run(db, "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Sex, CUST_Mobile1, CUST_Type) "
+                     "VALUES (12345679, 'رضا', 'احمدی', 'آقا', '09121234567', 'CUSTOMER')");
+        Sql::run(db, "INSERT INTO InvoiceList (INVL_No, INVL_CUST_Code, INVL_Installmented) VALUES (40, 12345679, 'TRUE')");
+        const QDate due = QDate::currentDate().addDays(1);
+        Sql::run(db,
+                 "INSERT INTO Installments (INSM_ID, INSM_INVL_No, INSM_Row, INSM_Num, INSM_Fee, INSM_TDate, INSM_Status, "
+                 "INSM_CUST_Code, INSM_SMS_Sended) VALUES (1, 40, 1, 3, 1500000, ?, ?, 12345679, 'TRUE')",
+                 {JalaliDate::toText(due), status.isEmpty() ? InstallmentPayment::unpaidStatus() : status});
+        Sql::run(db, "INSERT INTO SmsReminders (SMSR_SMS_ID, SMSR_INVL_No, SMSR_INSM_Row, SMSR_Step, SMSR_Moment) "
+                     "VALUES (0, 40, 1, 0, ?)",
+                 {ReminderQueue::momentKey(QDateTime(due, QTime(9, 0)))});
+        TfrmMainForm main;
+        main.show();
+        main.checkSmsQueue();
+        QTRY_VERIFY(!main.smsCheckUnderWay());
+        QCOMPARE(main.pnlMessageBox->isVisible(), prompted > 0);
+        if (prompted > 0)
+            QCOMPARE(main.lblMessageText->text(),
+                     QStringLiteral("شما تعداد %1 پیامک جهت ارسال به سامانه پیامکی دارید. آیا ارسال شود؟").arg(prompted));
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM SMSList WHERE SMS_Message = 'Z 1'").toInt(), prompted);
+        QCOMPARE(Sql::scalar(db, "SELECT SMSR_SMS_ID <> 0 FROM SmsReminders").toBool(), prompted > 0);
     }
 
     void headerShowsTheSessionPhoto()

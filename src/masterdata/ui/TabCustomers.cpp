@@ -25,7 +25,8 @@
 QList<int> TabCustomers::columnWidths()
 {
     // 0 hides a column.
-    return {100, 90, 130, 130, 130, 0, 0, 120, 120, 120, 120, 120, 120, 120, 0, 250, 120, 100, 100, 0, 250, 0, 0, 0, 0, 0};
+    return {100, 90, 130, 130, 130, 0, 0, 120, 120, 120, 120, 120, 120, 120, 0, 250, 120, 100, 100, 0, 250, 0, 0, 0, 0, 0,
+            110, 110};
 }
 
 KeyedTableModel *TabCustomers::createCustomersModel(QTableView *grid, int rowHeight, QObject *parent)
@@ -77,6 +78,9 @@ TabCustomers::TabCustomers(QWidget *parent) : QWidget(parent)
     connect(&HandOver::instance(), &HandOver::customersChanged, this, [this] {
         reload();
     });
+    // Payments and sales change the balances the list shows.
+    connect(&HandOver::instance(), &HandOver::installmentPaid, this, &TabCustomers::reload);
+    connect(&HandOver::instance(), &HandOver::invoicesChanged, this, &TabCustomers::reload);
 }
 
 void TabCustomers::reload() { m_refresh->request(); }

@@ -13,6 +13,7 @@
 #include "data/DbError.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
+#include "data/WorkerRead.h"
 #include "sms/ReminderQueue.h"
 #include "sms/SmsQueueStore.h"
 #include "shell/Session.h"
@@ -343,17 +344,31 @@ void TfrmMainForm::logOut()
 void TfrmMainForm::checkSmsQueue()
 {
     tmrSMSCheck.setInterval(300000);
-    if (!TDM::instance().isOpen())
+    if (!TDM::instance().isOpen() || m_smsCheckRunning)
         return;
-    qint64 count = 0;
-    try {
-        // Reminders whose day has come are counted with the rest.
-        ReminderQueue::releaseDue(TDM::instance().db(), QDateTime::currentDateTime());
-        count = SmsQueueStore(TDM::instance().db()).countUnsent();
-    } catch (const DbError &e) {
-        qWarning("SMS queue check failed: %s", e.what());
-        return;
-    }
+    m_smsCheckRunning = true;
+    const QDateTime now = QDateTime::currentDateTime();
+    // Releasing walks the waiting reminders and counting the queue grows with it: on a worker
+    // with its own connection, the window stays free meanwhile.
+    WorkerRead::start<qint64>(
+        this,
+        [now](const QSqlDatabase &db) {
+            // Reminders whose day has come are counted with the rest.
+            ReminderQueue::releaseDue(db, now);
+            return SmsQueueStore(db).countUnsent();
+        },
+        [this](const qint64 &count, const QString &error) {
+            m_smsCheckRunning = false;
+            if (!error.isEmpty()) {
+                qWarning("SMS queue check failed: %s", qPrintable(error));
+                return;
+            }
+            showSmsPrompt(count);
+        });
+}
+
+void TfrmMainForm::showSmsPrompt(qint64 count)
+{
     if (count == 0)
         return;
     pnlFooter->hide();

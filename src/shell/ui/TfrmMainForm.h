@@ -45,6 +45,9 @@ public:
     QTimer tmrSMSCheck;
     QTimer tmrStart;
 
+    // True from a queue check's start until its count has arrived.
+    bool smsCheckUnderWay() const { return m_smsCheckRunning; }
+
 public slots:
     void logOut();
     void checkSmsQueue();
@@ -56,6 +59,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The queue's count from the worker: offers to send when there is anything to send.
+    void showSmsPrompt(qint64 count);
+    bool m_smsCheckRunning = false; // a check under way: the next tick waits for it
+
     TvxButton *menuButton(const char *name, const QString &caption, const QString &glyph);
     void showSessionUser();
     void fitHeader();
