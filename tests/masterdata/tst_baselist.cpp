@@ -6,7 +6,10 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "data/HandOver.h"
+#include "common/JalaliDate.h"
 #include "data/Sql.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
 #include "data/SqlTransaction.h"
 #include "data/SharedValues.h"
 #include "masterdata/CustomerSearchIndex.h"
@@ -338,6 +341,40 @@ private slots:
         QCOMPARE(s.cell(0, 3), QStringLiteral("نوری"));
         // The customer that was current stays current.
         QCOMPARE(s.cell(s.grid()->currentIndex().row(), 0), QStringLiteral("1111111111"));
+    }
+
+    // Each customer's amount left and amount late show beside him, and follow a payment.
+    void balancesShowAndFollowPayments()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        addCustomer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        addCustomer(env.db(), 2222222222, QStringLiteral("زهرا"), QStringLiteral("محمدی"));
+        addInvoice(env.db(), 7, 1111111111, QStringLiteral("TRUE"));
+        const QDate today = QDate::currentDate();
+        for (const auto &[row, due] : {std::pair{1, -20}, std::pair{2, 10}})
+            Sql::run(env.db(),
+                     "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Fee, INSM_TDate, INSM_Status, INSM_Payed_Fee, "
+                     "INSM_Delay_Fee, INSM_INVL_No, INSM_CUST_Code) VALUES (?, ?, 1500000, ?, ?, '0', '0', 7, 1111111111)",
+                     {row, row, JalaliDate::toText(today.addDays(due)), InstallmentPayment::unpaidStatus()});
+        CustomersScreen s;
+        const QAbstractItemModel *m = s.grid()->model();
+        QCOMPARE(m->headerData(26, Qt::Horizontal).toString(), QStringLiteral("مانده"));
+        QCOMPARE(m->headerData(27, Qt::Horizontal).toString(), QStringLiteral("معوق"));
+        QVERIFY(!s.grid()->isColumnHidden(26) && !s.grid()->isColumnHidden(27));
+        QCOMPARE((QStringList{s.cell(0, 0), s.cell(0, 26), s.cell(0, 27)}), (QStringList{"1111111111", "3,000,000", "1,500,000"}));
+        QCOMPARE((QStringList{s.cell(1, 26), s.cell(1, 27)}), (QStringList{"0", "0"}));
+
+        PaymentRequest r;
+        r.invoiceNo = 7;
+        r.customerCode = QStringLiteral("1111111111");
+        r.payDate = today;
+        r.payTime = QTime(10, 0);
+        r.amount = 1600000;
+        r.payMode = InstallmentPayment::payModes().at(0);
+        QVERIFY(PaymentLedger(env.db()).pay(r).stored());
+        emit HandOver::instance().installmentPaid();
+        QTRY_COMPARE((QStringList{s.cell(0, 26), s.cell(0, 27)}), (QStringList{"1,400,000", "0"}));
     }
 
     void deliveriesAndStatementDoors()

@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/TvxButton.h"
+#include "common/JalaliDate.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
 #include "masterdata/CustomerSearchIndex.h"
@@ -252,11 +253,21 @@ private slots:
     {
         TestEnvironment env;
         seed(env.db());
+        // One late row of the second customer: the picker shows what he owes beside him.
+        Sql::run(env.db(),
+                 "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Fee, INSM_TDate, INSM_Status, INSM_Payed_Fee, "
+                 "INSM_Delay_Fee, INSM_INVL_No, INSM_CUST_Code) VALUES (1, 1, 900000, ?, 'پرداخت نشده', '0', '0', 9, 2222222222)",
+                 {JalaliDate::toText(QDate::currentDate().addDays(-5))});
         PickerFixture f;
         TList *list = TList::open(f.first, TList::Customers, QString());
         QCOMPARE(list->lblListCaption->text(), QStringLiteral("Ѻ لیست مشتری ها"));
         QCOMPARE(list->model()->columnCount(), 28);
         QCOMPARE(list->model()->rowCount(), 5); // guarantors are not listed
+        QCOMPARE(list->model()->headerData(26, Qt::Horizontal).toString(), QStringLiteral("مانده"));
+        QCOMPARE(list->model()->headerData(27, Qt::Horizontal).toString(), QStringLiteral("معوق"));
+        QVERIFY(!list->sgList->isColumnHidden(26) && !list->sgList->isColumnHidden(27));
+        QCOMPARE((QStringList{list->cellText(0, 26), list->cellText(1, 0), list->cellText(1, 26), list->cellText(1, 27)}),
+                 (QStringList{"0", "2222222222", "900,000", "900,000"}));
         QCOMPARE(list->sgList->verticalHeader()->defaultSectionSize(), 28);
 
         list = TList::open(f.first, TList::Articles, QString());
