@@ -1,6 +1,12 @@
 #include "AgeingTab.h"
 #include "ReportPrinting.h"
+#include "SpreadsheetHandOff.h"
 #include "WorkerRead.h"
+#include "data/BackgroundTask.h"
+#include "data/DbError.h"
+#include "data/TDM.h"
+#include "reports/AgeingSpreadsheet.h"
+#include "reports/SpreadsheetWriter.h"
 #include "common/ui/GridLook.h"
 #include "data/HandOver.h"
 #include "common/ui/JalaliDateEdit.h"
@@ -10,9 +16,12 @@
 #include "reports/PrintFormat.h"
 #include "reports/ReportTemplate.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,12 +35,31 @@ AgeingTab::AgeingTab(QWidget *parent) : QWidget(parent)
     dtpAgeing_Date->setToday();
     dtpAgeing_Date->setMinimumWidth(130);
     btnAgeing_Show = MasterGrid::button(this, "btnAgeing_Show", QStringLiteral("نمایش"));
+    edtAgeing_Edges = new QLineEdit(this);
+    edtAgeing_Edges->setObjectName(QStringLiteral("edtAgeing_Edges"));
+    edtAgeing_Edges->setToolTip(QStringLiteral("سه عدد روز، صعودی و با ویرگول جدا، مانند 30,60,90"));
+    // Digits and commas read left to right, as typed.
+    edtAgeing_Edges->setLayoutDirection(Qt::LeftToRight);
+    edtAgeing_Edges->setMaximumWidth(110);
     btnAgeing_Print = MasterGrid::button(this, "btnAgeing_Print", QStringLiteral("چاپ Կ"));
+    btnAgeing_Excel = MasterGrid::button(this, "btnAgeing_Excel", QStringLiteral("ارسال به اکسل Қ "));
+    btnAgeing_ExportCancel = MasterGrid::button(this, "btnAgeing_ExportCancel", QStringLiteral("انصراف"));
+    pbAgeing_Export = new QProgressBar(this);
+    pbAgeing_Export->setObjectName(QStringLiteral("pbAgeing_Export"));
+    pbAgeing_Export->setRange(0, 100);
+    pbAgeing_Export->setFixedWidth(160);
+    pbAgeing_Export->hide();
+    btnAgeing_ExportCancel->hide();
     auto *top = new QHBoxLayout;
     top->addWidget(MasterGrid::caption(this, QStringLiteral("بدهی ها تا تاریخ :")));
     top->addWidget(dtpAgeing_Date);
+    top->addWidget(MasterGrid::caption(this, QStringLiteral("مرزهای تاخیر (روز) :")));
+    top->addWidget(edtAgeing_Edges);
     top->addWidget(btnAgeing_Show);
     top->addWidget(btnAgeing_Print);
+    top->addWidget(btnAgeing_Excel);
+    top->addWidget(pbAgeing_Export);
+    top->addWidget(btnAgeing_ExportCancel);
     top->addStretch(1);
     v->addLayout(top);
 
@@ -47,8 +75,12 @@ AgeingTab::AgeingTab(QWidget *parent) : QWidget(parent)
     lblAgeing_State->setObjectName(QStringLiteral("lblAgeing_State"));
     v->addWidget(lblAgeing_State);
 
-    connect(btnAgeing_Show, &TvxButton::clicked, this, &AgeingTab::load);
+    openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    connect(btnAgeing_Show, &TvxButton::clicked, this, &AgeingTab::showClick);
+    connect(edtAgeing_Edges, &QLineEdit::returnPressed, this, &AgeingTab::showClick);
     connect(btnAgeing_Print, &TvxButton::clicked, this, &AgeingTab::printClick);
+    connect(btnAgeing_Excel, &TvxButton::clicked, this, &AgeingTab::exportClick);
+    connect(btnAgeing_ExportCancel, &TvxButton::clicked, this, &AgeingTab::cancelExport);
     // A payment or sale elsewhere changes what is owed: read again now when shown, else when next shown.
     auto stale = [this] {
         m_loadedOnce = false;
@@ -65,6 +97,47 @@ void AgeingTab::showEvent(QShowEvent *event)
     // Read when first shown, not when the reports screen is made.
     if (!m_loadedOnce)
         load();
+}
+
+QString AgeingTab::badEdgesMessage()
+{
+    return QStringLiteral("مرزهای تاخیر باید سه عدد صحیح مثبت روز باشند که هر یک از قبلی بزرگتر است، "
+                          "با ویرگول جدا، مانند 30,60,90.");
+}
+
+void AgeingTab::showEdges(const QList<int> &edges)
+{
+    QStringList parts;
+    for (int d : edges)
+        parts << QString::number(d);
+    edtAgeing_Edges->setText(parts.join(QLatin1Char(',')));
+}
+
+void AgeingTab::showClick()
+{
+    if (m_loading)
+        return;
+    // Nothing typed (the report never read): the stored edges stand.
+    if (edtAgeing_Edges->text().trimmed().isEmpty()) {
+        load();
+        return;
+    }
+    const QList<int> edges = ArrearsAgeingStore::parseEdges(edtAgeing_Edges->text());
+    if (edges.isEmpty()) {
+        TvxMessageBox::warn(this, badEdgesMessage());
+        edtAgeing_Edges->setFocus();
+        return;
+    }
+    if (edges != m_result.edges) {
+        try {
+            // One option row: its own short transaction, before the report is read with it.
+            ArrearsAgeingStore(TDM::instance().db()).setEdges(edges);
+        } catch (const DbError &e) {
+            TvxMessageBox::warn(this, e.userMessage());
+            return;
+        }
+    }
+    load();
 }
 
 void AgeingTab::load()
@@ -92,6 +165,7 @@ void AgeingTab::showResult(const ArrearsAgeingStore::Result &r, const QString &e
         return;
     }
     m_result = r;
+    showEdges(r.edges);
     const QStringList captions = ArrearsAgeingStore::bucketCaptions(r.edges);
     QStringList headers = {QStringLiteral("کدملی مشتری"), QStringLiteral("نام مشتری"), QStringLiteral("تلفن همراه")};
     headers << captions << QStringLiteral("جمع");
@@ -112,16 +186,11 @@ void AgeingTab::showResult(const ArrearsAgeingStore::Result &r, const QString &e
             sgAgeing->setItem(row, c, item);
         }
     };
-    auto cells = [](const ArrearsAgeingStore::Row &row, const QString &code, const QString &name) {
-        QStringList t = {code, name, row.phone};
-        for (int b = 0; b < ArrearsAgeingStore::BucketCount; ++b)
-            t << PrintFormat::amount(row.buckets[b]);
-        t << PrintFormat::amount(row.total);
-        return t;
-    };
     for (int i = 0; i < r.rows.size(); ++i)
-        put(i, cells(r.rows.at(i), r.rows.at(i).customerCode, r.rows.at(i).customerName), false);
-    put(int(r.rows.size()), cells(r.totals, QString(), QStringLiteral("جمع کل")), true);
+        put(i, AgeingSpreadsheet::cells(r.rows.at(i)), false);
+    ArrearsAgeingStore::Row totals = r.totals;
+    totals.customerName = AgeingSpreadsheet::totalsCaption();
+    put(int(r.rows.size()), AgeingSpreadsheet::cells(totals), true);
     sgAgeing->resizeColumnsToContents();
     lblAgeing_State->setText(QStringLiteral("%1 مشتری بدهکار").arg(r.rows.size()));
     emit loaded();
@@ -135,4 +204,56 @@ void AgeingTab::printClick()
     const QDate day = m_shownDay;
     ReportPrinting::preview(this, ReportTemplate::reportBase(), ArrearsAgeingStore::page(),
                             [r, day](const QSqlDatabase &) { return ArrearsAgeingStore::pageData(r, day); });
+}
+
+void AgeingTab::exportClick()
+{
+    if (exporting() || m_loading || !m_shownDay.isValid())
+        return;
+    if (!m_export) {
+        m_export = new BackgroundTask({}, this);
+        connect(m_export, &BackgroundTask::progressChanged, pbAgeing_Export, &QProgressBar::setValue);
+        connect(m_export, &BackgroundTask::finished, this, &AgeingTab::exportFinished);
+    }
+    // The report as the screen shows it, so that the file's totals are the ones in sight.
+    const ArrearsAgeingStore::Result report = m_result;
+    const QString path = SpreadsheetWriter::exportPath();
+    m_export->setWork([report, path](const DatabaseBackup::Progress &progress, const DatabaseBackup::Cancelled &cancelled,
+                                     QString *error) {
+        return int(AgeingSpreadsheet::write(report, path, progress, cancelled, error));
+    });
+    m_exportPath = path;
+    setExporting(true);
+    m_export->start();
+}
+
+bool AgeingTab::exporting() const { return m_export && m_export->isRunning(); }
+
+void AgeingTab::cancelExport()
+{
+    if (m_export)
+        m_export->cancel();
+}
+
+void AgeingTab::setExporting(bool running)
+{
+    pbAgeing_Export->setValue(0);
+    pbAgeing_Export->setVisible(running);
+    btnAgeing_ExportCancel->setVisible(running);
+    btnAgeing_Excel->setEnabled(!running);
+}
+
+void AgeingTab::exportFinished(int result, const QString &error)
+{
+    setExporting(false);
+    switch (AgeingSpreadsheet::Result(result)) {
+    case AgeingSpreadsheet::Result::Written:
+        SpreadsheetHandOff::offer(this, m_exportPath, openUrl);
+        break;
+    case AgeingSpreadsheet::Result::Cancelled:
+        break;
+    case AgeingSpreadsheet::Result::Failed:
+        TvxMessageBox::warn(this, error);
+        break;
+    }
 }

@@ -1,5 +1,6 @@
 #include "TfrmReports.h"
 #include "AgeingTab.h"
+#include "SpreadsheetHandOff.h"
 #include "CallListTab.h"
 #include "common/JalaliDate.h"
 #include "common/ui/AppLook.h"
@@ -460,9 +461,7 @@ void TfrmReports::setExporting(bool running)
 
 QString TfrmReports::noSpreadsheetProgramMessage(const QString &path)
 {
-    return QStringLiteral("فایل اکسل در «%1» ذخیره شد، ولی برنامه ای برای باز کردن آن روی این رایانه نیست. "
-                          "پوشه فایل باز شود؟")
-        .arg(ReportExport::shownPath(path));
+    return SpreadsheetHandOff::noProgramMessage(path);
 }
 
 void TfrmReports::exportFinished(int result, const QString &error)
@@ -470,11 +469,7 @@ void TfrmReports::exportFinished(int result, const QString &error)
     setExporting(false);
     switch (ArrearsSpreadsheet::Result(result)) {
     case ArrearsSpreadsheet::Result::Written:
-        // Without a spreadsheet program nothing would open: say where the file is, and offer its folder.
-        if (openUrl && !openUrl(QUrl::fromLocalFile(m_exportPath)) &&
-            TvxMessageBox::ask(this, QStringLiteral("پیغام"), maInfo, noSpreadsheetProgramMessage(m_exportPath),
-                               QStringLiteral("باز کردن پوشه"), QStringLiteral("خیر")))
-            openUrl(QUrl::fromLocalFile(QFileInfo(m_exportPath).absolutePath()));
+        SpreadsheetHandOff::offer(this, m_exportPath, openUrl);
         break;
     case ArrearsSpreadsheet::Result::Cancelled:
         break;
