@@ -88,7 +88,8 @@ QStringList visibleListColumns()
     QStringList names;
     const QList<KeyedTableModel::Column> columns = CustomerListStore::listColumns();
     for (int c : visibleColumnNumbers())
-        names << CustomerListStore::fields().at(columns.at(c).field);
+        if (columns.at(c).field < CustomerListStore::StoredFieldCount)
+            names << CustomerListStore::fields().at(columns.at(c).field);
     return names;
 }
 

@@ -18,7 +18,8 @@ void closeDatabase();
 // 1. Saves a customer with its guarantors as the customer editor does.
 void saveCustomer(const CustomerData &data);
 
-// The columns the customer lists show and search: names of CustomerListStore::fields().
+// The stored columns the customer lists show: names of CustomerListStore::fields(). The two
+// balances after them are worked out per row (RawSide adds its own).
 QStringList visibleListColumns();
 
 // 2. The customer list as its screen shows it: the list opened (its first block read) and the texts

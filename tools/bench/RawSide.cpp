@@ -2,6 +2,7 @@
 #include "common/JalaliDate.h"
 #include "sales/CollectionRules.h"
 #include "sales/FormulaError.h"
+#include "sales/InstallmentPayment.h"
 
 #include <QDateTime>
 
@@ -67,13 +68,38 @@ void RawSide::insertRows(const QStringList &columns, const QList<QVariantList> &
     m_db.exec("COMMIT");
 }
 
+namespace {
+// What each listed customer owes and how much of it is late, as the customers list shows them:
+// his unpaid rows summed through the index on (customer, status). ?1 is the paid status, ?2 today.
+const QString kBalances = QStringLiteral(
+    ", (SELECT ifnull(SUM(max(0, s.INSM_Fee - (s.INSM_Payed_Fee - s.INSM_Delay_Fee))), 0) FROM Installments s "
+    "WHERE s.INSM_CUST_Code = Customers.CUST_Code AND s.INSM_Status <> ?1), "
+    "(SELECT ifnull(SUM(max(0, s.INSM_Fee - (s.INSM_Payed_Fee - s.INSM_Delay_Fee))), 0) FROM Installments s "
+    "WHERE s.INSM_CUST_Code = Customers.CUST_Code AND s.INSM_Status <> ?1 AND s.INSM_TDate < ?2)");
+
+void bindBalances(RawSqlite::Statement &st)
+{
+    st.bind(1, InstallmentPayment::paidStatus()).bind(2, JalaliDate::toText(QDate::currentDate()));
+}
+} // namespace
+
+RawSqlite::Statement &RawSide::kept(const QString &sql)
+{
+    std::unique_ptr<RawSqlite::Statement> &st = m_kept[sql];
+    if (!st)
+        st = std::make_unique<RawSqlite::Statement>(m_db.handle(), sql.toUtf8().constData(), true);
+    else
+        st->reset();
+    return *st;
+}
+
 QStringList RawSide::firstScreen(const QStringList &columns, int rows)
 {
-    RawSqlite::Statement st(m_db.handle(), QStringLiteral("SELECT %1 FROM Customers WHERE CUST_Type = ? "
-                                                          "ORDER BY CUST_Code, rowid LIMIT ?")
-                                               .arg(columns.join(QStringLiteral(", ")))
-                                               .toUtf8());
-    st.bind(1, "CUSTOMER").bind(2, std::int64_t(rows));
+    RawSqlite::Statement &st = kept(QStringLiteral("SELECT %1%2 FROM Customers WHERE CUST_Type = ?3 "
+                                                   "ORDER BY CUST_Code, rowid LIMIT ?4")
+                                        .arg(columns.join(QStringLiteral(", ")), kBalances));
+    bindBalances(st);
+    st.bind(3, "CUSTOMER").bind(4, std::int64_t(rows));
     return rowsOf(st);
 }
 
@@ -81,9 +107,9 @@ QString RawSide::screenAt(const QStringList &columns, const QString &name, int r
 {
     bool isNumber = false;
     const qint64 code = name.toLongLong(&isNumber);
-    RawSqlite::Statement find(m_db.handle(), "SELECT CUST_Code, rowid FROM Customers WHERE CUST_Type = ? AND "
-                                             "(CUST_Code = ? OR CUST_Name = ? OR CUST_Family = ?) "
-                                             "ORDER BY CUST_Code DESC, rowid DESC LIMIT 1");
+    RawSqlite::Statement &find = kept(QStringLiteral("SELECT CUST_Code, rowid FROM Customers WHERE CUST_Type = ? AND "
+                                                     "(CUST_Code = ? OR CUST_Name = ? OR CUST_Family = ?) "
+                                                     "ORDER BY CUST_Code DESC, rowid DESC LIMIT 1"));
     find.bind(1, "CUSTOMER").bind(3, name).bind(4, name);
     if (isNumber)
         find.bind(2, std::int64_t(code));
@@ -92,12 +118,12 @@ QString RawSide::screenAt(const QStringList &columns, const QString &name, int r
     if (!find.step())
         return QString();
     const std::int64_t foundCode = find.integer(0), rowid = find.integer(1);
-    RawSqlite::Statement screen(m_db.handle(), QStringLiteral("SELECT CUST_Code, %1 FROM Customers WHERE CUST_Type = ? AND "
-                                                              "(CUST_Code > ? OR (CUST_Code = ? AND rowid >= ?)) "
-                                                              "ORDER BY CUST_Code, rowid LIMIT ?")
-                                                   .arg(columns.join(QStringLiteral(", ")))
-                                                   .toUtf8());
-    screen.bind(1, "CUSTOMER").bind(2, foundCode).bind(3, foundCode).bind(4, rowid).bind(5, std::int64_t(rows));
+    RawSqlite::Statement &screen = kept(QStringLiteral("SELECT CUST_Code, %1%2 FROM Customers WHERE CUST_Type = ?3 AND "
+                                                       "(CUST_Code > ?4 OR (CUST_Code = ?5 AND rowid >= ?6)) "
+                                                       "ORDER BY CUST_Code, rowid LIMIT ?7")
+                                            .arg(columns.join(QStringLiteral(", ")), kBalances));
+    bindBalances(screen);
+    screen.bind(3, "CUSTOMER").bind(4, foundCode).bind(5, foundCode).bind(6, rowid).bind(7, std::int64_t(rows));
     const QStringList texts = rowsOf(screen, 1);
     return texts.isEmpty() ? QString() : QString::number(foundCode);
 }

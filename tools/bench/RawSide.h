@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -18,10 +19,12 @@ public:
     // 1. The customer row and its guarantor rows (values in Customers column order as listed by
     // `columns`), inserted by one prepared INSERT in one transaction.
     void insertRows(const QStringList &columns, const QList<QVariantList> &rows);
-    // 2. The first screenful of the customer list: `columns` of the first `rows` customers in list order.
+    // 2. The first screenful of the customer list: `columns` of the first `rows` customers in list
+    // order, then what each owes and how much of it is late (the list's last two columns), by a
+    // statement kept compiled.
     QStringList firstScreen(const QStringList &columns, int rows);
     // 3. The last customer in list order whose code, first or family name is `name`, and the
-    // screenful of customers that starts there. Answers that customer's code.
+    // screenful of customers that starts there, with their balances. Answers that customer's code.
     QString screenAt(const QStringList &columns, const QString &name, int rows);
     // 4. The customers with `word` in one of `columns`, through the search index with the list's
     // positions (code, rowid) read as the program reads them, by a statement compiled once;
@@ -103,5 +106,8 @@ private:
 
     RawSqlite m_db;
     std::unique_ptr<RawSqlite::Statement> m_search; // after m_db, like the ledger's
+    std::map<QString, std::unique_ptr<RawSqlite::Statement>> m_kept; // compiled once per text, after m_db
+    // The statement of this text, compiled at its first use and reset for each further one.
+    RawSqlite::Statement &kept(const QString &sql);
     std::unique_ptr<LedgerStatements> m_ledger; // after m_db: finalized before the connection closes
 };

@@ -950,7 +950,8 @@ int main(int argc, char *argv[])
                        p <= 2 * r && (isSmall || p <= 2 * smallProgram)});
             if (!isSmall) {
                 // The model reads a whole block of every listed field (the hidden ones are kept for lookups).
-                const QStringList allFields = CustomerListStore::fields();
+                // The stored fields; the raw side adds the two balances itself.
+                const QStringList allFields = CustomerListStore::fields().mid(0, CustomerListStore::StoredFieldCount);
                 QList<double> block;
                 for (int i = 0; i < reps; ++i)
                     block << timeMs([&] { listRaw.firstScreen(allFields, KeyedTableModel::BlockSize); });
