@@ -23,13 +23,15 @@ QString CallListStore::listSql(bool countOnly)
 {
     // Customers with rows late or reaching a reminder step: what they owe of the rows due by today,
     // what falls due by the step, and their last call; those with a promise not yet passed are left out.
+    // The unary pluses keep SQLite off the due-date index (every row ever due, paid ones too) and off
+    // walking a customer index for the grouping: the unpaid rows alone come from the status index.
     return QStringLiteral(
                "SELECT %2 FROM ("
                "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, "
                "SUM(CASE WHEN s.INSM_TDate <= ? THEN %1 ELSE 0 END) AS late, "
                "SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END) AS soon "
-               "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
-               "GROUP BY s.INSM_CUST_Code) t "
+               "FROM Installments s WHERE %4 AND +s.INSM_TDate <= ? "
+               "GROUP BY +s.INSM_CUST_Code) t "
                "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
                "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "
                "WHERE (t.late > 0 OR t.soon > 0) AND (l.CALL_Promise_Date IS NULL OR l.CALL_Promise_Date = '' OR "
@@ -39,7 +41,7 @@ QString CallListStore::listSql(bool countOnly)
                        : QStringLiteral("t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, c.CUST_Mobile2, c.CUST_Tel1, "
                                         "c.CUST_Tel2, t.oldest, t.late, l.CALL_Outcome, l.CALL_Date, l.CALL_Promise_Date, "
                                         "t.soon"),
-             countOnly ? QString() : QStringLiteral(" ORDER BY t.oldest, t.code"));
+             countOnly ? QString() : QStringLiteral(" ORDER BY t.oldest, t.code"), PaymentLedger::unpaidRowSql());
 }
 
 void CallListStore::bindList(SqliteStatement &q, const QDate &today) const
@@ -47,7 +49,7 @@ void CallListStore::bindList(SqliteStatement &q, const QDate &today) const
     const QString day = JalaliDate::toText(today);
     // A reminder step before the due date brings the customer on the list that many days ahead.
     const QString ahead = JalaliDate::toText(today.addDays(daysAhead()));
-    q.bind({day, day, InstallmentPayment::paidStatus(), ahead, day});
+    q.bind({day, day, InstallmentPayment::paidStatus(), InstallmentPayment::paidStatus(), ahead, day});
 }
 
 qint64 CallListStore::countForDay(const QDate &today) const

@@ -49,8 +49,11 @@ public:
     // The customer's calls, oldest first.
     QList<Call> calls(const QString &customerCode) const;
 
-private:
+    // The statement of the list (or of its count): the unpaid rows due by the step ahead read
+    // through the index on their status, grouped per customer. Its values come from bindList.
     static QString listSql(bool countOnly);
+
+private:
     void bindList(SqliteStatement &q, const QDate &today) const;
     QSqlDatabase m_db;
 };

@@ -16,6 +16,24 @@ namespace {
 }
 } // namespace
 
+QString TodaysDeskStore::dueRowsSql()
+{
+    // The unpaid rows alone, from the status index that holds every column summed here; the unary
+    // plus keeps SQLite off the due-date index, whose range holds every row ever due, paid ones too.
+    return QStringLiteral("SELECT SUM(s.INSM_TDate = ?), SUM(CASE WHEN s.INSM_TDate = ? THEN %1 ELSE 0 END), "
+                          "SUM(s.INSM_TDate > ? AND s.INSM_TDate <= ?), "
+                          "SUM(CASE WHEN s.INSM_TDate > ? AND s.INSM_TDate <= ? THEN %1 ELSE 0 END), "
+                          "SUM(s.INSM_TDate < ?), SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END), "
+                          "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
+                          "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
+                          "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
+                          "SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) "
+                          "FROM Installments s WHERE %2 AND +s.INSM_TDate <= ? "
+                          "AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = 'CUSTOMER' "
+                          "AND c.CUST_Code = s.INSM_CUST_Code)")
+        .arg(PaymentLedger::installmentLeftSql(), PaymentLedger::unpaidRowSql());
+}
+
 TodaysDeskStore::Figures TodaysDeskStore::figures(const QDate &day) const
 {
     Figures f;
@@ -30,22 +48,9 @@ TodaysDeskStore::Figures TodaysDeskStore::figures(const QDate &day) const
     {
         // One pass over the unpaid rows due by the week's end: due dates are Jalali texts that sort
         // as days, so today, the week after it, before it and each bucket are ranges of them.
-        SqliteStatement q(m_db,
-                          QStringLiteral("SELECT SUM(s.INSM_TDate = ?), SUM(CASE WHEN s.INSM_TDate = ? THEN %1 ELSE 0 END), "
-                                         "SUM(s.INSM_TDate > ? AND s.INSM_TDate <= ?), "
-                                         "SUM(CASE WHEN s.INSM_TDate > ? AND s.INSM_TDate <= ? THEN %1 ELSE 0 END), "
-                                         "SUM(s.INSM_TDate < ?), SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END), "
-                                         "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
-                                         "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
-                                         "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
-                                         "SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) "
-                                         "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
-                                         "AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = 'CUSTOMER' "
-                                         "AND c.CUST_Code = s.INSM_CUST_Code)")
-                              .arg(PaymentLedger::installmentLeftSql()),
-                          SqliteStatement::Reuse::Kept);
+        SqliteStatement q(m_db, dueRowsSql(), SqliteStatement::Reuse::Kept);
         q.bind({today, today, today, weekEnd, today, weekEnd, today, today, today, e1, e1, e2, e2, e3, e3,
-                InstallmentPayment::paidStatus(), weekEnd});
+                InstallmentPayment::paidStatus(), InstallmentPayment::paidStatus(), weekEnd});
         if (q.next()) {
             f.dueToday = {q.integer(0), q.integer(1)};
             f.dueThisWeek = {q.integer(2), q.integer(3)};

@@ -36,6 +36,8 @@ public:
         qint64 toCall = 0;         // customers on today's call list
     };
     Figures figures(const QDate &day) const;
+    // The statement summing the unpaid rows due by the week's end (figures() binds it).
+    static QString dueRowsSql();
 
 private:
     QSqlDatabase m_db;

@@ -66,6 +66,11 @@ QString PaymentLedger::installmentLeftSql()
         "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
 }
 
+QString PaymentLedger::unpaidRowSql()
+{
+    return QStringLiteral("(s.INSM_Status > ? OR s.INSM_Status < ? OR s.INSM_Status IS NULL)");
+}
+
 qint64 PaymentLedger::storedAmount(const QVariant &v)
 {
     if (v.isNull())

@@ -107,6 +107,10 @@ public:
     // was paid of it (the rest of what was paid went to its delay fee), never below 0. Older files
     // keep the amounts as text, some with a fraction.
     static QString installmentLeftSql();
+    // SQL for "the schedule row aliased `s` is not paid in full": any status but the paid one, or
+    // none. Written as ranges of the status, which the indexes that begin with it serve, where
+    // "<>" would leave SQLite walking every row; both "?" take InstallmentPayment::paidStatus().
+    static QString unpaidRowSql();
     // A stored amount as whole rials (text of older files and fractions included).
     static qint64 storedAmount(const QVariant &value);
 

@@ -13,6 +13,8 @@
 #include "sales/PaymentLedger.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace ReportRows;
@@ -25,6 +27,34 @@ class TestFollowUp : public QObject
 {
     Q_OBJECT
 private slots:
+    // Today's desk and the call list read the unpaid rows from the status index alone: never every
+    // row ever due (the due-date index), never a walk of every row in customer order.
+    void followUpReadsOnlyUnpaidRowsByIndex_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("desk") << TodaysDeskStore::dueRowsSql();
+        QTest::newRow("call list") << CallListStore::listSql(false);
+        QTest::newRow("call list count") << CallListStore::listSql(true);
+    }
+    void followUpReadsOnlyUnpaidRowsByIndex()
+    {
+        QFETCH(QString, statement);
+        TestEnvironment env;
+        QSqlQuery q(env.db());
+        QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + statement));
+        for (qsizetype i = 0; i < statement.count(QLatin1Char('?')); ++i)
+            q.addBindValue(QVariant());
+        QVERIFY(q.exec());
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(!plan.filter(QRegularExpression(QStringLiteral("^SEARCH s USING COVERING INDEX IX_Installments_Arrears \\(INSM_Status>\\?\\)$"))).isEmpty(),
+                 qPrintable(text));
+        QVERIFY2(plan.filter(QRegularExpression(QStringLiteral("^SCAN s\\b"))).isEmpty(), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("IX_Installments_DueDate")), qPrintable(text));
+    }
+
     // A generated shop: the buckets of every customer equal an independent sum of what is left of
     // each unpaid row by its days late, and the grand total equals the arrears list's.
     void ageingEqualsAnIndependentSum()
