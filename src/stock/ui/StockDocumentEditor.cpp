@@ -1,4 +1,5 @@
 #include "StockDocumentEditor.h"
+#include "common/Palette.h"
 #include "StockLinesGrid.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
@@ -37,7 +38,6 @@ const bool registeredDelivery = ScreenRegistry::add(QStringLiteral("frmDelivery"
 
 const QString kWarning = QStringLiteral("هشدار");
 const QString kGotIt = QStringLiteral("متوجه شدم!");
-const QColor kBlue(0x1F, 0x49, 0x7C);
 
 StockKind kindOf(StockDocumentEditor::Entry entry)
 {
@@ -144,7 +144,7 @@ void StockDocumentEditor::buildCustomerFields(QGridLayout *header)
     edtSTOK_CUST_Code = field(content(), "edtSTOK_CUST_Code", 120);
     edtSTOK_CUST_Code->setPlaceholderText(QStringLiteral("انتخاب مشتری..."));
     edtSTOK_CUST_Code->installEventFilter(this);
-    btnSTOK_CUST_Code_Select = TvxButton::filled(content(), "btnSTOK_CUST_Code_Select", QStringLiteral("Ֆ "), kBlue, 28);
+    btnSTOK_CUST_Code_Select = TvxButton::filled(content(), "btnSTOK_CUST_Code_Select", QStringLiteral("Ֆ "), Palette::Navy, 28);
     btnSTOK_CUST_Code_Select->setFixedWidth(36);
     btnSTOK_CUST_Code_Select->setToolTip(QStringLiteral("انتخاب مشتری"));
     edtCUST_Name = field(content(), "edtCUST_Name", 160);
