@@ -126,7 +126,8 @@ bool StockDocumentStore::articleExists(const QString &code) const
     return Sql::scalar(m_db, QStringLiteral("SELECT 1 FROM Articles WHERE ART_Code = ? LIMIT 1"), {codeValue(code)}).isValid();
 }
 
-StockSaveResult StockDocumentStore::checkStored(const StockDocument &document, std::optional<qint64> openedNumber) const
+StockSaveResult StockDocumentStore::checkStored(const StockDocument &document, std::optional<qint64> openedNumber,
+                                                StockNumbering numbering) const
 {
     StockSaveResult problem = check(document);
     if (!problem.saved())
@@ -136,12 +137,15 @@ StockSaveResult StockDocumentStore::checkStored(const StockDocument &document, s
     for (int i = 0; i < document.lines.size(); ++i)
         if (document.lines.at(i).quantity > 0 && !articleExists(document.lines.at(i).articleCode))
             return refused(StockSaveOutcome::UnknownArticle, i);
-    if ((!openedNumber || *openedNumber != document.number) && exists(document.kind, document.number))
+    // A proposed number that is taken moves on to a free one when saved: nothing stored under it matters.
+    const bool proposed = !openedNumber && numbering == StockNumbering::Proposed;
+    if (!proposed && (!openedNumber || *openedNumber != document.number) && exists(document.kind, document.number))
         return refused(StockSaveOutcome::NumberTaken, -1, document.number);
     return {};
 }
 
-StockSaveResult StockDocumentStore::save(const StockDocument &document, std::optional<qint64> openedNumber)
+StockSaveResult StockDocumentStore::save(const StockDocument &document, std::optional<qint64> openedNumber,
+                                         StockNumbering numbering)
 {
     StockSaveResult problem = check(document);
     if (!problem.saved())
@@ -149,13 +153,18 @@ StockSaveResult StockDocumentStore::save(const StockDocument &document, std::opt
     const QString type = StockDocument::typeOf(document.kind);
     const int sign = StockDocument::sign(document.kind);
 
-    // Checked inside the transaction, so that what the checks saw is what the writes replace.
+    // Checked inside the transaction, which holds the write lock from its start, so that what the
+    // checks saw is what the writes replace: a second desk saving the same proposed number waits,
+    // then finds the first one's document and takes the next number.
     SqlTransaction transaction(m_db);
-    problem = checkStored(document, openedNumber);
+    problem = checkStored(document, openedNumber, numbering);
     if (!problem.saved())
         return problem;
+    qint64 number = document.number;
+    if (!openedNumber && numbering == StockNumbering::Proposed && exists(document.kind, number))
+        number = proposeNumber(document.kind);
 
-    Sql::run(m_db, QStringLiteral("DELETE FROM Stocks WHERE STOK_DOC_No = ? AND STOK_DOC_Type = ?"), {document.number, type});
+    Sql::run(m_db, QStringLiteral("DELETE FROM Stocks WHERE STOK_DOC_No = ? AND STOK_DOC_Type = ?"), {number, type});
     qint64 id = Sql::nextNumber(m_db, QStringLiteral("Stocks"), QStringLiteral("STOK_ID")) - 1;
     const QVariant customer = document.kind == StockKind::Delivery ? codeValue(document.customerCode)
                                                                     : QVariant(QMetaType::fromType<qint64>());
@@ -171,7 +180,7 @@ StockSaveResult StockDocumentStore::save(const StockDocument &document, std::opt
                                   sign * line.quantity,
                                   codeValue(line.articleCode),
                                   customer,
-                                  document.number,
+                                  number,
                                   document.date.trimmed(),
                                   type};
         for (int v = 0; v < values.size(); ++v)
@@ -179,7 +188,9 @@ StockSaveResult StockDocumentStore::save(const StockDocument &document, std::opt
         Sql::exec(insert);
     }
     transaction.commit();
-    return {};
+    StockSaveResult saved;
+    saved.number = number;
+    return saved;
 }
 
 int StockDocumentStore::remove(const QString &type, qint64 number)
@@ -209,8 +220,10 @@ qint64 StockDocumentStore::onHand(const QString &articleCode, const QString &ser
 
 QList<StockShortfall> StockDocumentStore::shortfalls(const StockDocument &delivery, std::optional<qint64> openedNumber) const
 {
-    QList<qint64> excluded{delivery.number};
-    if (openedNumber && *openedNumber != delivery.number)
+    // Only the rows of the delivery being edited are its own: a new delivery whose proposed number
+    // another desk took meanwhile moves on, and must not count that desk's rows as its own.
+    QList<qint64> excluded;
+    if (openedNumber)
         excluded << *openedNumber;
     // The lines of one serial count together.
     QList<StockShortfall> wanted;
@@ -346,10 +359,21 @@ QString StockDocumentStore::message(StockSaveOutcome outcome, int line, qint64 n
     case StockSaveOutcome::UnknownArticle:
         return QStringLiteral("کالایی با کد درج شده در ردیف %1 ثبت نشده است. لطفاً کالا را از فهرست کالاها انتخاب نمایید.").arg(line + 1);
     case StockSaveOutcome::MissingSerial: return QStringLiteral("سریال کالای ردیف %1 درج نشده است. لطفاً آن را درج نمایید.").arg(line + 1);
+    case StockSaveOutcome::InvalidQuantity:
+        return QStringLiteral("تعداد کالای ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(line + 1);
     case StockSaveOutcome::NumberTaken:
         return QStringLiteral("شماره سند %1 متعلق به سند دیگری از همین نوع است. لطفاً شماره دیگری درج نمایید.").arg(number);
     }
     return QString();
+}
+
+QString StockDocumentStore::movedNumberNotice(qint64 proposed, qint64 stored)
+{
+    if (proposed == stored)
+        return QString();
+    return QStringLiteral("شماره %1 در این فاصله در دستگاه دیگری به سند دیگری داده شد. سند با شماره %2 ثبت شد.")
+        .arg(proposed)
+        .arg(stored);
 }
 
 QString StockDocumentStore::deleteQuestion()

@@ -17,14 +17,21 @@ enum class StockSaveOutcome {
     UnknownArticle,  // no article is stored under a line's code
     MissingSerial,   // a line with a quantity but no serial
     NumberTaken,     // the number belongs to another document of the same kind
+    InvalidQuantity, // a line's quantity is not a whole number of 0 or more
 };
 
 struct StockSaveResult {
     StockSaveOutcome outcome = StockSaveOutcome::Saved;
     QString message; // Persian, empty when saved
     int line = -1;   // the refused line (0-based), when a line was refused
+    qint64 number = 0; // the number stored under, when saved
     bool saved() const { return outcome == StockSaveOutcome::Saved; }
 };
+
+// How a new document's number is taken: as the user typed it (a number another document holds is
+// refused), or as the editor proposed it (taken meanwhile by another desk, it moves on to the next
+// free one inside the saving transaction).
+enum class StockNumbering { AsTyped, Proposed };
 
 // A serial of an article that is in stock, as the delivery screen takes it into a line.
 struct StockItem {
@@ -72,19 +79,23 @@ public:
     static StockSaveResult check(const StockDocument &document);
     // check() and then what the database decides: a stored customer, stored articles, a number
     // that is not another document's. save() runs the same inside its transaction.
-    StockSaveResult checkStored(const StockDocument &document, std::optional<qint64> openedNumber) const;
+    StockSaveResult checkStored(const StockDocument &document, std::optional<qint64> openedNumber,
+                                StockNumbering numbering = StockNumbering::AsTyped) const;
     // Stores the document under its number. openedNumber is the number the editor loaded (nullopt
     // for a new document): a number that belongs to another document of the kind is refused. An
     // edit saved under another number is stored there and leaves the opened document as it was.
-    // Lines with quantity 0 are left out.
-    StockSaveResult save(const StockDocument &document, std::optional<qint64> openedNumber);
+    // Lines with quantity 0 are left out. A new document with a Proposed number whose number was
+    // taken meanwhile is stored under the next free one; the result tells which.
+    StockSaveResult save(const StockDocument &document, std::optional<qint64> openedNumber,
+                         StockNumbering numbering = StockNumbering::AsTyped);
     // Deletes every row of the document; answers how many rows went.
     int remove(const QString &type, qint64 number);
 
     // The quantity on hand of a serial of an article: the sum of its rows of every kind, leaving
     // out the deliveries numbered `excludedDeliveries` (the one being edited).
     qint64 onHand(const QString &articleCode, const QString &serial, const QList<qint64> &excludedDeliveries = {}) const;
-    // The serials a delivery asks more of than is on hand, leaving out its own stored rows.
+    // The serials a delivery asks more of than is on hand, leaving out the stored rows of the
+    // delivery opened for editing.
     QList<StockShortfall> shortfalls(const StockDocument &delivery, std::optional<qint64> openedNumber) const;
     // The articles a sale's lines (article code, quantity) ask more of than is on hand; read only,
     // so the question can be asked before anything is written.
@@ -103,6 +114,8 @@ public:
 
     static QString message(StockSaveOutcome outcome, int line = -1, qint64 number = 0);
     static QString deleteQuestion();
+    // Told after a save whose proposed number another desk took meanwhile; empty when it kept it.
+    static QString movedNumberNotice(qint64 proposed, qint64 stored);
     // The question asked before a delivery takes more than is on hand.
     static QString shortfallQuestion(const QList<StockShortfall> &shortfalls);
     // The question asked before a sale of more than is on hand.

@@ -3,6 +3,7 @@
 #include "ReportRows.h"
 #include "TestEnvironment.h"
 #include "data/SqlTransaction.h"
+#include "reports/ArrearsExportJob.h"
 #include "reports/ArrearsSpreadsheet.h"
 #include "reports/SpreadsheetWriter.h"
 
@@ -243,6 +244,62 @@ private slots:
                  ArrearsSpreadsheet::Result::Cancelled);
         QCOMPARE(blocks, 1);
         QCOMPARE(leftovers(env.folder() + "Export"), QStringList{});
+    }
+
+    // The job behind the reports screen's export: on a worker, through a connection of its own,
+    // with progress up to 100; a second start while one runs is refused; a cancel leaves no file.
+    void exportJobWritesOnAWorkerOrIsCancelled()
+    {
+        TestEnvironment env;
+        using namespace ReportRows;
+        customer(env.db(), 1111111111, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        invoice(env.db(), 4, 1111111111, true);
+        {
+            SqlTransaction t(env.db());
+            for (int r = 1; r <= 3000; ++r)
+                installment(env.db(), 4, 1111111111, r, QStringLiteral("1401/01/01"), 1000 + r, Unpaid, {}, r);
+            t.commit();
+        }
+        const ArrearsFilter all = ArrearsFilter::forPeriod(ArrearsFilter::AllArrears, QStringLiteral("1402/05/10"));
+        const QString path = SpreadsheetWriter::exportPath();
+        ArrearsExportJob job;
+        QList<int> percents;
+        QList<ArrearsSpreadsheet::Result> results;
+        QString error;
+        connect(&job, &ArrearsExportJob::progressChanged, this, [&](int p) { percents << p; });
+        connect(&job, &ArrearsExportJob::finished, this, [&](ArrearsSpreadsheet::Result r, const QString &e) {
+            results << r;
+            error = e;
+        });
+
+        QVERIFY(job.start(env.db().databaseName(), all, path));
+        QVERIFY(job.isRunning());
+        QVERIFY(!job.start(env.db().databaseName(), all, path));
+        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 30000);
+        QCOMPARE(results, QList<ArrearsSpreadsheet::Result>{ArrearsSpreadsheet::Result::Written});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(job.path(), path);
+        QVERIFY(!percents.isEmpty());
+        QCOMPARE(percents.last(), 100);
+        const QMap<QString, Cell> cells = cellsOf(path);
+        QCOMPARE(cells.value("A3001").value, QStringLiteral("3000"));
+        QVERIFY(!cells.contains("A3002"));
+
+        // Cancelled at once: nothing under the final name, nothing left over.
+        QFile::remove(path);
+        results.clear();
+        QVERIFY(job.start(env.db().databaseName(), all, path));
+        job.cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 30000);
+        QCOMPARE(results, QList<ArrearsSpreadsheet::Result>{ArrearsSpreadsheet::Result::Cancelled});
+        QCOMPARE(leftovers(env.folder() + "Export"), QStringList{});
+
+        // A file that cannot be opened is told, not thrown.
+        results.clear();
+        QVERIFY(job.start(env.folder() + "missing/none.db", all, path));
+        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 30000);
+        QCOMPARE(results, QList<ArrearsSpreadsheet::Result>{ArrearsSpreadsheet::Result::Failed});
+        QVERIFY(!error.isEmpty());
     }
 };
 

@@ -19,8 +19,7 @@
 #include "sales/ui/TfrmInvoices.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "stock/ui/StockLinesGrid.h"
-#include "stock/ui/TfrmDelivery.h"
-#include "stock/ui/TfrmStock.h"
+#include "stock/ui/StockDocumentEditor.h"
 #include "stock/ui/TfrmStocks.h"
 #include "shell/UserRights.h"
 
@@ -57,8 +56,8 @@ struct Shop {
         return qobject_cast<T *>(main.frame(QString::fromLatin1(name)));
     }
     TfrmStocks *stocks() const { return screen<TfrmStocks>("frmStocks"); }
-    TfrmStock *editor() const { return screen<TfrmStock>("frmStock"); }
-    TfrmDelivery *delivery() const { return screen<TfrmDelivery>("frmDelivery"); }
+    StockDocumentEditor *editor() const { return screen<StockDocumentEditor>("frmStock"); }
+    StockDocumentEditor *delivery() const { return screen<StockDocumentEditor>("frmDelivery"); }
     TList *picker() const { return screen<TList>("List"); }
 };
 
@@ -99,6 +98,9 @@ private slots:
     void otherTabsOpenTheirDocumentsAndViewersOnlyLook();
     void printsPreviewTheirPages();
     void aDeliveryOpensOnTheSelectedInvoice();
+    void eachEntryKeepsItsNamesAndCaption_data();
+    void eachEntryKeepsItsNamesAndCaption();
+    void proposedNumberTakenMeanwhileIsToldOnSave();
 };
 
 // The delivery button of the invoices list opens a delivery of the chosen invoice: its customer, and
@@ -121,11 +123,11 @@ void TestStockScreens::aDeliveryOpensOnTheSelectedInvoice()
     QVERIFY(invoices);
     invoices->sgInvoices->setCurrentIndex(invoices->sgInvoices->model()->index(0, 0));
     invoices->btnDelivery_Add->click();
-    QPointer<TfrmDelivery> d = shop.delivery();
+    QPointer<StockDocumentEditor> d = shop.delivery();
     QVERIFY(d && d->isVisible());
     QCOMPARE(d->edtSTOK_CUST_Code->text(), kCustomer);
     QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
-    StockLinesGrid *g = d->sgDeliveryData;
+    StockLinesGrid *g = d->sgStockData;
     QCOMPARE(g->text(0, StockLinesGrid::ColArticle), QStringLiteral("7"));
     QCOMPARE(g->text(0, StockLinesGrid::ColSerial), QStringLiteral("SN-7"));
     QCOMPARE(g->text(0, StockLinesGrid::ColQuantity), QStringLiteral("2"));
@@ -151,7 +153,7 @@ void TestStockScreens::purchaseDeliveredAndCounted()
     QVERIFY(stocks && stocks->isVisible());
     QCOMPARE(stocks->pgcStocks->currentWidget(), stocks->tsStock_Docs);
     stocks->btnDocs_Buy->click();
-    QPointer<TfrmStock> editor = shop.editor();
+    QPointer<StockDocumentEditor> editor = shop.editor();
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->lblCaption->text(), QStringLiteral("ց خرید کالا"));
     QCOMPARE(editor->edtSTOK_DOC_No->text(), QStringLiteral("1"));
@@ -177,7 +179,7 @@ void TestStockScreens::purchaseDeliveredAndCounted()
     auto *invoices = shop.screen<TfrmInvoices>("frmInvoices");
     QVERIFY(invoices);
     invoices->btnDelivery_Add->click();
-    QPointer<TfrmDelivery> d = shop.delivery();
+    QPointer<StockDocumentEditor> d = shop.delivery();
     QVERIFY(d && d->isVisible());
     QCOMPARE(d->edtSTOK_DOC_No->text(), QStringLiteral("1"));
     d->edtSTOK_CUST_Code->setText(QStringLiteral("2222"));
@@ -185,14 +187,14 @@ void TestStockScreens::purchaseDeliveredAndCounted()
     pick(shop, kCustomer);
     QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
     QCOMPARE(d->edtCUST_Mobile1->text(), QStringLiteral("09121234567"));
-    type(d->sgDeliveryData, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    type(d->sgStockData, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
     // The stock-on-hand list opens at the article; the second serial is chosen.
     TList *list = shop.picker();
     QVERIFY(list);
     QCOMPARE(list->kind(), int(TList::StockOnHand));
     QCOMPARE(rows(list->model()), (QStringList{QStringLiteral("7|یخچال|SN-1|سفید|3|عدد"), QStringLiteral("7|یخچال|SN-2||2|عدد")}));
     pick(shop, QStringLiteral("SN-1"));
-    StockLinesGrid *dg = d->sgDeliveryData;
+    StockLinesGrid *dg = d->sgStockData;
     QCOMPARE(dg->text(0, StockLinesGrid::ColSerial), QStringLiteral("SN-1"));
     QCOMPARE(dg->text(0, StockLinesGrid::ColComment), QStringLiteral("سفید"));
     QCOMPARE(dg->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
@@ -213,9 +215,9 @@ void TestStockScreens::purchaseDeliveredAndCounted()
     QVERIFY(d);
     QCOMPARE(d->edtSTOK_DOC_No->text(), QStringLiteral("2"));
     d->edtSTOK_CUST_Code->setText(kCustomer);
-    type(d->sgDeliveryData, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    type(d->sgStockData, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
     pick(shop, QStringLiteral("SN-2"));
-    type(d->sgDeliveryData, 0, StockLinesGrid::ColQuantity, QStringLiteral("5"));
+    type(d->sgStockData, 0, StockLinesGrid::ColQuantity, QStringLiteral("5"));
     answerer.answerMessage(false);
     d->btnSave->click();
     QCOMPARE(answerer.pending(), 0);
@@ -254,7 +256,7 @@ void TestStockScreens::badInputIsRefusedAndTheFormKeepsIt()
     ModalAnswerer answerer;
     shop.main.btnStock->click();
     shop.stocks()->btnDocs_Back->click();
-    QPointer<TfrmStock> editor = shop.editor();
+    QPointer<StockDocumentEditor> editor = shop.editor();
     QVERIFY(editor);
     QCOMPARE(editor->lblCaption->text(), QStringLiteral("ց برگشت از خرید"));
     StockLinesGrid *g = editor->sgStockData;
@@ -298,12 +300,12 @@ void TestStockScreens::badInputIsRefusedAndTheFormKeepsIt()
     // A delivery without a customer, then with a code that matches nobody.
     Shared::DeliveryEditMode = emNew;
     shop.main.ShowFrame(QStringLiteral("frmDelivery"));
-    TfrmDelivery *d = shop.delivery();
+    StockDocumentEditor *d = shop.delivery();
     QVERIFY(d);
-    type(d->sgDeliveryData, 0, StockLinesGrid::ColArticle, QStringLiteral("8"));
+    type(d->sgStockData, 0, StockLinesGrid::ColArticle, QStringLiteral("8"));
     shop.picker()->backButton()->click(); // nothing of article 8 is in stock
-    type(d->sgDeliveryData, 0, StockLinesGrid::ColSerial, QStringLiteral("R'1"));
-    type(d->sgDeliveryData, 0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    type(d->sgStockData, 0, StockLinesGrid::ColSerial, QStringLiteral("R'1"));
+    type(d->sgStockData, 0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
     answerer.messages.clear();
     answerer.answerMessages(2);
     d->btnSave->click();
@@ -339,17 +341,17 @@ void TestStockScreens::editedAndViewedFromTheDocumentsList()
     // The delivery opens in the delivery screen, each line with its own unit and a positive quantity.
     grid->setCurrentIndex(grid->model()->index(deliveryRow, 0));
     stocks->btnDocs_View->click();
-    TfrmDelivery *d = shop.delivery();
+    StockDocumentEditor *d = shop.delivery();
     QVERIFY(d && d->isVisible());
     QCOMPARE(d->mode(), emView);
     QVERIFY(!d->btnSave->isVisible());
     QVERIFY(d->edtSTOK_CUST_Code->isReadOnly());
-    QVERIFY(d->sgDeliveryData->isReadOnly());
+    QVERIFY(d->sgStockData->isReadOnly());
     QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
-    QCOMPARE(d->dtpSTOK_DOC_Date->dateText(), QStringLiteral("1405/01/06"));
-    QCOMPARE(d->sgDeliveryData->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
-    QCOMPARE(d->sgDeliveryData->text(1, StockLinesGrid::ColScale), QStringLiteral("تخته"));
-    QCOMPARE(d->sgDeliveryData->text(1, StockLinesGrid::ColQuantity), QStringLiteral("2"));
+    QCOMPARE(d->dtpckrSTOK_DOC_Date->dateText(), QStringLiteral("1405/01/06"));
+    QCOMPARE(d->sgStockData->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
+    QCOMPARE(d->sgStockData->text(1, StockLinesGrid::ColScale), QStringLiteral("تخته"));
+    QCOMPARE(d->sgStockData->text(1, StockLinesGrid::ColQuantity), QStringLiteral("2"));
     d->backButton()->click();
 
     // Edited: one more of the carpet; the delivery's own rows do not count against the stock.
@@ -358,7 +360,7 @@ void TestStockScreens::editedAndViewedFromTheDocumentsList()
     stocks->btnDocs_Edit->click();
     d = shop.delivery();
     QCOMPARE(d->mode(), emEdit);
-    d->sgDeliveryData->item(1, StockLinesGrid::ColQuantity)->setText(QStringLiteral("3"));
+    d->sgStockData->item(1, StockLinesGrid::ColQuantity)->setText(QStringLiteral("3"));
     d->btnSave->click();
     QCOMPARE(answerer.messages, QStringList{});
     QCOMPARE(TableRows::query(db, "SELECT STOK_ID, STOK_QTY FROM Stocks WHERE STOK_DOC_Type = 'DELIVERY' ORDER BY STOK_ID"),
@@ -369,7 +371,7 @@ void TestStockScreens::editedAndViewedFromTheDocumentsList()
     stocks = shop.stocks();
     stocks->sgStock_Docs->setCurrentIndex(stocks->sgStock_Docs->model()->index(0, 0));
     stocks->btnDocs_View->click();
-    TfrmStock *e = shop.editor();
+    StockDocumentEditor *e = shop.editor();
     QVERIFY(e);
     QCOMPARE(e->kind(), StockKind::Purchase);
     QVERIFY(!e->btnSave->isVisible());
@@ -417,7 +419,7 @@ void TestStockScreens::otherTabsOpenTheirDocumentsAndViewersOnlyLook()
     stocks->pgcStocks->setCurrentWidget(stocks->tsStock_First);
     QCOMPARE(rows(stocks->sgStock_First->model()), QStringList{QStringLiteral("7|یخچال|3|1405/01/01|5|عدد")});
     stocks->btnFirst_View->click();
-    TfrmStock *e = shop.editor();
+    StockDocumentEditor *e = shop.editor();
     QVERIFY(e);
     QCOMPARE(e->kind(), StockKind::Opening);
     QCOMPARE(e->mode(), emView);
@@ -448,6 +450,78 @@ void TestStockScreens::otherTabsOpenTheirDocumentsAndViewersOnlyLook()
     QVERIFY(e);
     QCOMPARE(e->mode(), emView);
     QVERIFY(!e->btnSave->isVisible());
+    QCOMPARE(answerer.unexpected, 0);
+}
+
+// One editor serves the four kinds; each entry keeps the names and caption its screen always had.
+void TestStockScreens::eachEntryKeepsItsNamesAndCaption_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("docKind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("customer");
+    QTest::newRow("opening") << "frmStock" << 0 << "ց موجودی اول دوره" << "sgStockData" << "dtpckrSTOK_DOC_Date" << false;
+    QTest::newRow("purchase") << "frmStock" << 1 << "ց خرید کالا" << "sgStockData" << "dtpckrSTOK_DOC_Date" << false;
+    QTest::newRow("return") << "frmStock" << 2 << "ց برگشت از خرید" << "sgStockData" << "dtpckrSTOK_DOC_Date" << false;
+    QTest::newRow("delivery") << "frmDelivery" << 1 << "⛟ تحویل کالا" << "sgDeliveryData" << "dtpSTOK_DOC_Date" << true;
+}
+
+void TestStockScreens::eachEntryKeepsItsNamesAndCaption()
+{
+    QFETCH(QString, screen);
+    QFETCH(int, docKind);
+    QFETCH(QString, caption);
+    QFETCH(QString, grid);
+    QFETCH(QString, date);
+    QFETCH(bool, customer);
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    Shop shop;
+    Shared::StockEditMode = emNew;
+    Shared::DeliveryEditMode = emNew;
+    Shared::StockDocKind = docKind;
+    shop.main.ShowFrame(screen);
+    auto *e = shop.screen<StockDocumentEditor>(qPrintable(screen));
+    QVERIFY(e);
+    QCOMPARE(e->lblCaption->text(), caption);
+    QCOMPARE(e->findChild<StockLinesGrid *>(grid), e->sgStockData);
+    QCOMPARE(e->findChild<QWidget *>(date), static_cast<QWidget *>(e->dtpckrSTOK_DOC_Date));
+    for (const char *name : {"edtSTOK_CUST_Code", "btnSTOK_CUST_Code_Select", "edtCUST_Name", "edtCUST_Tel1", "edtCUST_Mobile1"})
+        QCOMPARE(e->findChild<QWidget *>(QLatin1String(name)) != nullptr, customer);
+    QCOMPARE(e->edtSTOK_DOC_No->text(), QStringLiteral("1"));
+}
+
+// Another desk stores the number this editor proposed; the save takes the next one and says so.
+void TestStockScreens::proposedNumberTakenMeanwhileIsToldOnSave()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Shop shop;
+    ModalAnswerer answerer;
+    Shared::StockEditMode = emNew;
+    Shared::StockDocKind = 1;
+    shop.main.ShowFrame(QStringLiteral("frmStock"));
+    QPointer<StockDocumentEditor> editor = shop.editor();
+    QVERIFY(editor);
+    QCOMPARE(editor->edtSTOK_DOC_No->text(), QStringLiteral("1"));
+    StockLinesGrid *g = editor->sgStockData;
+    type(g, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    pick(shop, QStringLiteral("7"));
+    type(g, 0, StockLinesGrid::ColSerial, QStringLiteral("MINE"));
+    type(g, 0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                 "VALUES (1, 'THEIRS', '', 4, 8, 1, '1405/01/01', 'BUY')");
+    answerer.answerMessage();
+    editor->btnSave->click();
+    QCOMPARE(answerer.messageTexts(),
+             QStringList{QStringLiteral("شماره 1 در این فاصله در دستگاه دیگری به سند دیگری داده شد. سند با شماره 2 ثبت شد.")});
+    QVERIFY(!shop.editor());
+    QCOMPARE(TableRows::query(db, "SELECT STOK_Serial, STOK_DOC_No FROM Stocks ORDER BY STOK_ID"), (QStringList{"THEIRS|1", "MINE|2"}));
     QCOMPARE(answerer.unexpected, 0);
 }
 

@@ -9,7 +9,7 @@
 #include "shell/ui/TfrmMainForm.h"
 #include "stock/StockDocumentStore.h"
 #include "stock/ui/StockLinesGrid.h"
-#include "stock/ui/TfrmDelivery.h"
+#include "stock/ui/StockDocumentEditor.h"
 #include "stock/ui/TfrmStocks.h"
 
 #include <QApplication>
@@ -120,9 +120,9 @@ REGISTER_PREVIEW("delivery_edit", [] {
 REGISTER_PREVIEW("delivery_new", [] {
     TfrmMainForm *main = mainWindow();
     Shared::DeliveryEditMode = emNew;
-    auto *d = qobject_cast<TfrmDelivery *>(main->ShowFrame(QStringLiteral("frmDelivery")));
+    auto *d = qobject_cast<StockDocumentEditor *>(main->ShowFrame(QStringLiteral("frmDelivery")));
     d->LoadCustomer(kCustomer);
     d->LoadStockItemIntoRow(0, QStringLiteral("201"));
-    d->sgDeliveryData->setText(0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    d->sgStockData->setText(0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
     return static_cast<QWidget *>(main);
 });

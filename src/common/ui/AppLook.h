@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -6,7 +8,8 @@
 class QApplication;
 class QWidget;
 
-// The program's look: the embedded Persian font, right-to-left layout and the shared colours.
+// The program's look: the embedded Persian font, right-to-left layout, and the palette's colours
+// under the names the widgets have always used.
 class AppLook
 {
 public:
@@ -20,12 +23,12 @@ public:
     // Gives a text field the look of one that cannot be typed into (grey, flat), or its usual look back.
     static void setReadOnlyLook(QWidget *field, bool readOnly);
 
-    static inline const QColor TitleRed{0xE2, 0x00, 0x1A};
-    static inline const QColor CloseMark{0xFF, 0xA6, 0xB1};
-    static inline const QColor DialogBack{0xF5, 0xF5, 0xF5};
-    static inline const QColor WindowBack{0xEF, 0xEF, 0xEF};
-    static inline const QColor TextGrey{0x4B, 0x4B, 0x4B};
-    static inline const QColor SoftRed{0xFF, 0x80, 0x8F};
-    static inline const QColor Green{0x5C, 0xB8, 0x5C};
-    static inline const QColor Blue{0x33, 0x7A, 0xB7};
+    static constexpr QColor TitleRed = Palette::Accent;
+    static constexpr QColor CloseMark = Palette::CloseMark;
+    static constexpr QColor DialogBack = Palette::DialogBack;
+    static constexpr QColor WindowBack = Palette::Line;
+    static constexpr QColor TextGrey = Palette::Text;
+    static constexpr QColor SoftRed = Palette::SoftRed;
+    static constexpr QColor Green = Palette::Green;
+    static constexpr QColor Blue = Palette::Blue;
 };

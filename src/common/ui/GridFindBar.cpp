@@ -1,4 +1,5 @@
 #include "GridFindBar.h"
+#include "common/Palette.h"
 #include "AppLook.h"
 #include "IconTable.h"
 
@@ -21,7 +22,7 @@ GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(par
 {
     setObjectName(QStringLiteral("findBar"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#findBar { background: #F5F6F7; border: 1px solid #DADBDC; }"));
+    setStyleSheet(Palette::sheet(QStringLiteral("#findBar { background: @GridStripe; border: 1px solid @PanelBorder; }")));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 6, 3);
     row->setSpacing(6);
@@ -50,7 +51,7 @@ GridFindBar::GridFindBar(QAbstractItemView *grid, QWidget *parent) : QWidget(par
     chkHighlight->setChecked(true);
     lblFindStatus = new QLabel(this);
     lblFindStatus->setObjectName(QStringLiteral("lblFindStatus"));
-    lblFindStatus->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    lblFindStatus->setStyleSheet(Palette::sheet(QStringLiteral("color: @Text;")));
     const QString closeGlyph = QStringLiteral("\u2715");
     btnFindClose = tool("btnFindClose", IconTable::hasIcon(closeGlyph) ? QString() : QStringLiteral("X"),
                         QStringLiteral("بستن (Esc)"));

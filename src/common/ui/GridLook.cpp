@@ -1,4 +1,5 @@
 #include "GridLook.h"
+#include "common/Palette.h"
 #include "AppLook.h"
 
 #include <QAbstractItemView>
@@ -11,17 +12,17 @@ void ApplyGridLookTo(QAbstractItemView *grid, bool editable)
     grid->setFont(AppLook::font(15));
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const QString heading = editable ? QStringLiteral("background: #F5F6F7; color: #4B4B4B;")
-                                     : QStringLiteral("background: #1F497C; color: #CCDDF2;");
-    const QString selection = editable ? QStringLiteral("selection-background-color: #26A0DA; selection-color: white;")
-                                       : QStringLiteral("selection-background-color: #ACACAC; selection-color: black;");
+    const QString heading = editable ? Palette::sheet(QStringLiteral("background: @GridStripe; color: @Text;"))
+                                     : Palette::sheet(QStringLiteral("background: @Navy; color: @GridSelection;"));
+    const QString selection = editable ? Palette::sheet(QStringLiteral("selection-background-color: @GridFocus; selection-color: white;"))
+                                       : Palette::sheet(QStringLiteral("selection-background-color: @GridLine; selection-color: black;"));
     grid->setStyleSheet(
-        QStringLiteral("QTableView { gridline-color: #DADBDC; color: %1; %2 }"
-                       "QHeaderView::section { %3 border: 1px solid #DADBDC; padding: 3px; font-weight: bold; }"
+        Palette::sheet(QStringLiteral("QTableView { gridline-color: @PanelBorder; color: %1; %2 }"
+                       "QHeaderView::section { %3 border: 1px solid @PanelBorder; padding: 3px; font-weight: bold; }"
                        "QHeaderView::section:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                       "stop:0 #DFE2E4, stop:0.5 #CDD3DB, stop:1 #BCC5D2); border: 1px solid #879FB7; color: #1F497C; }"
-                       "QHeaderView::section:pressed { background: #9DC1E4; }")
-            .arg(editable ? QStringLiteral("#4B4B4B") : QStringLiteral("palette(window-text)"), selection, heading));
+                       "stop:0 @HeaderTop, stop:0.5 @HeaderMiddle, stop:1 @HeaderBottom); border: 1px solid @HeaderLine; color: @Navy; }"
+                       "QHeaderView::section:pressed { background: @HeaderHover; }"))
+            .arg(editable ? Palette::Text.name(QColor::HexRgb).toUpper() : QStringLiteral("palette(window-text)"), selection, heading));
     if (auto *table = qobject_cast<QTableView *>(grid)) {
         table->setSortingEnabled(!editable);
         table->horizontalHeader()->setHighlightSections(false);

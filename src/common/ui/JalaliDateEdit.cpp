@@ -1,4 +1,5 @@
 #include "JalaliDateEdit.h"
+#include "common/Palette.h"
 #include "common/JalaliDate.h"
 
 #include <QCalendar>
@@ -26,7 +27,7 @@ JalaliDateEdit::JalaliDateEdit(QWidget *parent) : QDateEdit(parent)
         QTextCharFormat workday = popup->weekdayTextFormat(Qt::Saturday);
         workday.setForeground(palette().color(QPalette::Text));
         QTextCharFormat weekend = workday;
-        weekend.setForeground(QColor(0xE2, 0x00, 0x1A));
+        weekend.setForeground(Palette::Accent);
         for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
             popup->setWeekdayTextFormat(Qt::DayOfWeek(day), day == Qt::Friday ? weekend : workday);
     }

@@ -1,4 +1,5 @@
 #include "ScreenFrame.h"
+#include "common/Palette.h"
 #include "AppLook.h"
 #include "IconCaptionLabel.h"
 #include "ReadingOrderNavigator.h"
@@ -22,14 +23,14 @@ ScreenFrame::ScreenFrame(const QString &title, QWidget *parent) : QWidget(parent
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("pnlScreenTitle"));
     header->setAttribute(Qt::WA_StyledBackground);
-    header->setStyleSheet(QStringLiteral("#pnlScreenTitle { background: white; border-bottom: 2px solid #E2001A; }"));
+    header->setStyleSheet(Palette::sheet(QStringLiteral("#pnlScreenTitle { background: white; border-bottom: 2px solid @Accent; }")));
     header->setFixedHeight(44);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(12, 4, 12, 4);
     m_title = new IconCaptionLabel(title, header);
     m_title->setObjectName(QStringLiteral("lblTitle"));
     m_title->setFont(AppLook::font(16, true));
-    m_title->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    m_title->setStyleSheet(Palette::sheet(QStringLiteral("color: @Text;")));
     // Every title stands at the right of its row, also one that starts with a glyph that reads
     // left to right (which would otherwise pull it to the left, beside the back button).
     m_title->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);

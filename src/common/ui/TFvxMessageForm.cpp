@@ -1,4 +1,5 @@
 #include "TFvxMessageForm.h"
+#include "common/Palette.h"
 #include "AppLook.h"
 #include "AppPictures.h"
 
@@ -52,7 +53,7 @@ TFvxMessageForm::TFvxMessageForm(QWidget *parent) : TvxDialog(parent)
     FMessage->setObjectName(QStringLiteral("FMessage"));
     FMessage->setWordWrap(true);
     FMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FMessage->setStyleSheet(QStringLiteral("color: #5A5A5A;"));
+    FMessage->setStyleSheet(Palette::sheet(QStringLiteral("color: @TextSoft;")));
     FMessage->setFont(AppLook::font(13));
     FMessage->setMinimumHeight(98);
     row->addWidget(FMessage, 1);
@@ -62,15 +63,15 @@ TFvxMessageForm::TFvxMessageForm(QWidget *parent) : TvxDialog(parent)
     FToolBar->setObjectName(QStringLiteral("FToolBar"));
     FToolBar->setFixedHeight(40);
     FToolBar->setAttribute(Qt::WA_StyledBackground);
-    FToolBar->setStyleSheet(QStringLiteral("#FToolBar { background: #E9E9E9; }"));
+    FToolBar->setStyleSheet(Palette::sheet(QStringLiteral("#FToolBar { background: @Divider; }")));
     auto *tools = new QHBoxLayout(FToolBar);
     tools->setContentsMargins(10, 5, 10, 5);
     FOK = toolButton(FToolBar, "FOK",
-                     QStringLiteral("QPushButton { background: #E2001A; color: white; border: none; }"
-                                    "QPushButton:hover { background: #C00016; }"));
+                     Palette::sheet(QStringLiteral("QPushButton { background: @Accent; color: white; border: none; }"
+                                    "QPushButton:hover { background: @AccentDark; }")));
     FAbort = toolButton(FToolBar, "FAbort",
-                        QStringLiteral("QPushButton { background: white; color: #4B4B4B; border: 1px solid #C8C8C8; }"
-                                       "QPushButton:hover { background: #F0F0F0; }"));
+                        Palette::sheet(QStringLiteral("QPushButton { background: white; color: @Text; border: 1px solid @FieldBorder; }"
+                                       "QPushButton:hover { background: @ReadOnly; }")));
     // Right to left: OK at the right edge, the second button at the left edge.
     tools->addWidget(FOK);
     tools->addStretch(1);

@@ -1,4 +1,5 @@
 #include "TvxDialog.h"
+#include "common/Palette.h"
 #include "AppLook.h"
 #include "IconCaptionLabel.h"
 #include "IconTable.h"
@@ -24,7 +25,7 @@ TvxDialog::TvxDialog(QWidget *parent) : QDialog(parent)
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_StyledBackground);
     // A type selector, so subclasses that name themselves keep the look.
-    setStyleSheet(QStringLiteral("TvxDialog { background: %1; border: 1px solid #C8C8C8; }").arg(AppLook::DialogBack.name()));
+    setStyleSheet(Palette::sheet(QStringLiteral("TvxDialog { background: %1; border: 1px solid @FieldBorder; }")).arg(AppLook::DialogBack.name()));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);

@@ -1,4 +1,5 @@
 #include "MasterGrid.h"
+#include "common/Palette.h"
 #include "common/MoneyBounds.h"
 #include "shell/ui/RoleCheck.h"
 #include "common/ui/AppLook.h"
@@ -104,7 +105,7 @@ TvxButton *MasterGrid::button(QWidget *parent, const char *objectName, const QSt
 QLabel *MasterGrid::caption(QWidget *parent, const QString &text)
 {
     auto *l = new QLabel(text, parent);
-    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    l->setStyleSheet(Palette::sheet(QStringLiteral("color: @Text;")));
     return l;
 }
 
@@ -123,7 +124,7 @@ QLabel *MasterGrid::panelTitle(QWidget *parent, const QString &text)
 {
     auto *title = new QLabel(text, parent);
     title->setFont(AppLook::font(15, true));
-    title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #DADBDC; padding-bottom: 4px;"));
+    title->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent; border-bottom: 1px solid @PanelBorder; padding-bottom: 4px;")));
     return title;
 }
 

@@ -1,4 +1,5 @@
 #include "TabArticles.h"
+#include "common/Palette.h"
 #include "common/MoneyBounds.h"
 #include "common/ui/TextLimit.h"
 #include "shell/ui/RoleCheck.h"
@@ -131,7 +132,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     imgART_Image->setObjectName(QStringLiteral("imgART_Image"));
     imgART_Image->setFixedSize(kPanelImage + QSize(4, 4));
     imgART_Image->setAlignment(Qt::AlignCenter);
-    imgART_Image->setStyleSheet(QStringLiteral("background: white; border: 1px solid #DADBDC;"));
+    imgART_Image->setStyleSheet(Palette::sheet(QStringLiteral("background: white; border: 1px solid @PanelBorder;")));
     auto *imageRow = new QHBoxLayout;
     imageRow->addWidget(imgART_Image);
     auto *imageSide = new QVBoxLayout;
@@ -139,7 +140,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
     auto *hint = new QLabel(QStringLiteral("حجم فایل تصویر نباید بیشتر از 200 کیلوبایت باشد."), imageBox);
     hint->setObjectName(QStringLiteral("lblART_Image_Hint"));
     hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    hint->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent;")));
     imageSide->addWidget(btnART_Image_Add);
     imageSide->addWidget(hint);
     imageSide->addStretch(1);

@@ -1,4 +1,5 @@
 #include "TfrmCustomerStatement.h"
+#include "common/Palette.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridLook.h"
@@ -36,7 +37,7 @@ TfrmCustomerStatement::TfrmCustomerStatement(QWidget *parent)
 
     auto *customer = new QFrame(content());
     customer->setObjectName(QStringLiteral("pnlCustomer"));
-    customer->setStyleSheet(QStringLiteral("#pnlCustomer { background: white; border: 1px solid #DADBDC; }"));
+    customer->setStyleSheet(Palette::sheet(QStringLiteral("#pnlCustomer { background: white; border: 1px solid @PanelBorder; }")));
     auto *g = new QGridLayout(customer);
     g->setContentsMargins(10, 6, 10, 8);
     g->setHorizontalSpacing(8);

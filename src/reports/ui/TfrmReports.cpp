@@ -1,4 +1,5 @@
 #include "TfrmReports.h"
+#include "common/Palette.h"
 #include "AgeingTab.h"
 #include "SpreadsheetHandOff.h"
 #include "CallListTab.h"
@@ -10,12 +11,10 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
-#include "data/BackgroundTask.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
-#include "data/WorkerConnection.h"
 #include "data/WorkerRead.h"
 #include "common/ui/RefreshWhenShown.h"
 #include "sales/CollectionRules.h"
@@ -24,6 +23,7 @@
 #include "masterdata/ui/MasterGrid.h"
 #include "masterdata/ui/TList.h"
 #include "reports/ArrearsListStore.h"
+#include "reports/ArrearsExportJob.h"
 #include "reports/ArrearsSpreadsheet.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportTemplate.h"
@@ -51,13 +51,12 @@
 REGISTER_SCREEN(TfrmReports, "frmReports");
 
 namespace {
-const QColor kBlue(0x1F, 0x49, 0x7C);
 
 QFrame *panel(QWidget *parent, const char *name)
 {
     auto *p = new QFrame(parent);
     p->setObjectName(QLatin1String(name));
-    p->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #DADBDC; }").arg(QLatin1String(name)));
+    p->setStyleSheet(Palette::sheet(QStringLiteral("#%1 { background: white; border: 1px solid @PanelBorder; }")).arg(QLatin1String(name)));
     return p;
 }
 
@@ -162,7 +161,7 @@ QWidget *TfrmReports::buildArrearsTab()
     edtCUST_Code->setMinimumWidth(110);
     edtCUST_Code->setMaximumWidth(180);
     edtCUST_Code->installEventFilter(this);
-    btnCUST_Select = TvxButton::filled(customer, "btnCUST_Select", QStringLiteral("Ֆ "), kBlue, 28);
+    btnCUST_Select = TvxButton::filled(customer, "btnCUST_Select", QStringLiteral("Ֆ "), Palette::Navy, 28);
     btnCUST_Select->setFixedWidth(36);
     btnCUST_Select->setToolTip(QStringLiteral("انتخاب مشتری"));
     edtCUST_Name = MasterGrid::readOnlyField(customer, "edtCUST_Name", 150);
@@ -418,26 +417,13 @@ void TfrmReports::exportClick()
     if (exporting())
         return;
     if (!m_export) {
-        m_export = new BackgroundTask({}, this);
-        connect(m_export, &BackgroundTask::progressChanged, pbExport, &QProgressBar::setValue);
-        connect(m_export, &BackgroundTask::finished, this, &TfrmReports::exportFinished);
+        m_export = new ArrearsExportJob(this);
+        connect(m_export, &ArrearsExportJob::progressChanged, pbExport, &QProgressBar::setValue);
+        connect(m_export, &ArrearsExportJob::finished, this, &TfrmReports::exportFinished);
     }
-    // The worker reads through a connection of its own, on the list as the panels stand now.
-    const ArrearsFilter filter = currentFilter();
-    const QString path = SpreadsheetWriter::exportPath();
-    const QString file = TDM::instance().db().databaseName();
-    m_export->setWork([filter, path, file](const DatabaseBackup::Progress &progress,
-                                           const DatabaseBackup::Cancelled &cancelled, QString *error) {
-        WorkerConnection connection(file);
-        if (!connection.isOpen()) {
-            *error = QStringLiteral("پایگاه داده باز نیست.");
-            return int(ArrearsSpreadsheet::Result::Failed);
-        }
-        return int(ArrearsSpreadsheet::write(connection.db(), filter, path, progress, cancelled, error));
-    });
-    m_exportPath = path;
-    setExporting(true);
-    m_export->start();
+    // The list as the panels stand now.
+    if (m_export->start(TDM::instance().db().databaseName(), currentFilter(), SpreadsheetWriter::exportPath()))
+        setExporting(true);
 }
 
 bool TfrmReports::exporting() const
@@ -464,12 +450,13 @@ QString TfrmReports::noSpreadsheetProgramMessage(const QString &path)
     return SpreadsheetHandOff::noProgramMessage(path);
 }
 
-void TfrmReports::exportFinished(int result, const QString &error)
+void TfrmReports::exportFinished(ArrearsSpreadsheet::Result result, const QString &error)
 {
     setExporting(false);
-    switch (ArrearsSpreadsheet::Result(result)) {
+    const QString path = m_export->path();
+    switch (result) {
     case ArrearsSpreadsheet::Result::Written:
-        SpreadsheetHandOff::offer(this, m_exportPath, openUrl);
+        SpreadsheetHandOff::offer(this, path, openUrl);
         break;
     case ArrearsSpreadsheet::Result::Cancelled:
         break;

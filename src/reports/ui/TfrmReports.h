@@ -2,11 +2,12 @@
 #include <QUrl>
 #include "common/ui/ScreenFrame.h"
 #include "reports/ArrearsFilter.h"
+#include "reports/ArrearsSpreadsheet.h"
 #include "reports/InvoiceStateListStore.h"
 
 #include <functional>
 
-class BackgroundTask;
+class ArrearsExportJob;
 class GridFindBar;
 class KeyedTableModel;
 class QComboBox;
@@ -89,16 +90,15 @@ private:
                               QTableView **grid, const char *prefix, const char *gridName);
     void tabShown(int index);
     QTableView *invoiceGrid(InvoiceStateListStore::State state) const;
-    void exportFinished(int result, const QString &error);
+    void exportFinished(ArrearsSpreadsheet::Result result, const QString &error);
     void setExporting(bool exporting);
     // Text of a column of the grid's current line; empty when there is none.
     static QString currentText(QTableView *grid, KeyedTableModel *model, int column);
 
     KeyedTableModel *m_arrears = nullptr;
     KeyedTableModel *m_invoices[3] = {nullptr, nullptr, nullptr};
-    BackgroundTask *m_export = nullptr;
+    ArrearsExportJob *m_export = nullptr;
     RefreshWhenShown *m_refresh = nullptr;
     quint64 m_totalTicket = 0; // the latest total asked for; older ones are dropped
-    QString m_exportPath;
     bool m_totalPending = false;
 };

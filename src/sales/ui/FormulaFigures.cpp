@@ -1,4 +1,5 @@
 #include "FormulaFigures.h"
+#include "common/Palette.h"
 #include "FormulaAmountEdit.h"
 #include "common/NumberToWords.h"
 #include "common/ui/TvxMessageBox.h"
@@ -16,7 +17,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
-    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    l->setStyleSheet(Palette::sheet(QStringLiteral("color: @Text;")));
     return l;
 }
 
@@ -26,7 +27,7 @@ QLineEdit *wordsField(QWidget *parent, const char *name)
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: #1F497C; }"));
+    e->setStyleSheet(Palette::sheet(QStringLiteral("QLineEdit { border: none; background: transparent; color: @Navy; }")));
     return e;
 }
 
@@ -62,7 +63,7 @@ FormulaFigures::FormulaFigures(QWidget *owner) : QObject(owner), m_owner(owner)
     edtChequeFee->setReadOnly(true);
     edtChequeFeeWords = wordsField(owner, "edtChequeFeeWords");
     for (FormulaAmountEdit *readOnly : {edtPish, edtInsmFee, edtChequeFee})
-        readOnly->setStyleSheet(QStringLiteral("QDoubleSpinBox { background: #F0F0F0; }"));
+        readOnly->setStyleSheet(Palette::sheet(QStringLiteral("QDoubleSpinBox { background: @ReadOnly; }")));
 
     lblKalaFee = label(owner, "lblKalaFee", QStringLiteral("قیمت کالا :"));
     lblPish = label(owner, "lblPish", QStringLiteral("پیش پرداخت :"));

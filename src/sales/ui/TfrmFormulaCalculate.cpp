@@ -1,4 +1,5 @@
 #include "TfrmFormulaCalculate.h"
+#include "common/Palette.h"
 #include "FormulaAmountEdit.h"
 #include "FormulaFigures.h"
 #include "common/ui/AppLook.h"
@@ -49,7 +50,7 @@ TfrmFormulaCalculate::TfrmFormulaCalculate(QWidget *parent) : TvxDialog(parent)
 
     auto *panel = new QFrame(body());
     panel->setObjectName(QStringLiteral("pnlCalculate"));
-    panel->setStyleSheet(QStringLiteral("#pnlCalculate { background: white; border: 1px solid #DADBDC; }"));
+    panel->setStyleSheet(Palette::sheet(QStringLiteral("#pnlCalculate { background: white; border: 1px solid @PanelBorder; }")));
     auto *grid = new QGridLayout(panel);
     grid->setContentsMargins(14, 12, 14, 12);
     grid->setHorizontalSpacing(10);
@@ -66,7 +67,7 @@ TfrmFormulaCalculate::TfrmFormulaCalculate(QWidget *parent) : TvxDialog(parent)
     add(figures->lblTashilat, figures->edtTashilat);
     auto *line = new QFrame(panel);
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #EFEFEF;"));
+    line->setStyleSheet(Palette::sheet(QStringLiteral("color: @Line;")));
     grid->addWidget(line, row++, 0, 1, 2);
     add(figures->lblInsmFee, figures->edtInsmFee);
     grid->addWidget(figures->edtInsmFeeWords, row++, 1);
@@ -80,7 +81,7 @@ TfrmFormulaCalculate::TfrmFormulaCalculate(QWidget *parent) : TvxDialog(parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     btnCalculate = dialogButton(body(), "btnCalculate", QStringLiteral("محاسبه شود"), AppLook::Green);
-    btnApply = dialogButton(body(), "btnApply", QStringLiteral("اعمال شود"), QColor(0x1F, 0x49, 0x7C));
+    btnApply = dialogButton(body(), "btnApply", QStringLiteral("اعمال شود"), Palette::Navy);
     btnExit = dialogButton(body(), "btnExit", QStringLiteral("خروج"), AppLook::TitleRed);
     buttons->addWidget(btnCalculate);
     buttons->addWidget(btnApply);

@@ -1,4 +1,5 @@
 #include "TfrmFormulaCreator.h"
+#include "common/Palette.h"
 #include "FormulaAmountEdit.h"
 #include "FormulaFigures.h"
 #include "common/ui/AppLook.h"
@@ -29,7 +30,7 @@ QFrame *whitePanel(QWidget *parent, const char *name)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(QLatin1String(name));
-    f->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #DADBDC; }").arg(QLatin1String(name)));
+    f->setStyleSheet(Palette::sheet(QStringLiteral("#%1 { background: white; border: 1px solid @PanelBorder; }")).arg(QLatin1String(name)));
     return f;
 }
 
@@ -47,7 +48,7 @@ QLabel *heading(QWidget *parent, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(AppLook::font(14, true));
-    l->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    l->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent;")));
     return l;
 }
 
@@ -138,7 +139,7 @@ TfrmFormulaCreator::TfrmFormulaCreator(QWidget *parent) : TvxDialog(parent)
     outer->addLayout(trial);
 
     auto *buttons = new QHBoxLayout;
-    btnApply = colouredButton(body(), QStringLiteral("اعمال شود"), QColor(0x1F, 0x49, 0x7C), 34);
+    btnApply = colouredButton(body(), QStringLiteral("اعمال شود"), Palette::Navy, 34);
     btnApply->setObjectName(QStringLiteral("btnApply"));
     btnApply->setMinimumWidth(120);
     btnExit = colouredButton(body(), QStringLiteral("خروج"), AppLook::TitleRed, 34);
@@ -184,15 +185,15 @@ QWidget *TfrmFormulaCreator::formulaBox(const char *name, const QString &title,
     ltr.setTextDirection(Qt::LeftToRight);
     box->document()->setDefaultTextOption(ltr);
     box->setFixedHeight(70);
-    box->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid #C8C8C8; background: white; }"
-                                      "QPlainTextEdit:focus { border: 1px solid #E2001A; }"));
+    box->setStyleSheet(Palette::sheet(QStringLiteral("QPlainTextEdit { border: 1px solid @FieldBorder; background: white; }"
+                                      "QPlainTextEdit:focus { border: 1px solid @Accent; }")));
     box->setTabChangesFocus(true);
     layout->addWidget(box);
 
     auto *fault = new QLabel(panel);
     fault->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(name).mid(3) + QStringLiteral("Error"));
     fault->setWordWrap(true);
-    fault->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    fault->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent;")));
     fault->setFont(AppLook::font(12));
     // The line keeps its room (two lines) while hidden, so nothing moves under the pointer
     // as a fault comes and goes with each typed character.
@@ -206,13 +207,13 @@ QWidget *TfrmFormulaCreator::formulaBox(const char *name, const QString &title,
 
     // The heading over the token buttons.
     auto *keysTitle = new QLabel(QStringLiteral("کلیدهای درج عبارات فرمول :"), panel);
-    keysTitle->setStyleSheet(QStringLiteral("color: #7A7A7A;"));
+    keysTitle->setStyleSheet(Palette::sheet(QStringLiteral("color: @Label;")));
     layout->addWidget(keysTitle);
     auto *keys = new QHBoxLayout;
     keys->setSpacing(5);
     QStringList allowed;
     for (const auto &[caption, token] : tokens) {
-        TvxButton *b = colouredButton(panel, caption, QColor(0x7A, 0x7A, 0x7A), 26);
+        TvxButton *b = colouredButton(panel, caption, Palette::Label, 26);
         b->setProperty(kTokenProperty, token);
         b->setToolTip(token);
         keys->addWidget(b);

@@ -1,4 +1,5 @@
 #include "TfrmPayed.h"
+#include "common/Palette.h"
 #include "common/AmountInput.h"
 #include "common/JalaliDate.h"
 #include "common/ui/AmountFieldFormat.h"
@@ -87,7 +88,7 @@ TfrmPayed::TfrmPayed(const InvoiceAccount &account, QWidget *parent) : TvxDialog
     auto panel = [this](const char *name) {
         auto *p = new QFrame(body());
         p->setObjectName(QLatin1String(name));
-        p->setStyleSheet(QStringLiteral("#%1 { background: white; border: 1px solid #DADBDC; }").arg(QLatin1String(name)));
+        p->setStyleSheet(Palette::sheet(QStringLiteral("#%1 { background: white; border: 1px solid @PanelBorder; }")).arg(QLatin1String(name)));
         auto *g = new QGridLayout(p);
         g->setContentsMargins(14, 8, 14, 8);
         g->setHorizontalSpacing(10);

@@ -1,4 +1,5 @@
 #include "ReminderStepsEditor.h"
+#include "common/Palette.h"
 #include "common/ui/TvxButton.h"
 
 #include <QHBoxLayout>
@@ -31,9 +32,9 @@ ReminderStepsEditor::ReminderStepsEditor(QPlainTextEdit *textBox, QWidget *paren
     side->addWidget(edtReminderStepDay);
     auto *buttons = new QHBoxLayout;
     btnReminderStepAdd = TvxButton::filled(this, "btnReminderStepAdd", QStringLiteral("افزودن یادآوری"),
-                                           QColor(0x1F, 0x49, 0x7C), 28);
+                                           Palette::Navy, 28);
     btnReminderStepRemove = TvxButton::filled(this, "btnReminderStepRemove", QStringLiteral("حذف یادآوری"),
-                                              QColor(0x7A, 0x7A, 0x7A), 28);
+                                              Palette::Label, 28);
     buttons->addWidget(btnReminderStepAdd);
     buttons->addWidget(btnReminderStepRemove);
     side->addLayout(buttons);

@@ -1,4 +1,5 @@
 #include "TfrmAbout.h"
+#include "common/Palette.h"
 #include "ContactLinks.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
@@ -21,11 +22,11 @@ QFrame *box(QWidget *parent, const QString &heading, QVBoxLayout **inner)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("aboutBox"));
-    frame->setStyleSheet(QStringLiteral("#aboutBox { background: white; border: 1px solid #DADBDC; }"));
+    frame->setStyleSheet(Palette::sheet(QStringLiteral("#aboutBox { background: white; border: 1px solid @PanelBorder; }")));
     auto *layout = new QVBoxLayout(frame);
     auto *title = new QLabel(heading, frame);
     title->setFont(AppLook::font(15, true));
-    title->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #EFEFEF; padding-bottom: 4px;"));
+    title->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent; border-bottom: 1px solid @Line; padding-bottom: 4px;")));
     layout->addWidget(title);
     *inner = layout;
     return frame;
@@ -35,7 +36,7 @@ QLabel *paragraph(QWidget *parent, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    l->setStyleSheet(Palette::sheet(QStringLiteral("color: @Text;")));
     l->setFont(AppLook::font(13));
     return l;
 }

@@ -1,4 +1,5 @@
 #include "TfrmLogin.h"
+#include "common/Palette.h"
 #include "TfrmWellcome.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
@@ -25,8 +26,8 @@ QLineEdit *field(QWidget *parent, const char *name, const QString &hint)
     e->setObjectName(QLatin1String(name));
     e->setPlaceholderText(hint);
     e->setFixedHeight(30);
-    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8C8C8; padding: 0 6px; background: white; }"
-                                    "QLineEdit:focus { border: 1px solid #E2001A; }"));
+    e->setStyleSheet(Palette::sheet(QStringLiteral("QLineEdit { border: 1px solid @FieldBorder; padding: 0 6px; background: white; }"
+                                    "QLineEdit:focus { border: 1px solid @Accent; }")));
     return e;
 }
 } // namespace
@@ -49,7 +50,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("pnlLogin"));
     m_panel->setFixedSize(460, 175);
-    m_panel->setStyleSheet(QStringLiteral("#pnlLogin { background: white; border: 1px solid #DADBDC; }"));
+    m_panel->setStyleSheet(Palette::sheet(QStringLiteral("#pnlLogin { background: white; border: 1px solid @PanelBorder; }")));
     auto *row = new QHBoxLayout(m_panel);
     row->setContentsMargins(14, 12, 14, 10);
     row->setSpacing(12);
@@ -70,7 +71,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     lblUSER_Name->setFont(AppLook::font(15, true));
     lblUSER_Email = new QLabel(m_panel);
     lblUSER_Email->setObjectName(QStringLiteral("lblUSER_Email"));
-    lblUSER_Email->setStyleSheet(QStringLiteral("color: #7A7A7A;"));
+    lblUSER_Email->setStyleSheet(Palette::sheet(QStringLiteral("color: @Label;")));
     edtUSER_ID = field(m_panel, "edtUSER_ID", QStringLiteral("نام کاربری ..."));
     edtUSER_Password = field(m_panel, "edtUSER_Password", QStringLiteral("رمز عبور ..."));
     edtUSER_Password->setEchoMode(QLineEdit::Password);
@@ -79,7 +80,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     btnLogin->Flat = true;
     btnLogin->Color = AppLook::TitleRed;
     btnLogin->TextColor = Qt::white;
-    btnLogin->HotColor = QColor(0xC0, 0x00, 0x16);
+    btnLogin->HotColor = Palette::AccentDark;
     btnLogin->HotTextColor = Qt::white;
     btnLogin->LeftLabelAppearance.Visible = false;
     btnLogin->setFixedSize(90, 30);
@@ -89,10 +90,10 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
 
     auto *newUserRow = new QHBoxLayout;
     auto *otherUser = new QLabel(QStringLiteral("برای ورود با نام کاربری دیگر"), m_panel);
-    otherUser->setStyleSheet(QStringLiteral("color: #7A7A7A;"));
+    otherUser->setStyleSheet(Palette::sheet(QStringLiteral("color: @Label;")));
     lblNewUser = new QLabel(QStringLiteral("کلیک کنید"), m_panel);
     lblNewUser->setObjectName(QStringLiteral("lblNewUser"));
-    lblNewUser->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    lblNewUser->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent;")));
     lblNewUser->setCursor(Qt::PointingHandCursor);
     lblNewUser->installEventFilter(this);
     newUserRow->addWidget(otherUser);
@@ -112,7 +113,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
     lblClose->setObjectName(QStringLiteral("lblClose"));
     lblClose->setToolTip(QStringLiteral("خروج"));
     lblClose->setCursor(Qt::PointingHandCursor);
-    lblClose->setStyleSheet(QStringLiteral("color: #E2001A; font-weight: bold;"));
+    lblClose->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent; font-weight: bold;")));
     lblClose->installEventFilter(this);
     closeColumn->addWidget(lblClose);
     closeColumn->addStretch(1);
@@ -120,7 +121,7 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
 
     m_footer = new QFrame(this);
     m_footer->setObjectName(QStringLiteral("pnlFooter"));
-    m_footer->setStyleSheet(QStringLiteral("#pnlFooter { background: #E2001A; } QLabel { color: white; }"));
+    m_footer->setStyleSheet(Palette::sheet(QStringLiteral("#pnlFooter { background: @Accent; } QLabel { color: white; }")));
     auto *footerRow = new QHBoxLayout(m_footer);
     auto *footerText = new QLabel(QStringLiteral("نرم افزار فروش اقساطی وانتور — نگهداری اقساط، مشتریان و انبار در یک فایل"), m_footer);
     footerRow->addWidget(footerText, 0, Qt::AlignCenter);

@@ -1,4 +1,5 @@
 #include "TfrmMainForm.h"
+#include "common/Palette.h"
 #include "shell/ui/RoleCheck.h"
 #include "TfrmLogin.h"
 #include "data/AutoBackup.h"
@@ -52,7 +53,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     FTitleBar = new QFrame(this);
     FTitleBar->setObjectName(QStringLiteral("FTitleBar"));
     FTitleBar->setFixedHeight(28);
-    FTitleBar->setStyleSheet(QStringLiteral("#FTitleBar { background: #E2001A; }"));
+    FTitleBar->setStyleSheet(Palette::sheet(QStringLiteral("#FTitleBar { background: @Accent; }")));
     auto *bar = new QHBoxLayout(FTitleBar);
     bar->setContentsMargins(6, 0, 6, 0);
     auto mark = [&](const char *name, const QString &text, const QString &hint) {
@@ -83,7 +84,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     pnlHeader = new QFrame(this);
     pnlHeader->setObjectName(QStringLiteral("pnlHeader"));
     pnlHeader->setFixedHeight(70);
-    pnlHeader->setStyleSheet(QStringLiteral("#pnlHeader { background: white; border-bottom: 1px solid #DADBDC; }"));
+    pnlHeader->setStyleSheet(Palette::sheet(QStringLiteral("#pnlHeader { background: white; border-bottom: 1px solid @PanelBorder; }")));
     auto *header = new QHBoxLayout(pnlHeader);
     header->setContentsMargins(10, 8, 10, 8);
     imgUserImage = new QLabel(pnlHeader);
@@ -94,7 +95,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     lblUserName = new QLabel(pnlHeader);
     lblUserName->setObjectName(QStringLiteral("lblUserName"));
     lblUserName->setFont(AppLook::font(13, true));
-    lblUserName->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+    lblUserName->setStyleSheet(Palette::sheet(QStringLiteral("color: @Text;")));
     lblUserName->setMaximumWidth(kLongestName);
     header->addWidget(lblUserName);
     pnlTopMenu = new QWidget(pnlHeader);
@@ -130,7 +131,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     pnlMessageBox = new QFrame(this);
     pnlMessageBox->setObjectName(QStringLiteral("pnlMessageBox"));
     pnlMessageBox->setFixedHeight(55);
-    pnlMessageBox->setStyleSheet(QStringLiteral("#pnlMessageBox { background: #E2001A; }"));
+    pnlMessageBox->setStyleSheet(Palette::sheet(QStringLiteral("#pnlMessageBox { background: @Accent; }")));
     auto *prompt = new QHBoxLayout(pnlMessageBox);
     prompt->setContentsMargins(14, 6, 14, 6);
     lblMessageText = new QLabel(pnlMessageBox);
@@ -147,7 +148,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     pnlFooter = new QFrame(this);
     pnlFooter->setObjectName(QStringLiteral("pnlFooter"));
     pnlFooter->setFixedHeight(55);
-    pnlFooter->setStyleSheet(QStringLiteral("#pnlFooter { background: white; border-top: 1px solid #DADBDC; } QLabel { color: #7A7A7A; }"));
+    pnlFooter->setStyleSheet(Palette::sheet(QStringLiteral("#pnlFooter { background: white; border-top: 1px solid @PanelBorder; } QLabel { color: @Label; }")));
     auto *footer = new QHBoxLayout(pnlFooter);
     footer->setContentsMargins(14, 0, 14, 0);
     auto *footerText = new QLabel(QStringLiteral("نرم افزار فروش اقساطی وانتور"), pnlFooter);

@@ -1,4 +1,5 @@
 #include "TfrmUser.h"
+#include "common/Palette.h"
 #include "common/ui/ChangeTracker.h"
 #include "shell/ui/RoleCheck.h"
 #include "TfrmMainForm.h"
@@ -36,8 +37,8 @@ REGISTER_SCREEN(TfrmUser, "frmUser");
 namespace {
 const int kPhotoSide = 128;
 const int kListPhotoSide = 84;
-const QString kGrey = QStringLiteral("#7A7A7A");
-const QString kMaroon = QStringLiteral("#800000");
+const QString kGrey = Palette::Label.name(QColor::HexRgb).toUpper();
+const QString kMaroon = Palette::Maroon.name(QColor::HexRgb).toUpper();
 
 QString addCaption() { return QStringLiteral("ذخیره کاربر جدید"); }
 QString editCaption() { return QStringLiteral("بروزرسانی کاربر"); }
@@ -67,9 +68,9 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
     e->setObjectName(QLatin1String(name));
     e->setFixedHeight(28);
     // Hidden characters are shown as "*".
-    e->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #C8C8C8; padding: 0 6px; background: white; "
+    e->setStyleSheet(Palette::sheet(QStringLiteral("QLineEdit { border: 1px solid @FieldBorder; padding: 0 6px; background: white; "
                                     "lineedit-password-character: 42; }"
-                                    "QLineEdit:focus { border: 1px solid #E2001A; }"));
+                                    "QLineEdit:focus { border: 1px solid @Accent; }")));
     return e;
 }
 
@@ -136,14 +137,14 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     pnlScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pnlUserData = new QFrame;
     pnlUserData->setObjectName(QStringLiteral("pnlUserData"));
-    pnlUserData->setStyleSheet(QStringLiteral("#pnlUserData { background: white; border: 1px solid #DADBDC; }"));
+    pnlUserData->setStyleSheet(Palette::sheet(QStringLiteral("#pnlUserData { background: white; border: 1px solid @PanelBorder; }")));
     auto *panel = new QVBoxLayout(pnlUserData);
     panel->setContentsMargins(14, 10, 14, 14);
     panel->setSpacing(4);
     auto *heading = new QLabel(QStringLiteral("مشخصات کاربرها"), pnlUserData);
     heading->setObjectName(QStringLiteral("lblUserData"));
     heading->setFont(AppLook::font(15, true));
-    heading->setStyleSheet(QStringLiteral("color: #E2001A; border-bottom: 1px solid #EFEFEF; padding-bottom: 4px;"));
+    heading->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent; border-bottom: 1px solid @Line; padding-bottom: 4px;")));
     panel->addWidget(heading);
 
     // Labels at the leading edge, fields beside them.
@@ -175,7 +176,7 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     lblPasswordHint->setObjectName(QStringLiteral("lblPasswordHint"));
     lblPasswordHint->setWordWrap(true);
     lblPasswordHint->setFont(AppLook::font(12));
-    lblPasswordHint->setStyleSheet(QStringLiteral("color: #1F497C;"));
+    lblPasswordHint->setStyleSheet(Palette::sheet(QStringLiteral("color: @Navy;")));
     lblPasswordHint->hide();
     form->addWidget(lblPasswordHint, formRow++, 0, 1, 2);
     lblUSER_Name = fieldLabel(pnlUserData, "lblUSER_Name", QStringLiteral("نام"));
@@ -199,10 +200,10 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     imgUSER_Photo->setObjectName(QStringLiteral("imgUSER_Photo"));
     imgUSER_Photo->setFixedSize(kPhotoSide + 2, kPhotoSide + 2);
     imgUSER_Photo->setAlignment(Qt::AlignCenter);
-    imgUSER_Photo->setStyleSheet(QStringLiteral("border: 1px solid #DADBDC; background: #F5F6F7;"));
+    imgUSER_Photo->setStyleSheet(Palette::sheet(QStringLiteral("border: 1px solid @PanelBorder; background: @GridStripe;")));
     photoRow->addWidget(imgUSER_Photo);
     auto *photoSide = new QVBoxLayout;
-    btnInsertImage = actionButton(pnlUserData, "btnInsertImage", QStringLiteral("افزودن تصویر Է"), QColor(0x1F, 0x49, 0x7C));
+    btnInsertImage = actionButton(pnlUserData, "btnInsertImage", QStringLiteral("افزودن تصویر Է"), Palette::Navy);
     photoSide->addWidget(btnInsertImage);
     lblPhotoNote = new QLabel(QStringLiteral("اندازه تصویر حداکثر 128×128 باشد.") + QLatin1Char('\n') +
                                   QStringLiteral("حجم فایل نباید بیشتر از 100 کیلوبایت باشد."),
@@ -259,7 +260,7 @@ TfrmUser::TfrmUser(QWidget *parent) : ScreenFrame(QStringLiteral("ʾ افزود�
     listColumn->addWidget(sgUsers, 1);
 
     auto *buttons = new QHBoxLayout;
-    btnEdit = actionButton(content(), "btnEdit", QStringLiteral("ویرایش ԫ"), QColor(0x1F, 0x49, 0x7C));
+    btnEdit = actionButton(content(), "btnEdit", QStringLiteral("ویرایش ԫ"), Palette::Navy);
     btnDelete = actionButton(content(), "btnDelete", QStringLiteral("پاک کردن Β"), AppLook::TitleRed);
     buttons->addWidget(btnEdit);
     buttons->addWidget(btnDelete);

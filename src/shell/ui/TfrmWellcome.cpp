@@ -1,4 +1,5 @@
 #include "TfrmWellcome.h"
+#include "common/Palette.h"
 #include "ContactLinks.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
@@ -21,7 +22,7 @@ TfrmWellcome::TfrmWellcome(QWidget *parent) : TvxDialog(parent)
         auto *l = new QLabel(t, body());
         l->setWordWrap(true);
         l->setFont(AppLook::font(13, bold));
-        l->setStyleSheet(QStringLiteral("color: #4B4B4B;"));
+        l->setStyleSheet(Palette::sheet(QStringLiteral("color: @Text;")));
         layout->addWidget(l);
         return l;
     };
@@ -34,7 +35,7 @@ TfrmWellcome::TfrmWellcome(QWidget *parent) : TvxDialog(parent)
     picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture);
     text(QStringLiteral("این نام کاربری و رمز عبور به عنوان نام کاربری مدیریت این نرم افزار معرفی خواهد شد."));
-    text(QStringLiteral("توجه داشته باشید:"), true)->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    text(QStringLiteral("توجه داشته باشید:"), true)->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent;")));
     text(QStringLiteral("- نام کاربری حتما باید از حروف انگلیسی باشد."));
     text(QStringLiteral("- این نام کاربری و رمز عبور به عنوان مدیر معرفی خواهد شد. آن را فراموش نکنید."));
     text(QStringLiteral("در صورت بروز هرگونه مشکل، می توانید از طریق پل های ارتباطی ذیل با ما در تماس باشید."));
@@ -59,8 +60,8 @@ TfrmWellcome::TfrmWellcome(QWidget *parent) : TvxDialog(parent)
     btnOK = new QPushButton(QStringLiteral("متوجه شدم!"), body());
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setFixedHeight(32);
-    btnOK->setStyleSheet(QStringLiteral("QPushButton { background: #E2001A; color: white; border: none; }"
-                                        "QPushButton:hover { background: #C00016; }"));
+    btnOK->setStyleSheet(Palette::sheet(QStringLiteral("QPushButton { background: @Accent; color: white; border: none; }"
+                                        "QPushButton:hover { background: @AccentDark; }")));
     layout->addWidget(btnOK);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,4 +1,5 @@
 #include "TodaysDeskPanel.h"
+#include "common/Palette.h"
 #include "common/ui/AppLook.h"
 #include "data/HandOver.h"
 #include "reports/PrintFormat.h"
@@ -18,10 +19,10 @@ QString countAndAmount(qint64 count, const QString &unit, qint64 amount)
 TodaysDeskPanel::TodaysDeskPanel(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("pnlDesk"));
-    setStyleSheet(QStringLiteral("#pnlDesk { background: rgba(255, 255, 255, 235); border: 1px solid #DADBDC; }"
-                                 "#pnlDesk QPushButton { text-align: right; padding: 6px 10px; border: 1px solid #DADBDC;"
+    setStyleSheet(Palette::sheet(QStringLiteral("#pnlDesk { background: rgba(255, 255, 255, 235); border: 1px solid @PanelBorder; }"
+                                 "#pnlDesk QPushButton { text-align: right; padding: 6px 10px; border: 1px solid @PanelBorder;"
                                  " background: white; }"
-                                 "#pnlDesk QPushButton:hover { background: #FDECEE; }"));
+                                 "#pnlDesk QPushButton:hover { background: @AccentWash; }")));
     auto *g = new QGridLayout(this);
     g->setContentsMargins(14, 10, 14, 10);
     g->setHorizontalSpacing(10);

@@ -1,4 +1,5 @@
 #include "TfrmSendSMS.h"
+#include "common/Palette.h"
 #include "common/InternetProbe.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ScreenRegistry.h"
@@ -49,8 +50,8 @@ TfrmSendSMS::TfrmSendSMS(QWidget *parent)
     aniBusy->setRange(0, 0); // no range: the bar runs to and fro
     aniBusy->setTextVisible(false);
     aniBusy->setFixedHeight(5);
-    aniBusy->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: #F0D0D4; }"
-                                          "QProgressBar::chunk { background: %1; }").arg(AppLook::TitleRed.name()));
+    aniBusy->setStyleSheet(Palette::sheet(QStringLiteral("QProgressBar { border: none; background: @AccentPale; }"
+                                          "QProgressBar::chunk { background: %1; }")).arg(AppLook::TitleRed.name()));
     outer->addWidget(aniBusy);
 
     lblMessage = new QLabel(checkingMessage(), b);
@@ -67,9 +68,9 @@ TfrmSendSMS::TfrmSendSMS(QWidget *parent)
     gugSendedProgress->setFixedHeight(6);
     gugSendedProgress->setRange(0, 1);
     gugSendedProgress->setValue(0);
-    gugSendedProgress->setStyleSheet(QStringLiteral(
-        "QProgressBar { border: none; background: #DADBDC; }"
-        "QProgressBar::chunk { background: %1; }").arg(AppLook::Green.name()));
+    gugSendedProgress->setStyleSheet(Palette::sheet(QStringLiteral(
+        "QProgressBar { border: none; background: @PanelBorder; }"
+        "QProgressBar::chunk { background: %1; }")).arg(AppLook::Green.name()));
     outer->addWidget(gugSendedProgress);
 
     FToolBar = new QFrame(b);

@@ -1,5 +1,4 @@
 #include "StockLinesGrid.h"
-#include "stock/StockDocumentStore.h"
 
 #include <QHeaderView>
 
@@ -16,32 +15,28 @@ StockLinesGrid::StockLinesGrid(QWidget *parent)
     horizontalHeader()->setFixedHeight(28);
 }
 
-std::optional<QList<StockLine>> StockLinesGrid::lines(QString *message, int *badRow) const
+QList<StockDraftLine> StockLinesGrid::lines() const
 {
-    QList<StockLine> out;
-    for (int row = 0; row < rowCount(); ++row) {
-        const std::optional<qint64> qty = StockDocumentStore::parseQuantity(text(row, ColQuantity), row, message);
-        if (!qty) {
-            if (badRow)
-                *badRow = row;
-            return std::nullopt;
-        }
-        out.append({text(row, ColArticle), text(row, ColSerial), text(row, ColComment), *qty});
-    }
+    QList<StockDraftLine> out;
+    for (int row = 0; row < rowCount(); ++row)
+        out.append({text(row, ColArticle), text(row, ColSerial), text(row, ColComment), text(row, ColQuantity), text(row, ColScale)});
     return out;
 }
 
-void StockLinesGrid::load(const QList<StockLine> &lines, const std::function<QString(const QString &)> &scaleOf)
+void StockLinesGrid::load(const QList<StockDraftLine> &lines)
 {
     setRowCount(0);
-    for (const StockLine &line : lines) {
-        const int row = appendEmptyRow();
-        setText(row, ColArticle, line.articleCode);
-        setText(row, ColSerial, line.serial);
-        setText(row, ColComment, line.comment);
-        setText(row, ColQuantity, QString::number(line.quantity));
-        setText(row, ColScale, scaleOf ? scaleOf(line.articleCode) : QString());
-    }
+    for (const StockDraftLine &line : lines)
+        show(appendEmptyRow(), line);
     if (rowCount() == 0)
         appendEmptyRow();
+}
+
+void StockLinesGrid::show(int row, const StockDraftLine &line)
+{
+    setText(row, ColArticle, line.articleCode);
+    setText(row, ColSerial, line.serial);
+    setText(row, ColComment, line.comment);
+    setText(row, ColQuantity, line.quantity);
+    setText(row, ColScale, line.scale);
 }
