@@ -3,6 +3,7 @@
 #include "common/ui/TextLimit.h"
 #include "shell/ui/RoleCheck.h"
 #include "AcquaintanceGrid.h"
+#include "GuarantorTableModel.h"
 #include "MasterGrid.h"
 #include "common/ui/AmountFieldFormat.h"
 #include "common/ui/AppLook.h"
@@ -39,6 +40,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -55,15 +57,7 @@ const QString kNo = QStringLiteral("خیر");
 
 const QString kBadCode = QStringLiteral("کدملی درج شده اشتباه می باشد. لطفاً اصلاح نمایید.");
 const QString kDuplicateCustomer = QStringLiteral("کدملی درج شده برای مشتری تکراری می باشد. لطفاً بررسی نمایید.");
-const QString kDuplicateSponsor = QStringLiteral("کدملی ضامن برای این مشتری تکراری می باشد. لطفاً بررسی نمایید.");
-const QString kNoCustomerCode = QStringLiteral("درج کدملی مشتری الزامی می باشد. لطفاً آن را درج نمایید.");
-const QString kNoSponsorCode = QStringLiteral("درج کدملی ضامن الزامی می باشد. لطفاً آن را درج نمایید.");
-const QString kBadSalary = CustomerStore::salaryMessage();
 const QString kNoKind = QStringLiteral("انتخاب نوع مدرک اجباری می باشد.");
-
-// Columns of the guarantor list after the 25 person columns.
-const int kSponsorTypeColumn = 25;
-const int kSponsorCustomerColumn = 26;
 
 QString cellText(const QTableWidget *grid, int row, int column)
 {
@@ -204,7 +198,6 @@ TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مش
     }
     // Watched from here on, so what was loaded does not count as a change.
     m_customerChanges = new ChangeTracker(tabCustomers);
-    m_customerChanges->ignore(sgHiddenReagent); // a guarantor shown takes its acquaintances out and back
     m_sponsorChanges = new ChangeTracker(tabSponsors);
     showPage(tabCustomers);
 }
@@ -370,21 +363,22 @@ QWidget *TfrmCustomers::buildCustomerPage()
     btnSponsors_View = MasterGrid::button(sponsorsBox, "btnSponsors_View", QStringLiteral("مشاهده ضامن ϼ"));
     btnSponsors_Delete = MasterGrid::button(sponsorsBox, "btnSponsors_Delete", QStringLiteral("حذف ضامن ϱ"));
     sl->addLayout(MasterGrid::buttonRow({btnSponsors_Add, btnSponsors_Edit, btnSponsors_View, btnSponsors_Delete}));
-    QStringList sponsorHeaders = {QStringLiteral("کدملی ضامن"), QStringLiteral("جنسیت"), QStringLiteral("نام"),
-                                  QStringLiteral("نام خانوادگی"), QStringLiteral("نام پدر"), QStringLiteral("تاریخ تولد"),
-                                  QStringLiteral("محل صدور"), QStringLiteral("شماره شناسنامه")};
-    for (int i = 1; i <= 3; ++i)
-        sponsorHeaders << QStringLiteral("تلفن ثابت %1").arg(i);
-    for (int i = 1; i <= 3; ++i)
-        sponsorHeaders << QStringLiteral("تلفن همراه %1").arg(i);
-    sponsorHeaders << QStringLiteral("آدرس ایمیل") << QStringLiteral("کدپستی سکونت") << QStringLiteral("آدرس سکونت")
-                   << QStringLiteral("نام محل کار") << QStringLiteral("تلفن محل کار") << QStringLiteral("دورنگار")
-                   << QStringLiteral("کدپستی محل کار") << QStringLiteral("آدرس محل کار") << QStringLiteral("درآمد ماهیانه")
-                   << QStringLiteral("مدت اشتغال") << QStringLiteral("شغل") << QStringLiteral("نوع")
-                   << QStringLiteral("کدملی مشتری ضامن");
-    sgSponsors = dataGrid(sponsorsBox, "sgSponsors", sponsorHeaders,
-                          {110, 60, 100, 100, 100, 0, 0, 110, 110, 110, 110, 110, 110, 110, 150, 0, 150, 100, 110, 110, 0, 150,
-                           0, 0, 0, 0, 0});
+    m_guarantors = new GuarantorTableModel(m_draft, this);
+    sgSponsors = new QTableView(sponsorsBox);
+    sgSponsors->setObjectName(QStringLiteral("sgSponsors"));
+    sgSponsors->setModel(m_guarantors);
+    for (int c = 0; c < m_guarantors->columnCount(); ++c) {
+        if (GuarantorTableModel::isHiddenColumn(c))
+            sgSponsors->setColumnHidden(c, true);
+        else
+            sgSponsors->setColumnWidth(c, GuarantorTableModel::columnWidth(c));
+    }
+    sgSponsors->verticalHeader()->setVisible(false);
+    sgSponsors->verticalHeader()->setDefaultSectionSize(25);
+    sgSponsors->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgSponsors->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgSponsors->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ApplyGridLookTo(sgSponsors, false);
     sgSponsors->horizontalHeader()->setFixedHeight(40);
     sgSponsors->horizontalHeader()->setStretchLastSection(false);
     sgSponsors->setMinimumHeight(130);
@@ -410,18 +404,6 @@ QWidget *TfrmCustomers::buildCustomerPage()
     sgCustomerReagent->setObjectName(QStringLiteral("sgCustomerReagent"));
     sgCustomerReagent->setMinimumHeight(110);
     rl->addWidget(sgCustomerReagent);
-
-    // The acquaintances of all guarantors, kept out of sight until a guarantor is shown.
-    QGroupBox *hiddenBox = group(inner, QStringLiteral("مشخصات آشنایان ضامن ها"));
-    hiddenBox->setObjectName(QStringLiteral("pnlHiddenReagent"));
-    auto *hl = new QVBoxLayout(hiddenBox);
-    sgHiddenReagent = dataGrid(hiddenBox, "sgHiddenReagent",
-                               {QStringLiteral("کدملی ضامن"), QStringLiteral("نام"), QStringLiteral("نام خانوادگی"),
-                                QStringLiteral("نسبت"), QStringLiteral("تلفن ثابت"), QStringLiteral("تلفن همراه")},
-                               {90, 130, 160, 100, 100, 100});
-    hl->addWidget(sgHiddenReagent);
-    hiddenBox->hide();
-    outer->addWidget(hiddenBox);
 
     btnCustomer_Save = MasterGrid::button(page, "btnCustomer_Save", QStringLiteral("ذخیره مشخصات"), QStringLiteral("✔"));
     btnCustomer_Close = MasterGrid::button(page, "btnCustomer_Close", QStringLiteral("بازگشت"));
@@ -627,10 +609,10 @@ void TfrmCustomers::setPersonReadOnly(PersonEditors &e, bool readOnly)
 void TfrmCustomers::clearCustomer()
 {
     clearPerson(customer);
-    resetToEmptyRow(sgSponsors);
+    m_draft = CustomerDraft();
+    m_guarantors->reload();
     sgCustomerReagent->reset();
     sgSponsorReagent->reset();
-    sgHiddenReagent->setRowCount(0);
     resetToEmptyRow(sgFiles);
     resetToEmptyRow(sgFiles1);
 }
@@ -645,11 +627,10 @@ void TfrmCustomers::loadCustomer()
         return;
     }
     m_loadedStamp = data.Stamp;
+    m_draft = CustomerDraft::fromData(data);
+    m_guarantors->reload();
     if (data.Found)
         writePerson(customer, data.Customer);
-    for (const PersonData &g : data.Guarantors)
-        setSponsorRow(sgSponsors->rowCount() - 1, g);
-    setHiddenReagents(data.GuarantorAcquaintances);
     sgCustomerReagent->setRows(data.Acquaintances);
     for (const DocumentData &d : data.Documents)
         appendDocument(sgFiles, d, data.Customer.Code.isEmpty() ? m_openedCode : data.Customer.Code);
@@ -669,58 +650,6 @@ void TfrmCustomers::makeReadOnly()
 
 // ---------------------------------------------------------------- grids
 
-
-PersonData TfrmCustomers::sponsorRow(int row) const
-{
-    PersonData p;
-    const auto &cols = PersonData::columns();
-    for (int c = 0; c < cols.size(); ++c)
-        p.*cols[c].field = cellText(sgSponsors, row, c);
-    return p;
-}
-
-// Writes a guarantor into a row; writing into the empty last row adds a new empty row after it.
-void TfrmCustomers::setSponsorRow(int row, const PersonData &p)
-{
-    const auto &cols = PersonData::columns();
-    for (int c = 0; c < cols.size(); ++c)
-        setCell(sgSponsors, row, c, p.*cols[c].field);
-    setCell(sgSponsors, row, kSponsorTypeColumn, QStringLiteral("SPONSOR"));
-    setCell(sgSponsors, row, kSponsorCustomerColumn, edtCUST_Code->text().trimmed());
-    if (row == sgSponsors->rowCount() - 1)
-        appendEmptyRow(sgSponsors);
-}
-
-QList<AcquaintanceData> TfrmCustomers::hiddenReagents() const
-{
-    QList<AcquaintanceData> rows;
-    for (int r = 0; r < sgHiddenReagent->rowCount(); ++r)
-        rows << AcquaintanceData{cellText(sgHiddenReagent, r, 0), cellText(sgHiddenReagent, r, 1),
-                                 cellText(sgHiddenReagent, r, 2), cellText(sgHiddenReagent, r, 3),
-                                 cellText(sgHiddenReagent, r, 4), cellText(sgHiddenReagent, r, 5)};
-    return rows;
-}
-
-QList<AcquaintanceData> TfrmCustomers::takeHiddenReagentsOf(const QString &sponsorCode)
-{
-    QList<AcquaintanceData> taken, kept;
-    for (const AcquaintanceData &a : hiddenReagents())
-        (CustomerStore::sameCode(a.Owner, sponsorCode) ? taken : kept) << a;
-    setHiddenReagents(kept);
-    return taken;
-}
-
-void TfrmCustomers::setHiddenReagents(const QList<AcquaintanceData> &rows)
-{
-    sgHiddenReagent->setRowCount(0);
-    for (const AcquaintanceData &a : rows) {
-        const int r = sgHiddenReagent->rowCount();
-        sgHiddenReagent->insertRow(r);
-        const QString values[6] = {a.Owner, a.Name, a.Family, a.Relation, a.Tel, a.Mobile};
-        for (int c = 0; c < 6; ++c)
-            setCell(sgHiddenReagent, r, c, values[c]);
-    }
-}
 
 QList<DocumentData> TfrmCustomers::documents(const QTableWidget *grid) const
 {
@@ -800,16 +729,6 @@ bool TfrmCustomers::checkCustomerCodeOnEnter()
     return true;
 }
 
-int TfrmCustomers::sponsorRowOf(const QString &code, int skipRow) const
-{
-    for (int r = 0; r < sgSponsors->rowCount(); ++r) {
-        const QString other = cellText(sgSponsors, r, 0).trimmed();
-        if (r != skipRow && !other.isEmpty() && CustomerStore::sameCode(other, code))
-            return r;
-    }
-    return -1;
-}
-
 bool TfrmCustomers::checkSponsorCodeOnEnter()
 {
     if (edtCUST_Code1->isReadOnly())
@@ -820,8 +739,8 @@ bool TfrmCustomers::checkSponsorCodeOnEnter()
         edtCUST_Code1->clear();
         return false;
     }
-    if (sponsorRowOf(code, Shared::BaseEditMode == emEdit ? m_sponsorRow : -1) >= 0) {
-        TvxMessageBox::tell(this, kWarning, maWarning, kDuplicateSponsor, kGotIt);
+    if (m_draft.guarantorIndexOf(code, Shared::BaseEditMode == emEdit ? m_sponsorRow : -1) >= 0) {
+        TvxMessageBox::tell(this, kWarning, maWarning, CustomerDraft::duplicateGuarantorMessage(), kGotIt);
         edtCUST_Code1->clear();
         return false;
     }
@@ -830,24 +749,26 @@ bool TfrmCustomers::checkSponsorCodeOnEnter()
 
 // ---------------------------------------------------------------- saving the customer
 
-CustomerData TfrmCustomers::collect() const
+void TfrmCustomers::collect()
 {
-    CustomerData data;
-    data.Customer = readPerson(customer);
-    for (int r = 0; r < sgSponsors->rowCount(); ++r) {
-        const PersonData p = sponsorRow(r);
-        if (!p.Code.trimmed().isEmpty())
-            data.Guarantors << p;
-    }
-    data.Acquaintances = sgCustomerReagent->rowsWithText();
-    data.GuarantorAcquaintances = hiddenReagents();
-    // A guarantor still open on its page keeps its acquaintances.
-    data.GuarantorAcquaintances << m_movedReagents;
+    m_draft.customer = readPerson(customer);
+    m_draft.acquaintances = sgCustomerReagent->rowsWithText();
+    m_draft.documents = documents(sgFiles);
     // Saved over what this editor loaded, unless another desk changed it since.
-    if (m_mode == emEdit && CustomerStore::sameCode(data.Customer.Code, m_openedCode))
-        data.Stamp = m_loadedStamp;
-    data.Documents = documents(sgFiles);
-    return data;
+    const bool sameCustomer = m_mode == emEdit && CustomerStore::sameCode(m_draft.customer.Code, m_openedCode);
+    m_draft.stamp = sameCustomer ? m_loadedStamp : QString();
+}
+
+void TfrmCustomers::showProblem(const CustomerDraft::Problem &problem, const PersonEditors &e)
+{
+    if (problem.missing)
+        TvxMessageBox::tell(this, kWarning, maWarning, problem.message, kGotItBang);
+    else
+        TvxMessageBox::warn(this, problem.message);
+    if (problem.field == CustomerDraft::Field::Code)
+        e.Code->setFocus();
+    else if (problem.field == CustomerDraft::Field::Salary)
+        e.WorkSalary->setFocus();
 }
 
 void TfrmCustomers::btnCustomer_SaveClick()
@@ -859,27 +780,13 @@ void TfrmCustomers::btnCustomer_SaveClick()
         closeScreen();
         return;
     }
-    const QString code = edtCUST_Code->text().trimmed();
-    if (code.isEmpty()) {
-        TvxMessageBox::tell(this, kWarning, maWarning, kNoCustomerCode, kGotItBang);
-        edtCUST_Code->setFocus();
+    collect();
+    if (const CustomerDraft::Problem problem = m_draft.saveProblem(); !problem.isNone()) {
+        showProblem(problem, customer);
         return;
     }
-    if (!CustomerStore::isNationalCode(code)) {
-        TvxMessageBox::warn(this, kBadCode);
-        edtCUST_Code->setFocus();
-        return;
-    }
-    if (!CustomerStore::isSalary(AmountFieldFormat::plain(customer.WorkSalary->text()))) {
-        TvxMessageBox::warn(this, kBadSalary);
-        customer.WorkSalary->setFocus();
-        return;
-    }
-    const CustomerData data = collect();
-    if (const QString problem = CustomerStore::problem(data); !problem.isEmpty()) {
-        TvxMessageBox::warn(this, problem);
-        return;
-    }
+    const CustomerData data = m_draft.toData();
+    const QString code = data.Customer.Code.trimmed();
     try {
         CustomerStore store(TDM::instance().db());
         // A new customer, or an edited one whose code now names another customer, would replace that
@@ -945,8 +852,8 @@ void TfrmCustomers::btnSponsors_ViewClick()
 
 int TfrmCustomers::currentSponsorRow() const
 {
-    const int row = sgSponsors->currentRow();
-    return row >= 0 && !cellText(sgSponsors, row, 0).trimmed().isEmpty() ? row : -1;
+    const int row = sgSponsors->currentIndex().row();
+    return row >= 0 && row < m_draft.guarantors().size() ? row : -1;
 }
 
 void TfrmCustomers::showSponsorPage(TEditMode mode)
@@ -954,16 +861,12 @@ void TfrmCustomers::showSponsorPage(TEditMode mode)
     Shared::BaseEditMode = mode;
     clearPerson(sponsor);
     sgSponsorReagent->reset();
-    m_movedReagents.clear();
-    m_sponsorRow = mode == emNew ? -1 : sgSponsors->currentRow();
-    if (mode != emNew) {
-        writePerson(sponsor, sponsorRow(m_sponsorRow));
-        const QString code = edtCUST_Code1->text().trimmed();
-        if (!code.isEmpty()) {
-            // This guarantor's acquaintances move from the store to the grid while it is shown.
-            m_movedReagents = takeHiddenReagentsOf(code);
-            sgSponsorReagent->setRows(m_movedReagents);
-        }
+    m_sponsorRow = mode == emNew ? -1 : currentSponsorRow();
+    if (m_sponsorRow >= 0) {
+        // The guarantor stays in the draft as it was until it is put back from this page.
+        const Guarantor &g = m_draft.guarantors()[m_sponsorRow];
+        writePerson(sponsor, g.person);
+        sgSponsorReagent->setRows(g.acquaintances);
     }
     const bool readOnly = mode == emView;
     setPersonReadOnly(sponsor, readOnly);
@@ -974,49 +877,18 @@ void TfrmCustomers::showSponsorPage(TEditMode mode)
     edtCUST_Code1->setFocus();
 }
 
-void TfrmCustomers::returnMovedReagents()
-{
-    QList<AcquaintanceData> rows = hiddenReagents();
-    rows << m_movedReagents;
-    setHiddenReagents(rows);
-    m_movedReagents.clear();
-}
-
 // Checks the guarantor and puts it into the list; false (page and typing kept) when refused.
 bool TfrmCustomers::putSponsorIntoList()
 {
-    const QString code = edtCUST_Code1->text().trimmed();
-    if (code.isEmpty()) {
-        TvxMessageBox::tell(this, kWarning, maWarning, kNoSponsorCode, kGotItBang);
-        edtCUST_Code1->setFocus();
-        return false;
-    }
-    if (!CustomerStore::isNationalCode(code)) {
-        TvxMessageBox::warn(this, kBadCode);
-        edtCUST_Code1->setFocus();
-        return false;
-    }
     const bool editing = Shared::BaseEditMode == emEdit && m_sponsorRow >= 0;
-    if (sponsorRowOf(code, editing ? m_sponsorRow : -1) >= 0) {
-        TvxMessageBox::warn(this, kDuplicateSponsor);
-        edtCUST_Code1->setFocus();
+    const int row = editing ? m_sponsorRow : int(m_draft.guarantors().size());
+    const CustomerDraft::Problem problem =
+        m_guarantors->put(readPerson(sponsor), sgSponsorReagent->rowsWithText(), editing ? m_sponsorRow : -1);
+    if (!problem.isNone()) {
+        showProblem(problem, sponsor);
         return false;
     }
-    if (!CustomerStore::isSalary(AmountFieldFormat::plain(sponsor.WorkSalary->text()))) {
-        TvxMessageBox::warn(this, kBadSalary);
-        sponsor.WorkSalary->setFocus();
-        return false;
-    }
-    const int row = editing ? m_sponsorRow : sgSponsors->rowCount() - 1;
-    setSponsorRow(row, readPerson(sponsor));
-    QList<AcquaintanceData> store = hiddenReagents();
-    for (AcquaintanceData a : sgSponsorReagent->rowsWithText()) {
-        a.Owner = code;
-        store << a;
-    }
-    setHiddenReagents(store);
-    m_movedReagents.clear();
-    sgSponsors->setCurrentCell(row, 0);
+    sgSponsors->setCurrentIndex(m_guarantors->index(row, 0));
     showPage(tabCustomers);
     return true;
 }
@@ -1036,8 +908,7 @@ void TfrmCustomers::btnSponsors_CloseClick()
         putSponsorIntoList();
         return;
     }
-    // Left without saving: the guarantor's acquaintances go back to the store as they were.
-    returnMovedReagents();
+    // Left without saving: the draft still holds the guarantor as it was.
     showPage(tabCustomers);
 }
 
@@ -1053,8 +924,7 @@ void TfrmCustomers::btnSponsors_DeleteClick()
                             kNo))
         return;
     // The guarantor's acquaintances go with it.
-    takeHiddenReagentsOf(cellText(sgSponsors, row, 0).trimmed());
-    sgSponsors->removeRow(row);
+    m_guarantors->remove(row);
 }
 
 // ---------------------------------------------------------------- documents
