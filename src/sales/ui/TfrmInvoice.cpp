@@ -113,23 +113,13 @@ QLabel *panelTitle(QWidget *parent, const QString &text)
 // An empty field counts as 0.
 std::optional<qint64> wholeNumber(const QString &shown)
 {
-    const QString plain = AmountFieldFormat::plain(shown);
-    if (plain.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 value = plain.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return InvoiceDraft::readWholeNumber(AmountFieldFormat::plain(shown));
 }
 
 // A quantity may have a fraction (metres, kilograms).
 std::optional<double> quantity(const QString &shown)
 {
-    const QString plain = AmountFieldFormat::plain(shown);
-    if (plain.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return InvoiceDraft::readQuantity(AmountFieldFormat::plain(shown));
 }
 
 QString shortestText(double value) { return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest); }
@@ -322,6 +312,7 @@ void TfrmInvoice::buildScreen()
     sgCheques->horizontalHeader()->setSectionResizeMode(ChequeAmount, QHeaderView::Fixed);
     sgCheques->horizontalHeader()->setStretchLastSection(false);
     sgCheques->setColumnWidth(ChequeAmount, chequeAmountWidth(sgCheques));
+    connect(sgCheques, &InvoiceEntryGrid::cellCommitted, this, [this](int row, int) { readCheque(row); });
     cv->addWidget(sgCheques);
     chequesRow->addWidget(cheques, 3);
 
@@ -476,16 +467,21 @@ void TfrmInvoice::LoadInvoice()
         cbbINSM_Pay_Mode->setCurrentIndex(cbbINSM_Pay_Mode->findText(receipt->payMode));
     }
 
+    m_draft = InvoiceDraft::fromRecord(*invoice);
     sgInvoiceData->setRowCount(0);
-    for (const InvoiceItem &item : invoice->items) {
+    for (int i = 0; i < invoice->items.size(); ++i) {
+        const InvoiceItem &item = invoice->items[i];
         const int row = sgInvoiceData->appendEmptyRow();
         sgInvoiceData->setText(row, ItemRow, QString::number(item.row));
         sgInvoiceData->setText(row, ItemCode, item.articleCode);
         LoadArticleIntoRow(row, item.articleCode);
-        sgInvoiceData->setText(row, ItemQuantity, shortestText(item.quantity));
         // The price sold at, not the article's price of today.
+        InvoiceDraft::Line &line = m_draft.lines[i];
+        line.quantity = item.quantity;
+        line.unitPrice = item.unitPrice;
+        sgInvoiceData->setText(row, ItemQuantity, shortestText(item.quantity));
         sgInvoiceData->setText(row, ItemPrice, QString::number(item.unitPrice));
-        const std::optional<qint64> total = item.lineTotal();
+        const std::optional<qint64> total = line.total();
         sgInvoiceData->setText(row, ItemTotal, total ? QString::number(*total) : QString());
     }
     if (sgInvoiceData->rowCount() == 0)
@@ -508,7 +504,7 @@ void TfrmInvoice::LoadInvoice()
         sgCheques->appendEmptyRow();
 
     sgFiles->setRowCount(0);
-    for (const InvoiceFile &f : invoice->files) {
+    for (const InvoiceFile &f : m_draft.files) {
         const int row = appendFileRow();
         setFileCell(row, FileId, QString::number(f.id));
         setFileCell(row, FileType, QStringLiteral("چک"));
@@ -561,46 +557,64 @@ void TfrmInvoice::LoadArticleIntoRow(int row, const QString &code)
         sgInvoiceData->setText(row, ItemName, a->name.trimmed());
         sgInvoiceData->setText(row, ItemScale, a->scale.trimmed());
         sgInvoiceData->setText(row, ItemPrice, shortestText(a->fee));
+        InvoiceDraft::Line &line = readLine(row);
+        line.articleName = a->name.trimmed();
+        line.scale = a->scale.trimmed();
         sgInvoiceData->setCurrentCell(row, ItemQuantity);
     } catch (const DbError &e) {
         ShowDbError(this, e);
     }
 }
 
+InvoiceDraft::Line &TfrmInvoice::readLine(int row)
+{
+    while (m_draft.lines.size() <= row)
+        m_draft.lines.append(InvoiceDraft::Line{});
+    InvoiceDraft::Line &line = m_draft.lines[row];
+    line.articleCode = sgInvoiceData->text(row, ItemCode);
+    line.articleName = sgInvoiceData->text(row, ItemName);
+    line.scale = sgInvoiceData->text(row, ItemScale);
+    line.quantity = quantity(sgInvoiceData->text(row, ItemQuantity));
+    line.unitPrice = wholeNumber(sgInvoiceData->text(row, ItemPrice));
+    return line;
+}
+
+void TfrmInvoice::readCheque(int row)
+{
+    while (m_draft.cheques.size() <= row)
+        m_draft.cheques.append(InvoiceDraft::Cheque{});
+    m_draft.cheques[row] = {sgCheques->text(row, ChequeBank), sgCheques->text(row, ChequeBranch),
+                            sgCheques->text(row, ChequeAccount), sgCheques->text(row, ChequeNumber),
+                            wholeNumber(sgCheques->text(row, ChequeAmount))};
+}
+
 void TfrmInvoice::itemCommitted(int row, int column)
 {
+    const InvoiceDraft::Line &line = readLine(row);
     if (column == ItemCode) {
         pickArticle(row);
         return; // the picked article fills the row; its total follows the next commit
     }
-    const QString q = sgInvoiceData->text(row, ItemQuantity), p = sgInvoiceData->text(row, ItemPrice);
-    if (!q.isEmpty() && !p.isEmpty()) {
-        const std::optional<double> qty = quantity(q);
-        const std::optional<qint64> price = wholeNumber(p);
-        std::optional<qint64> total;
-        if (qty && price)
-            total = InvoiceItem{0, QString(), *qty, *price}.lineTotal();
-        // A quantity or price that is not a number leaves no total; saving names the row.
-        sgInvoiceData->setText(row, ItemTotal, total ? QString::number(*total) : QString());
-    }
+    // A quantity or price that is not a number leaves no total; saving names the row.
+    const std::optional<qint64> total = line.total();
+    sgInvoiceData->setText(row, ItemTotal, total ? QString::number(*total) : QString());
     RecalcInvoiceTotal();
 }
 
 void TfrmInvoice::RecalcInvoiceTotal()
 {
-    MoneyBounds::Sum sum;
-    for (int r = 0; r < sgInvoiceData->rowCount(); ++r) {
-        // An empty or unreadable cell adds nothing; the save names its row.
-        if (const std::optional<qint64> line = wholeNumber(sgInvoiceData->text(r, ItemTotal)))
-            sum += *line;
-    }
-    // A sum that wraps or passes the bound is never shown as a figure: the save refuses it by name.
-    if (!sum.value() || *sum.value() > MoneyBounds::kMaxAmount) {
+    // A line without a total adds nothing here (the save names its row); a sum that wraps or passes
+    // the bound is never shown as a figure: the save refuses it by name.
+    InvoiceDraft readable;
+    for (const InvoiceDraft::Line &line : m_draft.lines)
+        if (line.total())
+            readable.lines << line;
+    if (const std::optional<qint64> sum = readable.itemsTotal()) {
+        edtINVL_Total_Price->setText(QString::number(*sum));
+        edtTotalWords->setText(NumberToWords(QString::number(*sum)).trimmed() + QStringLiteral(" ریال"));
+    } else {
         edtINVL_Total_Price->clear();
         edtTotalWords->setText(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل")));
-    } else {
-        edtINVL_Total_Price->setText(QString::number(*sum.value()));
-        edtTotalWords->setText(NumberToWords(QString::number(*sum.value())).trimmed() + QStringLiteral(" ریال"));
     }
     edtTotalWords->setCursorPosition(0);
 }
@@ -665,12 +679,6 @@ int TfrmInvoice::appendFileRow()
     return row;
 }
 
-QString TfrmInvoice::fileCell(int row, int column) const
-{
-    const QTableWidgetItem *it = sgFiles->item(row, column);
-    return it ? it->text().trimmed() : QString();
-}
-
 void TfrmInvoice::setFileCell(int row, int column, const QString &text)
 {
     if (!sgFiles->item(row, column))
@@ -689,10 +697,10 @@ void TfrmInvoice::btnFiles_AddClick()
 
 void TfrmInvoice::addFile(const QString &path)
 {
-    if (sgFiles->rowCount() == 0 || !fileCell(sgFiles->rowCount() - 1, FileType).isEmpty())
-        appendFileRow();
-    const int row = sgFiles->rowCount() - 1;
     const QFileInfo info(path);
+    const int row = m_draft.addFile(info.fileName(), QDir::toNativeSeparators(info.absoluteFilePath()));
+    while (sgFiles->rowCount() <= row)
+        appendFileRow();
     setFileCell(row, FileId, QString::number(row + 1));
     setFileCell(row, FileType, QStringLiteral("CHEQUE"));
     setFileCell(row, FileName, info.fileName());
@@ -706,12 +714,13 @@ void TfrmInvoice::btnFiles_DeleteClick()
     if (m_mode == emView)
         return;
     const int row = sgFiles->currentRow();
-    if (row < 0 || fileCell(row, FileId).isEmpty())
+    if (row < 0 || row >= m_draft.files.size())
         return;
     if (!TvxMessageBox::ask(this, kWarning, maWarning,
                             QStringLiteral("در صورت حذف چک، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"),
                             QStringLiteral("بله"), QStringLiteral("خیر")))
         return;
+    m_draft.removeFile(row);
     sgFiles->removeRow(row);
     if (sgFiles->rowCount() == 0)
         appendFileRow();
@@ -720,7 +729,7 @@ void TfrmInvoice::btnFiles_DeleteClick()
 void TfrmInvoice::btnFiles_ViewClick()
 {
     const int row = sgFiles->currentRow();
-    const QString path = row < 0 ? QString() : fileCell(row, FilePath);
+    const QString path = row >= 0 && row < m_draft.files.size() ? m_draft.files[row].path : QString();
     AttachedFileOpener::open(this, path);
 }
 
@@ -743,56 +752,30 @@ std::optional<InvoiceRecord> TfrmInvoice::collect()
     r.startDate = dtpINVL_Start_Date->dateText();
     r.printCheques = chkINVL_Cheque_Print->isChecked();
 
-    const struct {
-        QLineEdit *edit;
-        QString name;
-    } numbers[] = {{edtINVL_Total_Price, QStringLiteral("جمع مبلغ کل")},
-                   {edtINVL_Pay_Fee, QStringLiteral("مبلغ پیش پرداخت")},
-                   {edtINVL_INSM_Num, QStringLiteral("تعداد اقساط")},
-                   {edtINVL_INSM_Fee, QStringLiteral("مبلغ قسط")},
-                   {edtINVL_Pay_Day, QStringLiteral("روز پرداخت اقساط")}};
-    qint64 values[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        const std::optional<qint64> v = wholeNumber(numbers[i].edit->text());
-        if (!v || ((i == 2 || i == 4) && (*v > INT_MAX || *v < INT_MIN)))
-            return refuse(QStringLiteral("%1 باید عدد صحیح باشد. لطفاً اصلاح نمایید.").arg(numbers[i].name), numbers[i].edit);
-        // The field that passes a bound is named, rather than the save's general refusal.
-        if (i == 2 && !MoneyBounds::isInstallmentCount(*v))
-            return refuse(MoneyBounds::installmentCountMessage(), numbers[i].edit);
-        if (i != 2 && i != 4 && *v > MoneyBounds::kMaxAmount)
-            return refuse(MoneyBounds::amountMessage(numbers[i].name), numbers[i].edit);
-        values[i] = *v;
-    }
-    r.total = values[0];
-    r.prepayment = values[1];
-    r.installmentCount = int(values[2]);
-    r.installmentFee = values[3];
-    r.payDay = int(values[4]);
-
-    for (int row = 0; row < sgInvoiceData->rowCount(); ++row) {
-        const std::optional<double> qty = quantity(sgInvoiceData->text(row, ItemQuantity));
-        const std::optional<qint64> price = wholeNumber(sgInvoiceData->text(row, ItemPrice));
-        if (!qty || !price) {
-            sgInvoiceData->setCurrentCell(row, qty ? ItemPrice : ItemQuantity);
-            return refuse(QStringLiteral("تعداد یا فی کالای ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(row + 1),
-                          sgInvoiceData);
+    // The terms are read from their fields now; goods, cheques and files are in the draft already.
+    m_draft.terms = {wholeNumber(edtINVL_Total_Price->text()), wholeNumber(edtINVL_Pay_Fee->text()),
+                     wholeNumber(edtINVL_INSM_Num->text()), wholeNumber(edtINVL_INSM_Fee->text()),
+                     wholeNumber(edtINVL_Pay_Day->text())};
+    if (const InvoiceDraft::Problem problem = m_draft.problem(); !problem.isNone()) {
+        using F = InvoiceDraft::Field;
+        switch (problem.field) {
+        case F::Total: return refuse(problem.message, edtINVL_Total_Price);
+        case F::Prepayment: return refuse(problem.message, edtINVL_Pay_Fee);
+        case F::InstallmentCount: return refuse(problem.message, edtINVL_INSM_Num);
+        case F::InstallmentFee: return refuse(problem.message, edtINVL_INSM_Fee);
+        case F::PayDay: return refuse(problem.message, edtINVL_Pay_Day);
+        case F::LineQuantity:
+        case F::LinePrice:
+            sgInvoiceData->setCurrentCell(problem.row, problem.field == F::LinePrice ? ItemPrice : ItemQuantity);
+            return refuse(problem.message, sgInvoiceData);
+        case F::Lines: return refuse(problem.message, sgInvoiceData);
+        case F::ChequeAmount:
+            sgCheques->setCurrentCell(problem.row, ChequeAmount);
+            return refuse(problem.message, sgCheques);
+        case F::None: return refuse(problem.message, nullptr);
         }
-        r.items << InvoiceItem{row + 1, sgInvoiceData->text(row, ItemCode), *qty, *price};
     }
-    if (const std::optional<qint64> sum = r.itemsTotal(); !sum || *sum > MoneyBounds::kMaxAmount)
-        return refuse(MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل")), sgInvoiceData);
-    for (int row = 0; row < sgCheques->rowCount(); ++row) {
-        const std::optional<qint64> amount = wholeNumber(sgCheques->text(row, 4));
-        if (!amount) {
-            sgCheques->setCurrentCell(row, 4);
-            return refuse(QStringLiteral("مبلغ چک ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(row + 1), sgCheques);
-        }
-        r.cheques << InvoiceCheque{row + 1, sgCheques->text(row, 0), sgCheques->text(row, 1), sgCheques->text(row, 2),
-                                   sgCheques->text(row, 3), *amount};
-    }
-    for (int row = 0; row < sgFiles->rowCount(); ++row)
-        if (!fileCell(row, FileId).isEmpty())
-            r.files << InvoiceFile{row + 1, fileCell(row, FileName), fileCell(row, FilePath)};
+    m_draft.fillRecord(r);
     // A way of payment chosen in the prepayment panel says the prepayment was received at the
     // sale; the schedule then records it as its first payment.
     if (cbbINSM_Pay_Mode->currentIndex() >= 0)
