@@ -1,6 +1,7 @@
 #pragma once
 #include "common/ui/ScreenFrame.h"
 #include "data/SharedValues.h"
+#include "PersonForm.h"
 #include "masterdata/CustomerDraft.h"
 
 #include <QList>
@@ -29,17 +30,7 @@ public:
     explicit TfrmCustomers(QWidget *parent = nullptr);
 
     // The controls of a person's data (the customer's, or the guarantor's with a trailing 1).
-    struct PersonEditors {
-        QLineEdit *Code = nullptr, *Name = nullptr, *Family = nullptr, *Father = nullptr, *BirthCity = nullptr,
-                  *ID = nullptr, *Tel1 = nullptr, *Tel2 = nullptr, *Tel3 = nullptr, *Mobile1 = nullptr,
-                  *Mobile2 = nullptr, *Mobile3 = nullptr, *Email = nullptr, *HomePost = nullptr, *WorkName = nullptr,
-                  *WorkTel = nullptr, *WorkFax = nullptr, *WorkPost = nullptr, *WorkSalary = nullptr,
-                  *WorkTime = nullptr, *Work = nullptr;
-        QComboBox *Sex = nullptr;
-        JalaliDateEdit *BirthdayPicker = nullptr; // customer
-        QLineEdit *BirthdayText = nullptr;        // guarantor: plain text, stored as typed
-        QPlainTextEdit *HomeAddress = nullptr, *WorkAddress = nullptr;
-    };
+    using PersonEditors = PersonForm;
 
     TEditMode mode() const { return m_mode; }
 
@@ -110,18 +101,11 @@ private:
     QWidget *buildCustomerPage();
     QWidget *buildSponsorPage();
     QWidget *buildFilesPage();
-    QWidget *buildPersonForm(QWidget *parent, PersonEditors &e, bool guarantor);
-    QGroupBox *buildPersonBox(QWidget *parent, PersonEditors &e, bool guarantor);
     void showPage(QWidget *page);
     void loadCustomer();
     // Every field and list empty, as for a new customer.
     void clearCustomer();
     void makeReadOnly();
-
-    static PersonData readPerson(const PersonEditors &e);
-    static void writePerson(PersonEditors &e, const PersonData &p);
-    static void clearPerson(PersonEditors &e);
-    static void setPersonReadOnly(PersonEditors &e, bool readOnly);
 
     // Enter in the code fields.
     bool checkCustomerCodeOnEnter();
