@@ -98,6 +98,10 @@ protected:
 
 private:
     void buildScreen();
+    // A whole number or a quantity typed into a field or a cell (separators and Persian digits
+    // allowed; empty is 0); nullopt when it is not one.
+    static std::optional<qint64> wholeNumber(const QString &shown);
+    static std::optional<double> quantity(const QString &shown);
     void setViewOnly(bool viewOnly);
     void itemCommitted(int row, int column);
     // Reads the committed row of a grid into the draft, once.
