@@ -59,12 +59,6 @@ const QString kBadCode = QStringLiteral("کدملی درج شده اشتباه �
 const QString kDuplicateCustomer = QStringLiteral("کدملی درج شده برای مشتری تکراری می باشد. لطفاً بررسی نمایید.");
 const QString kNoKind = QStringLiteral("انتخاب نوع مدرک اجباری می باشد.");
 
-QString cellText(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *it = grid->item(row, column);
-    return it ? it->text() : QString();
-}
-
 void setCell(QTableWidget *grid, int row, int column, const QString &text)
 {
     QTableWidgetItem *it = grid->item(row, column);
@@ -94,14 +88,6 @@ QChar asciiDigit(QChar c)
         return QChar(u'0' + (u - 0x0660));
     return QChar();
 }
-
-// A list that holds only the empty row into which the next entry is written.
-void resetToEmptyRow(QTableWidget *grid)
-{
-    grid->setRowCount(0);
-    appendEmptyRow(grid);
-}
-
 } // namespace
 
 QStringList TfrmCustomers::documentKinds()
@@ -171,8 +157,9 @@ void TfrmCustomers::clearCustomer()
     m_guarantors->reload();
     sgCustomerReagent->reset();
     sgSponsorReagent->reset();
-    resetToEmptyRow(sgFiles);
-    resetToEmptyRow(sgFiles1);
+    m_pendingDocuments.clear();
+    showDocuments(sgFiles, m_draft.documents);
+    showDocuments(sgFiles1, m_pendingDocuments);
 }
 
 void TfrmCustomers::loadCustomer()
@@ -190,8 +177,7 @@ void TfrmCustomers::loadCustomer()
     if (data.Found)
         customer.write(data.Customer);
     sgCustomerReagent->setRows(data.Acquaintances);
-    for (const DocumentData &d : data.Documents)
-        appendDocument(sgFiles, d, data.Customer.Code.isEmpty() ? m_openedCode : data.Customer.Code);
+    showDocuments(sgFiles, m_draft.documents);
 }
 
 void TfrmCustomers::makeReadOnly()
@@ -209,25 +195,18 @@ void TfrmCustomers::makeReadOnly()
 // ---------------------------------------------------------------- grids
 
 
-QList<DocumentData> TfrmCustomers::documents(const QTableWidget *grid) const
+// The list shows number, kind and file name, and one empty row under them; where the file is stays
+// with the document.
+void TfrmCustomers::showDocuments(QTableWidget *grid, const QList<DocumentData> &rows)
 {
-    QList<DocumentData> rows;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (!cellText(grid, r, 0).trimmed().isEmpty())
-            rows << DocumentData{cellText(grid, r, 0), cellText(grid, r, 1), cellText(grid, r, 2), cellText(grid, r, 3)};
-    return rows;
-}
-
-// Writes into the empty last row (numbered by its position unless the document has a number) and adds
-// a new empty row.
-void TfrmCustomers::appendDocument(QTableWidget *grid, const DocumentData &d, const QString &ownerCode)
-{
-    const int row = grid->rowCount() - 1;
-    setCell(grid, row, 0, d.Id.isEmpty() ? QString::number(row + 1) : d.Id);
-    setCell(grid, row, 1, d.Type);
-    setCell(grid, row, 2, d.FileName);
-    setCell(grid, row, 3, d.Path);
-    setCell(grid, row, 4, ownerCode);
+    grid->setRowCount(0);
+    for (const DocumentData &d : rows) {
+        const int row = grid->rowCount();
+        appendEmptyRow(grid);
+        setCell(grid, row, 0, d.Id);
+        setCell(grid, row, 1, d.Type);
+        setCell(grid, row, 2, d.FileName);
+    }
     appendEmptyRow(grid);
 }
 
@@ -311,7 +290,6 @@ void TfrmCustomers::collect()
 {
     m_draft.customer = customer.read();
     m_draft.acquaintances = sgCustomerReagent->rowsWithText();
-    m_draft.documents = documents(sgFiles);
     // Saved over what this editor loaded, unless another desk changed it since.
     const bool sameCustomer = m_mode == emEdit && CustomerStore::sameCode(m_draft.customer.Code, m_openedCode);
     m_draft.stamp = sameCustomer ? m_loadedStamp : QString();
@@ -522,8 +500,9 @@ void TfrmCustomers::btnFiles_Add1Click()
         TvxMessageBox::tell(this, kWarning, maWarning, kNoKind, kGotItBang);
         return;
     }
-    const DocumentData d{QString(), cbbFILE_Type->currentText(), edtFILE_Name->text(), edtFILE_Path->text()};
-    appendDocument(sgFiles1, d, edtCUST_Code->text());
+    m_pendingDocuments << DocumentData{QString::number(m_pendingDocuments.size() + 1), cbbFILE_Type->currentText(),
+                                       edtFILE_Name->text(), edtFILE_Path->text()};
+    showDocuments(sgFiles1, m_pendingDocuments);
     // Emptied at once, so one pick is added once.
     cbbFILE_Type->setCurrentIndex(-1);
     edtFILE_Name->clear();
@@ -533,14 +512,15 @@ void TfrmCustomers::btnFiles_Add1Click()
 
 void TfrmCustomers::btnFiles_SaveClick()
 {
-    for (int r = 0; r < sgFiles1->rowCount(); ++r) {
-        if (cellText(sgFiles1, r, 1).trimmed().isEmpty())
-            continue;
-        appendDocument(sgFiles, {QString(), cellText(sgFiles1, r, 1), cellText(sgFiles1, r, 2), cellText(sgFiles1, r, 3)},
-                       cellText(sgFiles1, r, 4));
+    // A document put into the customer's list is numbered by its place there.
+    for (DocumentData d : std::as_const(m_pendingDocuments)) {
+        d.Id = QString::number(m_draft.documents.size() + 1);
+        m_draft.documents << d;
     }
+    showDocuments(sgFiles, m_draft.documents);
     // Rows once put into the customer's list leave the page's list, so they are never copied twice.
-    resetToEmptyRow(sgFiles1);
+    m_pendingDocuments.clear();
+    showDocuments(sgFiles1, m_pendingDocuments);
     showPage(tabCustomers);
 }
 
@@ -551,21 +531,22 @@ void TfrmCustomers::btnFiles_DeleteClick()
     if (m_mode == emView)
         return;
     const int row = sgFiles->currentRow();
-    if (row < 0 || cellText(sgFiles, row, 0).trimmed().isEmpty())
+    if (row < 0 || row >= m_draft.documents.size())
         return;
     if (!TvxMessageBox::ask(this, kWarning, maWarning,
                             QStringLiteral("در صورت حذف فایل، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"), kYes,
                             kNo))
         return;
+    m_draft.documents.removeAt(row);
     sgFiles->removeRow(row);
 }
 
 void TfrmCustomers::btnFiles_ViewClick()
 {
     const int row = sgFiles->currentRow();
-    if (row < 0)
+    if (row < 0 || row >= m_draft.documents.size())
         return;
-    const QString path = cellText(sgFiles, row, 3).trimmed();
+    const QString path = m_draft.documents[row].Path.trimmed();
     if (path.isEmpty())
         return;
     AttachedFileOpener::open(this, path);

@@ -114,8 +114,7 @@ private:
     void showSponsorPage(TEditMode mode);
     // The current row of the guarantor list when it holds a guarantor; -1 otherwise.
     int currentSponsorRow() const;
-    QList<DocumentData> documents(const QTableWidget *grid) const;
-    void appendDocument(QTableWidget *grid, const DocumentData &d, const QString &ownerCode);
+    void showDocuments(QTableWidget *grid, const QList<DocumentData> &rows);
     // The draft with the customer page's fields read into it.
     void collect();
     void showProblem(const CustomerDraft::Problem &problem, const PersonEditors &e);
@@ -124,6 +123,7 @@ private:
     QString m_openedCode;
     QString m_loadedStamp; // of the stored customer as loaded (CustomerStore::stamp)
     CustomerDraft m_draft;
+    QList<DocumentData> m_pendingDocuments; // chosen on the documents page, not yet put into the list
     GuarantorTableModel *m_guarantors = nullptr;
     int m_sponsorRow = -1; // the guarantor being edited on the guarantor page
     QString m_lastFolder;
