@@ -112,6 +112,8 @@ QWidget *TfrmCustomers::buildCustomerPage()
     sgSponsors->setSelectionMode(QAbstractItemView::SingleSelection);
     sgSponsors->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ApplyGridLookTo(sgSponsors, false);
+    // Shown in the order they were put in: a row is the guarantor's place in the draft.
+    sgSponsors->setSortingEnabled(false);
     sgSponsors->horizontalHeader()->setFixedHeight(40);
     sgSponsors->horizontalHeader()->setStretchLastSection(false);
     sgSponsors->setMinimumHeight(130);
