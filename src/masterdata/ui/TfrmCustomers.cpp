@@ -276,7 +276,7 @@ bool TfrmCustomers::checkSponsorCodeOnEnter()
         edtCUST_Code1->clear();
         return false;
     }
-    if (m_draft.guarantorIndexOf(code, Shared::BaseEditMode == emEdit ? m_sponsorRow : -1) >= 0) {
+    if (m_draft.guarantorIndexOf(code, m_sponsorMode == emEdit ? m_sponsorRow : -1) >= 0) {
         TvxMessageBox::tell(this, kWarning, maWarning, CustomerDraft::duplicateGuarantorMessage(), kGotIt);
         edtCUST_Code1->clear();
         return false;
@@ -394,7 +394,7 @@ int TfrmCustomers::currentSponsorRow() const
 
 void TfrmCustomers::showSponsorPage(TEditMode mode)
 {
-    Shared::BaseEditMode = mode;
+    m_sponsorMode = mode;
     sponsor.clear();
     sgSponsorReagent->reset();
     m_sponsorRow = mode == emNew ? -1 : currentSponsorRow();
@@ -416,7 +416,7 @@ void TfrmCustomers::showSponsorPage(TEditMode mode)
 // Checks the guarantor and puts it into the list; false (page and typing kept) when refused.
 bool TfrmCustomers::putSponsorIntoList()
 {
-    const bool editing = Shared::BaseEditMode == emEdit && m_sponsorRow >= 0;
+    const bool editing = m_sponsorMode == emEdit && m_sponsorRow >= 0;
     const int row = editing ? m_sponsorRow : int(m_draft.guarantors().size());
     const CustomerDraft::Problem problem =
         m_guarantors->put(sponsor.read(), sgSponsorReagent->rowsWithText(), editing ? m_sponsorRow : -1);
@@ -431,14 +431,14 @@ bool TfrmCustomers::putSponsorIntoList()
 
 void TfrmCustomers::btnSponsors_SaveClick()
 {
-    if (Shared::BaseEditMode == emView)
+    if (m_sponsorMode == emView)
         return;
     putSponsorIntoList();
 }
 
 void TfrmCustomers::btnSponsors_CloseClick()
 {
-    if (Shared::BaseEditMode != emView && m_sponsorChanges->isChanged() &&
+    if (m_sponsorMode != emView && m_sponsorChanges->isChanged() &&
         TvxMessageBox::ask(this, kWarning, maWarning, QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟"),
                            kYes, kNo)) {
         putSponsorIntoList();
@@ -469,7 +469,6 @@ void TfrmCustomers::btnFiles_AddClick()
 {
     if (m_mode == emView)
         return;
-    Shared::BaseEditMode = emNew;
     cbbFILE_Type->setCurrentIndex(-1);
     edtFILE_Name->clear();
     edtFILE_Path->clear();

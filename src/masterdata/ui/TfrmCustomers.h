@@ -125,7 +125,8 @@ private:
     CustomerDraft m_draft;
     QList<DocumentData> m_pendingDocuments; // chosen on the documents page, not yet put into the list
     GuarantorTableModel *m_guarantors = nullptr;
-    int m_sponsorRow = -1; // the guarantor being edited on the guarantor page
+    int m_sponsorRow = -1;          // the guarantor being edited on the guarantor page
+    TEditMode m_sponsorMode = emNew; // how the guarantor page was opened
     QString m_lastFolder;
     ChangeTracker *m_customerChanges = nullptr; // the customer page with its lists
     ChangeTracker *m_sponsorChanges = nullptr;  // the guarantor page, since the guarantor was shown
