@@ -21,8 +21,8 @@ class QTableWidget;
 class TvxButton;
 
 // The customer editor: one customer with its guarantors, acquaintances and documents on three
-// pages whose tab strip is hidden. Everything stays in the screen until the customer is saved;
-// the save writes it all at once and closes the editor.
+// pages whose tab strip is hidden. What is put into its lists is held in a CustomerDraft, which
+// decides what may be kept and saved; the save writes it all at once and closes the editor.
 class TfrmCustomers : public ScreenFrame
 {
     Q_OBJECT
