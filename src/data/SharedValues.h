@@ -31,7 +31,6 @@ inline int PickerListKind = 0;
 // Keys chosen in a list or the picker, read by the screen that opens next.
 inline QString SelectedCustomerCode;
 inline QString SelectedArticleCode;
-inline QString SelectedStockArticleCode;
 inline QString SelectedInvoiceNo;
 inline QString SelectedStockDocNo;
 

@@ -388,8 +388,7 @@ private slots:
         auto *picker = qobject_cast<TList *>(s.main.frame(QStringLiteral("List")));
         QVERIFY(picker);
         QCOMPARE(picker->kind(), int(TList::CustomerDeliveries));
-        QCOMPARE(Shared::PickerListKind, 4);
-        QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("1111111111"));
+        QCOMPARE(picker->request().SelectedCustomerCode, QStringLiteral("1111111111"));
         QCOMPARE(picker->lblListCaption->text(), QStringLiteral("Ѻ کالاهای تحویلی به مشتری"));
 
         Shared::SelectedCustomerCode.clear();

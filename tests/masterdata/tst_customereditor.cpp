@@ -54,8 +54,21 @@ void click(QWidget *s, const QString &name)
 }
 QString cell(QWidget *s, const QString &grid, int row, int column)
 {
-    const QTableWidgetItem *it = child<QTableWidget>(s, grid)->item(row, column);
-    return it ? it->text() : QString();
+    return child<QAbstractItemView>(s, grid)->model()->index(row, column).data().toString();
+}
+int rows(QWidget *s, const QString &grid) { return child<QAbstractItemView>(s, grid)->model()->rowCount(); }
+void select(QWidget *s, const QString &grid, int row)
+{
+    auto *view = child<QAbstractItemView>(s, grid);
+    view->setCurrentIndex(view->model()->index(row, 0));
+}
+// "owner:name" of each acquaintance the editor holds for the guarantor at that index.
+QStringList guarantorAcquaintances(const TfrmCustomers *f, int guarantor)
+{
+    QStringList out;
+    for (const AcquaintanceData &a : f->draft().guarantors().at(guarantor).acquaintances)
+        out << a.Owner + QLatin1Char(':') + a.Name;
+    return out;
 }
 void typeCells(QWidget *s, const QString &grid, int row, const QStringList &texts)
 {
@@ -202,13 +215,15 @@ void TestCustomerEditor::newCustomerWithEverything()
     type(f, QStringLiteral("edtCUST_Code1"), QStringLiteral("0550123458"));
     type(f, QStringLiteral("edtCUST_Name1"), QStringLiteral("رضا"));
     click(f, QStringLiteral("btnSponsors_Save"));
-    auto *sponsors = child<QTableWidget>(f, QStringLiteral("sgSponsors"));
+    auto *sponsors = child<QAbstractItemView>(f, QStringLiteral("sgSponsors"));
     // The list of guarantors names its code column for them, not for the customer.
-    QCOMPARE(sponsors->horizontalHeaderItem(0)->text(), QStringLiteral("کدملی ضامن"));
-    QCOMPARE(sponsors->rowCount(), 3);
+    QCOMPARE(sponsors->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("کدملی ضامن"));
+    QCOMPARE(rows(f, QStringLiteral("sgSponsors")), 3);
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 0, 0), QStringLiteral("1234567891"));
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 1, 0), QStringLiteral("0550123458"));
-    QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 1, 25), QStringLiteral("SPONSOR"));
+    // Each guarantor holds the acquaintances typed on its page, owned by its code.
+    QCOMPARE(guarantorAcquaintances(f, 0), (QStringList{QStringLiteral("1234567891:مینا"), QStringLiteral("1234567891:")}));
+    QVERIFY(guarantorAcquaintances(f, 1).isEmpty());
     QVERIFY(cell(f, QStringLiteral("sgSponsors"), 2, 0).isEmpty());
 
     // The customer's own acquaintances.
@@ -292,37 +307,36 @@ void TestCustomerEditor::editLoadsAndSavesChanges()
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 1, 2), QStringLiteral("ضامن دو"));
     QCOMPARE(cell(f, QStringLiteral("sgCustomerReagent"), 1, 1), QStringLiteral("آشنا دو"));
     QCOMPARE(cell(f, QStringLiteral("sgFiles"), 1, 2), QStringLiteral("b.pdf"));
-    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgHiddenReagent"))->rowCount(), 2);
+    const QStringList storedOfFirst = {QStringLiteral("1234567891:الف ضامن"), QStringLiteral("1234567891:ب ضامن")};
+    QCOMPARE(guarantorAcquaintances(f, 0), storedOfFirst);
 
     // Enter on its own code is no duplicate.
     QTest::keyClick(edit(f, QStringLiteral("edtCUST_Code")), Qt::Key_Return);
     QCOMPARE(answerer.messages.size(), 0);
 
     // Edit the first guarantor: its acquaintances come to the page, and go back with it in place.
-    auto *sponsors = child<QTableWidget>(f, QStringLiteral("sgSponsors"));
-    sponsors->setCurrentCell(0, 0);
+    select(f, QStringLiteral("sgSponsors"), 0);
     click(f, QStringLiteral("btnSponsors_Edit"));
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Name1"))->text(), QStringLiteral("ضامن یک"));
     QCOMPARE(cell(f, QStringLiteral("sgSponsorReagent"), 1, 1), QStringLiteral("ب ضامن"));
-    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgHiddenReagent"))->rowCount(), 0);
     // Enter on its own code is no duplicate either.
     QTest::keyClick(edit(f, QStringLiteral("edtCUST_Code1")), Qt::Key_Return);
     QCOMPARE(answerer.messages.size(), 0);
     type(f, QStringLiteral("edtCUST_Name1"), QStringLiteral("ضامن اول"));
     typeCells(f, QStringLiteral("sgSponsorReagent"), 2, {QStringLiteral("ج ضامن")});
     click(f, QStringLiteral("btnSponsors_Save"));
-    QCOMPARE(sponsors->rowCount(), 3);
+    QCOMPARE(rows(f, QStringLiteral("sgSponsors")), 3);
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 0, 2), QStringLiteral("ضامن اول"));
-    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgHiddenReagent"))->rowCount(), 3);
+    QCOMPARE(guarantorAcquaintances(f, 0), storedOfFirst + QStringList{QStringLiteral("1234567891:ج ضامن")});
 
     // Delete the second guarantor ("خیر" first keeps it).
-    sponsors->setCurrentCell(1, 0);
+    select(f, QStringLiteral("sgSponsors"), 1);
     answerer.answerMessage(false);
     click(f, QStringLiteral("btnSponsors_Delete"));
-    QCOMPARE(sponsors->rowCount(), 3);
+    QCOMPARE(rows(f, QStringLiteral("sgSponsors")), 3);
     answerer.answerMessage(true);
     click(f, QStringLiteral("btnSponsors_Delete"));
-    QCOMPARE(sponsors->rowCount(), 2);
+    QCOMPARE(rows(f, QStringLiteral("sgSponsors")), 2);
 
     // Delete the first document.
     child<QTableWidget>(f, QStringLiteral("sgFiles"))->setCurrentCell(0, 0);
@@ -372,7 +386,7 @@ void TestCustomerEditor::viewIsReadOnly()
         QVERIFY2(!child<TvxButton>(f, QLatin1String(name))->isEnabled(), name);
 
     // The guarantor can be looked at, read-only; leaving asks nothing and keeps its acquaintances.
-    child<QTableWidget>(f, QStringLiteral("sgSponsors"))->setCurrentCell(0, 0);
+    select(f, QStringLiteral("sgSponsors"), 0);
     click(f, QStringLiteral("btnSponsors_View"));
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Name1"))->text(), QStringLiteral("ضامن یک"));
     QVERIFY(edit(f, QStringLiteral("edtCUST_Name1"))->isReadOnly());
@@ -381,7 +395,8 @@ void TestCustomerEditor::viewIsReadOnly()
     QVERIFY(!child<TvxButton>(f, QStringLiteral("btnSponsors_Save"))->isVisibleTo(f));
     click(f, QStringLiteral("btnSponsors_Close"));
     QCOMPARE(answerer.messages.size(), 0);
-    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgHiddenReagent"))->rowCount(), 2);
+    QCOMPARE(guarantorAcquaintances(f, 0),
+             (QStringList{QStringLiteral("1234567891:الف ضامن"), QStringLiteral("1234567891:ب ضامن")}));
 
     click(f, QStringLiteral("btnCustomer_Close"));
     QVERIFY(closed(f));
@@ -584,8 +599,7 @@ void TestCustomerEditor::guarantorRefusalsAndLeaving()
     ModalAnswerer answerer;
     seed(env.db(), QStringLiteral("0012345679"));
     QPointer<TfrmCustomers> f = open(emEdit, QStringLiteral("0012345679"));
-    auto *sponsors = child<QTableWidget>(f, QStringLiteral("sgSponsors"));
-    auto *store = child<QTableWidget>(f, QStringLiteral("sgHiddenReagent"));
+    const QStringList storedOfFirst = {QStringLiteral("1234567891:الف ضامن"), QStringLiteral("1234567891:ب ضامن")};
 
     // A new guarantor without a code, with a wrong one, with a listed one or with a wordy salary is refused,
     // and the page keeps what was typed.
@@ -609,23 +623,22 @@ void TestCustomerEditor::guarantorRefusalsAndLeaving()
     answerer.answerMessage(true);
     click(f, QStringLiteral("btnSponsors_Save"));
     QVERIFY(answerer.messageTexts().last().contains(QStringLiteral("درآمد ماهیانه")));
-    QCOMPARE(sponsors->rowCount(), 3);
+    QCOMPARE(rows(f, QStringLiteral("sgSponsors")), 3);
 
     // Back with "خیر" drops the new guarantor.
     answerer.answerMessage(false);
     click(f, QStringLiteral("btnSponsors_Close"));
     QCOMPARE(currentPage(f), child<QWidget>(f, QStringLiteral("tabCustomers")));
-    QCOMPARE(sponsors->rowCount(), 3);
+    QCOMPARE(rows(f, QStringLiteral("sgSponsors")), 3);
 
     // Editing a guarantor's acquaintances and leaving with "خیر" keeps the stored ones as they were.
-    sponsors->setCurrentCell(0, 0);
+    select(f, QStringLiteral("sgSponsors"), 0);
     click(f, QStringLiteral("btnSponsors_Edit"));
     typeCells(f, QStringLiteral("sgSponsorReagent"), 0, {QStringLiteral("عوض شده")});
     typeCells(f, QStringLiteral("sgSponsorReagent"), 2, {QStringLiteral("اضافه")});
     answerer.answerMessage(false);
     click(f, QStringLiteral("btnSponsors_Close"));
-    QCOMPARE(store->rowCount(), 2);
-    QCOMPARE(cell(f, QStringLiteral("sgHiddenReagent"), 0, 1), QStringLiteral("الف ضامن"));
+    QCOMPARE(guarantorAcquaintances(f, 0), storedOfFirst);
     // Shown again, they are all there.
     click(f, QStringLiteral("btnSponsors_View"));
     QCOMPARE(cell(f, QStringLiteral("sgSponsorReagent"), 0, 1), QStringLiteral("الف ضامن"));
@@ -638,7 +651,7 @@ void TestCustomerEditor::guarantorRefusalsAndLeaving()
     answerer.answerMessage(true);
     click(f, QStringLiteral("btnSponsors_Close"));
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 0, 4), QStringLiteral("پدر تازه"));
-    QCOMPARE(store->rowCount(), 2);
+    QCOMPARE(guarantorAcquaintances(f, 0), storedOfFirst);
 
     click(f, QStringLiteral("btnCustomer_Save"));
     QVERIFY(closed(f));
@@ -855,7 +868,7 @@ void TestCustomerEditor::leavingAsksOnlyAfterAChange()
     const QStringList before = dump(env.db());
     QPointer<TfrmCustomers> f = open(emEdit, QStringLiteral("0012345679"));
     if (guarantorPage) {
-        child<QTableWidget>(f, QStringLiteral("sgSponsors"))->setCurrentCell(0, 0);
+        select(f, QStringLiteral("sgSponsors"), 0);
         click(f, QStringLiteral("btnSponsors_Edit"));
     }
     QLineEdit *father = edit(f, guarantorPage ? QStringLiteral("edtCUST_Father1") : QStringLiteral("edtCUST_Father"));
@@ -938,13 +951,15 @@ void TestCustomerEditor::deletedGuarantorTakesItsAcquaintances()
     // Another customer with the same guarantor keeps its rows.
     seed(env.db(), QStringLiteral("2271930413"));
     QPointer<TfrmCustomers> f = open(emEdit, QStringLiteral("0012345679"));
-    child<QTableWidget>(f, QStringLiteral("sgSponsors"))->setCurrentCell(0, 0);
+    select(f, QStringLiteral("sgSponsors"), 0);
     answerer.answerMessage(true);
     click(f, QStringLiteral("btnSponsors_Delete"));
-    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgHiddenReagent"))->rowCount(), 0);
+    // The one left is the second guarantor, which brought no acquaintances.
+    QCOMPARE(f->draft().guarantors().size(), 1);
+    QCOMPARE(f->draft().guarantors()[0].person.Code, QStringLiteral("0550123458"));
+    QVERIFY(guarantorAcquaintances(f, 0).isEmpty());
     // The empty last row is no guarantor: nothing is asked.
-    auto *sponsors = child<QTableWidget>(f, QStringLiteral("sgSponsors"));
-    sponsors->setCurrentCell(sponsors->rowCount() - 1, 0);
+    select(f, QStringLiteral("sgSponsors"), rows(f, QStringLiteral("sgSponsors")) - 1);
     click(f, QStringLiteral("btnSponsors_Delete"));
     QCOMPARE(answerer.messages.size(), 1);
     click(f, QStringLiteral("btnCustomer_Save"));
@@ -999,7 +1014,7 @@ void TestCustomerEditor::editOverAnotherDesksChangeIsRefusedAndReloaded()
     QCOMPARE(dump(env.db()), storedByOther);
     QCOMPARE(edit(f, QStringLiteral("edtCUST_Mobile1"))->text(), QStringLiteral("09129999999"));
     QCOMPARE(cell(f, QStringLiteral("sgSponsors"), 1, 2), QStringLiteral("ضامن دو"));
-    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgSponsors"))->rowCount(), 3);
+    QCOMPARE(rows(f, QStringLiteral("sgSponsors")), 3);
     QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgFiles"))->rowCount(), 3);
 
     type(f, QStringLiteral("edtCUST_Name"), QStringLiteral("لیلا تازه"));

@@ -133,7 +133,6 @@ private slots:
         QVERIFY(list && list != stale);
         QTRY_VERIFY(!stale);
         QCOMPARE(list->kind(), kind);
-        QCOMPARE(Shared::BaseEditMode, emView);
         chooseRow(list, row);
         list->btnSelect->click();
         QTRY_VERIFY(!list);
@@ -142,21 +141,16 @@ private slots:
         QCOMPARE(firstPicks.first().code, code);
         QCOMPARE(firstPicks.first().serial, serial);
         QVERIFY(secondPicks.isEmpty());
-        QCOMPARE(Shared::PickerListKind, kind);
-        const QString &selected = kind == 0 ? Shared::SelectedCustomerCode
-                                  : kind == 1 ? Shared::SelectedArticleCode
-                                              : Shared::SelectedStockArticleCode;
-        QCOMPARE(selected, code);
     }
 
-    void withoutCallbackThePickWaitsInTheSharedValues_data()
+    void withoutItsOpenerThePickGoesNowhere_data()
     {
         QTest::addColumn<int>("kind");
         QTest::newRow("customer") << 0;
         QTest::newRow("article") << 1;
         QTest::newRow("stock on hand") << 3;
     }
-    void withoutCallbackThePickWaitsInTheSharedValues()
+    void withoutItsOpenerThePickGoesNowhere()
     {
         QFETCH(int, kind);
         TestEnvironment env;
@@ -170,9 +164,9 @@ private slots:
         QTest::keyClick(list->sgList, Qt::Key_Return);
         QTRY_VERIFY(!list);
         QVERIFY(!called);
-        QCOMPARE(Shared::SelectedCustomerCode, kind == 0 ? QStringLiteral("1111111111") : QString());
-        QCOMPARE(Shared::SelectedArticleCode, kind == 1 ? QStringLiteral("1") : QString());
-        QCOMPARE(Shared::SelectedStockArticleCode, kind == 3 ? QStringLiteral("1") : QString());
+        // Nothing is left behind for a screen opened later to take as its own.
+        QVERIFY(Shared::SelectedCustomerCode.isEmpty());
+        QVERIFY(Shared::SelectedArticleCode.isEmpty());
     }
 
     void backAndEmptyRowsPickNothing_data()
@@ -202,6 +196,10 @@ private slots:
         TList::open(f.first, kind, preselection, [&](const TListPick &) { ++calls; });
         QPointer<TList> list = f.picker();
         QCOMPARE(list->model()->rowCount(), emptyTables ? 1 : list->model()->rowCount());
+        // The preselection is the request's, named as the opener handed it over.
+        QCOMPARE(kind == 1 ? list->request().SelectedArticleCode : list->request().SelectedCustomerCode,
+                 kind == 3 ? QString() : preselection);
+        QCOMPARE(list->request().SelectedStockArticleCode, kind == 3 ? preselection : QString());
         chooseRow(list, list->model()->rowCount() - 1);
         if (how == "back")
             list->backButton()->click();
@@ -213,11 +211,6 @@ private slots:
             emit list->sgList->doubleClicked(list->sgList->currentIndex());
         QTRY_VERIFY(!list);
         QCOMPARE(calls, 0);
-        // The codes stay as the opener set them.
-        if (kind == 1)
-            QCOMPARE(Shared::SelectedArticleCode, preselection);
-        else if (kind != 3)
-            QCOMPARE(Shared::SelectedCustomerCode, preselection);
     }
 
     void preselection_data()
@@ -301,7 +294,6 @@ private slots:
         chooseRow(list, 2);
         answers.answerMessage(true);
         list->btnCustomerDeliveryListPrint->click();
-        QCOMPARE(Shared::SelectedStockDocNo, QStringLiteral("3"));
         QCOMPARE(answers.messageTexts(),
                  QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید.")});
         Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");

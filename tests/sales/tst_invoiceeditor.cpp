@@ -123,7 +123,45 @@ private slots:
     void enterAnswersTheDetailsQuestion_data();
     void enterAnswersTheDetailsQuestion();
     void aCustomerBehindIsShownFirst();
+    void totalsFollowWhatWasLastTyped();
 };
+
+// A line's total and the invoice's sum follow the line as typed last: a cleared quantity or a
+// price that is no number takes the line's old figure out, and the save takes the lines as the
+// screen showed them, not as the cells read at saving.
+void InvoiceEditorTest::totalsFollowWhatWasLastTyped()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    seed(env.db());
+    QPointer<TfrmInvoice> f = open(emNew);
+    fillSaleable(f);
+    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("700"));
+    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemQuantity, QStringLiteral("3"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("3,002,100"));
+
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QString());
+    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemTotal), QStringLiteral("0"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("2,100"));
+
+    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("7x"));
+    QVERIFY(f->sgInvoiceData->text(1, TfrmInvoice::ItemTotal).isEmpty());
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("0"));
+    QCOMPARE(f->draft().lines.size(), 2);
+    QCOMPARE(f->draft().lines[1].unitPrice, std::optional<qint64>());
+
+    // Typed again, the line counts again and is what the save takes.
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
+    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("100"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("1,500,300"));
+    ModalAnswerer answerer;
+    const std::optional<InvoiceRecord> record = f->collect();
+    QVERIFY(record);
+    QCOMPARE(answerer.messages, QStringList{});
+    QCOMPARE(record->items, (QList<InvoiceItem>{{1, QStringLiteral("8"), 1, 1'500'000}, {2, QString(), 3, 100}}));
+    QCOMPARE(record->total, 1'500'300);
+    delete f;
+}
 
 // The chosen customer's balance shows in the header; one with late rows is told before the sale
 // goes on, one who owes nothing shows nothing.

@@ -39,7 +39,6 @@ void TestEnvironment::resetSharedValues()
     StockDocKind = PickerListKind = 0;
     SelectedCustomerCode.clear();
     SelectedArticleCode.clear();
-    SelectedStockArticleCode.clear();
     SelectedInvoiceNo.clear();
     SelectedStockDocNo.clear();
     SelectedInvoiceInstallmented = false;

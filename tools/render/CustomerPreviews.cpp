@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -117,14 +118,14 @@ REGISTER_PREVIEW("customer_view", [] {
 REGISTER_PREVIEW("customer_sponsor_edit", [] {
     TfrmMainForm *main;
     TfrmCustomers *f = openEditor(&main, emEdit);
-    f->sgSponsors->setCurrentCell(0, 0);
+    f->sgSponsors->setCurrentIndex(f->sgSponsors->model()->index(0, 0));
     f->btnSponsors_EditClick();
     return static_cast<QWidget *>(main);
 });
 REGISTER_PREVIEW("customer_sponsor_view", [] {
     TfrmMainForm *main;
     TfrmCustomers *f = openEditor(&main, emView);
-    f->sgSponsors->setCurrentCell(1, 0);
+    f->sgSponsors->setCurrentIndex(f->sgSponsors->model()->index(1, 0));
     f->btnSponsors_ViewClick();
     return static_cast<QWidget *>(main);
 });

@@ -8,7 +8,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/ArticleStore.h"
 #include "masterdata/CustomerListStore.h"
@@ -30,7 +29,6 @@ REGISTER_SCREEN(TList, "List");
 TList::TList(QWidget *parent) : ScreenFrame(QString(), parent)
 {
     setObjectName(QStringLiteral("List"));
-    m_kind = Shared::PickerListKind;
     lblListCaption = titleLabel();
     lblListCaption->setObjectName(QStringLiteral("lblListCaption"));
 
@@ -49,9 +47,7 @@ TList::TList(QWidget *parent) : ScreenFrame(QString(), parent)
     layout->addWidget(findBar);
     layout->addWidget(sgList, 1);
 
-    Shared::BaseEditMode = emView;
     btnCustomerDeliveryListPrint->hide();
-    fill();
 
     sgList->installEventFilter(this);
     connect(sgList, &QTableView::doubleClicked, this, &TList::selectClick);
@@ -59,6 +55,13 @@ TList::TList(QWidget *parent) : ScreenFrame(QString(), parent)
     connect(btnSearch, &TvxButton::clicked, findBar, &GridFindBar::toggle);
     connect(btnCustomerDeliveryListPrint, &TvxButton::clicked, this, &TList::printClick);
     QTimer::singleShot(10, this, [this] { sgList->setFocus(); });
+}
+
+void TList::load(const TListRequest &request)
+{
+    m_request = request;
+    m_kind = request.PickerListKind;
+    fill();
 }
 
 void TList::fill()
@@ -75,7 +78,7 @@ void TList::fill()
             m_model = model;
             MasterGrid::attachFindBar(findBar, model);
             // Counted through the index up to the customer: no list is read whole to find it.
-            if (const auto position = store.lastMatching(Shared::SelectedCustomerCode))
+            if (const auto position = store.lastMatching(m_request.SelectedCustomerCode))
                 row = model->rowOfPosition(*position);
             break;
         }
@@ -97,7 +100,7 @@ void TList::fill()
             MasterGrid::setup(sgList, model, {100, 100, 150, 250, 80, 100, 0}, 90, 40);
             sgList->setItemDelegateForColumn(0, new ImageCellDelegate(sgList));
             MasterGrid::attachFindBar(findBar, model);
-            if (const auto position = store.lastWithCode(Shared::SelectedArticleCode))
+            if (const auto position = store.lastWithCode(m_request.SelectedArticleCode))
                 row = model->rowOfPosition(*position);
             break;
         }
@@ -111,14 +114,14 @@ void TList::fill()
             // The find bar searches the rows itself, as for any list without a search of its own.
             MasterGrid::setup(sgList, model, {100, 120, 150, 250, 80, 90}, 28);
             // Counted through the index up to the article's last serial: the list is not read to find it.
-            if (const auto position = store.onHandLastOf(Shared::SelectedStockArticleCode))
+            if (const auto position = store.onHandLastOf(m_request.SelectedStockArticleCode))
                 row = model->rowOfPosition(*position);
             break;
         }
         case CustomerDeliveries: {
             lblListCaption->setText(QStringLiteral("Ѻ کالاهای تحویلی به مشتری"));
             const StockListStore store(db);
-            auto *model = store.deliveriesModel(Shared::SelectedCustomerCode,
+            auto *model = store.deliveriesModel(m_request.SelectedCustomerCode,
                                                 {QStringLiteral("شماره سند"), QStringLiteral("تاریخ"), QStringLiteral("کد کالا"),
                                                  QStringLiteral("نام کالا"), QStringLiteral("سریال کالا"), QStringLiteral("شرح کالا"),
                                                  QStringLiteral("مقدار"), QStringLiteral("مقیاس")},
@@ -161,12 +164,13 @@ QString TList::cellText(int row, int column) const
 
 TList *TList::open(QWidget *opener, int kind, const QString &preselection, Callback onPick)
 {
-    Shared::PickerListKind = kind;
+    TListRequest request;
+    request.PickerListKind = kind;
     switch (kind) {
     case Customers:
-    case CustomerDeliveries: Shared::SelectedCustomerCode = preselection; break;
-    case Articles: Shared::SelectedArticleCode = preselection; break;
-    case StockOnHand: Shared::SelectedStockArticleCode = preselection; break;
+    case CustomerDeliveries: request.SelectedCustomerCode = preselection; break;
+    case Articles: request.SelectedArticleCode = preselection; break;
+    case StockOnHand: request.SelectedStockArticleCode = preselection; break;
     default: break;
     }
     TList *list = nullptr;
@@ -183,6 +187,8 @@ TList *TList::open(QWidget *opener, int kind, const QString &preselection, Callb
         list->resize(1100, 650);
         list->show();
     }
+    if (list)
+        list->load(request);
     if (list && onPick && opener) {
         // Bound to the opener: when it is destroyed the connection goes with it.
         connect(list, &TList::picked, opener, [onPick](const TListPick &pick) { onPick(pick); });
@@ -199,33 +205,24 @@ void TList::selectClick()
     switch (m_kind) {
     case Customers:
         pick.code = cellText(row, 0);
-        if (!pick.code.isEmpty()) {
-            Shared::SelectedCustomerCode = pick.code;
-            chosen = true;
-        }
+        chosen = !pick.code.isEmpty();
         break;
     case Articles:
         pick.code = cellText(row, 1);
-        if (!pick.code.isEmpty()) {
-            Shared::SelectedArticleCode = pick.code;
-            chosen = true;
-        }
+        chosen = !pick.code.isEmpty();
         break;
     case StockOnHand:
         if (!cellText(row, StockListStore::OnHandArticleName).isEmpty() ||
             !cellText(row, StockListStore::OnHandArticleCode).isEmpty()) {
             pick.code = cellText(row, StockListStore::OnHandArticleCode);
             pick.serial = cellText(row, StockListStore::OnHandSerial);
-            Shared::SelectedStockArticleCode = pick.code;
             chosen = true;
         }
         break;
     default: break;
     }
-    if (chosen) {
-        Shared::PickerListKind = m_kind;
+    if (chosen)
         emit picked(pick);
-    }
     closeScreen();
 }
 
@@ -236,7 +233,6 @@ void TList::printClick()
     const QString docNo = cellText(MasterGrid::currentRow(sgList), StockListStore::DelDocNo);
     if (docNo.isEmpty())
         return;
-    Shared::SelectedStockDocNo = docNo;
     ReportPrinting::preview(this, StockPrint::base(), StockPrint::deliveryPage(),
                             [docNo](const QSqlDatabase &db) { return StockPrint::loadDelivery(db, docNo); });
 }

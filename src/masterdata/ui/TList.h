@@ -16,6 +16,15 @@ struct TListPick {
     QString serial; // STOK_Serial of a stock-on-hand row
 };
 
+// What the picker is opened for: the kind of list and the row to make current, named as the values
+// the screens have always handed over.
+struct TListRequest {
+    int PickerListKind = 0;
+    QString SelectedCustomerCode;     // customers (a code, first or family name); deliveries: whose
+    QString SelectedArticleCode;      // articles
+    QString SelectedStockArticleCode; // stock on hand
+};
+
 // The record picker: lists customers, articles, the stock on hand or the goods delivered to one
 // customer, and hands the chosen row back to the screen that opened it.
 class TList : public ScreenFrame
@@ -25,8 +34,10 @@ public:
     enum Kind { Customers = 0, Articles = 1, StockOnHand = 3, CustomerDeliveries = 4 };
     using Callback = std::function<void(const TListPick &)>;
 
-    // Reads the kind and the preselection from the shared values (PickerListKind and the selected codes).
+    // An empty picker until load() says what it lists.
     explicit TList(QWidget *parent = nullptr);
+    void load(const TListRequest &request);
+    const TListRequest &request() const { return m_request; }
 
     // Opens the picker over `opener`'s screen. The preselection is the code (for customers also a
     // first or family name) to make current; for kind 4 the customer whose deliveries are listed.
@@ -58,6 +69,7 @@ protected:
 private:
     void fill();
     void preselect(int row);
+    TListRequest m_request;
     int m_kind = 0;
     QAbstractItemModel *m_model = nullptr;
 };

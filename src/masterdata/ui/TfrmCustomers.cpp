@@ -3,6 +3,7 @@
 #include "common/ui/TextLimit.h"
 #include "shell/ui/RoleCheck.h"
 #include "AcquaintanceGrid.h"
+#include "GuarantorTableModel.h"
 #include "MasterGrid.h"
 #include "common/ui/AmountFieldFormat.h"
 #include "common/ui/AppLook.h"
@@ -39,6 +40,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
@@ -55,21 +57,7 @@ const QString kNo = QStringLiteral("خیر");
 
 const QString kBadCode = QStringLiteral("کدملی درج شده اشتباه می باشد. لطفاً اصلاح نمایید.");
 const QString kDuplicateCustomer = QStringLiteral("کدملی درج شده برای مشتری تکراری می باشد. لطفاً بررسی نمایید.");
-const QString kDuplicateSponsor = QStringLiteral("کدملی ضامن برای این مشتری تکراری می باشد. لطفاً بررسی نمایید.");
-const QString kNoCustomerCode = QStringLiteral("درج کدملی مشتری الزامی می باشد. لطفاً آن را درج نمایید.");
-const QString kNoSponsorCode = QStringLiteral("درج کدملی ضامن الزامی می باشد. لطفاً آن را درج نمایید.");
-const QString kBadSalary = CustomerStore::salaryMessage();
 const QString kNoKind = QStringLiteral("انتخاب نوع مدرک اجباری می باشد.");
-
-// Columns of the guarantor list after the 25 person columns.
-const int kSponsorTypeColumn = 25;
-const int kSponsorCustomerColumn = 26;
-
-QString cellText(const QTableWidget *grid, int row, int column)
-{
-    const QTableWidgetItem *it = grid->item(row, column);
-    return it ? it->text() : QString();
-}
 
 void setCell(QTableWidget *grid, int row, int column, const QString &text)
 {
@@ -100,65 +88,6 @@ QChar asciiDigit(QChar c)
         return QChar(u'0' + (u - 0x0660));
     return QChar();
 }
-
-// A list that holds only the empty row into which the next entry is written.
-void resetToEmptyRow(QTableWidget *grid)
-{
-    grid->setRowCount(0);
-    appendEmptyRow(grid);
-}
-
-QTableWidget *dataGrid(QWidget *parent, const char *name, const QStringList &headers, const QList<int> &widths)
-{
-    auto *grid = new QTableWidget(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setColumnCount(headers.size());
-    grid->setHorizontalHeaderLabels(headers);
-    for (int c = 0; c < widths.size(); ++c) {
-        if (widths[c] == 0)
-            grid->setColumnHidden(c, true);
-        else
-            grid->setColumnWidth(c, widths[c]);
-    }
-    grid->verticalHeader()->setVisible(false);
-    grid->verticalHeader()->setDefaultSectionSize(25);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    ApplyGridLookTo(grid, false);
-    return grid;
-}
-
-QGroupBox *group(QWidget *parent, const QString &title)
-{
-    auto *box = new QGroupBox(title, parent);
-    box->setFont(AppLook::font(13, true));
-    return box;
-}
-
-// A page whose content scrolls: `columns` lays its parts out side by side inside the scroll area
-// (one under the other on a narrow screen), `outer` is the page's own layout, for the buttons
-// under the scroll area.
-QWidget *scrolledPage(const char *name, QVBoxLayout *&outer, QBoxLayout *&columns, QWidget *&inner)
-{
-    auto *page = new QWidget;
-    page->setObjectName(QLatin1String(name));
-    outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Side by side the person's form and its lists need about 1200 pixels to keep every field usable.
-    auto *flow = new StackingColumns(1200, scroll);
-    inner = flow;
-    scroll->setWidget(inner);
-    outer->addWidget(scroll, 1);
-    columns = flow->columns();
-    return page;
-}
-
-
 } // namespace
 
 QStringList TfrmCustomers::documentKinds()
@@ -204,320 +133,8 @@ TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مش
     }
     // Watched from here on, so what was loaded does not count as a change.
     m_customerChanges = new ChangeTracker(tabCustomers);
-    m_customerChanges->ignore(sgHiddenReagent); // a guarantor shown takes its acquaintances out and back
     m_sponsorChanges = new ChangeTracker(tabSponsors);
     showPage(tabCustomers);
-}
-
-// ---------------------------------------------------------------- building
-
-QWidget *TfrmCustomers::buildPersonForm(QWidget *parent, PersonEditors &e, bool guarantor)
-{
-    const QString s = guarantor ? QStringLiteral("1") : QString();
-    auto *form = new QWidget(parent);
-    auto *grid = new QGridLayout(form);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(5);
-
-    auto edit = [&](const char *name) {
-        auto *le = new QLineEdit(form);
-        le->setObjectName(QLatin1String(name) + s);
-        le->installEventFilter(this);
-        TextLimit::apply(le, MoneyBounds::kMaxNameLength);
-        return le;
-    };
-    auto memo = [&](const char *name) {
-        auto *m = new QPlainTextEdit(form);
-        m->setObjectName(QLatin1String(name) + s);
-        m->setFixedHeight(44);
-        m->setTabChangesFocus(true);
-        TextLimit::apply(m, MoneyBounds::kMaxTextLength);
-        return m;
-    };
-    auto label = [&](const QString &text) {
-        auto *l = new QLabel(text, form);
-        l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-        return l;
-    };
-
-    e.Code = edit("edtCUST_Code");
-    e.Code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), e.Code));
-    e.Code->setLayoutDirection(Qt::LeftToRight);
-    e.Sex = new QComboBox(form);
-    e.Sex->setObjectName(QStringLiteral("cbbCUST_Sex") + s);
-    e.Sex->addItems({QStringLiteral("آقا"), QStringLiteral("خانم")});
-    e.Sex->installEventFilter(this);
-    e.Name = edit("edtCUST_Name");
-    e.Family = edit("edtCUST_Family");
-    e.Father = edit("edtCUST_Father");
-    QWidget *birthday;
-    if (guarantor) {
-        e.BirthdayText = new QLineEdit(form);
-        e.BirthdayText->setObjectName(QStringLiteral("edtCUST_Birthday1"));
-        e.BirthdayText->installEventFilter(this);
-        birthday = e.BirthdayText;
-    } else {
-        e.BirthdayPicker = new JalaliDateEdit(form);
-        e.BirthdayPicker->setObjectName(QStringLiteral("dtpckrCUST_Birthday"));
-        e.BirthdayPicker->installEventFilter(this);
-        // The sections are laid out by the direction in force when the format is set: set it again
-        // now that the field is left to right, so the year stays on the left.
-        e.BirthdayPicker->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-        birthday = e.BirthdayPicker;
-    }
-    e.BirthCity = edit("edtCUST_BirthCity");
-    e.ID = edit("edtCUST_ID");
-    e.Tel1 = edit("edtCUST_Tel1");
-    e.Tel2 = edit("edtCUST_Tel2");
-    e.Tel3 = edit("edtCUST_Tel3");
-    e.Mobile1 = edit("edtCUST_Mobile1");
-    e.Mobile2 = edit("edtCUST_Mobile2");
-    e.Mobile3 = edit("edtCUST_Mobile3");
-    e.Email = edit("edtCUST_Email");
-    e.HomePost = edit("edtCUST_Home_Post");
-    e.HomeAddress = memo("mmoCUST_Home_Address");
-    e.WorkName = edit("edtCUST_Work_Name");
-    e.WorkTel = edit("edtCUST_Work_Tel");
-    e.WorkFax = edit("edtCUST_Work_Fax");
-    e.WorkPost = edit("edtCUST_Work_Post");
-    e.WorkAddress = memo("mmoCUST_Work_Address");
-    e.WorkSalary = edit("edtCUST_Work_Salary");
-    AmountFieldFormat::attach(e.WorkSalary);
-    e.WorkSalary->setPlaceholderText(QStringLiteral("ریال، بدون اعشار"));
-    e.WorkTime = edit("edtCUST_Work_Time");
-    e.Work = edit("edtCUST_Work");
-
-    // Three label/field pairs per line, right to left; each address memo shares its line with its post code.
-    struct Place {
-        QString caption;
-        QWidget *widget;
-        int row, pair, span;
-    };
-    const QList<Place> places = {
-        {guarantor ? QStringLiteral("کدملی ضامن :") : QStringLiteral("کد ملی مشتری :"), e.Code, 0, 0, 1},
-        {QStringLiteral("جنسیت :"), e.Sex, 0, 1, 1},
-        {QStringLiteral("نام  :"), e.Name, 0, 2, 1},
-        {QStringLiteral("نام  خانوادگی:"), e.Family, 1, 0, 1},
-        {QStringLiteral("نام پدر :"), e.Father, 1, 1, 1},
-        {QStringLiteral("تاریخ تولد :"), birthday, 1, 2, 1},
-        {QStringLiteral("محل صدور :"), e.BirthCity, 2, 0, 1},
-        {QStringLiteral("شماره شناسنامه :"), e.ID, 2, 1, 1},
-        {QStringLiteral("آدرس ایمیل :"), e.Email, 2, 2, 1},
-        {QStringLiteral("تلفن ثابت 1 :"), e.Tel1, 3, 0, 1},
-        {QStringLiteral("تلفن ثابت 2 :"), e.Tel2, 3, 1, 1},
-        {QStringLiteral("تلفن ثابت 3 :"), e.Tel3, 3, 2, 1},
-        {QStringLiteral("تلفن همراه 1 :"), e.Mobile1, 4, 0, 1},
-        {QStringLiteral("تلفن همراه 2 :"), e.Mobile2, 4, 1, 1},
-        {QStringLiteral("تلفن همراه 3 :"), e.Mobile3, 4, 2, 1},
-        {QStringLiteral("آدرس سکونت :"), e.HomeAddress, 5, 0, 2},
-        {QStringLiteral("کدپستی :"), e.HomePost, 5, 2, 1},
-        {QStringLiteral("نام محل کار :"), e.WorkName, 6, 0, 1},
-        {QStringLiteral("تلفن محل کار :"), e.WorkTel, 6, 1, 1},
-        {QStringLiteral("دورنگار محل کار :"), e.WorkFax, 6, 2, 1},
-        {QStringLiteral("آدرس محل کار :"), e.WorkAddress, 7, 0, 2},
-        {QStringLiteral("کدپستی :"), e.WorkPost, 7, 2, 1},
-        {QStringLiteral("شغل :"), e.Work, 8, 0, 1},
-        {QStringLiteral("مدت اشتغال :"), e.WorkTime, 8, 1, 1},
-        {QStringLiteral("درآمد ماهیانه :"), e.WorkSalary, 8, 2, 1},
-    };
-    for (const Place &p : places) {
-        QLabel *l = label(p.caption);
-        l->setBuddy(p.widget);
-        grid->addWidget(l, p.row, p.pair * 2, p.span > 1 ? Qt::AlignTop : Qt::Alignment());
-        grid->addWidget(p.widget, p.row, p.pair * 2 + 1, 1, p.span * 2 - 1);
-    }
-    for (int c : {1, 3, 5})
-        grid->setColumnStretch(c, 1);
-    // Fields keep a usable width: a screen too narrow for them scrolls instead.
-    for (const Place &p : places)
-        p.widget->setMinimumWidth(p.span > 1 ? 240 : 110);
-    grid->setRowStretch(9, 1);
-    return form;
-}
-
-QGroupBox *TfrmCustomers::buildPersonBox(QWidget *parent, PersonEditors &e, bool guarantor)
-{
-    QGroupBox *box = group(parent, QString());
-    auto *layout = new QVBoxLayout(box);
-    QWidget *form = buildPersonForm(box, e, guarantor);
-    form->setFont(AppLook::font(13));
-    layout->addWidget(form);
-    return box;
-}
-
-QWidget *TfrmCustomers::buildCustomerPage()
-{
-    QVBoxLayout *outer;
-    QBoxLayout *columns;
-    QWidget *inner;
-    QWidget *page = scrolledPage("tabCustomers", outer, columns, inner);
-
-    // Right: the customer's own data.
-    columns->addWidget(buildPersonBox(inner, customer, false), 1);
-
-    // Left: guarantors, documents and acquaintances, one list at a time.
-    auto *lists = new QTabWidget(inner);
-    lists->setObjectName(QStringLiteral("pgcCustomerLists"));
-    lists->setFont(AppLook::font(13, true));
-    columns->addWidget(lists, 1);
-
-    auto *sponsorsBox = new QWidget;
-    lists->addTab(sponsorsBox, QStringLiteral("لیست ضامن ها"));
-    auto *sl = new QVBoxLayout(sponsorsBox);
-    btnSponsors_Add = MasterGrid::button(sponsorsBox, "btnSponsors_Add", QStringLiteral("افزودن ضامن Ϛ"));
-    btnSponsors_Edit = MasterGrid::button(sponsorsBox, "btnSponsors_Edit", QStringLiteral("ویرایش ضامن Ϲ"));
-    btnSponsors_View = MasterGrid::button(sponsorsBox, "btnSponsors_View", QStringLiteral("مشاهده ضامن ϼ"));
-    btnSponsors_Delete = MasterGrid::button(sponsorsBox, "btnSponsors_Delete", QStringLiteral("حذف ضامن ϱ"));
-    sl->addLayout(MasterGrid::buttonRow({btnSponsors_Add, btnSponsors_Edit, btnSponsors_View, btnSponsors_Delete}));
-    QStringList sponsorHeaders = {QStringLiteral("کدملی ضامن"), QStringLiteral("جنسیت"), QStringLiteral("نام"),
-                                  QStringLiteral("نام خانوادگی"), QStringLiteral("نام پدر"), QStringLiteral("تاریخ تولد"),
-                                  QStringLiteral("محل صدور"), QStringLiteral("شماره شناسنامه")};
-    for (int i = 1; i <= 3; ++i)
-        sponsorHeaders << QStringLiteral("تلفن ثابت %1").arg(i);
-    for (int i = 1; i <= 3; ++i)
-        sponsorHeaders << QStringLiteral("تلفن همراه %1").arg(i);
-    sponsorHeaders << QStringLiteral("آدرس ایمیل") << QStringLiteral("کدپستی سکونت") << QStringLiteral("آدرس سکونت")
-                   << QStringLiteral("نام محل کار") << QStringLiteral("تلفن محل کار") << QStringLiteral("دورنگار")
-                   << QStringLiteral("کدپستی محل کار") << QStringLiteral("آدرس محل کار") << QStringLiteral("درآمد ماهیانه")
-                   << QStringLiteral("مدت اشتغال") << QStringLiteral("شغل") << QStringLiteral("نوع")
-                   << QStringLiteral("کدملی مشتری ضامن");
-    sgSponsors = dataGrid(sponsorsBox, "sgSponsors", sponsorHeaders,
-                          {110, 60, 100, 100, 100, 0, 0, 110, 110, 110, 110, 110, 110, 110, 150, 0, 150, 100, 110, 110, 0, 150,
-                           0, 0, 0, 0, 0});
-    sgSponsors->horizontalHeader()->setFixedHeight(40);
-    sgSponsors->horizontalHeader()->setStretchLastSection(false);
-    sgSponsors->setMinimumHeight(130);
-    sl->addWidget(sgSponsors);
-
-    auto *filesBox = new QWidget;
-    lists->addTab(filesBox, QStringLiteral("الصاق مدارک مشتری و ضامن ها"));
-    auto *fl = new QVBoxLayout(filesBox);
-    btnFiles_Add = MasterGrid::button(filesBox, "btnFiles_Add", QStringLiteral("افزودن مدرک Ϛ"));
-    btnFiles_Delete = MasterGrid::button(filesBox, "btnFiles_Delete", QStringLiteral("حذف مدرک ϱ"));
-    btnFiles_View = MasterGrid::button(filesBox, "btnFiles_View", QStringLiteral("مشاهده مدرک ϼ"));
-    fl->addLayout(MasterGrid::buttonRow({btnFiles_Add, btnFiles_Delete, btnFiles_View}));
-    const QStringList fileHeaders = {QStringLiteral("ردیف"), QStringLiteral("نوع مدرک"), QStringLiteral("نام فایل"),
-                                     QStringLiteral("محل ذخیره"), QStringLiteral("کدملی مشتری فایل")};
-    sgFiles = dataGrid(filesBox, "sgFiles", fileHeaders, {70, 150, 320, 0, 0});
-    sgFiles->setMinimumHeight(110);
-    fl->addWidget(sgFiles);
-
-    auto *reagentBox = new QWidget;
-    lists->addTab(reagentBox, QStringLiteral("مشخصات آشنایان"));
-    auto *rl = new QVBoxLayout(reagentBox);
-    sgCustomerReagent = new AcquaintanceGrid(reagentBox);
-    sgCustomerReagent->setObjectName(QStringLiteral("sgCustomerReagent"));
-    sgCustomerReagent->setMinimumHeight(110);
-    rl->addWidget(sgCustomerReagent);
-
-    // The acquaintances of all guarantors, kept out of sight until a guarantor is shown.
-    QGroupBox *hiddenBox = group(inner, QStringLiteral("مشخصات آشنایان ضامن ها"));
-    hiddenBox->setObjectName(QStringLiteral("pnlHiddenReagent"));
-    auto *hl = new QVBoxLayout(hiddenBox);
-    sgHiddenReagent = dataGrid(hiddenBox, "sgHiddenReagent",
-                               {QStringLiteral("کدملی ضامن"), QStringLiteral("نام"), QStringLiteral("نام خانوادگی"),
-                                QStringLiteral("نسبت"), QStringLiteral("تلفن ثابت"), QStringLiteral("تلفن همراه")},
-                               {90, 130, 160, 100, 100, 100});
-    hl->addWidget(sgHiddenReagent);
-    hiddenBox->hide();
-    outer->addWidget(hiddenBox);
-
-    btnCustomer_Save = MasterGrid::button(page, "btnCustomer_Save", QStringLiteral("ذخیره مشخصات"), QStringLiteral("✔"));
-    btnCustomer_Close = MasterGrid::button(page, "btnCustomer_Close", QStringLiteral("بازگشت"));
-    outer->addLayout(MasterGrid::buttonRow({btnCustomer_Save, btnCustomer_Close}));
-
-    connect(btnCustomer_Save, &TvxButton::clicked, this, &TfrmCustomers::btnCustomer_SaveClick);
-    connect(btnCustomer_Close, &TvxButton::clicked, this, &TfrmCustomers::btnCustomer_CloseClick);
-    connect(btnSponsors_Add, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_AddClick);
-    connect(btnSponsors_Edit, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_EditClick);
-    connect(btnSponsors_View, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_ViewClick);
-    connect(btnSponsors_Delete, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_DeleteClick);
-    connect(btnFiles_Add, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_AddClick);
-    connect(btnFiles_Delete, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_DeleteClick);
-    connect(btnFiles_View, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_ViewClick);
-    return page;
-}
-
-QWidget *TfrmCustomers::buildSponsorPage()
-{
-    QVBoxLayout *outer;
-    QBoxLayout *columns;
-    QWidget *inner;
-    QWidget *page = scrolledPage("tabSponsors", outer, columns, inner);
-    columns->addWidget(buildPersonBox(inner, sponsor, true), 1);
-
-    QGroupBox *reagentBox = group(inner, QStringLiteral("مشخصات آشنایان"));
-    auto *rl = new QVBoxLayout(reagentBox);
-    sgSponsorReagent = new AcquaintanceGrid(reagentBox);
-    sgSponsorReagent->setObjectName(QStringLiteral("sgSponsorReagent"));
-    rl->addWidget(sgSponsorReagent);
-    columns->addWidget(reagentBox, 1);
-
-    btnSponsors_Save = MasterGrid::button(page, "btnSponsors_Save", QStringLiteral("ذخیره ضامن"), QStringLiteral("✔"));
-    btnSponsors_Close = MasterGrid::button(page, "btnSponsors_Close", QStringLiteral("بازگشت"));
-    outer->addLayout(MasterGrid::buttonRow({btnSponsors_Save, btnSponsors_Close}));
-
-    connect(btnSponsors_Save, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_SaveClick);
-    connect(btnSponsors_Close, &TvxButton::clicked, this, &TfrmCustomers::btnSponsors_CloseClick);
-    return page;
-}
-
-QWidget *TfrmCustomers::buildFilesPage()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tabFiles"));
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-
-    QGroupBox *pick = group(page, QString());
-    auto *grid = new QGridLayout(pick);
-    cbbFILE_Type = new QComboBox(pick);
-    cbbFILE_Type->setObjectName(QStringLiteral("cbbFILE_Type"));
-    cbbFILE_Type->addItems(documentKinds());
-    cbbFILE_Type->installEventFilter(this);
-    edtFILE_Name = new QLineEdit(pick);
-    edtFILE_Name->setObjectName(QStringLiteral("edtFILE_Name"));
-    edtFILE_Name->setReadOnly(true);
-    edtFILE_Name->installEventFilter(this);
-    edtFILE_Path = new QLineEdit(pick);
-    edtFILE_Path->setObjectName(QStringLiteral("edtFILE_Path"));
-    edtFILE_Path->setReadOnly(true);
-    edtFILE_Path->setLayoutDirection(Qt::LeftToRight);
-    edtFILE_Path->installEventFilter(this);
-    btnFILE_Path = MasterGrid::button(pick, "btnFILE_Path", QStringLiteral("انتخاب فایل Ά"));
-    btnFiles_Add1 = MasterGrid::button(pick, "btnFiles_Add1", QStringLiteral("افزودن مدرک Է"));
-    grid->addWidget(new QLabel(QStringLiteral("نوع مدرک :"), pick), 0, 0);
-    grid->addWidget(cbbFILE_Type, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("نام فایل :"), pick), 1, 0);
-    grid->addWidget(edtFILE_Name, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("مسیر فایل :"), pick), 2, 0);
-    grid->addWidget(edtFILE_Path, 2, 1);
-    grid->addWidget(btnFILE_Path, 2, 2);
-    grid->addWidget(btnFiles_Add1, 3, 2);
-    grid->setColumnStretch(1, 1);
-    for (QWidget *w : pick->findChildren<QWidget *>())
-        w->setFont(AppLook::font(13));
-    outer->addWidget(pick);
-
-    QGroupBox *listBox = group(page, QStringLiteral("مدارک الصاق شده"));
-    auto *ll = new QVBoxLayout(listBox);
-    sgFiles1 = dataGrid(listBox, "sgFiles1",
-                        {QStringLiteral("ردیف"), QStringLiteral("نوع مدرک"), QStringLiteral("نام فایل"),
-                         QStringLiteral("محل ذخیره"), QStringLiteral("کدملی مشتری فایل")},
-                        {70, 150, 320, 0, 0});
-    ll->addWidget(sgFiles1);
-    outer->addWidget(listBox, 1);
-
-    btnFiles_Save = MasterGrid::button(page, "btnFiles_Save", QStringLiteral("ذخیره فایل"), QStringLiteral("✔"));
-    btnFiles_Close = MasterGrid::button(page, "btnFiles_Close", QStringLiteral("بازگشت"));
-    outer->addLayout(MasterGrid::buttonRow({btnFiles_Save, btnFiles_Close}));
-
-    connect(btnFILE_Path, &TvxButton::clicked, this, &TfrmCustomers::btnFILE_PathClick);
-    connect(btnFiles_Add1, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_Add1Click);
-    connect(btnFiles_Save, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_SaveClick);
-    connect(btnFiles_Close, &TvxButton::clicked, this, &TfrmCustomers::btnFiles_CloseClick);
-    return page;
 }
 
 void TfrmCustomers::showPage(QWidget *page)
@@ -531,108 +148,18 @@ void TfrmCustomers::showPage(QWidget *page)
         titleLabel()->setText(QStringLiteral("مشخصات مدارک الصاقی"));
 }
 
-// ---------------------------------------------------------------- person fields
-
-PersonData TfrmCustomers::readPerson(const PersonEditors &e)
-{
-    PersonData p;
-    p.Code = e.Code->text().trimmed();
-    p.Sex = e.Sex->currentIndex() < 0 ? QString() : e.Sex->currentText().trimmed();
-    p.Name = e.Name->text().trimmed();
-    p.Family = e.Family->text().trimmed();
-    p.Father = e.Father->text().trimmed();
-    p.Birthday = e.BirthdayPicker ? e.BirthdayPicker->dateText() : e.BirthdayText->text().trimmed();
-    p.BirthCity = e.BirthCity->text().trimmed();
-    p.ID = e.ID->text().trimmed();
-    p.Tel1 = e.Tel1->text().trimmed();
-    p.Tel2 = e.Tel2->text().trimmed();
-    p.Tel3 = e.Tel3->text().trimmed();
-    p.Mobile1 = e.Mobile1->text().trimmed();
-    p.Mobile2 = e.Mobile2->text().trimmed();
-    p.Mobile3 = e.Mobile3->text().trimmed();
-    p.Email = e.Email->text().trimmed();
-    p.HomePost = e.HomePost->text().trimmed();
-    p.HomeAddress = e.HomeAddress->toPlainText().trimmed();
-    p.WorkName = e.WorkName->text().trimmed();
-    p.WorkTel = e.WorkTel->text().trimmed();
-    p.WorkFax = e.WorkFax->text().trimmed();
-    p.WorkPost = e.WorkPost->text().trimmed();
-    p.WorkAddress = e.WorkAddress->toPlainText().trimmed();
-    p.WorkSalary = AmountFieldFormat::plain(e.WorkSalary->text());
-    p.WorkTime = e.WorkTime->text().trimmed();
-    p.Work = e.Work->text().trimmed();
-    return p;
-}
-
-void TfrmCustomers::writePerson(PersonEditors &e, const PersonData &p)
-{
-    e.Code->setText(p.Code);
-    e.Sex->setCurrentIndex(e.Sex->findText(p.Sex));
-    e.Name->setText(p.Name);
-    e.Family->setText(p.Family);
-    e.Father->setText(p.Father);
-    if (e.BirthdayPicker)
-        e.BirthdayPicker->loadStoredText(p.Birthday);
-    else
-        e.BirthdayText->setText(p.Birthday);
-    e.BirthCity->setText(p.BirthCity);
-    e.ID->setText(p.ID);
-    e.Tel1->setText(p.Tel1);
-    e.Tel2->setText(p.Tel2);
-    e.Tel3->setText(p.Tel3);
-    e.Mobile1->setText(p.Mobile1);
-    e.Mobile2->setText(p.Mobile2);
-    e.Mobile3->setText(p.Mobile3);
-    e.Email->setText(p.Email);
-    e.HomePost->setText(p.HomePost);
-    e.HomeAddress->setPlainText(p.HomeAddress);
-    e.WorkName->setText(p.WorkName);
-    e.WorkTel->setText(p.WorkTel);
-    e.WorkFax->setText(p.WorkFax);
-    e.WorkPost->setText(p.WorkPost);
-    e.WorkAddress->setPlainText(p.WorkAddress);
-    e.WorkSalary->setText(p.WorkSalary);
-    e.WorkTime->setText(p.WorkTime);
-    e.Work->setText(p.Work);
-}
-
-void TfrmCustomers::clearPerson(PersonEditors &e)
-{
-    writePerson(e, PersonData{});
-    e.Sex->setCurrentIndex(-1);
-    if (e.BirthdayPicker)
-        e.BirthdayPicker->setToday();
-}
-
-void TfrmCustomers::setPersonReadOnly(PersonEditors &e, bool readOnly)
-{
-    for (QLineEdit *le : {e.Code, e.Name, e.Family, e.Father, e.BirthCity, e.ID, e.Tel1, e.Tel2, e.Tel3, e.Mobile1,
-                          e.Mobile2, e.Mobile3, e.Email, e.HomePost, e.WorkName, e.WorkTel, e.WorkFax, e.WorkPost,
-                          e.WorkSalary, e.WorkTime, e.Work, e.BirthdayText})
-        if (le) {
-            le->setReadOnly(readOnly);
-            AppLook::setReadOnlyLook(le, readOnly);
-        }
-    for (QPlainTextEdit *m : {e.HomeAddress, e.WorkAddress}) {
-        m->setReadOnly(readOnly);
-        AppLook::setReadOnlyLook(m, readOnly);
-    }
-    e.Sex->setEnabled(!readOnly);
-    if (e.BirthdayPicker)
-        e.BirthdayPicker->setEnabled(!readOnly);
-}
-
 // ---------------------------------------------------------------- opening
 
 void TfrmCustomers::clearCustomer()
 {
-    clearPerson(customer);
-    resetToEmptyRow(sgSponsors);
+    customer.clear();
+    m_draft = CustomerDraft();
+    m_guarantors->reload();
     sgCustomerReagent->reset();
     sgSponsorReagent->reset();
-    sgHiddenReagent->setRowCount(0);
-    resetToEmptyRow(sgFiles);
-    resetToEmptyRow(sgFiles1);
+    m_pendingDocuments.clear();
+    showDocuments(sgFiles, m_draft.documents);
+    showDocuments(sgFiles1, m_pendingDocuments);
 }
 
 void TfrmCustomers::loadCustomer()
@@ -645,19 +172,17 @@ void TfrmCustomers::loadCustomer()
         return;
     }
     m_loadedStamp = data.Stamp;
+    m_draft = CustomerDraft::fromData(data);
+    m_guarantors->reload();
     if (data.Found)
-        writePerson(customer, data.Customer);
-    for (const PersonData &g : data.Guarantors)
-        setSponsorRow(sgSponsors->rowCount() - 1, g);
-    setHiddenReagents(data.GuarantorAcquaintances);
+        customer.write(data.Customer);
     sgCustomerReagent->setRows(data.Acquaintances);
-    for (const DocumentData &d : data.Documents)
-        appendDocument(sgFiles, d, data.Customer.Code.isEmpty() ? m_openedCode : data.Customer.Code);
+    showDocuments(sgFiles, m_draft.documents);
 }
 
 void TfrmCustomers::makeReadOnly()
 {
-    setPersonReadOnly(customer, true);
+    customer.setReadOnly(true);
     btnCustomer_Save->hide();
     for (TvxButton *b : {btnSponsors_Add, btnSponsors_Edit, btnSponsors_Delete, btnFiles_Add, btnFiles_Delete}) {
         b->setEnabled(false);
@@ -670,77 +195,18 @@ void TfrmCustomers::makeReadOnly()
 // ---------------------------------------------------------------- grids
 
 
-PersonData TfrmCustomers::sponsorRow(int row) const
+// The list shows number, kind and file name, and one empty row under them; where the file is stays
+// with the document.
+void TfrmCustomers::showDocuments(QTableWidget *grid, const QList<DocumentData> &rows)
 {
-    PersonData p;
-    const auto &cols = PersonData::columns();
-    for (int c = 0; c < cols.size(); ++c)
-        p.*cols[c].field = cellText(sgSponsors, row, c);
-    return p;
-}
-
-// Writes a guarantor into a row; writing into the empty last row adds a new empty row after it.
-void TfrmCustomers::setSponsorRow(int row, const PersonData &p)
-{
-    const auto &cols = PersonData::columns();
-    for (int c = 0; c < cols.size(); ++c)
-        setCell(sgSponsors, row, c, p.*cols[c].field);
-    setCell(sgSponsors, row, kSponsorTypeColumn, QStringLiteral("SPONSOR"));
-    setCell(sgSponsors, row, kSponsorCustomerColumn, edtCUST_Code->text().trimmed());
-    if (row == sgSponsors->rowCount() - 1)
-        appendEmptyRow(sgSponsors);
-}
-
-QList<AcquaintanceData> TfrmCustomers::hiddenReagents() const
-{
-    QList<AcquaintanceData> rows;
-    for (int r = 0; r < sgHiddenReagent->rowCount(); ++r)
-        rows << AcquaintanceData{cellText(sgHiddenReagent, r, 0), cellText(sgHiddenReagent, r, 1),
-                                 cellText(sgHiddenReagent, r, 2), cellText(sgHiddenReagent, r, 3),
-                                 cellText(sgHiddenReagent, r, 4), cellText(sgHiddenReagent, r, 5)};
-    return rows;
-}
-
-QList<AcquaintanceData> TfrmCustomers::takeHiddenReagentsOf(const QString &sponsorCode)
-{
-    QList<AcquaintanceData> taken, kept;
-    for (const AcquaintanceData &a : hiddenReagents())
-        (CustomerStore::sameCode(a.Owner, sponsorCode) ? taken : kept) << a;
-    setHiddenReagents(kept);
-    return taken;
-}
-
-void TfrmCustomers::setHiddenReagents(const QList<AcquaintanceData> &rows)
-{
-    sgHiddenReagent->setRowCount(0);
-    for (const AcquaintanceData &a : rows) {
-        const int r = sgHiddenReagent->rowCount();
-        sgHiddenReagent->insertRow(r);
-        const QString values[6] = {a.Owner, a.Name, a.Family, a.Relation, a.Tel, a.Mobile};
-        for (int c = 0; c < 6; ++c)
-            setCell(sgHiddenReagent, r, c, values[c]);
+    grid->setRowCount(0);
+    for (const DocumentData &d : rows) {
+        const int row = grid->rowCount();
+        appendEmptyRow(grid);
+        setCell(grid, row, 0, d.Id);
+        setCell(grid, row, 1, d.Type);
+        setCell(grid, row, 2, d.FileName);
     }
-}
-
-QList<DocumentData> TfrmCustomers::documents(const QTableWidget *grid) const
-{
-    QList<DocumentData> rows;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (!cellText(grid, r, 0).trimmed().isEmpty())
-            rows << DocumentData{cellText(grid, r, 0), cellText(grid, r, 1), cellText(grid, r, 2), cellText(grid, r, 3)};
-    return rows;
-}
-
-// Writes into the empty last row (numbered by its position unless the document has a number) and adds
-// a new empty row.
-void TfrmCustomers::appendDocument(QTableWidget *grid, const DocumentData &d, const QString &ownerCode)
-{
-    const int row = grid->rowCount() - 1;
-    setCell(grid, row, 0, d.Id.isEmpty() ? QString::number(row + 1) : d.Id);
-    setCell(grid, row, 1, d.Type);
-    setCell(grid, row, 2, d.FileName);
-    setCell(grid, row, 3, d.Path);
-    setCell(grid, row, 4, ownerCode);
     appendEmptyRow(grid);
 }
 
@@ -800,16 +266,6 @@ bool TfrmCustomers::checkCustomerCodeOnEnter()
     return true;
 }
 
-int TfrmCustomers::sponsorRowOf(const QString &code, int skipRow) const
-{
-    for (int r = 0; r < sgSponsors->rowCount(); ++r) {
-        const QString other = cellText(sgSponsors, r, 0).trimmed();
-        if (r != skipRow && !other.isEmpty() && CustomerStore::sameCode(other, code))
-            return r;
-    }
-    return -1;
-}
-
 bool TfrmCustomers::checkSponsorCodeOnEnter()
 {
     if (edtCUST_Code1->isReadOnly())
@@ -820,8 +276,8 @@ bool TfrmCustomers::checkSponsorCodeOnEnter()
         edtCUST_Code1->clear();
         return false;
     }
-    if (sponsorRowOf(code, Shared::BaseEditMode == emEdit ? m_sponsorRow : -1) >= 0) {
-        TvxMessageBox::tell(this, kWarning, maWarning, kDuplicateSponsor, kGotIt);
+    if (m_draft.guarantorIndexOf(code, m_sponsorMode == emEdit ? m_sponsorRow : -1) >= 0) {
+        TvxMessageBox::tell(this, kWarning, maWarning, CustomerDraft::duplicateGuarantorMessage(), kGotIt);
         edtCUST_Code1->clear();
         return false;
     }
@@ -830,24 +286,25 @@ bool TfrmCustomers::checkSponsorCodeOnEnter()
 
 // ---------------------------------------------------------------- saving the customer
 
-CustomerData TfrmCustomers::collect() const
+void TfrmCustomers::collect()
 {
-    CustomerData data;
-    data.Customer = readPerson(customer);
-    for (int r = 0; r < sgSponsors->rowCount(); ++r) {
-        const PersonData p = sponsorRow(r);
-        if (!p.Code.trimmed().isEmpty())
-            data.Guarantors << p;
-    }
-    data.Acquaintances = sgCustomerReagent->rowsWithText();
-    data.GuarantorAcquaintances = hiddenReagents();
-    // A guarantor still open on its page keeps its acquaintances.
-    data.GuarantorAcquaintances << m_movedReagents;
+    m_draft.customer = customer.read();
+    m_draft.acquaintances = sgCustomerReagent->rowsWithText();
     // Saved over what this editor loaded, unless another desk changed it since.
-    if (m_mode == emEdit && CustomerStore::sameCode(data.Customer.Code, m_openedCode))
-        data.Stamp = m_loadedStamp;
-    data.Documents = documents(sgFiles);
-    return data;
+    const bool sameCustomer = m_mode == emEdit && CustomerStore::sameCode(m_draft.customer.Code, m_openedCode);
+    m_draft.stamp = sameCustomer ? m_loadedStamp : QString();
+}
+
+void TfrmCustomers::showProblem(const CustomerDraft::Problem &problem, const PersonEditors &e)
+{
+    if (problem.missing)
+        TvxMessageBox::tell(this, kWarning, maWarning, problem.message, kGotItBang);
+    else
+        TvxMessageBox::warn(this, problem.message);
+    if (problem.field == CustomerDraft::Field::Code)
+        e.Code->setFocus();
+    else if (problem.field == CustomerDraft::Field::Salary)
+        e.WorkSalary->setFocus();
 }
 
 void TfrmCustomers::btnCustomer_SaveClick()
@@ -859,27 +316,13 @@ void TfrmCustomers::btnCustomer_SaveClick()
         closeScreen();
         return;
     }
-    const QString code = edtCUST_Code->text().trimmed();
-    if (code.isEmpty()) {
-        TvxMessageBox::tell(this, kWarning, maWarning, kNoCustomerCode, kGotItBang);
-        edtCUST_Code->setFocus();
+    collect();
+    if (const CustomerDraft::Problem problem = m_draft.saveProblem(); !problem.isNone()) {
+        showProblem(problem, customer);
         return;
     }
-    if (!CustomerStore::isNationalCode(code)) {
-        TvxMessageBox::warn(this, kBadCode);
-        edtCUST_Code->setFocus();
-        return;
-    }
-    if (!CustomerStore::isSalary(AmountFieldFormat::plain(customer.WorkSalary->text()))) {
-        TvxMessageBox::warn(this, kBadSalary);
-        customer.WorkSalary->setFocus();
-        return;
-    }
-    const CustomerData data = collect();
-    if (const QString problem = CustomerStore::problem(data); !problem.isEmpty()) {
-        TvxMessageBox::warn(this, problem);
-        return;
-    }
+    const CustomerData data = m_draft.toData();
+    const QString code = data.Customer.Code.trimmed();
     try {
         CustomerStore store(TDM::instance().db());
         // A new customer, or an edited one whose code now names another customer, would replace that
@@ -945,28 +388,24 @@ void TfrmCustomers::btnSponsors_ViewClick()
 
 int TfrmCustomers::currentSponsorRow() const
 {
-    const int row = sgSponsors->currentRow();
-    return row >= 0 && !cellText(sgSponsors, row, 0).trimmed().isEmpty() ? row : -1;
+    const int row = sgSponsors->currentIndex().row();
+    return row >= 0 && row < m_draft.guarantors().size() ? row : -1;
 }
 
 void TfrmCustomers::showSponsorPage(TEditMode mode)
 {
-    Shared::BaseEditMode = mode;
-    clearPerson(sponsor);
+    m_sponsorMode = mode;
+    sponsor.clear();
     sgSponsorReagent->reset();
-    m_movedReagents.clear();
-    m_sponsorRow = mode == emNew ? -1 : sgSponsors->currentRow();
-    if (mode != emNew) {
-        writePerson(sponsor, sponsorRow(m_sponsorRow));
-        const QString code = edtCUST_Code1->text().trimmed();
-        if (!code.isEmpty()) {
-            // This guarantor's acquaintances move from the store to the grid while it is shown.
-            m_movedReagents = takeHiddenReagentsOf(code);
-            sgSponsorReagent->setRows(m_movedReagents);
-        }
+    m_sponsorRow = mode == emNew ? -1 : currentSponsorRow();
+    if (m_sponsorRow >= 0) {
+        // The guarantor stays in the draft as it was until it is put back from this page.
+        const Guarantor &g = m_draft.guarantors()[m_sponsorRow];
+        sponsor.write(g.person);
+        sgSponsorReagent->setRows(g.acquaintances);
     }
     const bool readOnly = mode == emView;
-    setPersonReadOnly(sponsor, readOnly);
+    sponsor.setReadOnly(readOnly);
     sgSponsorReagent->setReadOnly(readOnly);
     btnSponsors_Save->setVisible(!readOnly);
     m_sponsorChanges->markClean();
@@ -974,70 +413,38 @@ void TfrmCustomers::showSponsorPage(TEditMode mode)
     edtCUST_Code1->setFocus();
 }
 
-void TfrmCustomers::returnMovedReagents()
-{
-    QList<AcquaintanceData> rows = hiddenReagents();
-    rows << m_movedReagents;
-    setHiddenReagents(rows);
-    m_movedReagents.clear();
-}
-
 // Checks the guarantor and puts it into the list; false (page and typing kept) when refused.
 bool TfrmCustomers::putSponsorIntoList()
 {
-    const QString code = edtCUST_Code1->text().trimmed();
-    if (code.isEmpty()) {
-        TvxMessageBox::tell(this, kWarning, maWarning, kNoSponsorCode, kGotItBang);
-        edtCUST_Code1->setFocus();
+    const bool editing = m_sponsorMode == emEdit && m_sponsorRow >= 0;
+    const int row = editing ? m_sponsorRow : int(m_draft.guarantors().size());
+    const CustomerDraft::Problem problem =
+        m_guarantors->put(sponsor.read(), sgSponsorReagent->rowsWithText(), editing ? m_sponsorRow : -1);
+    if (!problem.isNone()) {
+        showProblem(problem, sponsor);
         return false;
     }
-    if (!CustomerStore::isNationalCode(code)) {
-        TvxMessageBox::warn(this, kBadCode);
-        edtCUST_Code1->setFocus();
-        return false;
-    }
-    const bool editing = Shared::BaseEditMode == emEdit && m_sponsorRow >= 0;
-    if (sponsorRowOf(code, editing ? m_sponsorRow : -1) >= 0) {
-        TvxMessageBox::warn(this, kDuplicateSponsor);
-        edtCUST_Code1->setFocus();
-        return false;
-    }
-    if (!CustomerStore::isSalary(AmountFieldFormat::plain(sponsor.WorkSalary->text()))) {
-        TvxMessageBox::warn(this, kBadSalary);
-        sponsor.WorkSalary->setFocus();
-        return false;
-    }
-    const int row = editing ? m_sponsorRow : sgSponsors->rowCount() - 1;
-    setSponsorRow(row, readPerson(sponsor));
-    QList<AcquaintanceData> store = hiddenReagents();
-    for (AcquaintanceData a : sgSponsorReagent->rowsWithText()) {
-        a.Owner = code;
-        store << a;
-    }
-    setHiddenReagents(store);
-    m_movedReagents.clear();
-    sgSponsors->setCurrentCell(row, 0);
+    sgSponsors->setCurrentIndex(m_guarantors->index(row, 0));
     showPage(tabCustomers);
     return true;
 }
 
 void TfrmCustomers::btnSponsors_SaveClick()
 {
-    if (Shared::BaseEditMode == emView)
+    if (m_sponsorMode == emView)
         return;
     putSponsorIntoList();
 }
 
 void TfrmCustomers::btnSponsors_CloseClick()
 {
-    if (Shared::BaseEditMode != emView && m_sponsorChanges->isChanged() &&
+    if (m_sponsorMode != emView && m_sponsorChanges->isChanged() &&
         TvxMessageBox::ask(this, kWarning, maWarning, QStringLiteral("آیا می خواهید قبل از خروج اطلاعات شما ذخیره گردد؟"),
                            kYes, kNo)) {
         putSponsorIntoList();
         return;
     }
-    // Left without saving: the guarantor's acquaintances go back to the store as they were.
-    returnMovedReagents();
+    // Left without saving: the draft still holds the guarantor as it was.
     showPage(tabCustomers);
 }
 
@@ -1053,8 +460,7 @@ void TfrmCustomers::btnSponsors_DeleteClick()
                             kNo))
         return;
     // The guarantor's acquaintances go with it.
-    takeHiddenReagentsOf(cellText(sgSponsors, row, 0).trimmed());
-    sgSponsors->removeRow(row);
+    m_guarantors->remove(row);
 }
 
 // ---------------------------------------------------------------- documents
@@ -1063,7 +469,6 @@ void TfrmCustomers::btnFiles_AddClick()
 {
     if (m_mode == emView)
         return;
-    Shared::BaseEditMode = emNew;
     cbbFILE_Type->setCurrentIndex(-1);
     edtFILE_Name->clear();
     edtFILE_Path->clear();
@@ -1094,8 +499,9 @@ void TfrmCustomers::btnFiles_Add1Click()
         TvxMessageBox::tell(this, kWarning, maWarning, kNoKind, kGotItBang);
         return;
     }
-    const DocumentData d{QString(), cbbFILE_Type->currentText(), edtFILE_Name->text(), edtFILE_Path->text()};
-    appendDocument(sgFiles1, d, edtCUST_Code->text());
+    m_pendingDocuments << DocumentData{QString::number(m_pendingDocuments.size() + 1), cbbFILE_Type->currentText(),
+                                       edtFILE_Name->text(), edtFILE_Path->text()};
+    showDocuments(sgFiles1, m_pendingDocuments);
     // Emptied at once, so one pick is added once.
     cbbFILE_Type->setCurrentIndex(-1);
     edtFILE_Name->clear();
@@ -1105,14 +511,15 @@ void TfrmCustomers::btnFiles_Add1Click()
 
 void TfrmCustomers::btnFiles_SaveClick()
 {
-    for (int r = 0; r < sgFiles1->rowCount(); ++r) {
-        if (cellText(sgFiles1, r, 1).trimmed().isEmpty())
-            continue;
-        appendDocument(sgFiles, {QString(), cellText(sgFiles1, r, 1), cellText(sgFiles1, r, 2), cellText(sgFiles1, r, 3)},
-                       cellText(sgFiles1, r, 4));
+    // A document put into the customer's list is numbered by its place there.
+    for (DocumentData d : std::as_const(m_pendingDocuments)) {
+        d.Id = QString::number(m_draft.documents.size() + 1);
+        m_draft.documents << d;
     }
+    showDocuments(sgFiles, m_draft.documents);
     // Rows once put into the customer's list leave the page's list, so they are never copied twice.
-    resetToEmptyRow(sgFiles1);
+    m_pendingDocuments.clear();
+    showDocuments(sgFiles1, m_pendingDocuments);
     showPage(tabCustomers);
 }
 
@@ -1123,21 +530,22 @@ void TfrmCustomers::btnFiles_DeleteClick()
     if (m_mode == emView)
         return;
     const int row = sgFiles->currentRow();
-    if (row < 0 || cellText(sgFiles, row, 0).trimmed().isEmpty())
+    if (row < 0 || row >= m_draft.documents.size())
         return;
     if (!TvxMessageBox::ask(this, kWarning, maWarning,
                             QStringLiteral("در صورت حذف فایل، کلیه اطلاعات آن از بین خواهد رفت. آیا مطمئن هستید؟"), kYes,
                             kNo))
         return;
+    m_draft.documents.removeAt(row);
     sgFiles->removeRow(row);
 }
 
 void TfrmCustomers::btnFiles_ViewClick()
 {
     const int row = sgFiles->currentRow();
-    if (row < 0)
+    if (row < 0 || row >= m_draft.documents.size())
         return;
-    const QString path = cellText(sgFiles, row, 3).trimmed();
+    const QString path = m_draft.documents[row].Path.trimmed();
     if (path.isEmpty())
         return;
     AttachedFileOpener::open(this, path);

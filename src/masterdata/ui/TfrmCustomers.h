@@ -1,25 +1,28 @@
 #pragma once
 #include "common/ui/ScreenFrame.h"
 #include "data/SharedValues.h"
-#include "masterdata/CustomerRecord.h"
+#include "PersonForm.h"
+#include "masterdata/CustomerDraft.h"
 
 #include <QList>
 #include <functional>
 
 class AcquaintanceGrid;
 class ChangeTracker;
+class GuarantorTableModel;
 class JalaliDateEdit;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class TvxButton;
 
 // The customer editor: one customer with its guarantors, acquaintances and documents on three
-// pages whose tab strip is hidden. Everything stays in the screen until the customer is saved;
-// the save writes it all at once and closes the editor.
+// pages whose tab strip is hidden. What is put into its lists is held in a CustomerDraft, which
+// decides what may be kept and saved; the save writes it all at once and closes the editor.
 class TfrmCustomers : public ScreenFrame
 {
     Q_OBJECT
@@ -27,17 +30,7 @@ public:
     explicit TfrmCustomers(QWidget *parent = nullptr);
 
     // The controls of a person's data (the customer's, or the guarantor's with a trailing 1).
-    struct PersonEditors {
-        QLineEdit *Code = nullptr, *Name = nullptr, *Family = nullptr, *Father = nullptr, *BirthCity = nullptr,
-                  *ID = nullptr, *Tel1 = nullptr, *Tel2 = nullptr, *Tel3 = nullptr, *Mobile1 = nullptr,
-                  *Mobile2 = nullptr, *Mobile3 = nullptr, *Email = nullptr, *HomePost = nullptr, *WorkName = nullptr,
-                  *WorkTel = nullptr, *WorkFax = nullptr, *WorkPost = nullptr, *WorkSalary = nullptr,
-                  *WorkTime = nullptr, *Work = nullptr;
-        QComboBox *Sex = nullptr;
-        JalaliDateEdit *BirthdayPicker = nullptr; // customer
-        QLineEdit *BirthdayText = nullptr;        // guarantor: plain text, stored as typed
-        QPlainTextEdit *HomeAddress = nullptr, *WorkAddress = nullptr;
-    };
+    using PersonEditors = PersonForm;
 
     TEditMode mode() const { return m_mode; }
 
@@ -49,7 +42,8 @@ public:
     QLineEdit *&edtCUST_Code = customer.Code;
     QComboBox *&cbbCUST_Sex = customer.Sex;
     JalaliDateEdit *&dtpckrCUST_Birthday = customer.BirthdayPicker;
-    QTableWidget *sgSponsors, *sgFiles, *sgHiddenReagent;
+    QTableView *sgSponsors;
+    QTableWidget *sgFiles;
     AcquaintanceGrid *sgCustomerReagent;
     TvxButton *btnCustomer_Save, *btnCustomer_Close;
     TvxButton *btnSponsors_Add, *btnSponsors_Edit, *btnSponsors_View, *btnSponsors_Delete;
@@ -68,6 +62,9 @@ public:
     TvxButton *btnFILE_Path, *btnFiles_Add1, *btnFiles_Save, *btnFiles_Close;
 
     static QStringList documentKinds();
+    // What the editor holds for the customer (its guarantors with their acquaintances, as put into
+    // the list; the customer's own fields as of the last save attempt).
+    const CustomerDraft &draft() const { return m_draft; }
 
     // Offers the birthday greetings of a customer about to be saved (the SMS part of the program sets
     // it). Called before the save's transaction, so its question holds no lock; returns the write that
@@ -104,45 +101,32 @@ private:
     QWidget *buildCustomerPage();
     QWidget *buildSponsorPage();
     QWidget *buildFilesPage();
-    QWidget *buildPersonForm(QWidget *parent, PersonEditors &e, bool guarantor);
-    QGroupBox *buildPersonBox(QWidget *parent, PersonEditors &e, bool guarantor);
     void showPage(QWidget *page);
     void loadCustomer();
     // Every field and list empty, as for a new customer.
     void clearCustomer();
     void makeReadOnly();
 
-    static PersonData readPerson(const PersonEditors &e);
-    static void writePerson(PersonEditors &e, const PersonData &p);
-    static void clearPerson(PersonEditors &e);
-    static void setPersonReadOnly(PersonEditors &e, bool readOnly);
-
     // Enter in the code fields.
     bool checkCustomerCodeOnEnter();
     bool checkSponsorCodeOnEnter();
-    // The guarantor list row holding this code (-1 for none), skipping one row.
-    int sponsorRowOf(const QString &code, int skipRow) const;
     bool putSponsorIntoList();
     void showSponsorPage(TEditMode mode);
-    void returnMovedReagents();
-
-    PersonData sponsorRow(int row) const;
-    void setSponsorRow(int row, const PersonData &p);
-    QList<AcquaintanceData> hiddenReagents() const;
-    void setHiddenReagents(const QList<AcquaintanceData> &rows);
-    // Removes the acquaintances of that guarantor from the store and returns them, in store order.
-    QList<AcquaintanceData> takeHiddenReagentsOf(const QString &sponsorCode);
     // The current row of the guarantor list when it holds a guarantor; -1 otherwise.
     int currentSponsorRow() const;
-    QList<DocumentData> documents(const QTableWidget *grid) const;
-    void appendDocument(QTableWidget *grid, const DocumentData &d, const QString &ownerCode);
-    CustomerData collect() const;
+    void showDocuments(QTableWidget *grid, const QList<DocumentData> &rows);
+    // The draft with the customer page's fields read into it.
+    void collect();
+    void showProblem(const CustomerDraft::Problem &problem, const PersonEditors &e);
 
     TEditMode m_mode = emNew;
     QString m_openedCode;
     QString m_loadedStamp; // of the stored customer as loaded (CustomerStore::stamp)
-    int m_sponsorRow = -1;                    // the list row being edited on the guarantor page
-    QList<AcquaintanceData> m_movedReagents;  // taken out of the store while that guarantor is shown
+    CustomerDraft m_draft;
+    QList<DocumentData> m_pendingDocuments; // chosen on the documents page, not yet put into the list
+    GuarantorTableModel *m_guarantors = nullptr;
+    int m_sponsorRow = -1;          // the guarantor being edited on the guarantor page
+    TEditMode m_sponsorMode = emNew; // how the guarantor page was opened
     QString m_lastFolder;
     ChangeTracker *m_customerChanges = nullptr; // the customer page with its lists
     ChangeTracker *m_sponsorChanges = nullptr;  // the guarantor page, since the guarantor was shown

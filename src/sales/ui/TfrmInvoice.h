@@ -1,6 +1,7 @@
 #pragma once
 #include "common/ui/ScreenFrame.h"
 #include "data/SharedValues.h"
+#include "sales/InvoiceDraft.h"
 #include "sales/InvoiceRecord.h"
 
 #include <optional>
@@ -48,6 +49,8 @@ public:
     // What the screen holds, as the store takes it; nullopt (after telling the user) when a quantity,
     // price or amount is not a number.
     std::optional<InvoiceRecord> collect();
+    // The goods, cheques and files as read when they were typed or picked.
+    const InvoiceDraft &draft() const { return m_draft; }
     // The thirteen values the details dialog shows.
     QStringList summary() const;
 
@@ -95,11 +98,17 @@ protected:
 
 private:
     void buildScreen();
+    // A whole number or a quantity typed into a field or a cell (separators and Persian digits
+    // allowed; empty is 0); nullopt when it is not one.
+    static std::optional<qint64> wholeNumber(const QString &shown);
+    static std::optional<double> quantity(const QString &shown);
     void setViewOnly(bool viewOnly);
     void itemCommitted(int row, int column);
+    // Reads the committed row of a grid into the draft, once.
+    InvoiceDraft::Line &readLine(int row);
+    void readCheque(int row);
     void resetFiles();
     int appendFileRow();
-    QString fileCell(int row, int column) const;
     void setFileCell(int row, int column, const QString &text);
     void finish();
 
@@ -110,4 +119,5 @@ private:
     QString m_loadedStamp; // of the stored invoice as loaded or last saved (InvoiceStore::stamp)
     qint64 m_remaining = 0;               // INVL_Remaining as loaded, carried through
     bool m_focused = false;
+    InvoiceDraft m_draft;
 };

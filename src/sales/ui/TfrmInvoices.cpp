@@ -303,8 +303,6 @@ void TfrmInvoices::customerGoodsClick()
     const QString code = currentText(colCustomerCode);
     if (code.isEmpty())
         return;
-    Shared::PickerListKind = TList::CustomerDeliveries;
-    Shared::SelectedCustomerCode = code;
     TList::open(this, TList::CustomerDeliveries, code);
 }
 
