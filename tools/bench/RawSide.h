@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -101,7 +102,13 @@ private:
     struct LedgerStatements;
     LedgerStatements &ledger();
 
+    // The statement of `sql`, compiled the first time it is asked for and kept for the next runs
+    // (as the program keeps its own), reset and with no values bound.
+    RawSqlite::Statement &kept(const QByteArray &sql);
+
     RawSqlite m_db;
+    // After m_db: finalized before the connection closes.
+    std::map<QByteArray, std::unique_ptr<RawSqlite::Statement>> m_kept;
     std::unique_ptr<RawSqlite::Statement> m_search; // after m_db, like the ledger's
     std::unique_ptr<LedgerStatements> m_ledger; // after m_db: finalized before the connection closes
 };
