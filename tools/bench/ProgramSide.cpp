@@ -1,6 +1,7 @@
 #include "ProgramSide.h"
 #include "StallMeter.h"
 #include "common/ui/GridFindBar.h"
+#include "common/ui/TFvxMessageForm.h"
 #include "data/AppFolders.h"
 #include "data/BackgroundTask.h"
 #include "data/DatabaseBackup.h"
@@ -188,6 +189,11 @@ UpgradeStart startOnOldFile(const QString &programFolder)
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // A message the start shows (a failed upgrade) is kept and closed: nobody is there to answer.
+        if (auto *message = qobject_cast<TFvxMessageForm *>(QApplication::activeModalWidget())) {
+            u.error = message->FMessage->text();
+            message->reject();
+        }
         if (u.firstWindowMs >= 0)
             return;
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -109,6 +109,7 @@ struct UpgradeStart {
     double readyMs = 0;
     double longestStallMs = 0;
     bool ok = false;
+    QString error; // the message the start showed (answered at once), if any
 };
 UpgradeStart startOnOldFile(const QString &programFolder);
 

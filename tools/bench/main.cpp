@@ -86,8 +86,8 @@ QString workingCopy(const QString &from, const QString &to)
     return to;
 }
 
-// The copy turned into a file of the oldest schema as the first version made it: the later tables
-// and every index gone, version 1 marked. The rows of the first version's tables stay.
+// The copy turned into a file of the oldest schema as the first version made it: the later tables,
+// the search indexes and every index gone, version 1 marked. The rows of the first version's tables stay.
 QString oldestSchemaCopy(const QString &from, const QString &to)
 {
     workingCopy(from, to);
@@ -103,6 +103,9 @@ QString oldestSchemaCopy(const QString &from, const QString &to)
         for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
             if (t.firstVersion > DatabaseSchema::FirstVersion)
                 ok = ok && q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t.name);
+        // The search indexes came later too (FTS5 drops its own shadow tables with them).
+        for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+            ok = ok && q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t.name);
         ok = ok && q.exec(QStringLiteral("PRAGMA user_version = 1")) && q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         db.close();
     }
@@ -982,6 +985,8 @@ int main(int argc, char *argv[])
                 }
                 const ProgramSide::UpgradeStart u = ProgramSide::startOnOldFile(oldest);
                 ok = u.ok && u.firstWindowMs >= 0;
+                if (!u.error.isEmpty())
+                    table.note(QStringLiteral("Check: the start on the oldest schema said \"%1\".").arg(u.error));
                 firstWindow << u.firstWindowMs;
                 ready << u.readyMs;
                 stalls << u.longestStallMs;
