@@ -425,19 +425,30 @@ void ListTablePainter::paintRow(QPainter &painter, const Row &row, double top, d
             }
             continue;
         }
-        const QFont &font = cell.bold ? m_bold : m_font;
-        QTextLayout layout(cell.text, font, m_device);
-        layout.setTextOption(cellOption(cell.align, !oneLine));
-        layout.beginLayout();
-        double lineTop = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(inner.width());
-            line.setPosition(QPointF(0, lineTop + m_baseline - line.ascent()));
-            lineTop += m_lineHeight;
-        }
-        layout.endLayout();
-        layout.draw(&painter, QPointF(inner.left(), y));
+        shaped(cell, inner.width(), !oneLine).draw(&painter, QPointF(inner.left(), y));
     }
+}
+
+const QTextLayout &ListTablePainter::shaped(const Cell &cell, double width, bool wrap) const
+{
+    // The header on every sheet, and a customer's name on each of its rows, are shaped once.
+    const QString key = QStringLiteral("%1|%2|%3|%4|").arg(int(cell.align)).arg(int(cell.bold)).arg(int(wrap)).arg(width) + cell.text;
+    if (const auto found = m_shaped.find(key); found != m_shaped.end())
+        return *found->second;
+    // Bounded: a long list's texts are mostly its own.
+    if (m_shaped.size() >= kShapedKept)
+        m_shaped.clear();
+    auto layout = std::make_unique<QTextLayout>(cell.text, cell.bold ? m_bold : m_font, m_device);
+    layout->setTextOption(cellOption(cell.align, wrap));
+    layout->beginLayout();
+    double lineTop = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, lineTop + m_baseline - line.ascent()));
+        lineTop += m_lineHeight;
+    }
+    layout->endLayout();
+    return *m_shaped.emplace(key, std::move(layout)).first->second;
 }
 
 void ListTablePainter::paintHeader(QPainter &painter, double top) const

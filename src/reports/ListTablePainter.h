@@ -8,8 +8,10 @@
 #include <QMap>
 #include <QSizeF>
 #include <QString>
+#include <QTextLayout>
 
 #include <memory>
+#include <unordered_map>
 
 class QColor;
 class QPainter;
@@ -68,6 +70,8 @@ private:
     double lineWidth(const QString &line, bool bold) const;
     const NumberGlyphs &numbers(bool bold) const { return bold ? *m_boldNumbers : *m_numbers; }
     void paintRow(QPainter &painter, const Row &row, double top, double height, bool header) const;
+    // A cell's text laid out in its column, kept for the next cell of the same text.
+    const QTextLayout &shaped(const Cell &cell, double width, bool wrap) const;
     double innerWidth(int column) const;
     // Cell borders: a band at the bottom of each box between `lines` (from the top down, the first
     // line's too when `topBand`) and between the columns.
@@ -88,4 +92,6 @@ private:
     QList<double> m_widths;
     QList<bool> m_columnFits; // every text of the column fits its width on one line
     double m_headerHeight = 0;
+    static constexpr qsizetype kShapedKept = 4000;
+    mutable std::unordered_map<QString, std::unique_ptr<QTextLayout>> m_shaped;
 };
