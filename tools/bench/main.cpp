@@ -723,8 +723,7 @@ int main(int argc, char *argv[])
                 if (isThousand) {
                     thousandProgram = p;
                 } else if (thousandProgram > 0) {
-                    table.note(QStringLiteral("Arrears list to PDF: ten times the rows took %1x the time (median of %2 turns each, "
-                                              "fewer than the other figures: each turn writes a whole document).")
+                    table.note(QStringLiteral("Arrears list to PDF: ten times the rows took %1x the time (median of %2 turns each).")
                                    .arg(p / thousandProgram, 0, 'f', 2)
                                    .arg(pdfReps));
                 }
