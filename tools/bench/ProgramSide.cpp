@@ -167,7 +167,7 @@ ScreenStall screenStall(Screen screen)
             TList *w = TList::open(nullptr, TList::Customers, QString());
             window.reset(w);
             auto *model = qobject_cast<KeyedTableModel *>(w->model());
-            complete = [model] { return !model || model->isCounted(); };
+            complete = [model, w] { return (!model || model->isCounted()) && !w->isLocating(); };
             break;
         }
         }
@@ -241,6 +241,9 @@ QString openCustomerPicker(const QString &name)
 {
     TList *list = TList::open(nullptr, TList::Customers, name);
     QApplication::processEvents(); // the first paint reads the rows on screen
+    // The customer's row is counted on a worker: the picker is complete once it is current.
+    while (list->isLocating())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QString code = list->cellText(list->sgList->currentIndex().row(), 0);
     delete list;
     return code;
