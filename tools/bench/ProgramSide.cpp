@@ -137,7 +137,7 @@ Window *shown(std::unique_ptr<QWidget> &window)
 }
 } // namespace
 
-ScreenStall screenStall(Screen screen)
+ScreenStall screenStall(Screen screen, const QString &preselection)
 {
     ScreenStall s;
     std::unique_ptr<QWidget> window;
@@ -164,7 +164,7 @@ ScreenStall screenStall(Screen screen)
             break;
         }
         case Screen::Picker: {
-            TList *w = TList::open(nullptr, TList::Customers, QString());
+            TList *w = TList::open(nullptr, TList::Customers, preselection);
             window.reset(w);
             auto *model = qobject_cast<KeyedTableModel *>(w->model());
             complete = [model, w] { return (!model || model->isCounted()) && !w->isLocating(); };

@@ -628,16 +628,18 @@ int main(int argc, char *argv[])
         // complete, and after a save announced elsewhere. Worst of the runs against the aim.
         if (wants(14)) {
             say(QStringLiteral("screens' stalls ..."));
+            // The picker opens at the family name of figure 3: its row is counted on a worker.
+            const QString pickerFamily = gen.person(quint64(sizes.customers / 2), 0).at(3).toString();
             const QList<std::pair<ProgramSide::Screen, QString>> screens = {
                 {ProgramSide::Screen::Customers, QStringLiteral("customers tab")},
                 {ProgramSide::Screen::Invoices, QStringLiteral("invoices screen")},
                 {ProgramSide::Screen::Arrears, QStringLiteral("reports screen's arrears list with its total")},
-                {ProgramSide::Screen::Picker, QStringLiteral("record picker of customers")}};
+                {ProgramSide::Screen::Picker, QStringLiteral("record picker of customers opened at a family name")}};
             for (const auto &[screen, what] : screens) {
                 QList<double> opening, afterSave;
                 QString error;
                 for (int i = 0; i < reps; ++i) {
-                    const ProgramSide::ScreenStall s = ProgramSide::screenStall(screen);
+                    const ProgramSide::ScreenStall s = ProgramSide::screenStall(screen, pickerFamily);
                     opening << s.openMs;
                     if (s.afterSaveMs >= 0)
                         afterSave << s.afterSaveMs;
