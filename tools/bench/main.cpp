@@ -938,11 +938,19 @@ int main(int argc, char *argv[])
                 [&](int) { rawRows = listRaw.firstScreen(columns, ScreenRows); });
             const bool isSmall = count == listSmall;
             if (!isSmall) {
+                // A list counts once: each run counts a list opened anew.
                 qint64 counted = 0;
-                const double countMs = timeMs([&] { counted = ProgramSide::customerListCount(bench); });
+                QList<double> countMs;
+                for (int i = 0; i < reps; ++i) {
+                    ProgramSide::ListBench *fresh = ProgramSide::prepareList();
+                    ProgramSide::customerListFirstScreen(fresh, ScreenRows);
+                    countMs << timeMs([&] { counted = ProgramSide::customerListCount(fresh); });
+                    ProgramSide::finishList(fresh);
+                }
                 table.add({QStringLiteral("2. Customer list: its rows counted for the scroll bar (on its worker), %1 customers")
                                .arg(QLocale::c().toString(count)),
-                           countMs, std::nullopt, QString(), QStringLiteral("— (off the window's thread: figure 14)"), std::nullopt});
+                           Timing::of(countMs), std::nullopt, QString(), QStringLiteral("— (off the window's thread: figure 14)"),
+                           std::nullopt});
                 if (counted != count)
                     table.note(QStringLiteral("Check: the list counted %1 customers of %2.").arg(counted).arg(count));
             }
