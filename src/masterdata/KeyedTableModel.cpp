@@ -324,7 +324,33 @@ QVariant KeyedTableModel::headerData(int section, Qt::Orientation orientation, i
 int KeyedTableModel::rowOfPosition(const ListPosition &position)
 {
     ++m_statementsRun;
-    const qint64 row = m_source.list.countBefore(m_db, position);
+    return placed(position, m_source.list.countBefore(m_db, position));
+}
+
+void KeyedTableModel::locate(const ListPosition &position)
+{
+    const quint64 generation = m_loadGeneration;
+    WorkerRead::start<qint64>(
+        this, m_db.databaseName(), [list = m_source.list, position](const QSqlDatabase &db) { return list.countBefore(db, position); },
+        [this, generation, position](const qint64 &row, const QString &error) {
+            if (!error.isEmpty())
+                qWarning().noquote() << "list row could not be found:" << error;
+            if (generation != m_loadGeneration || !error.isEmpty()) {
+                emit located(-1);
+                return;
+            }
+            int found = -1;
+            try {
+                found = placed(position, row);
+            } catch (const DbError &e) {
+                qWarning().noquote() << "list row could not be read:" << e.detail();
+            }
+            emit located(found);
+        });
+}
+
+int KeyedTableModel::placed(const ListPosition &position, qint64 row)
+{
     if (m_counted && row >= m_count)
         return -1;
     // Known from now on: reading the rows around it seeks from here.

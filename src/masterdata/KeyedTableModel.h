@@ -87,6 +87,9 @@ public:
     std::optional<ListPosition> positionAt(int row) const;
     // The row standing at a position (counted through the index), or -1 when no listed row is there.
     int rowOfPosition(const ListPosition &position);
+    // The same, counted on a worker with its own connection (up to a million rows): answered by
+    // located(), with -1 also when the list was read again meanwhile.
+    void locate(const ListPosition &position);
     int rowOfKey(qint64 key);
     // The first row whose sort value is `value`, or -1.
     int rowOfSortValue(const QVariant &value);
@@ -123,6 +126,7 @@ signals:
     void searchFinished(quint64 ticket);
     // The worker's count arrived: rowCount() is the list's length from now on.
     void rowsCounted();
+    void located(int row);
 
 private:
     qint64 records() const { return m_counted ? m_count : m_known; }
@@ -134,6 +138,8 @@ private:
     void growTo(qint64 rows);
     void startCount();
     void takeCount(qint64 rows);
+    // The row `row` counted for a position: remembered, and the rows after it read if not yet known.
+    int placed(const ListPosition &position, qint64 row);
     // The block after the last row known, while the count has not come: the list ends where it is short.
     void readNextBlock();
     void takeResult(quint64 ticket, const SearchResult &result);

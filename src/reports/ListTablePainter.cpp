@@ -109,6 +109,8 @@ ListTablePainter::ListTablePainter(const LongListTable &table, const QString &fo
     m_font.setPixelSize(12);
     m_bold = m_font;
     m_bold.setBold(true);
+    m_numbers = std::make_unique<NumberGlyphs>(m_font, m_device);
+    m_boldNumbers = std::make_unique<NumberGlyphs>(m_bold, m_device);
     const QFontMetricsF metrics(m_font, m_device);
     // The fonts' own line spacing leaves room for marks stacked above and below that lists never
     // use (Noto Sans Arabic: more than twice the letters' size); a line is one and a half times it.
@@ -199,23 +201,22 @@ void ListTablePainter::measureColumns(double width)
     // A unit to spare: the sheets' devices may place glyphs a fraction wider than measured here.
     const double frame = 2 * m_padding + kBorder + 1;
     QList<double> widest(columns, 0), narrowest(columns, 0), percent(columns, 0), headWidest(columns, 0);
-    auto measure = [this](const QFont &font, const QSet<QString> &texts) {
+    auto measure = [this](bool bold, const QSet<QString> &texts) {
         // From the most letters down, until no text left could be wider than the widest found.
         QStringList sorted(texts.cbegin(), texts.cend());
         std::sort(sorted.begin(), sorted.end(), [](const QString &x, const QString &y) { return x.size() > y.size(); });
-        const QFontMetricsF metrics(font, m_device);
         double best = 0;
         for (const QString &t : std::as_const(sorted)) {
             if (t.size() * m_widestLetter < best)
                 break;
             for (const QString &line : t.split(QChar(QChar::LineSeparator)))
-                best = qMax(best, metrics.horizontalAdvance(line));
+                best = qMax(best, lineWidth(line, bold));
         }
         return best;
     };
     for (int c = 0; c < columns; ++c) {
         QSet<QString> texts[2], words[2]; // plain, bold
-        double pictures = 0;
+        double pictures = 0, numberPieces = 0;
         auto take = [&](const QList<Row> &rows) {
             for (const Row &r : rows) {
                 if (c >= r.size())
@@ -224,8 +225,12 @@ void ListTablePainter::measureColumns(double width)
                 percent[c] = qMax(percent[c], cell.percent);
                 pictures = qMax(pictures, cell.pictureSize.width());
                 texts[cell.bold].insert(cell.text);
+                const double piece = cell.noWrap ? -1 : numbers(cell.bold).widestPiece(cell.text);
                 if (cell.noWrap) {
                     words[cell.bold].insert(cell.text);
+                } else if (piece >= 0) {
+                    // A number breaks after its separators (several phone numbers in one cell).
+                    numberPieces = qMax(numberPieces, piece);
                 } else {
                     QString spaced = cell.text;
                     spaced.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
@@ -241,9 +246,9 @@ void ListTablePainter::measureColumns(double width)
         texts[0].clear();
         texts[1].clear();
         take(m_rows);
-        headWidest[c] = qMax(measure(m_font, headTexts[0]), measure(m_bold, headTexts[1])) + frame;
-        widest[c] = qMax(pictures, qMax(measure(m_font, texts[0]), measure(m_bold, texts[1]))) + frame;
-        narrowest[c] = qMax(pictures, qMax(measure(m_font, words[0]), measure(m_bold, words[1]))) + frame;
+        headWidest[c] = qMax(measure(false, headTexts[0]), measure(true, headTexts[1])) + frame;
+        widest[c] = qMax(pictures, qMax(measure(false, texts[0]), measure(true, texts[1]))) + frame;
+        narrowest[c] = qMax(qMax(pictures, numberPieces), qMax(measure(false, words[0]), measure(true, words[1]))) + frame;
         widest[c] = qMax(widest[c], narrowest[c]);
     }
     // The table has the full width: columns with a width in percent get it; when the others'
@@ -332,20 +337,27 @@ int ListTablePainter::lineCount(const QString &text, const QFont &font, double w
     return qMax(1, lines);
 }
 
+double ListTablePainter::lineWidth(const QString &line, bool bold) const
+{
+    const double number = numbers(bold).width(line);
+    return number >= 0 ? number : QFontMetricsF(bold ? m_bold : m_font, m_device).horizontalAdvance(line);
+}
+
 bool ListTablePainter::fitsUnwrapped(const Cell &cell, int column, bool knownToFit) const
 {
     const double inner = innerWidth(column);
-    return knownToFit || cell.noWrap || cell.text.size() * m_widestLetter <= inner ||
-           QFontMetricsF(cell.bold ? m_bold : m_font, m_device).horizontalAdvance(cell.text) <= inner;
+    return knownToFit || cell.noWrap || cell.text.size() * m_widestLetter <= inner || lineWidth(cell.text, cell.bold) <= inner;
 }
 
 double ListTablePainter::cellHeight(const Cell &cell, int column, bool knownToFit) const
 {
     double content = 0;
     if (!cell.text.isEmpty()) {
-        const int lines = fitsUnwrapped(cell, column, knownToFit)
-                              ? int(cell.text.count(QChar(QChar::LineSeparator))) + 1
-                              : lineCount(cell.text, cell.bold ? m_bold : m_font, innerWidth(column));
+        int lines = int(cell.text.count(QChar(QChar::LineSeparator))) + 1;
+        if (!fitsUnwrapped(cell, column, knownToFit)) {
+            const qsizetype numberLines = numbers(cell.bold).lines(cell.text, innerWidth(column)).size();
+            lines = numberLines > 0 ? int(numberLines) : lineCount(cell.text, cell.bold ? m_bold : m_font, innerWidth(column));
+        }
         content = lines * m_lineHeight;
     }
     if (!cell.picture.isEmpty())
@@ -394,20 +406,49 @@ void ListTablePainter::paintRow(QPainter &painter, const Row &row, double top, d
         }
         if (cell.text.isEmpty())
             continue;
-        const QFont &font = cell.bold ? m_bold : m_font;
-        QTextLayout layout(cell.text, font, m_device);
         // Wrapped only where the height was worked out for wrapping: the same text, so the same lines.
-        layout.setTextOption(cellOption(cell.align, !fitsUnwrapped(cell, c, !header && m_columnFits.at(c))));
-        layout.beginLayout();
-        double lineTop = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(inner.width());
-            line.setPosition(QPointF(0, lineTop + m_baseline - line.ascent()));
-            lineTop += m_lineHeight;
+        const bool oneLine = fitsUnwrapped(cell, c, !header && m_columnFits.at(c));
+        // A number: its glyphs placed line by line as the text layout would, without shaping.
+        const NumberGlyphs &digits = numbers(cell.bold);
+        const QList<NumberGlyphs::Line> numberLines = oneLine ? digits.lines(cell.text) : digits.lines(cell.text, inner.width());
+        if (!numberLines.isEmpty()) {
+            double lineTop = y + m_baseline;
+            for (const NumberGlyphs::Line &line : numberLines) {
+                double x = inner.left() + (inner.width() - line.width) / 2;
+                if (cell.align == (Qt::AlignRight | Qt::AlignAbsolute))
+                    x = inner.right() - line.width;
+                else if (cell.align == (Qt::AlignLeft | Qt::AlignAbsolute))
+                    x = inner.left();
+                for (const QGlyphRun &run : digits.runs(cell.text, line, QPointF(x, lineTop)))
+                    painter.drawGlyphRun(QPointF(0, 0), run);
+                lineTop += m_lineHeight;
+            }
+            continue;
         }
-        layout.endLayout();
-        layout.draw(&painter, QPointF(inner.left(), y));
+        shaped(cell, inner.width(), !oneLine).draw(&painter, QPointF(inner.left(), y));
     }
+}
+
+const QTextLayout &ListTablePainter::shaped(const Cell &cell, double width, bool wrap) const
+{
+    // The header on every sheet, and a customer's name on each of its rows, are shaped once.
+    const QString key = QStringLiteral("%1|%2|%3|%4|").arg(int(cell.align)).arg(int(cell.bold)).arg(int(wrap)).arg(width) + cell.text;
+    if (const auto found = m_shaped.find(key); found != m_shaped.end())
+        return *found->second;
+    // Bounded: a long list's texts are mostly its own.
+    if (m_shaped.size() >= kShapedKept)
+        m_shaped.clear();
+    auto layout = std::make_unique<QTextLayout>(cell.text, cell.bold ? m_bold : m_font, m_device);
+    layout->setTextOption(cellOption(cell.align, wrap));
+    layout->beginLayout();
+    double lineTop = 0;
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, lineTop + m_baseline - line.ascent()));
+        lineTop += m_lineHeight;
+    }
+    layout->endLayout();
+    return *m_shaped.emplace(key, std::move(layout)).first->second;
 }
 
 void ListTablePainter::paintHeader(QPainter &painter, double top) const

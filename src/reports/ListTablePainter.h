@@ -1,5 +1,6 @@
 #pragma once
 #include "LongListTable.h"
+#include "NumberGlyphs.h"
 
 #include <QFont>
 #include <QImage>
@@ -7,6 +8,10 @@
 #include <QMap>
 #include <QSizeF>
 #include <QString>
+#include <QTextLayout>
+
+#include <memory>
+#include <unordered_map>
 
 class QColor;
 class QPainter;
@@ -61,7 +66,12 @@ private:
     bool fitsUnwrapped(const Cell &cell, int column, bool knownToFit) const;
     double cellHeight(const Cell &cell, int column, bool knownToFit) const;
     int lineCount(const QString &text, const QFont &font, double width) const;
+    // A line's width: from the number glyphs when it is a number, else shaped.
+    double lineWidth(const QString &line, bool bold) const;
+    const NumberGlyphs &numbers(bool bold) const { return bold ? *m_boldNumbers : *m_numbers; }
     void paintRow(QPainter &painter, const Row &row, double top, double height, bool header) const;
+    // A cell's text laid out in its column, kept for the next cell of the same text.
+    const QTextLayout &shaped(const Cell &cell, double width, bool wrap) const;
     double innerWidth(int column) const;
     // Cell borders: a band at the bottom of each box between `lines` (from the top down, the first
     // line's too when `topBand`) and between the columns.
@@ -69,6 +79,8 @@ private:
 
     const QPaintDevice *m_device;
     QFont m_font, m_bold;
+    // Most cells of a list are amounts, dates and numbers: drawn without shaping.
+    std::unique_ptr<NumberGlyphs> m_numbers, m_boldNumbers;
     double m_lineHeight = 0;
     double m_baseline = 0; // from a line's top
     double m_widestLetter = 0;
@@ -80,4 +92,6 @@ private:
     QList<double> m_widths;
     QList<bool> m_columnFits; // every text of the column fits its width on one line
     double m_headerHeight = 0;
+    static constexpr qsizetype kShapedKept = 4000;
+    mutable std::unordered_map<QString, std::unique_ptr<QTextLayout>> m_shaped;
 };

@@ -97,6 +97,9 @@ QString cellsInDrawingOrder(const QString &html)
 // document would then run to a different number of sheets.
 QString sizedPictures(const QString &html, const QMap<QString, QImage> &images)
 {
+    // Most pages hold no picture: a long list's rows need not go through the expression.
+    if (!html.contains(QLatin1String("<img"), Qt::CaseInsensitive))
+        return html;
     static const QRegularExpression img(QStringLiteral("<img\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression src(QStringLiteral("\\bsrc\\s*=\\s*[\"']([^\"']*)[\"']"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression width(QStringLiteral("\\bwidth\\s*=\\s*[\"']?([0-9.]+)"), QRegularExpression::CaseInsensitiveOption);
@@ -164,9 +167,11 @@ ReportLayout::ReportLayout(const ReportDocument &document, Pace pace)
 
     // The table painter takes a list's cells in reading order; the text layout, in drawing order.
     const QString sized = sizedPictures(document.bodyHtml, document.images);
-    m_bodyHtml = cellsInDrawingOrder(sized);
-    if (!startList(sized))
+    // A long list's rows are not read again: only the text around it is put in drawing order.
+    if (!startList(sized)) {
+        m_bodyHtml = cellsInDrawingOrder(sized);
         layOutWhole(m_bodyHtml);
+    }
     if (pace == Pace::Whole)
         layOutMore(std::numeric_limits<int>::max());
 }

@@ -223,6 +223,21 @@ private slots:
         for (int r = qMax(0, row - 5); r < qMin(int(want.size()), row + 6); ++r)
             around << r;
         compareRows(model.get(), want, around);
+
+        // The picker counts on a worker: the call returns before the answer, which is the same row
+        // with the rows around it; a list read again meanwhile finds none.
+        auto picker = openList(env.db());
+        QSignalSpy located(picker.get(), &KeyedTableModel::located);
+        picker->locate(*position);
+        QVERIFY(located.isEmpty());
+        QVERIFY(located.wait(10000));
+        QCOMPARE(located.takeFirst().first().toInt(), row);
+        compareRows(picker.get(), want, around);
+        picker->locate(*position);
+        picker->reload();
+        QVERIFY(located.wait(10000));
+        QCOMPARE(located.takeFirst().first().toInt(), -1);
+
         // A preselection nobody matches finds no row.
         QVERIFY(!customers.lastMatching(QStringLiteral("کسی نیست")));
     }

@@ -236,6 +236,8 @@ private slots:
         seed(env.db());
         PickerFixture f;
         TList *list = TList::open(f.first, kind, preselection);
+        // The row is looked for on a worker: the picker is there at once, the row current soon after.
+        QTRY_VERIFY(!list->isLocating());
         QCOMPARE(list->sgList->currentIndex().row(), row);
         QVERIFY(!list->findBar->isVisible());
         QVERIFY(list->btnSelect->isVisible());

@@ -178,6 +178,37 @@ private slots:
         QVERIFY(early != final);
     }
 
+    // A cell of many phone numbers joined by '/' (as the arrears list prints them) wraps between
+    // the numbers: each number stays whole.
+    void aLongNumberWrapsBetweenItsParts()
+    {
+        QVariantList list;
+        QStringList phones;
+        for (int i = 0; i < 200; ++i) {
+            QStringList own;
+            for (int k = 0; k < 9; ++k)
+                own << QStringLiteral("09%1").arg(100000000 + i * 10 + k);
+            phones << own;
+            list.append(QVariantMap{{QStringLiteral("n"), i + 1},
+                                    {QStringLiteral("value"), own.join(QLatin1Char('/'))},
+                                    {QStringLiteral("amount"), QStringLiteral("%L1").arg(i * 1000)}});
+        }
+        QString error;
+        const std::optional<ReportDocument> doc = ReportEngine::prepare(
+            QStringLiteral("long"), QStringLiteral("pgLong"), {{QStringLiteral("rows"), list}, {QStringLiteral("total"), QStringLiteral("1")}},
+            shop(), &error);
+        QVERIFY2(doc, qPrintable(error));
+        const QString path = m_dir.filePath(QStringLiteral("phones.pdf"));
+        QCOMPARE(ReportExport::toPdf(*doc, path, {}, {}, &error), ReportExport::Result::Written);
+        const QStringList pages = PdfText::pages(path);
+        QVERIFY(pages.size() > 1);
+        QStringList words;
+        for (const QString &page : pages)
+            words << PdfText::words(QString(page).replace(QLatin1Char('/'), QLatin1Char(' '))).split(QLatin1Char(' '));
+        for (const QString &phone : std::as_const(phones))
+            QVERIFY2(words.count(phone) == 1, qPrintable(phone + QStringLiteral(" is not printed whole once")));
+    }
+
     void theColumnsKeepTheirWidthsOnEverySheet()
     {
         const ReportLayout layout(prepared(430));

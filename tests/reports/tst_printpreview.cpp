@@ -406,13 +406,21 @@ private slots:
         QVERIFY(PdfText::has(pages.last(), QStringLiteral("قسط شماره 150 مشتری")));
         QVERIFY(PdfText::has(pages.first(), QStringLiteral("فهرست بلند")));
 
-        // The cancel button stops a print under way.
+        // The cancel button stops a print under way: pressed once the first sheets are printed, on a
+        // list long enough that the printer is still busy then (short ones print within a moment).
+        TfrmReportPreview longer(listDocument(2000));
+        longer.show();
+        QVERIFY(longer.waitUntilReady(60000));
         auto second = std::make_shared<QPrinter>(QPrinter::HighResolution);
         second->setOutputFormat(QPrinter::PdfFormat);
         second->setOutputFileName(out.filePath(QStringLiteral("cancelled.pdf")));
-        QTimer::singleShot(0, &preview, [&preview] { buttonOf(&preview, "btnCancelExport")->click(); });
-        QCOMPARE(preview.printTo(second), ReportExport::Result::Cancelled);
-        QVERIFY(!preview.exporting());
+        auto *bar = longer.findChild<QProgressBar *>(QStringLiteral("pbExport"));
+        connect(bar, &QProgressBar::valueChanged, &longer, [&longer](int percent) {
+            if (percent > 0)
+                buttonOf(&longer, "btnCancelExport")->click();
+        });
+        QCOMPARE(longer.printTo(second), ReportExport::Result::Cancelled);
+        QVERIFY(!longer.exporting());
     }
 
     void closingMidExportLeavesNoFile_data()

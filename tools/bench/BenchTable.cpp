@@ -3,6 +3,21 @@
 #include <QStringList>
 #include <algorithm>
 
+Timing Timing::of(const QList<double> &samples)
+{
+    Timing t;
+    QList<double> v = samples;
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    if (n == 0)
+        return t;
+    t.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    t.best = v.first();
+    t.worst = v.last();
+    t.runs = int(n);
+    return t;
+}
+
 void BenchTable::add(const Row &row)
 {
     auto number = [](const Row &r) { return r.figure.section(QLatin1Char('.'), 0, 0).toInt(); };
@@ -18,6 +33,13 @@ QString BenchTable::ms(double value)
     if (value < 1000)
         return QString::asprintf("%.1f ms", value);
     return QString::asprintf("%.0f ms", value);
+}
+
+QString BenchTable::spread(const Timing &t)
+{
+    if (t.runs < 2)
+        return ms(t.median);
+    return ms(t.median) + QStringLiteral(" (%1–%2)").arg(ms(t.best), ms(t.worst));
 }
 
 QString BenchTable::ratio(const Row &row)
@@ -39,17 +61,17 @@ QString rawCell(const BenchTable::Row &row)
 {
     if (!row.raw)
         return QStringLiteral("—");
-    return BenchTable::ms(*row.raw) + (row.rawWhat.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(row.rawWhat));
+    return BenchTable::spread(*row.raw) + (row.rawWhat.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(row.rawWhat));
 }
 } // namespace
 
 QString BenchTable::text() const
 {
-    const QStringList head = {QStringLiteral("figure"), QStringLiteral("program"), QStringLiteral("raw"),
-                              QStringLiteral("ratio"), QStringLiteral("aim"), QStringLiteral("met")};
+    const QStringList head = {QStringLiteral("figure"), QStringLiteral("program (best–worst)"), QStringLiteral("raw (best–worst)"),
+                              QStringLiteral("ratio"), QStringLiteral("aim"), QStringLiteral("met (worst run)")};
     QList<QStringList> cells{head};
     for (const Row &r : m_rows)
-        cells << QStringList{r.figure, ms(r.program), rawCell(r), ratio(r), r.aim, verdict(r)};
+        cells << QStringList{r.figure, spread(r.program), rawCell(r), ratio(r), r.aim, verdict(r)};
     QList<int> widths(head.size(), 0);
     for (const QStringList &row : cells)
         for (int c = 0; c < row.size(); ++c)
@@ -74,9 +96,9 @@ QString BenchTable::text() const
 
 QString BenchTable::markdown(const QString &heading) const
 {
-    QString out = heading + QStringLiteral("\n\n| figure | program | raw SQLite | ratio | aim | met |\n|---|---:|---:|---:|---|---|\n");
+    QString out = heading + QStringLiteral("\n\n| figure | program: median (best–worst) | raw SQLite: median (best–worst) | ratio of medians | aim (met: worst run) | met |\n|---|---:|---:|---:|---|---|\n");
     for (const Row &r : m_rows)
-        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n").arg(r.figure, ms(r.program), rawCell(r), ratio(r), r.aim, verdict(r));
+        out += QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |\n").arg(r.figure, spread(r.program), rawCell(r), ratio(r), r.aim, verdict(r));
     if (!m_notes.isEmpty()) {
         out += QLatin1Char('\n');
         for (const QString &n : m_notes)

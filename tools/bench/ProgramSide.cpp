@@ -1,6 +1,7 @@
 #include "ProgramSide.h"
 #include "StallMeter.h"
 #include "common/ui/GridFindBar.h"
+#include "common/ui/TFvxMessageForm.h"
 #include "data/AppFolders.h"
 #include "data/BackgroundTask.h"
 #include "data/DatabaseBackup.h"
@@ -137,7 +138,7 @@ Window *shown(std::unique_ptr<QWidget> &window)
 }
 } // namespace
 
-ScreenStall screenStall(Screen screen)
+ScreenStall screenStall(Screen screen, const QString &preselection)
 {
     ScreenStall s;
     std::unique_ptr<QWidget> window;
@@ -164,10 +165,10 @@ ScreenStall screenStall(Screen screen)
             break;
         }
         case Screen::Picker: {
-            TList *w = TList::open(nullptr, TList::Customers, QString());
+            TList *w = TList::open(nullptr, TList::Customers, preselection);
             window.reset(w);
             auto *model = qobject_cast<KeyedTableModel *>(w->model());
-            complete = [model] { return !model || model->isCounted(); };
+            complete = [model, w] { return (!model || model->isCounted()) && !w->isLocating(); };
             break;
         }
         }
@@ -189,6 +190,11 @@ UpgradeStart startOnOldFile(const QString &programFolder)
     QTimer watch;
     watch.setInterval(1);
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // A message the start shows (a failed upgrade) is kept and closed: nobody is there to answer.
+        if (auto *message = qobject_cast<TFvxMessageForm *>(QApplication::activeModalWidget())) {
+            u.error = message->FMessage->text();
+            message->reject();
+        }
         if (u.firstWindowMs >= 0)
             return;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -236,6 +242,9 @@ QString openCustomerPicker(const QString &name)
 {
     TList *list = TList::open(nullptr, TList::Customers, name);
     QApplication::processEvents(); // the first paint reads the rows on screen
+    // The customer's row is counted on a worker: the picker is complete once it is current.
+    while (list->isLocating())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const QString code = list->cellText(list->sgList->currentIndex().row(), 0);
     delete list;
     return code;

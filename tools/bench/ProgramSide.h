@@ -100,7 +100,8 @@ struct ScreenStall {
     double afterSaveMs = -1;
     QString error;
 };
-ScreenStall screenStall(Screen screen);
+// `preselection`: the customer (code or name) the picker opens at.
+ScreenStall screenStall(Screen screen, const QString &preselection = QString());
 
 // 15. A start on a file of the oldest schema as the program makes it: the time until the upgrade's
 // window shows, until the file is upgraded and the login can read it, and the longest stall of the
@@ -110,6 +111,7 @@ struct UpgradeStart {
     double readyMs = 0;
     double longestStallMs = 0;
     bool ok = false;
+    QString error; // the message the start showed (answered at once), if any
 };
 UpgradeStart startOnOldFile(const QString &programFolder);
 

@@ -35,6 +35,7 @@ QStringList rowsOf(RawSqlite::Statement &st, int firstColumn = 0)
             row << st.text(c);
         texts << row.join(QLatin1Char('|'));
     }
+    st.reset();
     return texts;
 }
 } // namespace
@@ -46,6 +47,15 @@ RawSide::RawSide(const QString &file) : m_db(file)
     m_db.exec("PRAGMA synchronous = FULL");
 }
 
+RawSqlite::Statement &RawSide::kept(const QByteArray &sql)
+{
+    std::unique_ptr<RawSqlite::Statement> &st = m_kept[sql];
+    if (!st)
+        st = std::make_unique<RawSqlite::Statement>(m_db.handle(), sql.constData(), true);
+    st->reset();
+    return *st;
+}
+
 void RawSide::insertRows(const QStringList &columns, const QList<QVariantList> &rows)
 {
     QStringList marks;
@@ -53,9 +63,9 @@ void RawSide::insertRows(const QStringList &columns, const QList<QVariantList> &
         marks << QStringLiteral("?");
     m_db.exec("BEGIN");
     try {
-        RawSqlite::Statement st(m_db.handle(), QStringLiteral("INSERT INTO Customers (%1) VALUES (%2)")
-                                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
-                                                   .toUtf8());
+        RawSqlite::Statement &st = kept(QStringLiteral("INSERT INTO Customers (%1) VALUES (%2)")
+                                            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                                            .toUtf8());
         for (const QVariantList &row : rows) {
             for (int i = 0; i < row.size(); ++i)
                 bindValue(st, i + 1, row.at(i));
@@ -83,21 +93,13 @@ void bindBalances(RawSqlite::Statement &st)
 }
 } // namespace
 
-RawSqlite::Statement &RawSide::kept(const QString &sql)
-{
-    std::unique_ptr<RawSqlite::Statement> &st = m_kept[sql];
-    if (!st)
-        st = std::make_unique<RawSqlite::Statement>(m_db.handle(), sql.toUtf8().constData(), true);
-    else
-        st->reset();
-    return *st;
-}
 
 QStringList RawSide::firstScreen(const QStringList &columns, int rows)
 {
     RawSqlite::Statement &st = kept(QStringLiteral("SELECT %1%2 FROM Customers WHERE CUST_Type = ?3 "
                                                    "ORDER BY CUST_Code, rowid LIMIT ?4")
-                                        .arg(columns.join(QStringLiteral(", ")), kBalances));
+                                        .arg(columns.join(QStringLiteral(", ")), kBalances)
+                                        .toUtf8());
     bindBalances(st);
     st.bind(3, "CUSTOMER").bind(4, std::int64_t(rows));
     return rowsOf(st);
@@ -107,21 +109,37 @@ QString RawSide::screenAt(const QStringList &columns, const QString &name, int r
 {
     bool isNumber = false;
     const qint64 code = name.toLongLong(&isNumber);
-    RawSqlite::Statement &find = kept(QStringLiteral("SELECT CUST_Code, rowid FROM Customers WHERE CUST_Type = ? AND "
-                                                     "(CUST_Code = ? OR CUST_Name = ? OR CUST_Family = ?) "
-                                                     "ORDER BY CUST_Code DESC, rowid DESC LIMIT 1"));
-    find.bind(1, "CUSTOMER").bind(3, name).bind(4, name);
-    if (isNumber)
-        find.bind(2, std::int64_t(code));
-    else
-        find.bind(2, name);
-    if (!find.step())
+    // One look-up per column through its own index, the last in list order of each; joined by OR
+    // SQLite would walk a whole index range.
+    std::int64_t foundCode = 0, rowid = 0;
+    bool found = false;
+    static const char *const lookups[] = {
+        "SELECT CUST_Code, rowid FROM Customers WHERE CUST_Type = ?1 AND CUST_Code = ?2 ORDER BY rowid DESC LIMIT 1",
+        "SELECT CUST_Code, rowid FROM Customers WHERE CUST_Name = ?2 AND CUST_Type = ?1 "
+        "ORDER BY CUST_Code DESC, rowid DESC LIMIT 1",
+        "SELECT CUST_Code, rowid FROM Customers WHERE CUST_Family = ?2 AND CUST_Type = ?1 "
+        "ORDER BY CUST_Code DESC, rowid DESC LIMIT 1"};
+    for (const char *sql : lookups) {
+        RawSqlite::Statement &find = kept(sql);
+        find.bind(1, "CUSTOMER");
+        if (isNumber && sql == lookups[0])
+            find.bind(2, std::int64_t(code));
+        else
+            find.bind(2, name);
+        if (find.step() && (!found || find.integer(0) > foundCode || (find.integer(0) == foundCode && find.integer(1) > rowid))) {
+            foundCode = find.integer(0);
+            rowid = find.integer(1);
+            found = true;
+        }
+        find.reset();
+    }
+    if (!found)
         return QString();
-    const std::int64_t foundCode = find.integer(0), rowid = find.integer(1);
     RawSqlite::Statement &screen = kept(QStringLiteral("SELECT CUST_Code, %1%2 FROM Customers WHERE CUST_Type = ?3 AND "
                                                        "(CUST_Code > ?4 OR (CUST_Code = ?5 AND rowid >= ?6)) "
                                                        "ORDER BY CUST_Code, rowid LIMIT ?7")
-                                            .arg(columns.join(QStringLiteral(", ")), kBalances));
+                                            .arg(columns.join(QStringLiteral(", ")), kBalances)
+                                            .toUtf8());
     bindBalances(screen);
     screen.bind(3, "CUSTOMER").bind(4, foundCode).bind(5, foundCode).bind(6, rowid).bind(7, std::int64_t(rows));
     const QStringList texts = rowsOf(screen, 1);
@@ -203,32 +221,32 @@ void insertAll(RawSqlite::Statement &st, const QList<QVariantList> &rows, std::i
     }
 }
 
-std::int64_t nextId(sqlite3 *h, const char *sql)
+std::int64_t nextId(RawSqlite::Statement &st)
 {
-    RawSqlite::Statement st(h, sql);
-    return st.step() ? st.integer(0) : 1;
+    const std::int64_t id = st.step() ? st.integer(0) : 1;
+    st.reset();
+    return id;
 }
 } // namespace
 
 void RawSide::insertSale(const Sale &sale, bool twoCommits)
 {
-    sqlite3 *h = m_db.handle();
     m_db.exec("BEGIN");
     try {
-        RawSqlite::Statement header(h, insertSql(QStringLiteral("InvoiceList"), headerColumns()));
+        RawSqlite::Statement &header = kept(insertSql(QStringLiteral("InvoiceList"), headerColumns()));
         insertAll(header, {sale.header});
-        RawSqlite::Statement items(h, insertSql(QStringLiteral("InvoiceData"), itemColumns()));
+        RawSqlite::Statement &items = kept(insertSql(QStringLiteral("InvoiceData"), itemColumns()));
         insertAll(items, sale.items);
         if (twoCommits) {
             m_db.exec("COMMIT");
             m_db.exec("BEGIN");
         }
-        RawSqlite::Statement mark(h, "UPDATE InvoiceList SET INVL_Installmented = 'TRUE' WHERE INVL_No = ? AND INVL_CUST_Code = ?");
+        RawSqlite::Statement &mark = kept("UPDATE InvoiceList SET INVL_Installmented = 'TRUE' WHERE INVL_No = ? AND INVL_CUST_Code = ?");
         mark.bind(1, std::int64_t(sale.invoiceNo)).bind(2, std::int64_t(sale.customerCode)).run();
-        RawSqlite::Statement schedule(h, insertSql(QStringLiteral("Installments"), QStringList{QStringLiteral("INSM_ID")} + installmentColumns()));
-        insertAll(schedule, sale.installments, nextId(h, "SELECT COALESCE(MAX(INSM_ID), 0) + 1 FROM Installments"));
-        RawSqlite::Statement sms(h, insertSql(QStringLiteral("SMSList"), QStringList{QStringLiteral("SMS_ID")} + reminderColumns()));
-        insertAll(sms, sale.reminders, nextId(h, "SELECT COALESCE(MAX(SMS_ID), 0) + 1 FROM SMSList"));
+        RawSqlite::Statement &schedule = kept(insertSql(QStringLiteral("Installments"), QStringList{QStringLiteral("INSM_ID")} + installmentColumns()));
+        insertAll(schedule, sale.installments, nextId(kept("SELECT COALESCE(MAX(INSM_ID), 0) + 1 FROM Installments")));
+        RawSqlite::Statement &sms = kept(insertSql(QStringLiteral("SMSList"), QStringList{QStringLiteral("SMS_ID")} + reminderColumns()));
+        insertAll(sms, sale.reminders, nextId(kept("SELECT COALESCE(MAX(SMS_ID), 0) + 1 FROM SMSList")));
     } catch (...) {
         m_db.exec("ROLLBACK");
         throw;
@@ -238,38 +256,38 @@ void RawSide::insertSale(const Sale &sale, bool twoCommits)
 
 QStringList RawSide::invoiceFirstScreen(int rows)
 {
-    RawSqlite::Statement st(m_db.handle(),
-                            "SELECT i.INVL_No, i.INVL_Date, i.INVL_CUST_Code, "
-                            "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
-                            "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = i.INVL_CUST_Code LIMIT 1), "
-                            "i.INVL_Total_Price, i.INVL_Pay_Fee, i.INVL_Remaining, i.INVL_INSM_Num, i.INVL_INSM_Fee, i.INVL_Pay_Day "
-                            "FROM InvoiceList i WHERE EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? "
-                            "AND c.CUST_Code = i.INVL_CUST_Code) ORDER BY i.INVL_No, i.rowid LIMIT ?");
+    RawSqlite::Statement &st = kept(
+        "SELECT i.INVL_No, i.INVL_Date, i.INVL_CUST_Code, "
+        "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
+        "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = i.INVL_CUST_Code LIMIT 1), "
+        "i.INVL_Total_Price, i.INVL_Pay_Fee, i.INVL_Remaining, i.INVL_INSM_Num, i.INVL_INSM_Fee, i.INVL_Pay_Day "
+        "FROM InvoiceList i WHERE EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? "
+        "AND c.CUST_Code = i.INVL_CUST_Code) ORDER BY i.INVL_No, i.rowid LIMIT ?");
     st.bind(1, "CUSTOMER").bind(2, std::int64_t(rows));
     return rowsOf(st);
 }
 
 QStringList RawSide::stockOnHandFirstScreen(int rows)
 {
-    RawSqlite::Statement st(m_db.handle(),
-                            "SELECT s.STOK_ART_Code, a.ART_Name, SUM(s.STOK_QTY), a.ART_Scale FROM Stocks s "
-                            "INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
-                            "GROUP BY s.STOK_ART_Code ORDER BY s.STOK_ART_Code LIMIT ?");
+    RawSqlite::Statement &st = kept(
+        "SELECT s.STOK_ART_Code, a.ART_Name, SUM(s.STOK_QTY), a.ART_Scale FROM Stocks s "
+        "INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
+        "GROUP BY s.STOK_ART_Code ORDER BY s.STOK_ART_Code LIMIT ?");
     st.bind(1, std::int64_t(rows));
     return rowsOf(st);
 }
 
 QStringList RawSide::pickerStockFirstScreen(int rows)
 {
-    RawSqlite::Statement st(m_db.handle(),
-                            "SELECT s.STOK_ART_Code, (SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code "
-                            "ORDER BY a.rowid LIMIT 1), s.STOK_Serial, "
-                            "(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code "
-                            "AND t.STOK_Serial IS s.STOK_Serial ORDER BY t.STOK_ID, t.rowid LIMIT 1), SUM(s.STOK_QTY), "
-                            "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) "
-                            "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial HAVING SUM(s.STOK_QTY) > 0 "
-                            "AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) "
-                            "ORDER BY s.STOK_ART_Code, s.STOK_Serial LIMIT ?");
+    RawSqlite::Statement &st = kept(
+        "SELECT s.STOK_ART_Code, (SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code "
+        "ORDER BY a.rowid LIMIT 1), s.STOK_Serial, "
+        "(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code "
+        "AND t.STOK_Serial IS s.STOK_Serial ORDER BY t.STOK_ID, t.rowid LIMIT 1), SUM(s.STOK_QTY), "
+        "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) "
+        "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial HAVING SUM(s.STOK_QTY) > 0 "
+        "AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) "
+        "ORDER BY s.STOK_ART_Code, s.STOK_Serial LIMIT ?");
     st.bind(1, std::int64_t(rows));
     return rowsOf(st);
 }
@@ -279,10 +297,11 @@ QStringList RawSide::arrearsFirstScreen(const QString &today, int rows)
     // The shop's delay rules as stored: the formula of the settings row, the grace days and cap.
     CollectionRules rules;
     {
-        RawSqlite::Statement st(m_db.handle(), "SELECT SET_Delay FROM Settings ORDER BY rowid LIMIT 1");
+        RawSqlite::Statement &st = kept("SELECT SET_Delay FROM Settings ORDER BY rowid LIMIT 1");
         if (st.step())
             rules.delayFormula = st.text(0).trimmed();
-        RawSqlite::Statement opt(m_db.handle(), "SELECT OPT_Name, OPT_Value FROM Options WHERE OPT_Name IN (?, ?)");
+        st.reset();
+        RawSqlite::Statement &opt = kept("SELECT OPT_Name, OPT_Value FROM Options WHERE OPT_Name IN (?, ?)");
         opt.bind(1, CollectionRules::GraceDaysOption).bind(2, CollectionRules::CapOption);
         while (opt.step()) {
             if (opt.text(0) == CollectionRules::GraceDaysOption)
@@ -294,15 +313,15 @@ QStringList RawSide::arrearsFirstScreen(const QString &today, int rows)
     const QDate asOf = JalaliDate::fromText(today);
     // The due date is only checked on the rows read in INSM_ID order (the unary plus), as the
     // list does: through its index SQLite would sort every row due before the first is given.
-    RawSqlite::Statement st(m_db.handle(),
-                            "SELECT s.INSM_INVL_No, s.INSM_TDate, s.INSM_CUST_Code, "
-                            "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
-                            "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = s.INSM_CUST_Code LIMIT 1), "
-                            "s.INSM_Row, s.INSM_Date, s.INSM_Total_Price, s.INSM_Num, s.INSM_Fee, s.INSM_Status, "
-                            "s.INSM_Payed_Fee, s.INSM_Delay_Fee, s.INSM_Delay_Day "
-                            "FROM Installments s WHERE s.INSM_Status = ? AND EXISTS (SELECT 1 FROM Customers c "
-                            "WHERE c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code) AND +s.INSM_TDate <= ? "
-                            "ORDER BY s.INSM_ID LIMIT ?");
+    RawSqlite::Statement &st = kept(
+        "SELECT s.INSM_INVL_No, s.INSM_TDate, s.INSM_CUST_Code, "
+        "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
+        "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = s.INSM_CUST_Code LIMIT 1), "
+        "s.INSM_Row, s.INSM_Date, s.INSM_Total_Price, s.INSM_Num, s.INSM_Fee, s.INSM_Status, "
+        "s.INSM_Payed_Fee, s.INSM_Delay_Fee, s.INSM_Delay_Day "
+        "FROM Installments s WHERE s.INSM_Status = ? AND EXISTS (SELECT 1 FROM Customers c "
+        "WHERE c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code) AND +s.INSM_TDate <= ? "
+        "ORDER BY s.INSM_ID LIMIT ?");
     st.bind(1, QStringLiteral("پرداخت نشده")).bind(2, "CUSTOMER").bind(3, today).bind(4, std::int64_t(rows));
     QStringList keys;
     while (st.step()) {
@@ -328,22 +347,26 @@ QStringList RawSide::arrearsFirstScreen(const QString &today, int rows)
 
 qint64 RawSide::arrearsTotal(const QString &today)
 {
-    RawSqlite::Statement st(m_db.handle(),
-                            "SELECT SUM(s.INSM_Fee) FROM Installments s WHERE s.INSM_Status = ? AND EXISTS "
-                            "(SELECT 1 FROM Customers c WHERE c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code) "
-                            "AND +s.INSM_TDate <= ?");
-    st.bind(1, QStringLiteral("پرداخت نشده")).bind(2, "CUSTOMER").bind(3, today);
-    return st.step() ? st.integer(0) : 0;
+    // Summed per customer from the covering arrears index, whether the customer is stored asked
+    // once per customer: the least SQLite needs for it.
+    RawSqlite::Statement &st = kept(
+        "SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, SUM(s.INSM_Fee) AS fee FROM Installments s "
+        "WHERE s.INSM_Status = ? AND s.INSM_TDate <= ? GROUP BY s.INSM_CUST_Code) t "
+        "WHERE EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)");
+    st.bind(1, QStringLiteral("پرداخت نشده")).bind(2, today).bind(3, "CUSTOMER");
+    const qint64 total = st.step() ? st.integer(0) : 0;
+    st.reset();
+    return total;
 }
 
 int RawSide::arrearsMonthRows(int year, int month, qint64 *total)
 {
-    RawSqlite::Statement st(m_db.handle(),
-                            "SELECT s.INSM_CUST_Code, c.CUST_Name, c.CUST_Family, c.CUST_Tel1, c.CUST_Mobile1, c.CUST_Tel2, "
-                            "c.CUST_Mobile2, c.CUST_Tel3, c.CUST_Mobile3, s.INSM_TDate, s.INSM_Fee, s.INSM_Row, s.INSM_Num, "
-                            "s.INSM_Total_Price, s.INSM_Date, s.INSM_INVL_No FROM Installments s JOIN Customers c "
-                            "ON c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code WHERE s.INSM_Status = ? "
-                            "AND s.INSM_Year = ? AND s.INSM_Month = ? ORDER BY s.INSM_ID");
+    RawSqlite::Statement &st = kept(
+        "SELECT s.INSM_CUST_Code, c.CUST_Name, c.CUST_Family, c.CUST_Tel1, c.CUST_Mobile1, c.CUST_Tel2, "
+        "c.CUST_Mobile2, c.CUST_Tel3, c.CUST_Mobile3, s.INSM_TDate, s.INSM_Fee, s.INSM_Row, s.INSM_Num, "
+        "s.INSM_Total_Price, s.INSM_Date, s.INSM_INVL_No FROM Installments s JOIN Customers c "
+        "ON c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code WHERE s.INSM_Status = ? "
+        "AND s.INSM_Year = ? AND s.INSM_Month = ? ORDER BY s.INSM_ID");
     st.bind(1, "CUSTOMER").bind(2, QStringLiteral("پرداخت نشده")).bind(3, std::int64_t(year)).bind(4, std::int64_t(month));
     int rows = 0;
     qint64 sum = 0;

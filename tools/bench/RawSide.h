@@ -104,10 +104,13 @@ private:
     struct LedgerStatements;
     LedgerStatements &ledger();
 
+    // The statement of `sql`, compiled the first time it is asked for and kept for the next runs
+    // (as the program keeps its own), reset and with no values bound.
+    RawSqlite::Statement &kept(const QByteArray &sql);
+
     RawSqlite m_db;
+    // After m_db: finalized before the connection closes.
+    std::map<QByteArray, std::unique_ptr<RawSqlite::Statement>> m_kept;
     std::unique_ptr<RawSqlite::Statement> m_search; // after m_db, like the ledger's
-    std::map<QString, std::unique_ptr<RawSqlite::Statement>> m_kept; // compiled once per text, after m_db
-    // The statement of this text, compiled at its first use and reset for each further one.
-    RawSqlite::Statement &kept(const QString &sql);
     std::unique_ptr<LedgerStatements> m_ledger; // after m_db: finalized before the connection closes
 };

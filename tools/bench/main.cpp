@@ -53,8 +53,8 @@ double timeMs(const std::function<void()> &f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// Both sides warmed once the same way, then measured in turns; the medians.
-std::pair<double, double> measurePair(int reps, const std::function<void(int)> &program, const std::function<void(int)> &raw)
+// Both sides warmed once the same way, then measured in turns; each side's runs.
+std::pair<Timing, Timing> measurePair(int reps, const std::function<void(int)> &program, const std::function<void(int)> &raw)
 {
     program(-1);
     raw(-1);
@@ -63,7 +63,7 @@ std::pair<double, double> measurePair(int reps, const std::function<void(int)> &
         p << timeMs([&] { program(i); });
         r << timeMs([&] { raw(i); });
     }
-    return {median(p), median(r)};
+    return {Timing::of(p), Timing::of(r)};
 }
 
 void say(const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }
@@ -86,8 +86,8 @@ QString workingCopy(const QString &from, const QString &to)
     return to;
 }
 
-// The copy turned into a file of the oldest schema as the first version made it: the later tables
-// and every index gone, version 1 marked. The rows of the first version's tables stay.
+// The copy turned into a file of the oldest schema as the first version made it: the later tables,
+// the search indexes and every index gone, version 1 marked. The rows of the first version's tables stay.
 QString oldestSchemaCopy(const QString &from, const QString &to)
 {
     workingCopy(from, to);
@@ -103,6 +103,9 @@ QString oldestSchemaCopy(const QString &from, const QString &to)
         for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
             if (t.firstVersion > DatabaseSchema::FirstVersion)
                 ok = ok && q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t.name);
+        // The search indexes came later too (FTS5 drops its own shadow tables with them).
+        for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
+            ok = ok && q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + t.name);
         ok = ok && q.exec(QStringLiteral("PRAGMA user_version = 1")) && q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         db.close();
     }
@@ -276,7 +279,7 @@ int main(int argc, char *argv[])
     cli.addHelpOption();
     QCommandLineOption scaleOpt(QStringLiteral("scale"), QStringLiteral("Size factor of every data set (1 = full size)."), QStringLiteral("F"), QStringLiteral("1"));
     QCommandLineOption customersOpt(QStringLiteral("customers"), QStringLiteral("Customers of the big file (invoices, schedules and stock follow)."), QStringLiteral("N"));
-    QCommandLineOption repsOpt(QStringLiteral("reps"), QStringLiteral("Measured repetitions per figure (median)."), QStringLiteral("N"), QStringLiteral("5"));
+    QCommandLineOption repsOpt(QStringLiteral("reps"), QStringLiteral("Measured runs per figure (median and spread; an aim is met only by the worst run)."), QStringLiteral("N"), QStringLiteral("5"));
     QCommandLineOption dataOpt(QStringLiteral("data"), QStringLiteral("Cache folder of the generated databases."), QStringLiteral("DIR"), QStringLiteral("bench-data"));
     QCommandLineOption mdOpt(QStringLiteral("markdown"), QStringLiteral("Markdown file for the table (default DIR/bench-results.md)."), QStringLiteral("FILE"));
     QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("N"), QStringLiteral("1405"));
@@ -336,7 +339,7 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("9. Invoices list, first %1 rows, %2 invoices").arg(ScreenRows).arg(QLocale::c().toString(invoices)), p, r,
                        QStringLiteral("LIMIT %1").arg(ScreenRows),
                        isSmall ? QStringLiteral("≤ 2x raw") : QStringLiteral("≤ 2x raw, and ≤ 2x the smaller file's figure"),
-                       p <= 2 * r && (isSmall || p <= 2 * invoiceSmallProgram)});
+                       p.worst <= 2 * r && (isSmall || p.worst <= 2 * invoiceSmallProgram)});
             if (isSmall)
                 invoiceSmallProgram = p;
             QList<double> block;
@@ -367,7 +370,7 @@ int main(int argc, char *argv[])
                 reps, [&](int) { checkOpen(ProgramSide::openDatabase(work)); ProgramSide::closeDatabase(); },
                 [&](int) { checkOpen(ProgramSide::openDatabase(empty)); ProgramSide::closeDatabase(); });
             table.add({QStringLiteral("5. Start-up: TDM::open on the %1-customer file").arg(sizeText), big, none,
-                       QStringLiteral("TDM::open, empty file"), QStringLiteral("≤ 2x the empty file"), big <= 2 * none});
+                       QStringLiteral("TDM::open, empty file"), QStringLiteral("≤ 2x the empty file"), big.worst <= 2 * none});
         }
 
         checkOpen(ProgramSide::openDatabase(work));
@@ -380,7 +383,7 @@ int main(int argc, char *argv[])
                 reps, [&](int i) { ProgramSide::saveCustomer(newCustomer(gen, 500'000'000ULL + 3 * quint64(i + 1)).data); },
                 [&](int i) { raw.insertRows(customerInsertColumns(), newCustomer(gen, 600'000'000ULL + 3 * quint64(i + 1)).rows); });
             table.add({QStringLiteral("1. Customer save with 2 guarantors (%1 customers)").arg(sizeText), p, r,
-                       QStringLiteral("3 INSERTs, 1 transaction"), QStringLiteral("≤ 3x raw"), p <= 3 * r});
+                       QStringLiteral("3 INSERTs, 1 transaction"), QStringLiteral("≤ 3x raw"), p.worst <= 3 * r});
         }
 
         // 8. Invoice save with its schedule and reminders, as the invoice editor does it.
@@ -412,7 +415,7 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("8. Invoice save with %1 installments and their reminders (%2 invoices)")
                            .arg(SaleInstallments)
                            .arg(QLocale::c().toString(sizes.invoices)),
-                       p, r, QStringLiteral("2 + 2 + 37 + 36 INSERTs, 1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
+                       p, r, QStringLiteral("2 + 2 + 37 + 36 INSERTs, 1 UPDATE, 1 transaction"), QStringLiteral("≤ 1.5x raw"), p.worst <= 1.5 * r});
             // For comparison: the invoice and its schedule committed apart, as the editor once saved them.
             QList<double> split;
             for (int i = 0; i < salesReps; ++i)
@@ -465,7 +468,7 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("10. Payment over 3 rows: account read, then paid (%1 installment rows)")
                            .arg(QLocale::c().toString(sizes.installments)),
                        p, r, QStringLiteral("1 SELECT, 2 MAX, 5 INSERTs, 3 UPDATEs, 1 transaction, kept statements"),
-                       QStringLiteral("≤ 1.5x raw"), p <= 1.5 * r});
+                       QStringLiteral("≤ 1.5x raw"), p.worst <= 1.5 * r});
             // Whether both sides' invoices hold the same rows, receipts, allocations and audit rows.
             auto sameLedgers = [&](QString *first) {
                 for (int k = 0; k <= salesReps; ++k) {
@@ -489,7 +492,7 @@ int main(int argc, char *argv[])
                 [&](int i) { rawBack[i + 1] = raw.reversePayment(rawPaid.at(i + 1), reversing); });
             table.add({QStringLiteral("10. Reversal of that payment (the latest receipt)"), pb, rb,
                        QStringLiteral("1 MAX, 2 INSERT…SELECT, 1 + 3 UPDATEs, 1 MAX + 1 INSERT, 1 transaction, kept statements"),
-                       QStringLiteral("≤ 1.5x raw"), pb <= 1.5 * rb});
+                       QStringLiteral("≤ 1.5x raw"), pb.worst <= 1.5 * rb});
             const bool backSame = sameLedgers(&backDifference);
             bool everyReversal = true;
             for (int k = 0; k <= salesReps; ++k)
@@ -549,7 +552,7 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("11. Stock on hand by article, first %1 rows, %2 stock rows")
                            .arg(ScreenRows)
                            .arg(QLocale::c().toString(sizes.stockRows)),
-                       p, r, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+                       p, r, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
             if (programRows != rawRows || programRows.size() != ScreenRows)
                 table.note(QStringLiteral("Check: the stock-on-hand list shows other rows than raw SQLite's grouped query (%1 against %2 rows).")
                                .arg(programRows.size())
@@ -567,7 +570,7 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("11. The picker's stock on hand, first %1 rows, %2 stock rows")
                            .arg(ScreenRows)
                            .arg(QLocale::c().toString(sizes.stockRows)),
-                       pp, pr, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), pp <= 2 * pr});
+                       pp, pr, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), pp.worst <= 2 * pr});
             if (programRows != rawRows || programRows.size() != ScreenRows)
                 table.note(QStringLiteral("Check: the picker's stock on hand shows other rows than raw SQLite's grouped query (%1 against %2 rows).")
                                .arg(programRows.size())
@@ -590,12 +593,12 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("12. Arrears list, first %1 rows with days late and fees owed, %2 installment rows")
                            .arg(ScreenRows)
                            .arg(QLocale::c().toString(sizes.installments)),
-                       p, r, QStringLiteral("LIMIT %1, fees in C++").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+                       p, r, QStringLiteral("LIMIT %1, fees in C++").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
             qint64 programTotal = 0, rawTotal = 0;
             auto [pt, rt] = measurePair(reps, [&](int) { programTotal = ProgramSide::arrearsTotal(today); },
                                         [&](int) { rawTotal = raw.arrearsTotal(today); });
             table.add({QStringLiteral("12. Arrears list: its total, one aggregate statement"), pt, rt, QStringLiteral("SUM"),
-                       QStringLiteral("≤ 1.5x raw"), pt <= 1.5 * rt});
+                       QStringLiteral("≤ 1.5x raw"), pt.worst <= 1.5 * rt});
             if (programRows != rawRows || programRows.size() != ScreenRows || programTotal != rawTotal)
                 table.note(QStringLiteral("Check: the arrears list's first screenful or total (%1, raw %2) differs from raw SQLite's.")
                                .arg(programTotal)
@@ -625,16 +628,18 @@ int main(int argc, char *argv[])
         // complete, and after a save announced elsewhere. Worst of the runs against the aim.
         if (wants(14)) {
             say(QStringLiteral("screens' stalls ..."));
+            // The picker opens at the family name of figure 3: its row is counted on a worker.
+            const QString pickerFamily = gen.person(quint64(sizes.customers / 2), 0).at(3).toString();
             const QList<std::pair<ProgramSide::Screen, QString>> screens = {
                 {ProgramSide::Screen::Customers, QStringLiteral("customers tab")},
                 {ProgramSide::Screen::Invoices, QStringLiteral("invoices screen")},
                 {ProgramSide::Screen::Arrears, QStringLiteral("reports screen's arrears list with its total")},
-                {ProgramSide::Screen::Picker, QStringLiteral("record picker of customers")}};
+                {ProgramSide::Screen::Picker, QStringLiteral("record picker of customers opened at a family name")}};
             for (const auto &[screen, what] : screens) {
                 QList<double> opening, afterSave;
                 QString error;
                 for (int i = 0; i < reps; ++i) {
-                    const ProgramSide::ScreenStall s = ProgramSide::screenStall(screen);
+                    const ProgramSide::ScreenStall s = ProgramSide::screenStall(screen, pickerFamily);
                     opening << s.openMs;
                     if (s.afterSaveMs >= 0)
                         afterSave << s.afterSaveMs;
@@ -644,12 +649,12 @@ int main(int argc, char *argv[])
                 const double worst = *std::max_element(opening.cbegin(), opening.cend());
                 table.add({QStringLiteral("14. %1 opened until complete (rows, count, totals): longest stall of the window's thread, worst %2")
                                .arg(what, BenchTable::ms(worst)),
-                           median(opening), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worst <= 50});
+                           Timing::of(opening), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worst <= 50});
                 if (!afterSave.isEmpty()) {
                     const double worstSave = *std::max_element(afterSave.cbegin(), afterSave.cend());
                     table.add({QStringLiteral("14. %1 after a save elsewhere until complete again: longest stall, worst %2")
                                    .arg(what, BenchTable::ms(worstSave)),
-                               median(afterSave), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worstSave <= 50});
+                               Timing::of(afterSave), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worstSave <= 50});
                 }
                 if (!error.isEmpty())
                     table.note(QStringLiteral("Check: the %1 did not complete (%2).").arg(what, error));
@@ -670,7 +675,7 @@ int main(int argc, char *argv[])
                 return best.first;
             };
             QTemporaryDir pdfFolder;
-            const int pdfReps = qMin(reps, 3);
+            const int pdfReps = reps;
             double thousandProgram = 0;
             for (const qint64 wanted : {qint64(1000), qint64(10000)}) {
                 const QString month = nearest(wanted);
@@ -692,7 +697,7 @@ int main(int argc, char *argv[])
                 table.add({QStringLiteral("13. Arrears list to PDF, %1 rows").arg(size), p, r,
                            QStringLiteral("rows read, joined, by INSM_ID"),
                            isThousand ? QStringLiteral("≤ 10x raw") : QStringLiteral("≤ 10x raw, and ≤ 11x the 1,000-row figure"),
-                           printed.written && p <= 10 * r && (isThousand || p <= 11 * thousandProgram)});
+                           printed.written && p.worst <= 10 * r && (isThousand || p.worst <= 11 * thousandProgram)});
                 bool firstSheet = false;
                 int previewRows = 0;
                 auto [f, fr] = measurePair(
@@ -700,7 +705,7 @@ int main(int argc, char *argv[])
                     [&](int) { rawRows = raw.arrearsMonthRows(filter.year, filter.month, &rawTotal); });
                 table.add({QStringLiteral("13. Arrears list, preview's first sheet painted, %1 rows").arg(size), f, fr,
                            QStringLiteral("rows read, joined, by INSM_ID"), QStringLiteral("≤ 1000 ms"),
-                           firstSheet && previewRows == rawRows && f <= 1000});
+                           firstSheet && previewRows == rawRows && f.worst <= 1000});
                 const int pdfSheets = ProgramSide::pdfPageCount(pdf);
                 table.note(QStringLiteral("Arrears list to PDF, installments of %1: the program printed %2 rows on %3 sheets "
                                           "(the PDF holds %4 pages), raw SQLite read %5 rows; %6 KB of PDF.")
@@ -720,8 +725,7 @@ int main(int argc, char *argv[])
                 if (isThousand) {
                     thousandProgram = p;
                 } else if (thousandProgram > 0) {
-                    table.note(QStringLiteral("Arrears list to PDF: ten times the rows took %1x the time (median of %2 turns each, "
-                                              "fewer than the other figures: each turn writes a whole document).")
+                    table.note(QStringLiteral("Arrears list to PDF: ten times the rows took %1x the time (median of %2 turns each).")
                                    .arg(p / thousandProgram, 0, 'f', 2)
                                    .arg(pdfReps));
                 }
@@ -739,7 +743,7 @@ int main(int argc, char *argv[])
                 [&](int) { rawFigures = followRaw.desk(day); });
             table.add({QStringLiteral("16. Today's desk: its figures (due, late by bucket, paid, to call), %1 installment rows")
                            .arg(QLocale::c().toString(sizes.installments)),
-                       p, r, QStringLiteral("3 aggregates"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+                       p, r, QStringLiteral("3 aggregates"), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
             QList<double> stalls, totals;
             bool allLoaded = true;
             for (int i = 0; i < reps; ++i) {
@@ -753,7 +757,7 @@ int main(int argc, char *argv[])
                                       "window's thread (worst of %1 runs: %2 ms)")
                            .arg(reps)
                            .arg(worstStall, 0, 'f', 1),
-                       median(totals), std::nullopt, QString(), QStringLiteral("stall ≤ 50 ms"), allLoaded && worstStall <= 50});
+                       Timing::of(totals), std::nullopt, QString(), QStringLiteral("stall ≤ 50 ms"), allLoaded && worstStall <= 50});
             if (programFigures != rawFigures)
                 table.note(QStringLiteral("Check: today's desk (%1) differs from raw SQLite's (%2).").arg(programFigures, rawFigures));
             else
@@ -774,7 +778,7 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("17. Arrears ageing: every customer's buckets and the totals (first screen and totals), "
                                       "%1 installment rows")
                            .arg(QLocale::c().toString(sizes.installments)),
-                       p, r, QStringLiteral("GROUP BY customer"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+                       p, r, QStringLiteral("GROUP BY customer"), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
             if (programRows != rawRows)
                 table.note(QStringLiteral("Check: the ageing report's first screen or totals differ from raw SQLite's."));
             else
@@ -794,7 +798,7 @@ int main(int argc, char *argv[])
                 reps, [&](int) { picked = ProgramSide::customerPickerAt(family, ScreenRows); },
                 [&](int) { rawCode = raw.screenAt(columns, family, ScreenRows); });
             table.add({QStringLiteral("3. Record picker opened at a family name (%1 customers)").arg(sizeText), p, r,
-                       QStringLiteral("find + screenful"), QStringLiteral("≤ 2x raw"), p <= 2 * r});
+                       QStringLiteral("find + screenful"), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
             auto [w, r2] = measurePair(
                 reps, [&](int) { windowCode = ProgramSide::openCustomerPicker(family); },
                 [&](int) { rawCode = raw.screenAt(columns, family, ScreenRows); });
@@ -836,13 +840,15 @@ int main(int argc, char *argv[])
             const int pause = GridFindBar::TypingPauseMs;
             const QString rawText = QStringLiteral("the same full-text query, kept compiled");
             table.add({QStringLiteral("4. Find bar: one search for \"%1\" as its worker runs it (%2 customers)").arg(SearchWord, countText),
-                       one, r, rawText, QStringLiteral("≤ 2x raw"), one <= 2 * r});
+                       one, r, rawText, QStringLiteral("≤ 2x raw"), one.worst <= 2 * r});
             table.add({QStringLiteral("4. Find bar: typing it key by key, longest wait of the window's thread (%1 customers)").arg(countText),
-                       median(wait), r, rawText, QStringLiteral("≤ 16 ms (one frame), whatever raw takes"), median(wait) <= 16});
+                       Timing::of(wait), r, rawText, QStringLiteral("≤ 16 ms (one frame), whatever raw takes"),
+                       Timing::of(wait).worst <= 16});
             table.add({QStringLiteral("4. Find bar: typing, answer shown after the last key (%1 ms pause included, %2 customers)")
                            .arg(pause)
                            .arg(countText),
-                       median(result), r, rawText, QStringLiteral("≤ %1 ms + 50 ms").arg(pause), median(result) <= pause + 50});
+                       Timing::of(result), r, rawText, QStringLiteral("≤ %1 ms + 50 ms").arg(pause),
+                       Timing::of(result).worst <= pause + 50});
             const QString total = last.status.section(QLatin1Char(' '), -1);
             table.note(QStringLiteral("Find bar at %1 customers: %2 ms between keys; the bar said \"%3\", its worker's search found %4, "
                                       "raw SQLite %5; typing the word started %6 search(es) and ran %7 statement(s) on the window's "
@@ -870,7 +876,7 @@ int main(int argc, char *argv[])
             const QString backupFile = DatabaseBackup::BackupFile(folder);
             QList<double> stalls, checkStalls;
             QString failure;
-            const int backupReps = qMax(1, qMin(reps, 3));
+            const int backupReps = reps;
             auto [p, r] = measurePair(
                 backupReps,
                 [&](int i) {
@@ -887,9 +893,9 @@ int main(int argc, char *argv[])
                 });
             const qint64 megabytes = QFileInfo(workFile).size() / (1024 * 1024);
             table.add({QStringLiteral("6. Backup as the settings screen runs it (%1-customer file, %2 MB)").arg(sizeText).arg(megabytes),
-                       p, r, QStringLiteral("file copy + fsync"), QStringLiteral("≤ 2x raw"), failure.isEmpty() && p <= 2 * r});
-            table.add({QStringLiteral("6. Backup: longest stall of the window's thread"), median(stalls), std::nullopt, QString(),
-                       QStringLiteral("≤ 100 ms"), median(stalls) <= 100});
+                       p, r, QStringLiteral("file copy + fsync"), QStringLiteral("≤ 2x raw"), failure.isEmpty() && p.worst <= 2 * r});
+            table.add({QStringLiteral("6. Backup: longest stall of the window's thread"), Timing::of(stalls), std::nullopt, QString(),
+                       QStringLiteral("≤ 100 ms"), Timing::of(stalls).worst <= 100});
             QFile::remove(plainCopy);
 
             if (wants(7)) {
@@ -905,8 +911,8 @@ int main(int argc, char *argv[])
                     [&](int) { RawSide::readOnce(backupFile); });
                 table.add({QStringLiteral("7. Restore: the backup copied and checked (digest, integrity, schema), %1 MB").arg(megabytes), c,
                            read, QStringLiteral("reading the file once"), QStringLiteral("— (runs on a worker, with progress)"), std::nullopt});
-                table.add({QStringLiteral("7. Restore check: longest stall of the window's thread"), median(checkStalls), std::nullopt,
-                           QString(), QStringLiteral("≤ 100 ms"), median(checkStalls) <= 100});
+                table.add({QStringLiteral("7. Restore check: longest stall of the window's thread"), Timing::of(checkStalls),
+                           std::nullopt, QString(), QStringLiteral("≤ 100 ms"), Timing::of(checkStalls).worst <= 100});
             }
             if (!failure.isEmpty())
                 table.note(QStringLiteral("Check: %1.").arg(failure));
@@ -932,11 +938,19 @@ int main(int argc, char *argv[])
                 [&](int) { rawRows = listRaw.firstScreen(columns, ScreenRows); });
             const bool isSmall = count == listSmall;
             if (!isSmall) {
+                // A list counts once: each run counts a list opened anew.
                 qint64 counted = 0;
-                const double countMs = timeMs([&] { counted = ProgramSide::customerListCount(bench); });
+                QList<double> countMs;
+                for (int i = 0; i < reps; ++i) {
+                    ProgramSide::ListBench *fresh = ProgramSide::prepareList();
+                    ProgramSide::customerListFirstScreen(fresh, ScreenRows);
+                    countMs << timeMs([&] { counted = ProgramSide::customerListCount(fresh); });
+                    ProgramSide::finishList(fresh);
+                }
                 table.add({QStringLiteral("2. Customer list: its rows counted for the scroll bar (on its worker), %1 customers")
                                .arg(QLocale::c().toString(count)),
-                           countMs, std::nullopt, QString(), QStringLiteral("— (off the window's thread: figure 14)"), std::nullopt});
+                           Timing::of(countMs), std::nullopt, QString(), QStringLiteral("— (off the window's thread: figure 14)"),
+                           std::nullopt});
                 if (counted != count)
                     table.note(QStringLiteral("Check: the list counted %1 customers of %2.").arg(counted).arg(count));
             }
@@ -947,7 +961,7 @@ int main(int argc, char *argv[])
             table.add({QStringLiteral("2. Customer list, first %1 rows, %2 customers").arg(ScreenRows).arg(QLocale::c().toString(count)), p, r,
                        QStringLiteral("LIMIT %1").arg(ScreenRows),
                        isSmall ? QStringLiteral("≤ 2x raw") : QStringLiteral("≤ 2x raw, and ≤ 2x the %1-row figure").arg(QLocale::c().toString(listSmall)),
-                       p <= 2 * r && (isSmall || p <= 2 * smallProgram)});
+                       p.worst <= 2 * r && (isSmall || p.worst <= 2 * smallProgram)});
             if (!isSmall) {
                 // The model reads a whole block of every listed field (the hidden ones are kept for lookups).
                 // The stored fields; the raw side adds the two balances itself.
@@ -974,13 +988,15 @@ int main(int argc, char *argv[])
             const QString oldest = QDir(root).filePath(QStringLiteral("oldest"));
             QList<double> firstWindow, ready, stalls;
             bool ok = true;
-            for (int i = 0; i < qMin(reps, 3) && ok; ++i) {
+            for (int i = 0; i < reps && ok; ++i) {
                 if (oldestSchemaCopy(full, oldest).isEmpty()) {
                     ok = false;
                     break;
                 }
                 const ProgramSide::UpgradeStart u = ProgramSide::startOnOldFile(oldest);
                 ok = u.ok && u.firstWindowMs >= 0;
+                if (!u.error.isEmpty())
+                    table.note(QStringLiteral("Check: the start on the oldest schema said \"%1\".").arg(u.error));
                 firstWindow << u.firstWindowMs;
                 ready << u.readyMs;
                 stalls << u.longestStallMs;
@@ -991,12 +1007,12 @@ int main(int argc, char *argv[])
                 const double worstStall = *std::max_element(stalls.cbegin(), stalls.cend());
                 table.add({QStringLiteral("15. Start on the oldest schema (%1 customers): the upgrade's window shown, worst %2")
                                .arg(sizeText, BenchTable::ms(worstWindow)),
-                           median(firstWindow), std::nullopt, QString(), QStringLiteral("≤ 500 ms (worst run)"), worstWindow <= 500});
-                table.add({QStringLiteral("15. Start on the oldest schema: upgraded on its worker, the login's open done"), median(ready),
+                           Timing::of(firstWindow), std::nullopt, QString(), QStringLiteral("≤ 500 ms (worst run)"), worstWindow <= 500});
+                table.add({QStringLiteral("15. Start on the oldest schema: upgraded on its worker, the login's open done"), Timing::of(ready),
                            std::nullopt, QString(), QStringLiteral("— (progress shown meanwhile)"), std::nullopt});
                 table.add({QStringLiteral("15. Start on the oldest schema: longest stall of the window's thread, worst %1")
                                .arg(BenchTable::ms(worstStall)),
-                           median(stalls), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worstStall <= 50});
+                           Timing::of(stalls), std::nullopt, QString(), QStringLiteral("≤ 50 ms (worst run)"), worstStall <= 50});
             }
             if (!ok)
                 table.note(QStringLiteral("Check: a start on the oldest schema did not end with the file upgraded and open."));
@@ -1006,7 +1022,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const QString heading = QStringLiteral("Benchmark (scale %1: %2 customers, %3 invoices, %4 installment rows; median of %5)")
+    const QString heading = QStringLiteral("Benchmark (scale %1: %2 customers, %3 invoices, %4 installment rows; median and spread of %5 runs, aims judged on the worst)")
                                 .arg(scale)
                                 .arg(sizes.customers)
                                 .arg(sizes.invoices)

@@ -77,9 +77,10 @@ void TList::fill()
             model->reload();
             m_model = model;
             MasterGrid::attachFindBar(findBar, model);
-            // Counted through the index up to the customer: no list is read whole to find it.
+            // Counted through the index up to the customer, on a worker: at a million customers the
+            // count takes longer than a frame. The list shows from its top meanwhile.
             if (const auto position = store.lastMatching(m_request.SelectedCustomerCode))
-                row = model->rowOfPosition(*position);
+                preselectLater(model, *position);
             break;
         }
         case Articles: {
@@ -101,7 +102,7 @@ void TList::fill()
             sgList->setItemDelegateForColumn(0, new ImageCellDelegate(sgList));
             MasterGrid::attachFindBar(findBar, model);
             if (const auto position = store.lastWithCode(m_request.SelectedArticleCode))
-                row = model->rowOfPosition(*position);
+                preselectLater(model, *position);
             break;
         }
         case StockOnHand: {
@@ -115,7 +116,7 @@ void TList::fill()
             MasterGrid::setup(sgList, model, {100, 120, 150, 250, 80, 90}, 28);
             // Counted through the index up to the article's last serial: the list is not read to find it.
             if (const auto position = store.onHandLastOf(m_request.SelectedStockArticleCode))
-                row = model->rowOfPosition(*position);
+                preselectLater(model, *position);
             break;
         }
         case CustomerDeliveries: {
@@ -147,6 +148,22 @@ void TList::fill()
         btnSelect->hide();
     }
     preselect(row);
+}
+
+void TList::preselectLater(KeyedTableModel *model, const ListPosition &position)
+{
+    m_locating = true;
+    connect(
+        model, &KeyedTableModel::located, this,
+        [this](int row) {
+            m_locating = false;
+            // Not over a row the user has gone to meanwhile.
+            if (row >= 0 && sgList->currentIndex().row() <= 0)
+                preselect(row);
+            emit preselected();
+        },
+        Qt::SingleShotConnection);
+    model->locate(position);
 }
 
 void TList::preselect(int row)

@@ -5,7 +5,9 @@
 #include <functional>
 
 class GridFindBar;
+class KeyedTableModel;
 class QAbstractItemModel;
+struct ListPosition;
 class QTableView;
 class TvxButton;
 
@@ -48,6 +50,8 @@ public:
     QAbstractItemModel *model() const { return m_model; }
     // Text of a cell of the list; empty for the empty row.
     QString cellText(int row, int column) const;
+    // Whether the preselected row is still being looked for (on a worker); preselected() follows.
+    bool isLocating() const { return m_locating; }
 
     QLabel *lblListCaption;
     QTableView *sgList;
@@ -57,6 +61,8 @@ public:
 signals:
     // A row was chosen (emitted once, before the picker closes).
     void picked(const TListPick &pick);
+    // The preselected row was found and made current (or was not listed: the first row stays).
+    void preselected();
 
 public slots:
     void selectClick();
@@ -70,6 +76,9 @@ private:
     void fill();
     void preselect(int row);
     TListRequest m_request;
+    // Makes the row at `position` current once the worker has counted the rows before it.
+    void preselectLater(KeyedTableModel *model, const ListPosition &position);
     int m_kind = 0;
+    bool m_locating = false;
     QAbstractItemModel *m_model = nullptr;
 };
