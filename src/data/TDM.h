@@ -1,10 +1,14 @@
 #pragma once
+#include "DatabaseSettings.h"
+#include "SqlDialect.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
 
-// The data module: owns the one connection to the database file.
+// The data module: owns the one connection to the database, the SQLite file in the data folder or
+// the shop's PostgreSQL server as DatabaseSettings::current() chooses.
 // Screens and stores reach the data through TDM::db().
 class TDM
 {
@@ -12,8 +16,13 @@ public:
     static TDM &instance();
 
     // Prepares the folders, creates the database when its file is missing and opens the connection.
-    // On failure answers false and lastError() holds a Persian message.
+    // On a server: connects, and makes the schema in an empty database. On failure answers false
+    // and lastError() holds a Persian message; serverUnreachable() tells when the server could not
+    // be reached at all (the login window then offers the server's settings).
     bool open();
+    bool serverUnreachable() const { return m_serverUnreachable; }
+    // The engine of the open connection.
+    SqlDialect dialect() const { return SqlDialect::of(db()); }
     void close();
     bool isOpen() const;
     QSqlDatabase db() const;
@@ -53,5 +62,9 @@ public:
 
 private:
     TDM() = default;
+    bool openServer(const DatabaseSettings &settings);
+    // The main connection made anew when its driver is not `driver`.
+    static QSqlDatabase mainConnection(const QString &driver);
     QString m_lastError;
+    bool m_serverUnreachable = false;
 };

@@ -6,6 +6,17 @@
 WorkerConnection::WorkerConnection(const QString &file)
     : m_name(QStringLiteral("vxWorker-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+    // The program's database on a server is named by the server's database, not by a file: the
+    // worker then talks to the same server as the main connection, with its settings.
+    const QString main = QLatin1String(TDM::ConnectionName);
+    if (QSqlDatabase::contains(main)) {
+        const QSqlDatabase of = QSqlDatabase::database(main, false);
+        if (of.driverName() == QLatin1String("QPSQL") && of.databaseName() == file) {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(main, m_name);
+            db.open();
+            return;
+        }
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(file);
     if (db.open() && !TDM::configureConnection(db))
