@@ -28,6 +28,9 @@ bool isUniqueViolation(int sqliteCode) { return sqliteCode == kUnique || sqliteC
 
 bool isUniqueViolation(const QSqlError &error)
 {
+    // PostgreSQL's unique_violation, as its driver reports the SQLSTATE.
+    if (error.nativeErrorCode() == QLatin1String("23505"))
+        return true;
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     if (!ok)

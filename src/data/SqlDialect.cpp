@@ -107,9 +107,4 @@ bool SqlDialect::isRetryable(const QSqlError &error) const
     return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
 }
 
-bool SqlDialect::isUniqueViolation(const QSqlError &error) const
-{
-    if (isServer())
-        return error.nativeErrorCode() == QLatin1String("23505");
-    return Sql::isUniqueViolation(error);
-}
+bool SqlDialect::isUniqueViolation(const QSqlError &error) const { return Sql::isUniqueViolation(error); }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,6 +71,23 @@ private:
 };
 
 } // namespace
+
+namespace {
+QMutex g_serverLock;
+std::optional<DatabaseSettings> g_server;
+} // namespace
+
+std::optional<DatabaseSettings> TDM::openServer()
+{
+    QMutexLocker lock(&g_serverLock);
+    return g_server;
+}
+
+void TDM::setOpenServer(const std::optional<DatabaseSettings> &settings)
+{
+    QMutexLocker lock(&g_serverLock);
+    g_server = settings;
+}
 
 TDM &TDM::instance()
 {
@@ -186,7 +204,7 @@ QSqlDatabase TDM::mainConnection(const QString &driver)
     return QSqlDatabase::addDatabase(driver, name);
 }
 
-bool TDM::openServer(const DatabaseSettings &settings)
+bool TDM::connectServer(const DatabaseSettings &settings)
 {
     if (isOpen()) {
         const QSqlDatabase current = db();
@@ -218,6 +236,7 @@ bool TDM::openServer(const DatabaseSettings &settings)
         db.close();
         return false;
     }
+    setOpenServer(settings);
     return true;
 }
 
@@ -228,7 +247,7 @@ bool TDM::open()
     AppFolders::PrepareFolders();
     const DatabaseSettings settings = DatabaseSettings::current();
     if (settings.isServer())
-        return openServer(settings);
+        return connectServer(settings);
     const QString file = AppFolders::DatabaseFile();
     // Logging in again (after a log-out) keeps a healthy connection to the same file,
     // so the lists of open screens stay valid.
@@ -467,6 +486,7 @@ bool TDM::migrate(QSqlDatabase &db, QString *why, const MigrationProgress &progr
 
 void TDM::close()
 {
+    setOpenServer(std::nullopt);
     if (!QSqlDatabase::contains(QLatin1String(ConnectionName)))
         return;
     QSqlDatabase db = QSqlDatabase::database(QLatin1String(ConnectionName), false);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The data module: owns the one connection to the database, the SQLite file in the data folder or
 // the shop's PostgreSQL server as DatabaseSettings::current() chooses.
@@ -23,6 +24,9 @@ public:
     bool serverUnreachable() const { return m_serverUnreachable; }
     // The engine of the open connection.
     SqlDialect dialect() const { return SqlDialect::of(db()); }
+    // The server settings the main connection is open with; none while it is on a file or closed.
+    // Safe from any thread (workers connect to the same server with them).
+    static std::optional<DatabaseSettings> openServer();
     void close();
     bool isOpen() const;
     QSqlDatabase db() const;
@@ -62,7 +66,8 @@ public:
 
 private:
     TDM() = default;
-    bool openServer(const DatabaseSettings &settings);
+    bool connectServer(const DatabaseSettings &settings);
+    static void setOpenServer(const std::optional<DatabaseSettings> &settings);
     // The main connection made anew when its driver is not `driver`.
     static QSqlDatabase mainConnection(const QString &driver);
     QString m_lastError;

@@ -1,4 +1,5 @@
 #include "WorkerConnection.h"
+#include "ServerDatabase.h"
 #include "TDM.h"
 
 #include <QUuid>
@@ -8,14 +9,11 @@ WorkerConnection::WorkerConnection(const QString &file)
 {
     // The program's database on a server is named by the server's database, not by a file: the
     // worker then talks to the same server as the main connection, with its settings.
-    const QString main = QLatin1String(TDM::ConnectionName);
-    if (QSqlDatabase::contains(main)) {
-        const QSqlDatabase of = QSqlDatabase::database(main, false);
-        if (of.driverName() == QLatin1String("QPSQL") && of.databaseName() == file) {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(main, m_name);
-            db.open();
-            return;
-        }
+    if (const std::optional<DatabaseSettings> server = TDM::openServer(); server && server->database == file) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        ServerDatabase::configure(db, *server);
+        db.open();
+        return;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(file);
