@@ -5,6 +5,7 @@
 #include "DatabaseSchema.h"
 #include "PrivateFile.h"
 #include "ServerDatabase.h"
+#include "ServerStatement.h"
 #include "SharedValues.h"
 #include "DbError.h"
 #include "Sql.h"
@@ -487,6 +488,7 @@ bool TDM::migrate(QSqlDatabase &db, QString *why, const MigrationProgress &progr
 void TDM::close()
 {
     setOpenServer(std::nullopt);
+    ServerStatement::forgetConnection(QLatin1String(ConnectionName));
     if (!QSqlDatabase::contains(QLatin1String(ConnectionName)))
         return;
     QSqlDatabase db = QSqlDatabase::database(QLatin1String(ConnectionName), false);

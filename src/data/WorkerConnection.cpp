@@ -1,5 +1,6 @@
 #include "WorkerConnection.h"
 #include "ServerDatabase.h"
+#include "ServerStatement.h"
 #include "TDM.h"
 
 #include <QUuid>
@@ -23,6 +24,7 @@ WorkerConnection::WorkerConnection(const QString &file)
 
 WorkerConnection::~WorkerConnection()
 {
+    ServerStatement::forgetConnection(m_name);
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
