@@ -1,4 +1,5 @@
 #include "SqlDialect.h"
+#include "AppConstants.h"
 #include "Sql.h"
 
 #include <QSqlDatabase>
@@ -19,6 +20,13 @@ QString SqlDialect::beginWrite() const
 {
     return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
 }
+
+QString SqlDialect::writeLock() const
+{
+    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(?)") : QString();
+}
+
+qint64 SqlDialect::writeLockKey() { return AppConstants::ApplicationId; }
 
 QString SqlDialect::columnType(const QString &schemaType) const
 {

@@ -29,6 +29,13 @@ public:
     // once (or a read-then-write fails with "database is locked" instead of waiting); PostgreSQL
     // locks rows as they are written and needs no more than BEGIN.
     QString beginWrite() const;
+    // On PostgreSQL, run right after BEGIN by a transaction that will write: one write
+    // transaction at a time on the database, as on SQLite, so that the numbers a save reads
+    // (the largest stored + 1) and the versions it checks hold until it commits. Readers are not
+    // held up. Empty on SQLite, where beginWrite() takes the lock. Takes one bound value,
+    // writeLockKey().
+    QString writeLock() const;
+    static qint64 writeLockKey();
 
     // The engine's column type for a type of the schema description (NUMBER, TEXT(n), LONGTEXT,
     // IMAGE). PostgreSQL gets NUMERIC (amounts are whole, a few settings hold fractions), TEXT

@@ -21,6 +21,18 @@ SqlTransaction::SqlTransaction(const QSqlDatabase &db, Mode mode) : m_db(db)
     }
     if (!m_db.transaction())
         throw DbError(Sql::failureMessage(), m_db.lastError().text(), dialect.isRetryable(m_db.lastError()));
+    if (mode == Mode::Immediate && dialect.isServer()) {
+        QSqlQuery q(m_db);
+        if (!q.prepare(dialect.writeLock()))
+            throw DbError(Sql::failureMessage(), q.lastError().text());
+        q.addBindValue(SqlDialect::writeLockKey());
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            m_db.rollback();
+            m_done = true;
+            throw DbError(Sql::failureMessage(), error.text(), dialect.isRetryable(error));
+        }
+    }
 }
 
 void SqlTransaction::run(const QSqlDatabase &db, const std::function<void()> &work, int attempts)

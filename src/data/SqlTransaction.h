@@ -7,8 +7,9 @@
 // Writes begin Immediate: with several desks on one file, a transaction that reads and then
 // writes must take the write lock before its first read, or SQLite refuses its first write at
 // once ("database is locked") instead of waiting its turn on the busy timeout. On a PostgreSQL
-// server a transaction begins plainly; one that another desk's transaction broke (serialization
-// failure, deadlock) is run again whole by run().
+// server a write transaction takes the database's write lock right after BEGIN (SqlDialect::
+// writeLock), so that both engines let one desk write at a time; one that another desk's
+// transaction broke all the same (serialization failure, deadlock) is run again whole by run().
 class SqlTransaction
 {
 public:

@@ -28,7 +28,7 @@ QString CallListStore::listSql(bool countOnly)
                "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, "
                "SUM(CASE WHEN s.INSM_TDate <= ? THEN %1 ELSE 0 END) AS late, "
                "SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END) AS soon "
-               "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
+               "FROM Installments s WHERE coalesce(s.INSM_Status, '') <> ? AND s.INSM_TDate <= ? "
                "GROUP BY s.INSM_CUST_Code) t "
                "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
                "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "

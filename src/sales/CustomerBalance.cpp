@@ -17,7 +17,7 @@ CustomerBalance CustomerBalance::of(const QSqlDatabase &db, const QString &custo
                       QStringLiteral("SELECT SUM(%1), SUM(CASE WHEN INSM_TDate <= ? THEN %1 ELSE 0 END), "
                                      "SUM(CASE WHEN INSM_TDate <= ? AND %1 > 0 THEN 1 ELSE 0 END), "
                                      "MIN(CASE WHEN INSM_TDate <= ? AND %1 > 0 THEN INSM_TDate END) "
-                                     "FROM Installments s WHERE s.INSM_CUST_Code = ? AND ifnull(s.INSM_Status, '') <> ?")
+                                     "FROM Installments s WHERE s.INSM_CUST_Code = ? AND coalesce(s.INSM_Status, '') <> ?")
                           .arg(PaymentLedger::installmentLeftSql()),
                       SqliteStatement::Reuse::Kept);
     const QString d = JalaliDate::toText(day);

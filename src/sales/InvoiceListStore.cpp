@@ -11,7 +11,7 @@ namespace {
 // The customer's name through the index on (CUST_Type, CUST_Code): one row at most per invoice,
 // even where the same code is also stored for a guarantor or an acquaintance.
 const QString kNameColumn = QStringLiteral(
-    "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
+    "(SELECT coalesce(c.CUST_Name, '') || ' ' || coalesce(c.CUST_Family, '') FROM Customers c "
     "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = i.INVL_CUST_Code LIMIT 1)");
 } // namespace
 

@@ -52,6 +52,10 @@ TestEnvironment::TestEnvironment(bool open)
         if (settings.database.isEmpty())
             qFatal("test database not made on the server: %s", qPrintable(server.error()));
         DatabaseSettings::setCurrent(settings);
+        // Written as a shop's desk keeps it, so that a second desk started on this folder (another
+        // process) opens the same server database.
+        if (!settings.save(DatabaseSettings::iniPath()))
+            qFatal("server settings not written into the test folder");
     }
     if (open && !TDM::instance().open())
         qFatal("test database could not be opened: %s", qPrintable(TDM::instance().lastError()));
