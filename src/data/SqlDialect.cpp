@@ -49,6 +49,11 @@ QString SqlDialect::likeIgnoringCase(const QString &expression) const
     return expression + (isServer() ? QStringLiteral(" ILIKE ?") : QStringLiteral(" LIKE ?"));
 }
 
+QString SqlDialect::asText(const QString &expression) const
+{
+    return isServer() ? QStringLiteral("CAST(%1 AS TEXT)").arg(expression) : expression;
+}
+
 QString SqlDialect::position(const QString &needle, const QString &haystack) const
 {
     return isServer() ? QStringLiteral("strpos(%1, %2)").arg(haystack, needle)

@@ -50,6 +50,8 @@ public:
     // A contains-search that ignores the case of Latin letters, as SQLite's LIKE does: "x LIKE ?"
     // on SQLite, "x ILIKE ?" on PostgreSQL (whose LIKE tells case apart). Persian has no case.
     QString likeIgnoringCase(const QString &expression) const;
+    // An expression read as text, as SQLite's LIKE and instr read a number: on PostgreSQL a cast.
+    QString asText(const QString &expression) const;
     // The 1-based place of needle in haystack, 0 when absent.
     QString position(const QString &needle, const QString &haystack) const;
     // An insert that updates the row already stored under the same key (both engines take

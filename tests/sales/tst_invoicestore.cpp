@@ -528,6 +528,8 @@ void TestInvoiceStore::listSearch()
 
 void TestInvoiceStore::listReadsThroughTheNumberIndex()
 {
+    if (TestEnvironment::onServer())
+        QSKIP("the plan read here is SQLite's (EXPLAIN QUERY PLAN); the server plans its own way");
     TestEnvironment env;
     const KeysetList list = InvoiceListStore::keyset();
     const QString statement = QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1 LIMIT 50")
