@@ -1,5 +1,6 @@
 #include "PgTestServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,7 +124,21 @@ bool PgTestServer::start()
                          QStringLiteral("60"), QStringLiteral("start")},
                         90000);
     }
+    if (m_running)
+        watchTestProgram();
     return m_running;
+}
+
+void PgTestServer::watchTestProgram()
+{
+    // A test that crashes (an uncaught exception, qFatal) runs no destructor: a watcher of its own
+    // stops the cluster and removes its folder once the test program is gone.
+    const QString asPostgres = m_asPostgres ? QStringLiteral("runuser -u postgres -- ") : QString();
+    const QString script = QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; "
+                                          "%2'%3/pg_ctl' -D '%4' -m immediate -w stop >/dev/null 2>&1; rm -rf '%5'")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(asPostgres, m_bin, m_cluster, m_dir.path());
+    QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
 }
 
 void PgTestServer::stop()

@@ -6,6 +6,8 @@
 // on a free port of 127.0.0.1 with its socket in that folder, stopped and removed at the end.
 // initdb refuses root, so under root (as CI runs) the cluster belongs to the "postgres" account
 // and every server command runs through runuser.
+// A test program that crashes leaves no server behind: a small watcher stops it when the program
+// is gone.
 // When the machine has no PostgreSQL binaries (or no such account under root) the server does not
 // start and skipReason() tells why: tests then QSKIP with it, they neither fail nor pass silently.
 class PgTestServer
@@ -37,6 +39,7 @@ public:
 private:
     bool run(const QString &program, const QStringList &arguments, int timeoutMs);
     void stop();
+    void watchTestProgram();
 
     QTemporaryDir m_dir;
     QString m_cluster;
