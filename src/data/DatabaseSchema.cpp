@@ -1,4 +1,5 @@
 #include "DatabaseSchema.h"
+#include "SqlDialect.h"
 
 #include <QHash>
 #include <QSet>
@@ -244,6 +245,16 @@ QString DatabaseSchema::createStatement(const Table &table)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
 }
 
+QString DatabaseSchema::createStatement(const Table &table, const SqlDialect &dialect)
+{
+    if (!dialect.isServer())
+        return createStatement(table);
+    QStringList cols{dialect.rowKeyDefinition()};
+    for (const Column &c : table.columns)
+        cols << c.name + QLatin1Char(' ') + dialect.columnType(c.type);
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
+}
+
 QList<DatabaseSchema::Index> DatabaseSchema::indexes(int version)
 {
     static const QList<Index> all = buildIndexes();
@@ -280,6 +291,31 @@ QString DatabaseSchema::createSearchTableStatement(const SearchTable &table)
     // substring of the folded text.
     return QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, tokenize = 'trigram case_sensitive 1')")
         .arg(table.name, table.columns.join(QStringLiteral(", ")));
+}
+
+QString DatabaseSchema::createSearchTableStatement(const SearchTable &table, const SqlDialect &dialect)
+{
+    if (!dialect.isServer())
+        return createSearchTableStatement(table);
+    QStringList cols{QStringLiteral("rowid BIGINT PRIMARY KEY")};
+    for (const QString &c : table.columns)
+        cols << c + QStringLiteral(" TEXT");
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
+}
+
+QStringList DatabaseSchema::creationStatements(const SqlDialect &dialect, int version)
+{
+    QStringList statements;
+    for (const Table &t : tables(version))
+        statements << createStatement(t, dialect);
+    for (const Index &i : indexes(version))
+        statements << createIndexStatement(i);
+    for (const SearchTable &t : searchTables(version))
+        statements << createSearchTableStatement(t, dialect);
+    if (dialect.isServer())
+        statements << QStringLiteral("CREATE TABLE %1 (application_id BIGINT NOT NULL, version INTEGER NOT NULL)")
+                          .arg(SqlDialect::markTable());
+    return statements;
 }
 
 bool DatabaseSchema::matches(const QSqlDatabase &db, int version, QString *why)

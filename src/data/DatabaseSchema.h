@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QSqlDatabase;
+class SqlDialect;
 
 // The program's own description of its database: the twelve tables with their columns in order
 // and declared types, and the indexes of each schema version. New files are made from it,
@@ -52,6 +53,8 @@ public:
     static QList<Table> tables(int version = CurrentVersion);
     static QStringList tableNames(int version = CurrentVersion);
     static QString createStatement(const Table &table);
+    // The same table in an engine's own types (on SQLite the statement above, word for word).
+    static QString createStatement(const Table &table, const SqlDialect &dialect);
 
     // The indexes of a schema version (none in version 1).
     static QList<Index> indexes(int version = CurrentVersion);
@@ -62,6 +65,13 @@ public:
     // The search indexes of a schema version (none before version 7).
     static QList<SearchTable> searchTables(int version = CurrentVersion);
     static QString createSearchTableStatement(const SearchTable &table);
+    // On PostgreSQL, which has no FTS5, a plain table of the same columns under the listed row's
+    // rowid, searched with ILIKE.
+    static QString createSearchTableStatement(const SearchTable &table, const SqlDialect &dialect);
+
+    // Every statement that makes an empty database of `version` on the engine: tables, indexes,
+    // search indexes; on PostgreSQL also the table that carries the program's mark and version.
+    static QStringList creationStatements(const SqlDialect &dialect, int version = CurrentVersion);
 
     static bool isKnownVersion(int version) { return version >= FirstVersion && version <= CurrentVersion; }
 

@@ -7,7 +7,8 @@
 
 bool SchemaUpgrade::needed(const QString &file)
 {
-    if (!QFileInfo::exists(file))
+    // A server database is made at the current version and checked when it is opened.
+    if (DatabaseSettings::current().isServer() || !QFileInfo::exists(file))
         return false;
     WorkerConnection connection(file);
     if (!connection.isOpen())

@@ -1,9 +1,11 @@
 #include "Sql.h"
 #include "DbError.h"
+#include "SqlDialect.h"
 #include "SqliteStatement.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
@@ -28,6 +30,9 @@ bool isUniqueViolation(int sqliteCode) { return sqliteCode == kUnique || sqliteC
 
 bool isUniqueViolation(const QSqlError &error)
 {
+    // PostgreSQL's unique_violation, as its driver reports the SQLSTATE.
+    if (error.nativeErrorCode() == QLatin1String("23505"))
+        return true;
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     if (!ok)
@@ -40,14 +45,19 @@ bool isUniqueViolation(const QSqlError &error)
 static void fail(const QSqlQuery &q)
 {
     const QSqlError error = q.lastError();
+    const bool server = q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     throw DbError(isUniqueViolation(error) ? duplicateMessage() : failureMessage(),
-                  error.text() + QStringLiteral(" [") + q.lastQuery() + QLatin1Char(']'));
+                  error.text() + QStringLiteral(" [") + q.lastQuery() + QLatin1Char(']'),
+                  SqlDialect(server ? SqlDialect::Engine::PostgreSql : SqlDialect::Engine::Sqlite).isRetryable(error));
 }
 
 QSqlQuery prepare(const QSqlDatabase &db, const QString &statement, std::initializer_list<QVariant> values)
 {
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    // PostgreSQL's driver reads a forward-only result row by row off the connection, and the next
+    // statement run meanwhile (a look-up inside a loop over rows) discards what was not read yet:
+    // there the whole result is fetched at once.
+    q.setForwardOnly(db.driverName() != QLatin1String("QPSQL"));
     if (!q.prepare(statement))
         fail(q);
     for (const QVariant &v : values)

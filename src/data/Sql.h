@@ -50,7 +50,7 @@ QString failureMessage();
 // at the same moment); nothing of the save is stored.
 QString duplicateMessage();
 // Whether the error is SQLite refusing a second row under a unique key, as QtSql reports it with or
-// without SQLite's extended codes.
+// without SQLite's extended codes, or PostgreSQL's unique violation.
 bool isUniqueViolation(const QSqlError &error);
 // The same for an extended error code straight from SQLite's own calls.
 bool isUniqueViolation(int sqliteExtendedCode);

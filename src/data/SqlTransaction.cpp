@@ -1,21 +1,56 @@
 #include "SqlTransaction.h"
 #include "DbError.h"
 #include "Sql.h"
+#include "SqlDialect.h"
+
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 SqlTransaction::SqlTransaction(const QSqlDatabase &db, Mode mode) : m_db(db)
 {
-    if (mode == Mode::Immediate) {
+    const SqlDialect dialect = SqlDialect::of(m_db);
+    if (mode == Mode::Immediate && !dialect.isServer()) {
         // Qt's driver ends any transaction with a plain COMMIT or ROLLBACK, so beginning it here is enough.
         QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DbError(Sql::failureMessage(), q.lastError().text());
+        if (!q.exec(dialect.beginWrite()))
+            throw DbError(Sql::failureMessage(), q.lastError().text(), dialect.isRetryable(q.lastError()));
         return;
     }
     if (!m_db.transaction())
-        throw DbError(Sql::failureMessage(), m_db.lastError().text());
+        throw DbError(Sql::failureMessage(), m_db.lastError().text(), dialect.isRetryable(m_db.lastError()));
+    if (mode == Mode::Immediate && dialect.isServer()) {
+        QSqlQuery q(m_db);
+        if (!q.prepare(dialect.writeLock()))
+            throw DbError(Sql::failureMessage(), q.lastError().text());
+        q.addBindValue(SqlDialect::writeLockKey());
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            m_db.rollback();
+            m_done = true;
+            throw DbError(Sql::failureMessage(), error.text(), dialect.isRetryable(error));
+        }
+    }
+}
+
+void SqlTransaction::run(const QSqlDatabase &db, const std::function<void()> &work, int attempts)
+{
+    const bool retries = SqlDialect::of(db).isServer();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            SqlTransaction transaction(db);
+            work();
+            transaction.commit();
+            return;
+        } catch (const DbError &e) {
+            if (!retries || !e.retryable() || attempt >= attempts)
+                throw;
+        }
+        // Desks that collided wait apart, so that they do not collide again at once.
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 20 * attempt + 5));
+    }
 }
 
 SqlTransaction::~SqlTransaction()
@@ -27,10 +62,10 @@ SqlTransaction::~SqlTransaction()
 void SqlTransaction::commit()
 {
     if (!m_db.commit()) {
-        const QString detail = m_db.lastError().text();
+        const QSqlError error = m_db.lastError();
         m_db.rollback();
         m_done = true;
-        throw DbError(Sql::failureMessage(), detail);
+        throw DbError(Sql::failureMessage(), error.text(), SqlDialect::of(m_db).isRetryable(error));
     }
     m_done = true;
 }

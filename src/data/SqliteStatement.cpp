@@ -1,5 +1,6 @@
 #include "SqliteStatement.h"
 #include "DbError.h"
+#include "ServerStatement.h"
 #include "Sql.h"
 
 #include <QHash>
@@ -69,6 +70,10 @@ thread_local KeptStatements kept;
 SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &statement, Reuse reuse)
     : m_statement(statement)
 {
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        m_server = std::make_unique<ServerStatement>(db, statement, reuse == Reuse::Kept);
+        return;
+    }
     const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
         m_db = *static_cast<sqlite3 *const *>(handle.constData());
@@ -87,6 +92,8 @@ SqliteStatement::SqliteStatement(const QSqlDatabase &db, const QString &statemen
 
 SqliteStatement::~SqliteStatement()
 {
+    if (m_server)
+        return;
     if (!m_kept) {
         sqlite3_finalize(m_stmt);
         return;
@@ -106,6 +113,8 @@ void SqliteStatement::fail() const
 
 void SqliteStatement::bind(const QVariantList &values)
 {
+    if (m_server)
+        return m_server->bind(values);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &v = values.at(i);
         const int at = i + 1;
@@ -139,6 +148,8 @@ void SqliteStatement::bind(const QVariantList &values)
 
 bool SqliteStatement::next()
 {
+    if (m_server)
+        return m_server->next();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -149,18 +160,37 @@ bool SqliteStatement::next()
 
 void SqliteStatement::reset()
 {
+    if (m_server)
+        return m_server->reset();
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
-int SqliteStatement::changes() const { return sqlite3_changes(m_db); }
+int SqliteStatement::changes() const { return m_server ? m_server->changes() : sqlite3_changes(m_db); }
 
-bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+bool SqliteStatement::isNull(int column) const
+{
+    if (m_server)
+        return m_server->value(column).isNull();
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
 
-qint64 SqliteStatement::integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+qint64 SqliteStatement::integer(int column) const
+{
+    // As SQLite converts: a text reads as the number it begins with, 0 when none.
+    if (m_server) {
+        const QVariant v = m_server->value(column);
+        if (v.typeId() == QMetaType::QString)
+            return qint64(v.toString().trimmed().toDouble());
+        return v.toLongLong();
+    }
+    return sqlite3_column_int64(m_stmt, column);
+}
 
 QVariant SqliteStatement::value(int column) const
 {
+    if (m_server)
+        return m_server->value(column);
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
     case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
@@ -175,6 +205,8 @@ QVariant SqliteStatement::value(int column) const
 
 QString SqliteStatement::text(int column) const
 {
+    if (m_server)
+        return Sql::text(m_server->value(column));
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_NULL: return QString();
     case SQLITE_INTEGER: return QString::number(qint64(sqlite3_column_int64(m_stmt, column)));

@@ -2,6 +2,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
+
+class ServerStatement;
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -9,6 +12,8 @@ struct sqlite3_stmt;
 // A statement run straight on a QSqlDatabase's SQLite connection, for reads and writes on a hot path:
 // each column is converted only when asked for, from SQLite's own UTF-8, where QSqlQuery copies
 // every column of every row into a QVariant (texts through UTF-16) before the first is read.
+// On a PostgreSQL connection the same calls run a prepared QSqlQuery kept per connection
+// (ServerStatement), so that the stores talk to either engine alike.
 // Values are bound, never spliced. Every failure throws DbError.
 class SqliteStatement
 {
@@ -41,6 +46,7 @@ public:
 private:
     [[noreturn]] void fail() const;
 
+    std::unique_ptr<ServerStatement> m_server; // set on a PostgreSQL connection
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     bool m_kept = false; // owned by the connection's kept statements: reset, never finalized here

@@ -4,6 +4,8 @@
 #include "DatabaseBackup.h"
 #include "DatabaseSchema.h"
 #include "PrivateFile.h"
+#include "ServerDatabase.h"
+#include "ServerStatement.h"
 #include "SharedValues.h"
 #include "DbError.h"
 #include "Sql.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,6 +73,23 @@ private:
 
 } // namespace
 
+namespace {
+QMutex g_serverLock;
+std::optional<DatabaseSettings> g_server;
+} // namespace
+
+std::optional<DatabaseSettings> TDM::openServer()
+{
+    QMutexLocker lock(&g_serverLock);
+    return g_server;
+}
+
+void TDM::setOpenServer(const std::optional<DatabaseSettings> &settings)
+{
+    QMutexLocker lock(&g_serverLock);
+    g_server = settings;
+}
+
 TDM &TDM::instance()
 {
     static TDM dm;
@@ -106,14 +126,7 @@ bool TDM::CreateDatabase(const QString &file, QString *error)
                  execPragma(db, QStringLiteral("PRAGMA user_version = %1").arg(DatabaseSchema::CurrentVersion)) &&
                  db.transaction();
             QSqlQuery q(db);
-            QStringList statements;
-            for (const DatabaseSchema::Table &t : DatabaseSchema::tables())
-                statements << DatabaseSchema::createStatement(t);
-            for (const DatabaseSchema::Index &i : DatabaseSchema::indexes())
-                statements << DatabaseSchema::createIndexStatement(i);
-            for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables())
-                statements << DatabaseSchema::createSearchTableStatement(t);
-            for (const QString &statement : statements) {
+            for (const QString &statement : DatabaseSchema::creationStatements(SqlDialect())) {
                 if (!ok)
                     break;
                 ok = q.exec(statement);
@@ -181,14 +194,65 @@ bool TDM::IsProgramDatabase(const QString &file, QString *error, PageCheck pages
     return true;
 }
 
+QSqlDatabase TDM::mainConnection(const QString &driver)
+{
+    const QString name = QLatin1String(ConnectionName);
+    if (QSqlDatabase::contains(name)) {
+        if (QSqlDatabase::database(name, false).driverName() == driver)
+            return QSqlDatabase::database(name, false);
+        QSqlDatabase::removeDatabase(name);
+    }
+    return QSqlDatabase::addDatabase(driver, name);
+}
+
+bool TDM::connectServer(const DatabaseSettings &settings)
+{
+    if (isOpen()) {
+        const QSqlDatabase current = db();
+        // Logging in again keeps a healthy connection to the same server and database.
+        if (current.driverName() == QLatin1String("QPSQL") && current.hostName() == settings.host &&
+            current.port() == settings.port && current.databaseName() == settings.database &&
+            current.userName() == settings.user)
+            return true;
+    }
+    close();
+    QSqlDatabase db = mainConnection(QStringLiteral("QPSQL"));
+    if (!db.isValid()) {
+        m_lastError = QStringLiteral("راه انداز PostgreSQL برنامه (libqt6sql6-psql) نصب نیست.");
+        return false;
+    }
+    ServerDatabase::configure(db, settings);
+    if (settings.passwordUnreadable || !db.open()) {
+        m_serverUnreachable = true;
+        m_lastError = ServerDatabase::unreachableMessage();
+        if (settings.passwordUnreadable)
+            m_lastError += QLatin1Char('\n') + QStringLiteral("رمز عبور سرور در این دستگاه خوانده نشد؛ آن را دوباره وارد نمایید.");
+        else
+            m_lastError += QLatin1Char('\n') + db.lastError().text();
+        return false;
+    }
+    QString why;
+    if (!ServerDatabase::prepare(db, &why)) {
+        m_lastError = why;
+        db.close();
+        return false;
+    }
+    setOpenServer(settings);
+    return true;
+}
+
 bool TDM::open()
 {
     m_lastError.clear();
+    m_serverUnreachable = false;
     AppFolders::PrepareFolders();
+    const DatabaseSettings settings = DatabaseSettings::current();
+    if (settings.isServer())
+        return connectServer(settings);
     const QString file = AppFolders::DatabaseFile();
     // Logging in again (after a log-out) keeps a healthy connection to the same file,
     // so the lists of open screens stay valid.
-    if (isOpen() && db().databaseName() == file && QFileInfo::exists(file))
+    if (isOpen() && db().driverName() == QLatin1String("QSQLITE") && db().databaseName() == file && QFileInfo::exists(file))
         return true;
     close();
     if (!QFileInfo::exists(QFileInfo(file).absolutePath())) {
@@ -213,9 +277,7 @@ bool TDM::open()
     for (const char *suffix : {"", "-wal", "-shm"})
         if (QFileInfo::exists(file + QLatin1String(suffix)))
             PrivateFile::restrict(file + QLatin1String(suffix));
-    QSqlDatabase db = QSqlDatabase::contains(QLatin1String(ConnectionName))
-                          ? QSqlDatabase::database(QLatin1String(ConnectionName), false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(ConnectionName));
+    QSqlDatabase db = mainConnection(QStringLiteral("QSQLITE"));
     db.setDatabaseName(file);
     if (!db.open()) {
         m_lastError = notADatabaseMessage() + QLatin1Char('\n') + db.lastError().text();
@@ -425,6 +487,8 @@ bool TDM::migrate(QSqlDatabase &db, QString *why, const MigrationProgress &progr
 
 void TDM::close()
 {
+    setOpenServer(std::nullopt);
+    ServerStatement::forgetConnection(QLatin1String(ConnectionName));
     if (!QSqlDatabase::contains(QLatin1String(ConnectionName)))
         return;
     QSqlDatabase db = QSqlDatabase::database(QLatin1String(ConnectionName), false);

@@ -1,10 +1,15 @@
 #pragma once
+#include "DatabaseSettings.h"
+#include "SqlDialect.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
-// The data module: owns the one connection to the database file.
+// The data module: owns the one connection to the database, the SQLite file in the data folder or
+// the shop's PostgreSQL server as DatabaseSettings::current() chooses.
 // Screens and stores reach the data through TDM::db().
 class TDM
 {
@@ -12,8 +17,16 @@ public:
     static TDM &instance();
 
     // Prepares the folders, creates the database when its file is missing and opens the connection.
-    // On failure answers false and lastError() holds a Persian message.
+    // On a server: connects, and makes the schema in an empty database. On failure answers false
+    // and lastError() holds a Persian message; serverUnreachable() tells when the server could not
+    // be reached at all (the login window then offers the server's settings).
     bool open();
+    bool serverUnreachable() const { return m_serverUnreachable; }
+    // The engine of the open connection.
+    SqlDialect dialect() const { return SqlDialect::of(db()); }
+    // The server settings the main connection is open with; none while it is on a file or closed.
+    // Safe from any thread (workers connect to the same server with them).
+    static std::optional<DatabaseSettings> openServer();
     void close();
     bool isOpen() const;
     QSqlDatabase db() const;
@@ -53,5 +66,10 @@ public:
 
 private:
     TDM() = default;
+    bool connectServer(const DatabaseSettings &settings);
+    static void setOpenServer(const std::optional<DatabaseSettings> &settings);
+    // The main connection made anew when its driver is not `driver`.
+    static QSqlDatabase mainConnection(const QString &driver);
     QString m_lastError;
+    bool m_serverUnreachable = false;
 };

@@ -12,8 +12,9 @@ namespace {
 QSqlQuery runForward(const QSqlDatabase &db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(db);
-    // Lists are read once, front to back: no scrollable copy of the result is needed.
-    q.setForwardOnly(true);
+    // Lists are read once, front to back: no scrollable copy of the result is needed (on SQLite;
+    // PostgreSQL's driver would then lose the rows of a result another statement interrupts).
+    q.setForwardOnly(db.driverName() != QLatin1String("QPSQL"));
     if (!q.prepare(statement))
         throw DbError(Sql::failureMessage(), q.lastError().text() + QStringLiteral(" [") + statement + QLatin1Char(']'));
     for (const QVariant &v : values)

@@ -78,7 +78,7 @@ ArrearsAgeingStore::Result ArrearsAgeingStore::byCustomer(const QDate &asOf) con
                        "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b2, "
                        "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b3, "
                        "SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) AS b4 "
-                       "FROM Installments s WHERE ifnull(s.INSM_Status, '') <> ? GROUP BY s.INSM_CUST_Code) t "
+                       "FROM Installments s WHERE coalesce(s.INSM_Status, '') <> ? GROUP BY s.INSM_CUST_Code) t "
                        "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
                        "WHERE t.b0 + t.b1 + t.b2 + t.b3 + t.b4 > 0 ORDER BY t.code")
             .arg(left),

@@ -26,8 +26,8 @@ QString customerColumn(const QString &column)
 }
 
 const QString kPhones = QStringLiteral(
-    "ifnull(c.CUST_Tel1, '') || '/' || ifnull(c.CUST_Mobile1, '') || '/' || ifnull(c.CUST_Tel2, '') || '/' || "
-    "ifnull(c.CUST_Mobile2, '') || '/' || ifnull(c.CUST_Tel3, '') || '/' || ifnull(c.CUST_Mobile3, '')");
+    "coalesce(c.CUST_Tel1, '') || '/' || coalesce(c.CUST_Mobile1, '') || '/' || coalesce(c.CUST_Tel2, '') || '/' || "
+    "coalesce(c.CUST_Mobile2, '') || '/' || coalesce(c.CUST_Tel3, '') || '/' || coalesce(c.CUST_Mobile3, '')");
 
 qint64 storedWhole(const SqliteStatement &q, int col) { return PaymentLedger::storedAmount(q.value(col)); }
 
@@ -87,7 +87,7 @@ QStringList rowTexts(const SqliteStatement &q, int first, const CollectionRules 
 QStringList fieldColumns()
 {
     return {QStringLiteral("s.INSM_CUST_Code"),
-            customerColumn(QStringLiteral("trim(ifnull(c.CUST_Name, '')) || ' ' || trim(ifnull(c.CUST_Family, ''))")),
+            customerColumn(QStringLiteral("trim(coalesce(c.CUST_Name, '')) || ' ' || trim(coalesce(c.CUST_Family, ''))")),
             QStringLiteral("s.INSM_Row"),
             QStringLiteral("s.INSM_Date"),
             QStringLiteral("s.INSM_Total_Price"),

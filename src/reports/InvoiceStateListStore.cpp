@@ -9,10 +9,10 @@
 
 namespace {
 const QString kName = QStringLiteral(
-    "(SELECT trim(ifnull(c.CUST_Name, '')) || ' ' || trim(ifnull(c.CUST_Family, '')) FROM Customers c "
+    "(SELECT trim(coalesce(c.CUST_Name, '')) || ' ' || trim(coalesce(c.CUST_Family, '')) FROM Customers c "
     "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = i.INVL_CUST_Code LIMIT 1)");
 // A row counts as paid only with the paid status; anything else is still owed.
-const QString kUnpaidRow = QStringLiteral("ifnull(s.INSM_Status, '') <> '%1'");
+const QString kUnpaidRow = QStringLiteral("coalesce(s.INSM_Status, '') <> '%1'");
 
 QString unpaidRow() { return kUnpaidRow.arg(InstallmentPayment::paidStatus()); }
 
@@ -31,7 +31,7 @@ QString stateFilter(InvoiceStateListStore::State state)
     case InvoiceStateListStore::NotInstallmented:
         break;
     }
-    return customer + QStringLiteral(" AND ifnull(i.INVL_Installmented, '') <> 'TRUE'");
+    return customer + QStringLiteral(" AND coalesce(i.INVL_Installmented, '') <> 'TRUE'");
 }
 } // namespace
 

@@ -9,7 +9,7 @@ namespace {
 // The customer's unpaid rows, through the index on (customer, status); "?" is the paid status.
 QString unpaidRowsOf(const QString &customerColumn)
 {
-    return QStringLiteral("FROM Installments s WHERE s.INSM_CUST_Code = %1 AND ifnull(s.INSM_Status, '') <> ?").arg(customerColumn);
+    return QStringLiteral("FROM Installments s WHERE s.INSM_CUST_Code = %1 AND coalesce(s.INSM_Status, '') <> ?").arg(customerColumn);
 }
 // A row late on the day bound for "?": due before it.
 const QString kLate = QStringLiteral("s.INSM_TDate < ?");
@@ -18,8 +18,8 @@ const QString kLate = QStringLiteral("s.INSM_TDate < ?");
 QStringList CustomerBalance::listSql(const QString &customerColumn)
 {
     const QString left = PaymentLedger::installmentLeftSql();
-    return {QStringLiteral("(SELECT ifnull(SUM(%1), 0) %2)").arg(left, unpaidRowsOf(customerColumn)),
-            QStringLiteral("(SELECT ifnull(SUM(%1), 0) %2 AND %3)").arg(left, unpaidRowsOf(customerColumn), kLate)};
+    return {QStringLiteral("(SELECT coalesce(SUM(%1), 0) %2)").arg(left, unpaidRowsOf(customerColumn)),
+            QStringLiteral("(SELECT coalesce(SUM(%1), 0) %2 AND %3)").arg(left, unpaidRowsOf(customerColumn), kLate)};
 }
 
 QVariantList CustomerBalance::listValues(const QDate &day)

@@ -11,7 +11,7 @@ namespace {
 // The customer's name through the index on (CUST_Type, CUST_Code): one row at most per invoice,
 // even where the same code is also stored for a guarantor or an acquaintance.
 const QString kNameColumn = QStringLiteral(
-    "(SELECT ifnull(c.CUST_Name, '') || ' ' || ifnull(c.CUST_Family, '') FROM Customers c "
+    "(SELECT coalesce(c.CUST_Name, '') || ' ' || coalesce(c.CUST_Family, '') FROM Customers c "
     "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = i.INVL_CUST_Code LIMIT 1)");
 } // namespace
 
@@ -97,7 +97,8 @@ QList<ListPosition> InvoiceListStore::search(const QSqlDatabase &db, const QStri
 {
     // Number, date, customer code and name are searched; amounts are shown grouped, so a search
     // for their digits would not match what the user sees.
-    static const QString shownCode = ListSql::shownCode(QStringLiteral("i.INVL_CUST_Code"));
+    const SqlDialect dialect = SqlDialect::of(db);
+    const QString shownCode = ListSql::shownCode(QStringLiteral("i.INVL_CUST_Code"), dialect);
     QStringList names;
     for (int f : fields) {
         switch (f) {
@@ -109,7 +110,7 @@ QList<ListPosition> InvoiceListStore::search(const QSqlDatabase &db, const QStri
         }
     }
     QVariantList values;
-    const QString where = ListSql::containsClause(names, text, matchCase, values);
+    const QString where = ListSql::containsClause(names, text, matchCase, values, dialect);
     return keyset().matching(db, where, values);
 }
 

@@ -346,7 +346,7 @@ qint64 PaymentLedger::writeRecord(const QString &kind, const PaymentRequest &req
                                        "INSM_Payed_Fee = ?, INSM_Delay_Day = ?, INSM_Delay_Fee = ?, INSM_Pay_Time = ?, "
                                        "INSM_Tracking_Code = ?, INSM_Pay_Mode = ?, INSM_Pay_Description = ? "
                                        "WHERE INSM_INVL_No = ? AND INSM_Row = ? AND INSM_CUST_Code = ? AND "
-                                       "ifnull(INSM_Status, '') <> ?"),
+                                       "coalesce(INSM_Status, '') <> ?"),
                         SqliteStatement::Reuse::Kept);
     for (const AllocationLine &l : lines) {
         alloc.bind({no, request.invoiceNo, l.row, l.id, l.toInstallment, l.toDelay, l.waived, l.daysLate, l.delayDue});
@@ -470,7 +470,7 @@ PaymentOutcome PaymentLedger::reverse(qint64 receiptNo, const QString &reason, c
                           QStringLiteral("INSERT INTO Payments (PAY_No, PAY_Kind, PAY_Date, PAY_Time, PAY_User, PAY_Amount, "
                                          "PAY_Discount, PAY_Pay_Mode, PAY_Tracking_Code, PAY_Description, PAY_INVL_No, "
                                          "PAY_CUST_Code, PAY_Reverses, PAY_Reversed_By) "
-                                         "SELECT ?, ?, ?, ?, ?, -PAY_Amount, -ifnull(PAY_Discount, 0), PAY_Pay_Mode, "
+                                         "SELECT ?, ?, ?, ?, ?, -PAY_Amount, -coalesce(PAY_Discount, 0), PAY_Pay_Mode, "
                                          "PAY_Tracking_Code, ?, PAY_INVL_No, PAY_CUST_Code, PAY_No, NULL "
                                          "FROM Payments WHERE PAY_No = ?"),
                           SqliteStatement::Reuse::Kept);
@@ -555,7 +555,7 @@ void PaymentLedger::settleEmptyRowsWithin(qint64 invoiceNo, const QString &custo
 {
     SqliteStatement q(m_db,
                       QStringLiteral("UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = ? WHERE INSM_INVL_No = ? "
-                                     "AND INSM_CUST_Code = ? AND ifnull(INSM_Status, '') <> ? AND INSM_Fee = 0"),
+                                     "AND INSM_CUST_Code = ? AND coalesce(INSM_Status, '') <> ? AND INSM_Fee = 0"),
                       SqliteStatement::Reuse::Kept);
     q.bind({InstallmentPayment::paidStatus(), JalaliDate::toText(date), invoiceNo, codeValue(customerCode),
             InstallmentPayment::paidStatus()});

@@ -7,6 +7,7 @@
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "data/SqlTransaction.h"
 
 #include <QScopeGuard>
@@ -215,11 +216,14 @@ void SettingsStore::save(const SettingsRecord &record, const QString &loadedStam
     const QString password = sealedPassword(record.smsPassword.trimmed());
 
     // The old row's bytes are overwritten, not just freed: a password an earlier version kept in
-    // clear must not linger in the file.
-    const QVariant secureDelete = Sql::scalar(m_db, QStringLiteral("PRAGMA secure_delete"));
-    Sql::run(m_db, QStringLiteral("PRAGMA secure_delete = ON"));
+    // clear must not linger in the file. (A server was never given a password in clear.)
+    const bool onFile = !SqlDialect::of(m_db).isServer();
+    const QVariant secureDelete = onFile ? Sql::scalar(m_db, QStringLiteral("PRAGMA secure_delete")) : QVariant();
+    if (onFile)
+        Sql::run(m_db, QStringLiteral("PRAGMA secure_delete = ON"));
     const auto restoreSecureDelete = qScopeGuard([&] {
-        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA secure_delete = %1").arg(secureDelete.toInt()));
+        if (onFile)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA secure_delete = %1").arg(secureDelete.toInt()));
     });
 
     // The old row goes only together with the arrival of the new one.

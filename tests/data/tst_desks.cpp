@@ -8,10 +8,14 @@
 #include "data/ChangedElsewhere.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerStore.h"
 #include "sales/InvoiceSaving.h"
 #include "sales/InvoiceStore.h"
+#include "sales/InstallmentPayment.h"
+#include "sales/PaymentLedger.h"
+#include "common/JalaliDate.h"
 #include "settings/SettingsStore.h"
 #include "stock/StockDocumentStore.h"
 
@@ -37,10 +41,10 @@ class DeskConnection
 public:
     DeskConnection() : m_name(QStringLiteral("desk-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(AppFolders::DatabaseFile());
-        if (!db.open() || !TDM::configureConnection(db))
-            qFatal("second desk could not open the file");
+        // The program's file, or the same server database the test's desk is open on.
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(QLatin1String(TDM::ConnectionName), m_name);
+        if (!db.open() || (!SqlDialect::of(db).isServer() && !TDM::configureConnection(db)))
+            qFatal("second desk could not open the database");
     }
     ~DeskConnection()
     {
@@ -65,8 +69,14 @@ public:
         m_thread = std::thread([this, hold, &locked] {
             DeskConnection desk;
             QSqlQuery q(desk.db());
-            m_ok = q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-                   q.exec(QStringLiteral("INSERT INTO CallLog (CALL_ID, CALL_Note) VALUES (999, 'other desk')"));
+            const SqlDialect dialect = SqlDialect::of(desk.db());
+            m_ok = q.exec(dialect.beginWrite());
+            if (m_ok && dialect.isServer()) {
+                m_ok = q.prepare(dialect.writeLock());
+                q.addBindValue(SqlDialect::writeLockKey());
+                m_ok = m_ok && q.exec();
+            }
+            m_ok = m_ok && q.exec(QStringLiteral("INSERT INTO CallLog (CALL_ID, CALL_Note) VALUES (999, 'other desk')"));
             locked.set_value();
             std::this_thread::sleep_for(hold);
             m_ok = m_ok && q.exec(QStringLiteral("COMMIT"));
@@ -307,7 +317,8 @@ private slots:
     // carry the number the invoice was stored under.
     void twoProcessesSavingInvoicesShareOneSequence()
     {
-        constexpr int kEach = 100;
+        // On a server as many as a busy morning of two desks brings.
+        const int kEach = TestEnvironment::onServer() ? 500 : 100;
         TestEnvironment env;
         seed(env.db());
         Sql::run(env.db(), "INSERT INTO Settings (SET_USE_SMS, SET_Schedule_SMS, SET_Schedule_Day, SET_Schedule_Text) "
@@ -347,6 +358,49 @@ private slots:
                                  "WHERE SMS_Message = 'قسط ' || SMSR_INSM_Row || ' فاکتور ' || SMSR_INVL_No")
                      .toInt(),
                  3 * 2 * kEach);
+    }
+
+    // Two desks pay the same installment at the same moment, each against the account as it
+    // showed it: one payment is stored, the other desk is told the invoice changed meanwhile and
+    // stores nothing; the installment is paid once.
+    void twoDesksPayingOneInstallmentAtOnce()
+    {
+        TestEnvironment env;
+        seed(env.db());
+        InvoiceRecord invoice = sale(1);
+        const InvoiceSaving::Result saved = InvoiceSaving(env.db()).save(
+            invoice, std::nullopt, kShown, {[] { return true; }, [] { return true; }}, InvoiceNumbering::Proposed);
+        QVERIFY2(saved.outcome == InvoiceSaving::Outcome::Scheduled, qPrintable(saved.message));
+        const QDate today = JalaliDate::fromText(QStringLiteral("1403/06/05"));
+        const QString shown = PaymentLedger(env.db()).account(1, kCode, today)->stamp;
+        QVERIFY(!shown.isEmpty());
+
+        std::promise<void> go;
+        const std::shared_future<void> start = go.get_future().share();
+        auto pay = [&start, &shown, today] {
+            DeskConnection desk;
+            PaymentRequest r;
+            r.invoiceNo = 1;
+            r.customerCode = kCode;
+            r.payDate = today;
+            r.payTime = QTime(10, 0);
+            r.amount = 1000;
+            r.payMode = InstallmentPayment::payModes().at(0);
+            r.user = QStringLiteral("admin");
+            r.expectedStamp = shown;
+            start.wait();
+            return PaymentLedger(desk.db()).pay(r);
+        };
+        auto a = std::async(std::launch::async, pay);
+        auto b = std::async(std::launch::async, pay);
+        go.set_value();
+        const PaymentOutcome first = a.get();
+        const PaymentOutcome second = b.get();
+        QCOMPARE(int(first.stored()) + int(second.stored()), 1);
+        const PaymentOutcome &told = first.stored() ? second : first;
+        QVERIFY(told.stale);
+        QVERIFY(told.refusal.contains(QStringLiteral("در این فاصله")));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT SUM(PAY_Amount) FROM Payments").toLongLong(), qint64(1000));
     }
 };
 

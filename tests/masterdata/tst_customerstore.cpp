@@ -1,4 +1,5 @@
 #include "TableRows.h"
+#include "FailingWrite.h"
 #include "TestEnvironment.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
@@ -128,11 +129,13 @@ void TestCustomerStore::roundTrip()
     QVERIFY(store.customerExists(typed));
     QVERIFY(store.customerExists(readBack));
 
-    // Salary and codes live in number columns as numbers.
-    QCOMPARE(Sql::scalar(env.db(), "SELECT typeof(CUST_Work_Salary) FROM Customers WHERE CUST_Type = 'CUSTOMER'").toString(),
-             QStringLiteral("integer"));
-    QCOMPARE(Sql::scalar(env.db(), "SELECT typeof(CUST_Code) FROM Customers WHERE CUST_Type = 'CUSTOMER'").toString(),
-             QStringLiteral("integer"));
+    // Salary and codes live in number columns as numbers (a server's NUMERIC column holds nothing else).
+    if (!TestEnvironment::onServer()) {
+        QCOMPARE(Sql::scalar(env.db(), "SELECT typeof(CUST_Work_Salary) FROM Customers WHERE CUST_Type = 'CUSTOMER'").toString(),
+                 QStringLiteral("integer"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT typeof(CUST_Code) FROM Customers WHERE CUST_Type = 'CUSTOMER'").toString(),
+                 QStringLiteral("integer"));
+    }
     // A new customer starts with an empty greeting flag, not a missing one.
     QCOMPARE(Sql::scalar(env.db(), "SELECT CUST_BDSMS_Send FROM Customers WHERE CUST_Type = 'CUSTOMER'"), QVariant(QString()));
 
@@ -316,18 +319,17 @@ void TestCustomerStore::refusedDataWritesNothing()
 
 void TestCustomerStore::failureMidSaveLeavesDatabase_data()
 {
-    QTest::addColumn<QString>("trigger");
-    QTest::newRow("documents") << "CREATE TRIGGER fail BEFORE INSERT ON Files BEGIN SELECT RAISE(ABORT, 'disk'); END";
-    QTest::newRow("guarantor acquaintances")
-        << "CREATE TRIGGER fail BEFORE INSERT ON Customers WHEN NEW.CUST_Type = 'SPONSORREAGENT' "
-           "BEGIN SELECT RAISE(ABORT, 'disk'); END";
-    QTest::newRow("customer row") << "CREATE TRIGGER fail BEFORE INSERT ON Customers WHEN NEW.CUST_Type = 'CUSTOMER' "
-                                     "BEGIN SELECT RAISE(ABORT, 'disk'); END";
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("documents") << "Files" << "";
+    QTest::newRow("guarantor acquaintances") << "Customers" << "NEW.CUST_Type = 'SPONSORREAGENT'";
+    QTest::newRow("customer row") << "Customers" << "NEW.CUST_Type = 'CUSTOMER'";
 }
 
 void TestCustomerStore::failureMidSaveLeavesDatabase()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, table);
+    QFETCH(QString, condition);
     TestEnvironment env;
     CustomerStore store(env.db());
     const CustomerData original = fullCustomer(QStringLiteral("2271930413"));
@@ -335,7 +337,7 @@ void TestCustomerStore::failureMidSaveLeavesDatabase()
     store.save(fullCustomer(QStringLiteral("9876543210")));
     const QStringList before = dump(env.db());
 
-    Sql::run(env.db(), trigger);
+    FailingWrite failing(env.db(), QStringLiteral("BEFORE INSERT"), table, condition);
     CustomerData changed = original;
     changed.Customer.Name = QStringLiteral("تغییر");
     changed.Guarantors.removeFirst();
@@ -347,7 +349,7 @@ void TestCustomerStore::failureMidSaveLeavesDatabase()
     CustomerData want = original;
     compare(store.load(QStringLiteral("2271930413")), want);
     // The connection is usable again after the failure.
-    Sql::run(env.db(), "DROP TRIGGER fail");
+    failing.remove();
     store.save(changed);
     QCOMPARE(store.load(QStringLiteral("2271930413")).Customer.Name, QStringLiteral("تغییر"));
 }

@@ -1,3 +1,4 @@
+#include "FailingWrite.h"
 #include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
@@ -393,20 +394,24 @@ void InstallmentScheduleTest::refusedBeforeAnythingIsWritten()
 
 void InstallmentScheduleTest::failureLeavesNothingBehind_data()
 {
-    QTest::addColumn<QString>("trigger");
-    QTest::newRow("third installment row") << "BEFORE INSERT ON Installments WHEN NEW.INSM_Row = 3";
-    QTest::newRow("last installment row") << "AFTER INSERT ON Installments WHEN NEW.INSM_Row = 4";
-    QTest::newRow("second reminder") << "BEFORE INSERT ON SMSList WHEN NEW.SMS_Message = '2'";
-    QTest::newRow("marking the invoice") << "BEFORE UPDATE ON InvoiceList";
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("third installment row") << "BEFORE INSERT" << "Installments" << "NEW.INSM_Row = 3";
+    QTest::newRow("last installment row") << "AFTER INSERT" << "Installments" << "NEW.INSM_Row = 4";
+    QTest::newRow("second reminder") << "BEFORE INSERT" << "SMSList" << "NEW.SMS_Message = '2'";
+    QTest::newRow("marking the invoice") << "BEFORE UPDATE" << "InvoiceList" << "";
 }
 
 void InstallmentScheduleTest::failureLeavesNothingBehind()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, when);
+    QFETCH(QString, table);
+    QFETCH(QString, condition);
     TestEnvironment env;
     storeInvoice(env.db());
     storeSmsSettings(env.db(), true, true, 0);
-    Sql::run(env.db(), QStringLiteral("CREATE TRIGGER forced_failure %1 BEGIN SELECT RAISE(ABORT, 'forced'); END").arg(trigger));
+    FailingWrite failing(env.db(), when, table, condition);
     InstallmentSchedule schedule(env.db());
     QVERIFY_THROWS_EXCEPTION(DbError, schedule.GenerateInstallmentSchedule(terms("1395/07/15", 5, 4), [] { return true; }));
     QCOMPARE(count(env.db(), "Installments"), 0);
@@ -414,7 +419,7 @@ void InstallmentScheduleTest::failureLeavesNothingBehind()
     QCOMPARE(installmented(env.db()), QStringLiteral("FALSE"));
 
     // The invoice can be scheduled again once the fault is gone, and its numbering starts afresh.
-    Sql::run(env.db(), "DROP TRIGGER forced_failure");
+    failing.remove();
     QVERIFY(schedule.GenerateInstallmentSchedule(terms("1395/07/15", 5, 4), [] { return true; }));
     QCOMPARE(Sql::scalar(env.db(), "SELECT MIN(INSM_ID) FROM Installments").toInt(), 1);
     QCOMPARE(Sql::scalar(env.db(), "SELECT MIN(SMS_ID) FROM SMSList").toInt(), 1);

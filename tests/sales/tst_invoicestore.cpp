@@ -1,3 +1,4 @@
+#include "FailingWrite.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
 #include "data/DbError.h"
@@ -190,7 +191,8 @@ void TestInvoiceStore::remainingIsStoredOnlyWhenNotZero()
     QCOMPARE(store.load(1)->remaining, qint64(250000));
     r.remaining = 0;
     QVERIFY(store.save(r, 1).saved());
-    QCOMPARE(TableRows::query(env.db(), "SELECT typeof(INVL_Remaining) FROM InvoiceList"), QStringList{"null"});
+    QCOMPARE(TableRows::query(env.db(), "SELECT CASE WHEN INVL_Remaining IS NULL THEN 'null' ELSE 'stored' END FROM InvoiceList"),
+             QStringList{"null"});
 }
 
 void TestInvoiceStore::refusals_data()
@@ -366,20 +368,22 @@ void TestInvoiceStore::renumberedEditMovesTheInvoice()
 
 void TestInvoiceStore::failureMidSaveStoresNothing_data()
 {
-    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("condition");
     QTest::addColumn<bool>("newInvoiceFails"); // a new number has no old rows to delete
-    QTest::newRow("header") << "CREATE TRIGGER fail BEFORE INSERT ON InvoiceList BEGIN SELECT RAISE(ABORT, 'disk'); END" << true;
-    QTest::newRow("second item") << "CREATE TRIGGER fail BEFORE INSERT ON InvoiceData WHEN NEW.INVD_Row = 3 "
-                                    "BEGIN SELECT RAISE(ABORT, 'disk'); END" << true;
-    QTest::newRow("cheque") << "CREATE TRIGGER fail BEFORE INSERT ON Cheques BEGIN SELECT RAISE(ABORT, 'disk'); END" << true;
-    QTest::newRow("last file") << "CREATE TRIGGER fail BEFORE INSERT ON Files WHEN NEW.FILE_ID = 2 "
-                                  "BEGIN SELECT RAISE(ABORT, 'disk'); END" << true;
-    QTest::newRow("removing the old files") << "CREATE TRIGGER fail BEFORE DELETE ON Files BEGIN SELECT RAISE(ABORT, 'disk'); END" << false;
+    QTest::newRow("header") << "BEFORE INSERT" << "InvoiceList" << "" << true;
+    QTest::newRow("second item") << "BEFORE INSERT" << "InvoiceData" << "NEW.INVD_Row = 3" << true;
+    QTest::newRow("cheque") << "BEFORE INSERT" << "Cheques" << "" << true;
+    QTest::newRow("last file") << "BEFORE INSERT" << "Files" << "NEW.FILE_ID = 2" << true;
+    QTest::newRow("removing the old files") << "BEFORE DELETE" << "Files" << "" << false;
 }
 
 void TestInvoiceStore::failureMidSaveStoresNothing()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, when);
+    QFETCH(QString, table);
+    QFETCH(QString, condition);
     QFETCH(bool, newInvoiceFails);
     TestEnvironment env;
     addCustomer(env.db(), kCode, "رضا", "احمدی");
@@ -389,7 +393,7 @@ void TestInvoiceStore::failureMidSaveStoresNothing()
     stored.files = {{1, QStringLiteral("old.jpg"), QStringLiteral("/old.jpg")}};
     QVERIFY(store.save(stored, std::nullopt).saved());
     const QStringList before = invoiceTables(env.db());
-    Sql::run(env.db(), trigger);
+    FailingWrite failing(env.db(), when, table, condition);
 
     // An edit of invoice 5 and a new invoice 6: neither leaves a trace.
     for (const auto &[record, opened] : {std::pair{invoice(5), std::optional<qint64>(5)},
@@ -406,7 +410,7 @@ void TestInvoiceStore::failureMidSaveStoresNothing()
         QVERIFY(thrown);
         QCOMPARE(invoiceTables(env.db()), before);
     }
-    Sql::run(env.db(), "DROP TRIGGER fail");
+    failing.remove();
     QVERIFY(store.save(invoice(6), std::nullopt).saved()); // the connection is usable again
 }
 
@@ -524,6 +528,8 @@ void TestInvoiceStore::listSearch()
 
 void TestInvoiceStore::listReadsThroughTheNumberIndex()
 {
+    if (TestEnvironment::onServer())
+        QSKIP("the plan read here is SQLite's (EXPLAIN QUERY PLAN); the server plans its own way");
     TestEnvironment env;
     const KeysetList list = InvoiceListStore::keyset();
     const QString statement = QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %2, %1 LIMIT 50")

@@ -423,6 +423,8 @@ void TestPaymentLedger::receiptRecord()
 // with one carried-over payment per paid row, the amounts kept and the rows still paid.
 void TestPaymentLedger::olderFileCarriesItsPayments()
 {
+    if (TestEnvironment::onServer())
+        QSKIP("files of older versions are SQLite files; a server database starts at the current version");
     TestEnvironment env(false);
     AppFolders::PrepareFolders();
     QVERIFY(Version1File::withConnection(AppFolders::DatabaseFile(), [](QSqlDatabase &db) {

@@ -1,5 +1,6 @@
 #include "TableRows.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -10,10 +11,14 @@ QStringList query(const QSqlDatabase &db, const QString &statement)
 {
     QStringList out;
     QSqlQuery q = Sql::run(db, statement);
+    // A server's tables carry their row key as a column, which SQLite keeps hidden: rows read as
+    // SQLite shows them.
+    const bool server = SqlDialect::of(db).isServer();
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i)
-            cells << Sql::text(q.value(i));
+            if (!server || q.record().fieldName(i) != SqlDialect::rowKey())
+                cells << Sql::text(q.value(i));
         out << cells.join(QLatin1Char('|'));
     }
     return out;

@@ -5,6 +5,8 @@
 
 // A temporary program folder with its own database for one test (or one test case).
 // Resets the session and hand-over values; the folder is removed afterwards.
+// With VANTOR_TEST_ENGINE=postgresql the database is a fresh one on a PostgreSQL server the
+// test program starts once (PgTestServer): the core's store tests run on both engines so.
 class TestEnvironment
 {
 public:
@@ -19,6 +21,11 @@ public:
     // Logs a session in without the login dialog.
     static void setSession(const QString &userId, const QString &name, int role);
     static void resetSharedValues();
+
+    // Whether this run keeps its databases on the test server.
+    static bool onServer();
+    // The exit code of a server run on a machine without PostgreSQL: ctest counts it as skipped.
+    static constexpr int SkipExitCode = 77;
 
 private:
     QTemporaryDir m_dir;

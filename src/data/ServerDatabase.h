@@ -1,0 +1,26 @@
+#pragma once
+#include "DatabaseSettings.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The program's database on a PostgreSQL server: connecting with the desk's settings, and making
+// the schema in an empty database or checking the one a desk made before.
+class ServerDatabase
+{
+public:
+    // Sets the connection's host, port, database, user, password and a short connect timeout.
+    static void configure(QSqlDatabase &db, const DatabaseSettings &settings);
+
+    // Makes the program's schema in an empty database (one transaction: two desks starting on
+    // an empty database at once make it once), or checks that a database already made is this
+    // program's and of the current schema version. On failure answers false with *why in Persian.
+    static bool prepare(QSqlDatabase &db, QString *why = nullptr);
+
+    // The schema version marked in the database, 0 when it carries no mark (empty or made by
+    // someone else), -1 when it could not be read.
+    static int markedVersion(const QSqlDatabase &db);
+
+    static QString unreachableMessage();
+    static QString notOursMessage();
+};
