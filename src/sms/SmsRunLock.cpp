@@ -1,9 +1,15 @@
 #include "SmsRunLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QThread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 const QString kPrefix = QStringLiteral("VantorInstallment-sms-");
@@ -24,6 +30,30 @@ std::unique_ptr<QLockFile> lockFile(const QString &path)
     auto f = std::make_unique<QLockFile>(path);
     f->setStaleLockTime(0);
     return f;
+}
+
+// An empty lock file whose native lock nobody holds.
+bool emptyAndFree(const QString &path)
+{
+    if (QFileInfo(path).size() != 0)
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd); // closing drops the probe's own lock
+    return free && QFileInfo(path).size() == 0;
+}
+
+// A run killed between making its lock file and writing its process id into it leaves a file that
+// names nobody, which QLockFile never takes for stale. A live run writes its id right after making
+// the file, so a file still empty and unlocked a moment later belongs to no run.
+bool leftEmptyByDeadRun(const QString &path)
+{
+    if (!emptyAndFree(path))
+        return false;
+    QThread::msleep(100);
+    return emptyAndFree(path);
 }
 } // namespace
 
@@ -67,6 +97,10 @@ bool SmsRunLock::isOver(const QString &folder, const QString &code)
     auto lock = lockFile(path(folder, code));
     if (lock->tryLock(0)) {
         lock->unlock();
+        return true;
+    }
+    if (leftEmptyByDeadRun(path(folder, code))) {
+        QFile::remove(path(folder, code));
         return true;
     }
     // Held by a live run, or unreadable: left alone either way.

@@ -11,9 +11,14 @@
 #include "sms/SoapEnvelope.h"
 
 #include <QFileInfo>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 const QDateTime kMoment(QDate(2027, 1, 5), QTime(9, 0));
@@ -294,6 +299,37 @@ private slots:
     }
 
     // The user's decision on an unsure row: sent again, or counted as sent and never sent.
+    // A run killed between making its lock file and writing its id into it leaves an empty file;
+    // it must not stay forever. An empty file someone still locks is a run that is starting.
+    void emptyLockFilesOfDeadRuns()
+    {
+        TestEnvironment env;
+        const QString folder = QFileInfo(env.db().databaseName()).absolutePath();
+        const QString dead = SmsRunLock::path(folder, "DEAD1");
+        const QString starting = SmsRunLock::path(folder, "START");
+        for (const QString &file : {dead, starting}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const int fd = ::open(QFile::encodeName(starting).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        SmsRunLock live(folder);
+        QVERIFY(live.acquire());
+
+        SmsRunLock::removeLeftovers(folder);
+        QVERIFY(!QFileInfo::exists(dead));
+        QVERIFY(QFileInfo::exists(starting));
+        QVERIFY(QFileInfo::exists(SmsRunLock::path(folder, live.code())));
+        QVERIFY(SmsRunLock::isOver(folder, "DEAD1"));
+        QVERIFY(!SmsRunLock::isOver(folder, "START"));
+        QVERIFY(!SmsRunLock::isOver(folder, live.code()));
+
+        ::close(fd);
+        QVERIFY(SmsRunLock::isOver(folder, "START"));
+        QVERIFY(!QFileInfo::exists(starting));
+    }
+
     void unsureRowsWaitForTheUser_data()
     {
         QTest::addColumn<bool>("resend");
