@@ -18,7 +18,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUrl>
 #include <QtTest>
 
@@ -60,15 +60,15 @@ struct AgeingScreen {
     QStringList row(int r) const
     {
         QStringList cells;
-        for (int c = 0; c < tab->sgAgeing->columnCount(); ++c)
-            cells << tab->sgAgeing->item(r, c)->text();
+        for (int c = 0; c < tab->sgAgeing->model()->columnCount(); ++c)
+            cells << tab->sgAgeing->model()->index(r, c).data().toString();
         return cells;
     }
     QStringList headers() const
     {
         QStringList h;
-        for (int c = 0; c < tab->sgAgeing->columnCount(); ++c)
-            h << tab->sgAgeing->horizontalHeaderItem(c)->text();
+        for (int c = 0; c < tab->sgAgeing->model()->columnCount(); ++c)
+            h << tab->sgAgeing->model()->headerData(c, Qt::Horizontal).toString();
         return h;
     }
 };
@@ -111,7 +111,7 @@ private slots:
         seed(env.db());
         AgeingScreen s;
         QTRY_VERIFY(!s.tab->isLoading());
-        QCOMPARE(s.tab->sgAgeing->rowCount(), 3);
+        QCOMPARE(s.tab->sgAgeing->model()->rowCount(), 3);
         QString opened;
         s.tab->openUrl = [&opened](const QUrl &url) {
             opened = url.toLocalFile();
@@ -125,10 +125,10 @@ private slots:
 
         QString strings;
         const QList<QStringList> rows = sheetRows(opened, &strings);
-        QCOMPARE(rows.size(), 1 + s.tab->sgAgeing->rowCount()); // the header, then the screen's lines
+        QCOMPARE(rows.size(), 1 + s.tab->sgAgeing->model()->rowCount()); // the header, then the screen's lines
         // Texts: the headers, and each line's code and name, as the screen shows them.
         QStringList texts = s.headers();
-        for (int r = 0; r < s.tab->sgAgeing->rowCount(); ++r)
+        for (int r = 0; r < s.tab->sgAgeing->model()->rowCount(); ++r)
             texts << s.row(r).mid(0, 2);
         texts.removeAll(QString());
         QVERIFY(texts.contains(QStringLiteral("جمع کل")));
@@ -138,7 +138,7 @@ private slots:
         for (const QString &text : texts)
             QVERIFY2(sheetText.contains(text.toHtmlEscaped()), qPrintable(text + QStringLiteral(" / ") + sheetText.left(600)));
         // Amount columns (3 on) are numbers equal to the screen's, line by line, the totals included.
-        for (int r = 0; r < s.tab->sgAgeing->rowCount(); ++r) {
+        for (int r = 0; r < s.tab->sgAgeing->model()->rowCount(); ++r) {
             const QStringList screen = s.row(r);
             QStringList amounts;
             for (int c = 3; c < screen.size(); ++c)

@@ -216,29 +216,31 @@ private slots:
         ReportsScreen s;
         s.screen->pgcReports->setCurrentWidget(s.screen->tsAgeing);
         QTRY_VERIFY(!s.screen->tsAgeing->isLoading());
-        QTableWidget *ageing = s.screen->tsAgeing->sgAgeing;
+        const QAbstractItemModel *ageing = s.screen->tsAgeing->sgAgeing->model();
+        auto cell = [](const QAbstractItemModel *m, int r, int c) { return m->index(r, c).data().toString(); };
         QCOMPARE(ageing->rowCount(), 3); // two customers and the totals line
-        QCOMPARE(ageing->item(2, ageing->columnCount() - 1)->text(), QStringLiteral("9,500,000"));
-        QCOMPARE(ageing->item(0, 0)->text(), QStringLiteral("1111111111"));
+        QCOMPARE(cell(ageing, 2, ageing->columnCount() - 1), QStringLiteral("9,500,000"));
+        QCOMPARE(cell(ageing, 0, 0), QStringLiteral("1111111111"));
         // 2,000,000 is 60 days late, 1,500,000 30 days, 1,500,000 not due.
-        QCOMPARE(ageing->item(0, 3)->text(), QStringLiteral("1,500,000"));
-        QCOMPARE(ageing->item(0, 4)->text(), QStringLiteral("1,500,000"));
-        QCOMPARE(ageing->item(0, 5)->text(), QStringLiteral("2,000,000"));
+        QCOMPARE(cell(ageing, 0, 3), QStringLiteral("1,500,000"));
+        QCOMPARE(cell(ageing, 0, 4), QStringLiteral("1,500,000"));
+        QCOMPARE(cell(ageing, 0, 5), QStringLiteral("2,000,000"));
 
         s.screen->pgcReports->setCurrentWidget(s.screen->tsCallList);
         CallListTab *calls = s.screen->tsCallList;
         QTRY_VERIFY(!calls->isLoading());
-        QCOMPARE(calls->sgCallList->rowCount(), 2);
-        QCOMPARE(calls->sgCallList->item(0, CallListTab::ColCode)->text(), QStringLiteral("1111111111"));
-        calls->sgCallList->setCurrentCell(0, 0);
+        const QAbstractItemModel *callRows = calls->sgCallList->model();
+        QCOMPARE(callRows->rowCount(), 2);
+        QCOMPARE(cell(callRows, 0, CallListTab::ColCode), QStringLiteral("1111111111"));
+        calls->sgCallList->setCurrentIndex(callRows->index(0, 0));
         calls->cbbCall_Outcome->setCurrentText(CallListStore::Promised);
         calls->dtpCall_Promise->setDate(QDate::currentDate().addDays(2));
         ModalAnswerer answerer;
         calls->btnCall_Record->click();
         QVERIFY2(answerer.messages.isEmpty(), qPrintable(answerer.messages.join('\n')));
         QTRY_VERIFY(!calls->isLoading());
-        QCOMPARE(calls->sgCallList->rowCount(), 1);
-        QCOMPARE(calls->sgCallList->item(0, CallListTab::ColCode)->text(), QStringLiteral("2222222222"));
+        QCOMPARE(callRows->rowCount(), 1);
+        QCOMPARE(cell(callRows, 0, CallListTab::ColCode), QStringLiteral("2222222222"));
     }
 
     // A payment stored on another screen shows at once, with the period and customer kept.

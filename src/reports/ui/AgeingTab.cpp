@@ -1,4 +1,5 @@
 #include "AgeingTab.h"
+#include "common/ui/RowTextModel.h"
 #include "ReportPrinting.h"
 #include "SpreadsheetHandOff.h"
 #include "WorkerRead.h"
@@ -22,7 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 AgeingTab::AgeingTab(QWidget *parent) : QWidget(parent)
@@ -63,8 +64,11 @@ AgeingTab::AgeingTab(QWidget *parent) : QWidget(parent)
     top->addStretch(1);
     v->addLayout(top);
 
-    sgAgeing = new QTableWidget(this);
+    sgAgeing = new QTableView(this);
     sgAgeing->setObjectName(QStringLiteral("sgAgeing"));
+    m_lines = new RowTextModel(this);
+    m_lines->setCenteredFrom(3);
+    sgAgeing->setModel(m_lines);
     sgAgeing->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgAgeing->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgAgeing->verticalHeader()->hide();
@@ -169,28 +173,17 @@ void AgeingTab::showResult(const ArrearsAgeingStore::Result &r, const QString &e
     const QStringList captions = ArrearsAgeingStore::bucketCaptions(r.edges);
     QStringList headers = {QStringLiteral("کدملی مشتری"), QStringLiteral("نام مشتری"), QStringLiteral("تلفن همراه")};
     headers << captions << QStringLiteral("جمع");
-    sgAgeing->clear();
-    sgAgeing->setColumnCount(int(headers.size()));
-    sgAgeing->setHorizontalHeaderLabels(headers);
-    sgAgeing->setRowCount(int(r.rows.size()) + 1);
-    auto put = [this](int row, const QStringList &cells, bool bold) {
-        for (int c = 0; c < cells.size(); ++c) {
-            auto *item = new QTableWidgetItem(cells.at(c));
-            if (c >= 3)
-                item->setTextAlignment(Qt::AlignCenter);
-            if (bold) {
-                QFont f = item->font();
-                f.setBold(true);
-                item->setFont(f);
-            }
-            sgAgeing->setItem(row, c, item);
-        }
-    };
-    for (int i = 0; i < r.rows.size(); ++i)
-        put(i, AgeingSpreadsheet::cells(r.rows.at(i)), false);
-    ArrearsAgeingStore::Row totals = r.totals;
-    totals.customerName = AgeingSpreadsheet::totalsCaption();
-    put(int(r.rows.size()), AgeingSpreadsheet::cells(totals), true);
+    // Texts are made only for the lines shown: a shop with many customers in arrears does not
+    // wait for every line to be formatted.
+    const int count = int(r.rows.size());
+    m_lines->reset(headers, count + 1, [this, count](int row) {
+        if (row < count)
+            return AgeingSpreadsheet::cells(m_result.rows.at(row));
+        ArrearsAgeingStore::Row totals = m_result.totals;
+        totals.customerName = AgeingSpreadsheet::totalsCaption();
+        return AgeingSpreadsheet::cells(totals);
+    });
+    m_lines->setBoldRow(count);
     sgAgeing->resizeColumnsToContents();
     lblAgeing_State->setText(QStringLiteral("%1 مشتری بدهکار").arg(r.rows.size()));
     emit loaded();

@@ -10,7 +10,8 @@ class JalaliDateEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
-class QTableWidget;
+class QTableView;
+class RowTextModel;
 class TvxButton;
 
 // The reports screen's ageing tab: what each customer owes by how late it is on a chosen day, with
@@ -27,7 +28,7 @@ public:
     TvxButton *btnAgeing_Show, *btnAgeing_Print, *btnAgeing_Excel;
     QProgressBar *pbAgeing_Export;
     TvxButton *btnAgeing_ExportCancel;
-    QTableWidget *sgAgeing;
+    QTableView *sgAgeing;
     QLabel *lblAgeing_State;
 
     // Opens a written spreadsheet (or its folder); false when nothing could. Tests replace it.
@@ -64,6 +65,7 @@ private:
     QString m_exportPath;
 
     ArrearsAgeingStore::Result m_result;
+    RowTextModel *m_lines = nullptr;
     QDate m_shownDay;
     bool m_loading = false;
     bool m_loadedOnce = false;

@@ -1,6 +1,7 @@
 #include "CallListTab.h"
 #include "WorkerRead.h"
 #include "common/ui/GridLook.h"
+#include "common/ui/RowTextModel.h"
 #include "data/HandOver.h"
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
@@ -15,8 +16,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+const QStringList kHeaders = {QStringLiteral("کدملی مشتری"), QStringLiteral("نام مشتری"),
+                              QStringLiteral("تلفن ها"), QStringLiteral("تلفن ضامن ها"),
+                              QStringLiteral("قدیمی ترین سررسید"), QStringLiteral("روز دیرکرد"),
+                              QStringLiteral("مبلغ معوق"), QStringLiteral("سررسید نزدیک"),
+                              QStringLiteral("آخرین تماس")};
+} // namespace
 
 CallListTab::CallListTab(QWidget *parent) : QWidget(parent)
 {
@@ -26,13 +35,11 @@ CallListTab::CallListTab(QWidget *parent) : QWidget(parent)
     btnCall_Refresh = MasterGrid::button(this, "btnCall_Refresh", QStringLiteral("بازخوانی"));
     v->addLayout(MasterGrid::buttonRow({btnCall_Refresh}));
 
-    sgCallList = new QTableWidget(0, ColumnCount, this);
+    sgCallList = new QTableView(this);
     sgCallList->setObjectName(QStringLiteral("sgCallList"));
-    sgCallList->setHorizontalHeaderLabels({QStringLiteral("کدملی مشتری"), QStringLiteral("نام مشتری"),
-                                           QStringLiteral("تلفن ها"), QStringLiteral("تلفن ضامن ها"),
-                                           QStringLiteral("قدیمی ترین سررسید"), QStringLiteral("روز دیرکرد"),
-                                           QStringLiteral("مبلغ معوق"), QStringLiteral("سررسید نزدیک"),
-                                           QStringLiteral("آخرین تماس")});
+    m_lines = new RowTextModel(this);
+    m_lines->reset(kHeaders, 0, {});
+    sgCallList->setModel(m_lines);
     sgCallList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgCallList->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgCallList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -110,37 +117,37 @@ void CallListTab::showEntries(const QList<CallListStore::Entry> &entries, const 
         return;
     }
     m_entries = entries;
-    sgCallList->setRowCount(int(entries.size()));
-    for (int r = 0; r < entries.size(); ++r) {
-        const CallListStore::Entry &e = entries.at(r);
-        QString last = e.lastOutcome;
-        if (!e.lastCallDate.isEmpty())
-            last += QStringLiteral(" (") + e.lastCallDate + QLatin1Char(')');
-        if (!e.promiseDate.isEmpty())
-            last += QStringLiteral(" تا ") + e.promiseDate;
-        const QStringList cells = {e.customerCode,
-                                   e.customerName,
-                                   e.phones.join(QStringLiteral(" / ")),
-                                   e.guarantorPhones.join(QStringLiteral(" / ")),
-                                   e.oldestDue,
-                                   QString::number(e.daysLate),
-                                   PrintFormat::amount(e.amountLate),
-                                   e.amountDueSoon ? PrintFormat::amount(e.amountDueSoon) : QString(),
-                                   last};
-        for (int c = 0; c < cells.size(); ++c)
-            sgCallList->setItem(r, c, new QTableWidgetItem(cells.at(c)));
-    }
+    // Texts are made only for the lines shown.
+    m_lines->reset(kHeaders, int(entries.size()), [this](int row) { return cellsOf(m_entries.at(row)); });
     sgCallList->resizeColumnsToContents();
     if (!entries.isEmpty())
-        sgCallList->setCurrentCell(0, 0);
+        sgCallList->setCurrentIndex(m_lines->index(0, 0));
     lblCall_State->setText(QStringLiteral("%1 مشتری برای تماس").arg(entries.size()));
     emit loaded();
+}
+
+QStringList CallListTab::cellsOf(const CallListStore::Entry &e) const
+{
+    QString last = e.lastOutcome;
+    if (!e.lastCallDate.isEmpty())
+        last += QStringLiteral(" (") + e.lastCallDate + QLatin1Char(')');
+    if (!e.promiseDate.isEmpty())
+        last += QStringLiteral(" تا ") + e.promiseDate;
+    return {e.customerCode,
+            e.customerName,
+            e.phones.join(QStringLiteral(" / ")),
+            e.guarantorPhones.join(QStringLiteral(" / ")),
+            e.oldestDue,
+            QString::number(e.daysLate),
+            PrintFormat::amount(e.amountLate),
+            e.amountDueSoon ? PrintFormat::amount(e.amountDueSoon) : QString(),
+            last};
 }
 
 void CallListTab::recordClick()
 {
     const QModelIndexList chosen = sgCallList->selectionModel()->selectedRows();
-    const int row = chosen.isEmpty() ? sgCallList->currentRow() : chosen.first().row();
+    const int row = chosen.isEmpty() ? sgCallList->currentIndex().row() : chosen.first().row();
     if (row < 0 || row >= m_entries.size()) {
         TvxMessageBox::warn(this, QStringLiteral("ابتدا مشتری را از فهرست انتخاب نمایید."));
         return;

@@ -7,7 +7,8 @@ class JalaliDateEdit;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
+class QTableView;
+class RowTextModel;
 class TvxButton;
 
 // The reports screen's call list: the customers to call today, the most overdue first, with their
@@ -18,7 +19,7 @@ class CallListTab : public QWidget
 public:
     explicit CallListTab(QWidget *parent = nullptr);
 
-    QTableWidget *sgCallList;
+    QTableView *sgCallList;
     QComboBox *cbbCall_Outcome;
     JalaliDateEdit *dtpCall_Promise;
     QLineEdit *edtCall_Note;
@@ -42,8 +43,10 @@ protected:
 
 private:
     void showEntries(const QList<CallListStore::Entry> &entries, const QString &error);
+    QStringList cellsOf(const CallListStore::Entry &e) const;
 
     QList<CallListStore::Entry> m_entries;
+    RowTextModel *m_lines = nullptr;
     bool m_loading = false;
     bool m_loadedOnce = false;
 };
