@@ -84,6 +84,10 @@ private slots:
                 installment(db, c, code, row, day(due), fee, kind == 0 ? Paid : Unpaid, pay);
                 if (kind == 0)
                     continue;
+                // Unpaid rows an older program left without the status, or with another text, owe the same.
+                if (kind == 3 && row % 3 != 0)
+                    Sql::run(db, "UPDATE Installments SET INSM_Status = ? WHERE INSM_INVL_No = ? AND INSM_Row = ?",
+                             {row % 3 == 1 ? QVariant() : QVariant(QStringLiteral("معوق")), c, row});
                 const qint64 left = kind == 1 ? fee - fee / 2 : fee;
                 const qint64 late = due.daysTo(asOf);
                 const int bucket = late <= 0 ? 0 : late <= edges[0] ? 1 : late <= edges[1] ? 2 : late <= edges[2] ? 3 : 4;
@@ -104,6 +108,8 @@ private slots:
             owing += sum > 0;
         }
         QCOMPARE(r.rows.size(), owing);
+        for (int i = 1; i < r.rows.size(); ++i)
+            QVERIFY(r.rows.at(i - 1).customerCode < r.rows.at(i).customerCode);
         for (const ArrearsAgeingStore::Row &row : r.rows) {
             const auto &want = expected.value(row.customerCode.toLongLong());
             for (int b = 0; b < ArrearsAgeingStore::BucketCount; ++b)
@@ -111,6 +117,11 @@ private slots:
             grand += row.total;
         }
         QCOMPARE(r.totals.total, grand);
+        // The arrears list counts only the program's own unpaid status: with the older rows given it,
+        // the ageing keeps its figures and shows the same money as the list.
+        Sql::run(db, "UPDATE Installments SET INSM_Status = ? WHERE INSM_Status IS NULL OR INSM_Status = ?",
+                 {QStringLiteral("پرداخت نشده"), QStringLiteral("معوق")});
+        QCOMPARE(ArrearsAgeingStore(db).byCustomer(asOf).totals.total, r.totals.total);
         // The same money as the arrears list: all of it, and what is due so far.
         ArrearsFilter all;
         QCOMPARE(ArrearsListStore(db).total(all), r.totals.total);
