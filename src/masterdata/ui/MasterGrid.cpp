@@ -109,6 +109,16 @@ QLabel *MasterGrid::caption(QWidget *parent, const QString &text)
     return l;
 }
 
+QLineEdit *MasterGrid::field(QWidget *parent, const char *objectName, int minWidth)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    e->setFixedHeight(28);
+    e->setMinimumWidth(minWidth);
+    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return e;
+}
+
 QLineEdit *MasterGrid::readOnlyField(QWidget *parent, const char *objectName, int minWidth)
 {
     auto *e = new QLineEdit(parent);

@@ -35,6 +35,8 @@ public:
     // The caption of a field.
     static QLabel *caption(QWidget *parent, const QString &text);
     // A field that only shows a value, with the read-only look.
+    // A one-line field of a form, its text from the right edge.
+    static QLineEdit *field(QWidget *parent, const char *objectName, int minWidth);
     static QLineEdit *readOnlyField(QWidget *parent, const char *objectName, int minWidth);
     // The red title of an edit panel.
     static QLabel *panelTitle(QWidget *parent, const QString &text);

@@ -1,4 +1,5 @@
 #include "TfrmInvoice.h"
+#include "masterdata/ui/MasterGrid.h"
 #include "InvoiceEntryGrid.h"
 #include "TfrmFormulaCalculate.h"
 #include "TfrmInvoiceDetails.h"
@@ -31,19 +32,9 @@
 namespace {
 const QColor kBlue(0x1F, 0x49, 0x7C);
 
-QLineEdit *field(QWidget *parent, const char *name, int minWidth)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedHeight(28);
-    e->setMinimumWidth(minWidth);
-    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    return e;
-}
-
 QLineEdit *amountField(QWidget *parent, const char *name, int minWidth)
 {
-    QLineEdit *e = field(parent, name, minWidth);
+    QLineEdit *e = MasterGrid::field(parent, name, minWidth);
     AmountFieldFormat::attach(e);
     return e;
 }
@@ -104,18 +95,18 @@ void TfrmInvoice::buildScreen()
     hg->setContentsMargins(12, 8, 12, 8);
     hg->setHorizontalSpacing(8);
     hg->setVerticalSpacing(6);
-    edtINVL_No = field(header, "edtINVL_No", 90);
+    edtINVL_No = MasterGrid::field(header, "edtINVL_No", 90);
     edtINVL_No->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), edtINVL_No));
     dtpINVL_Date = dateField(header, "dtpINVL_Date");
-    edtINVL_CUST_Code = field(header, "edtINVL_CUST_Code", 120);
+    edtINVL_CUST_Code = MasterGrid::field(header, "edtINVL_CUST_Code", 120);
     edtINVL_CUST_Code->setPlaceholderText(QStringLiteral("انتخاب مشتری..."));
     edtINVL_CUST_Code->installEventFilter(this);
     btnCustomerSelect = TvxButton::filled(header, "btnCustomerSelect", QStringLiteral("Ֆ "), kBlue, 28);
     btnCustomerSelect->setFixedWidth(36);
     btnCustomerSelect->setToolTip(QStringLiteral("انتخاب مشتری"));
-    edtCUST_Name = field(header, "edtCUST_Name", 160);
-    edtCUST_Tel1 = field(header, "edtCUST_Tel1", 110);
-    edtCUST_Mobile1 = field(header, "edtCUST_Mobile1", 110);
+    edtCUST_Name = MasterGrid::field(header, "edtCUST_Name", 160);
+    edtCUST_Tel1 = MasterGrid::field(header, "edtCUST_Tel1", 110);
+    edtCUST_Mobile1 = MasterGrid::field(header, "edtCUST_Mobile1", 110);
     auto *codeBox = new QHBoxLayout;
     codeBox->setSpacing(4);
     codeBox->addWidget(edtINVL_CUST_Code, 1);
@@ -165,7 +156,7 @@ void TfrmInvoice::buildScreen()
     tv->setContentsMargins(12, 8, 12, 8);
     tv->setSpacing(6);
     edtINVL_Total_Price = amountField(terms, "edtINVL_Total_Price", 150);
-    edtTotalWords = field(terms, "edtTotalWords", 200);
+    edtTotalWords = MasterGrid::field(terms, "edtTotalWords", 200);
     auto *totalRow = new QHBoxLayout;
     totalRow->addWidget(label(terms, QStringLiteral("جمع مبلغ کل (ریال) :")));
     totalRow->addWidget(edtINVL_Total_Price);
@@ -175,12 +166,12 @@ void TfrmInvoice::buildScreen()
     tv->addLayout(totalRow);
 
     edtINVL_Pay_Fee = amountField(terms, "edtINVL_Pay_Fee", 120);
-    edtINVL_INSM_Num = field(terms, "edtINVL_INSM_Num", 60);
+    edtINVL_INSM_Num = MasterGrid::field(terms, "edtINVL_INSM_Num", 60);
     edtINVL_INSM_Num->setToolTip(QStringLiteral("از 0 تا %1 قسط").arg(MoneyBounds::kMaxInstallments));
     edtINVL_INSM_Fee = amountField(terms, "edtINVL_INSM_Fee", 120);
     for (QLineEdit *e : {edtINVL_Total_Price, edtINVL_Pay_Fee, edtINVL_INSM_Fee})
         e->setToolTip(QStringLiteral("حداکثر 1,000,000,000,000,000 ریال"));
-    edtINVL_Pay_Day = field(terms, "edtINVL_Pay_Day", 60);
+    edtINVL_Pay_Day = MasterGrid::field(terms, "edtINVL_Pay_Day", 60);
     dtpINVL_Start_Date = dateField(terms, "dtpINVL_Start_Date");
     chkINVL_Cheque_Print = new QCheckBox(QStringLiteral("مشخصات چک در فاکتور چاپ شود."), terms);
     chkINVL_Cheque_Print->setObjectName(QStringLiteral("chkINVL_Cheque_Print"));
@@ -283,7 +274,7 @@ void TfrmInvoice::buildScreen()
     tmeINSM_Pay_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     tmeINSM_Pay_Time->setFixedHeight(28);
     tmeINSM_Pay_Time->setMinimumWidth(90);
-    edtINSM_Tracking_Code = field(prepayment, "edtINSM_Tracking_Code", 110);
+    edtINSM_Tracking_Code = MasterGrid::field(prepayment, "edtINSM_Tracking_Code", 110);
     cbbINSM_Pay_Mode = new QComboBox(prepayment);
     cbbINSM_Pay_Mode->setObjectName(QStringLiteral("cbbINSM_Pay_Mode"));
     cbbINSM_Pay_Mode->addItems(InstallmentPayment::payModes());

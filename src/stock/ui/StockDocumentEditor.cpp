@@ -56,15 +56,6 @@ QString titleOf(StockKind kind)
     }
 }
 
-QLineEdit *field(QWidget *parent, const char *name, int minWidth)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setFixedHeight(28);
-    e->setMinimumWidth(minWidth);
-    e->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    return e;
-}
 } // namespace
 
 StockDocumentEditor::StockDocumentEditor(Entry entry, QWidget *parent)
@@ -83,7 +74,7 @@ StockDocumentEditor::StockDocumentEditor(Entry entry, QWidget *parent)
     outer->setSpacing(8);
     auto *header = new QGridLayout;
     header->setHorizontalSpacing(8);
-    edtSTOK_DOC_No = field(content(), "edtSTOK_DOC_No", delivery ? 100 : 120);
+    edtSTOK_DOC_No = MasterGrid::field(content(), "edtSTOK_DOC_No", delivery ? 100 : 120);
     if (!delivery)
         edtSTOK_DOC_No->setPlaceholderText(QStringLiteral("شماره سند..."));
     dtpckrSTOK_DOC_Date = new JalaliDateEdit(content());
@@ -141,15 +132,15 @@ StockDocumentEditor::StockDocumentEditor(Entry entry, QWidget *parent)
 void StockDocumentEditor::buildCustomerFields(QGridLayout *header)
 {
     header->setVerticalSpacing(6);
-    edtSTOK_CUST_Code = field(content(), "edtSTOK_CUST_Code", 120);
+    edtSTOK_CUST_Code = MasterGrid::field(content(), "edtSTOK_CUST_Code", 120);
     edtSTOK_CUST_Code->setPlaceholderText(QStringLiteral("انتخاب مشتری..."));
     edtSTOK_CUST_Code->installEventFilter(this);
     btnSTOK_CUST_Code_Select = TvxButton::filled(content(), "btnSTOK_CUST_Code_Select", QStringLiteral("Ֆ "), Palette::Navy, 28);
     btnSTOK_CUST_Code_Select->setFixedWidth(36);
     btnSTOK_CUST_Code_Select->setToolTip(QStringLiteral("انتخاب مشتری"));
-    edtCUST_Name = field(content(), "edtCUST_Name", 160);
-    edtCUST_Tel1 = field(content(), "edtCUST_Tel1", 110);
-    edtCUST_Mobile1 = field(content(), "edtCUST_Mobile1", 110);
+    edtCUST_Name = MasterGrid::field(content(), "edtCUST_Name", 160);
+    edtCUST_Tel1 = MasterGrid::field(content(), "edtCUST_Tel1", 110);
+    edtCUST_Mobile1 = MasterGrid::field(content(), "edtCUST_Mobile1", 110);
     auto *codeBox = new QHBoxLayout;
     codeBox->setSpacing(4);
     codeBox->addWidget(edtSTOK_CUST_Code, 1);
