@@ -1,6 +1,6 @@
 #include "ArticleGroupStore.h"
 #include "common/MoneyBounds.h"
-#include "ListSql.h"
+#include "lists/ListSql.h"
 #include "MasterCodes.h"
 #include "data/Sql.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "CodedTable.h"
-#include "KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "SaveOutcome.h"
 
 #include <QByteArray>

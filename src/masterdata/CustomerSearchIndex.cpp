@@ -1,7 +1,7 @@
 #include "CustomerSearchIndex.h"
 #include "CustomerListStore.h"
 #include "CustomerStore.h"
-#include "ListSql.h"
+#include "lists/ListSql.h"
 #include "common/SearchFold.h"
 #include "data/DatabaseSchema.h"
 #include "data/SqliteStatement.h"

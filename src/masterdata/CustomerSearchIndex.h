@@ -1,5 +1,5 @@
 #pragma once
-#include "KeysetList.h"
+#include "lists/KeysetList.h"
 
 #include <QList>
 #include <QSqlDatabase>

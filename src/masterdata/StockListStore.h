@@ -1,5 +1,5 @@
 #pragma once
-#include "KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 
 #include <QSqlDatabase>
 #include <optional>

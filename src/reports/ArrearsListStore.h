@@ -1,6 +1,6 @@
 #pragma once
 #include "ArrearsFilter.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "sales/CollectionRules.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 #include "ArrearsListStore.h"
 #include "SpreadsheetWriter.h"
 #include "data/DbError.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,7 @@
 #include "data/Sql.h"
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
-#include "masterdata/ListSql.h"
+#include "lists/ListSql.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
 #include "sales/InvoiceListStore.h"

@@ -2,7 +2,7 @@
 #include "data/SqliteStatement.h"
 #include "data/Sql.h"
 #include "masterdata/CustomerStore.h"
-#include "masterdata/ListSql.h"
+#include "lists/ListSql.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,5 +1,5 @@
 #pragma once
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "StockDocument.h"
 #include "data/Sql.h"
 #include "data/SqliteStatement.h"
-#include "masterdata/ListSql.h"
+#include "lists/ListSql.h"
 
 #include <QLocale>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "data/SharedValues.h"
 #include "masterdata/ArticleGroupStore.h"
 #include "masterdata/ArticleStore.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/ui/TabArticleGroups.h"
 #include "masterdata/ui/TabArticles.h"
 #include "masterdata/ui/TfrmBaseData.h"

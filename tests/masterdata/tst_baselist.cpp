@@ -14,7 +14,7 @@
 #include "data/SharedValues.h"
 #include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/CustomerStore.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabCustomers.h"
 #include "masterdata/ui/TfrmBaseData.h"

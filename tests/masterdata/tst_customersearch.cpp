@@ -6,7 +6,7 @@
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/CustomerStore.h"
-#include "masterdata/ListSql.h"
+#include "lists/ListSql.h"
 
 #include <QSqlQuery>
 #include <QtTest>

@@ -7,8 +7,8 @@
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
 #include "masterdata/CustomerListStore.h"
-#include "masterdata/KeyedTableModel.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/KeyedTableModel.h"
+#include "lists/ui/MasterGrid.h"
 
 #include <QLabel>
 #include <QLineEdit>

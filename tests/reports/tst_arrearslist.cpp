@@ -3,7 +3,7 @@
 // list's rows against the grid's.
 #include "ReportRows.h"
 #include "TestEnvironment.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "reports/ArrearsListStore.h"
 
 #include "sales/CollectionRules.h"

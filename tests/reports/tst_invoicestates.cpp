@@ -2,7 +2,7 @@
 // schedule row paid, the prepayment included), and the printed lists against the grids.
 #include "ReportRows.h"
 #include "TestEnvironment.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "reports/InvoiceStateListStore.h"
 
 #include <QtTest>

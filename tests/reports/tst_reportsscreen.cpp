@@ -11,7 +11,7 @@
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
 #include "data/Sql.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
 #include "reports/ArrearsListStore.h"
 #include "reports/SpreadsheetWriter.h"

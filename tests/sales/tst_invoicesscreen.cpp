@@ -7,7 +7,7 @@
 #include "common/ui/TvxButton.h"
 #include "data/HandOver.h"
 #include "data/SharedValues.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "data/Sql.h"
 #include "sales/InstallmentSchedule.h"
 #include "sales/InvoiceStore.h"

@@ -1,7 +1,7 @@
 #include "OlderFileKeys.h"
 #include "TestEnvironment.h"
 #include "data/Sql.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/MasterCodes.h"
 #include "masterdata/StockListStore.h"
 

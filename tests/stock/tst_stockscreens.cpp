@@ -12,7 +12,7 @@
 #include "common/ui/TvxButton.h"
 #include "data/SharedValues.h"
 #include "data/Sql.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/StockListStore.h"
 #include "masterdata/ui/TList.h"
 #include "reports/ui/TfrmReportPreview.h"

@@ -2,7 +2,7 @@
 #include "TestEnvironment.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/StockListStore.h"
 #include "stock/StockDocumentStore.h"
 #include "stock/StockFrameLists.h"

@@ -8,7 +8,7 @@
 #include "data/TDM.h"
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/CustomerStore.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/StockListStore.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabCustomers.h"

@@ -14,7 +14,7 @@
 #include "data/TDM.h"
 #include "common/ui/GridFindBar.h"
 #include "masterdata/CustomerListStore.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "reports/ReportTemplate.h"
 #include "settings/SettingsStore.h"
 #include "sms/SmsTemplates.h"

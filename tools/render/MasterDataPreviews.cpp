@@ -3,7 +3,7 @@
 #include "TestPictures.h"
 #include "PreviewRegistry.h"
 #include "common/ui/GridFindBar.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "data/Sql.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"

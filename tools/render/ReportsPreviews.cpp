@@ -5,7 +5,7 @@
 #include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "reports/ui/TfrmCustomerStatement.h"
 #include "reports/ui/AgeingTab.h"
 #include "reports/ui/CallListTab.h"

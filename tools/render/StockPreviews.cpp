@@ -5,7 +5,7 @@
 #include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "stock/StockDocumentStore.h"
 #include "stock/ui/StockLinesGrid.h"

@@ -1,6 +1,6 @@
 #include "TList.h"
 #include "ImageCellDelegate.h"
-#include "MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "TabCustomers.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"
@@ -11,7 +11,7 @@
 #include "data/TDM.h"
 #include "masterdata/ArticleStore.h"
 #include "masterdata/CustomerListStore.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/StockListStore.h"
 #include "shell/ui/TfrmMainForm.h"
 

@@ -4,7 +4,7 @@
 #include "common/ui/TextLimit.h"
 #include "shell/ui/RoleCheck.h"
 #include "ImageCellDelegate.h"
-#include "MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ChangeTracker.h"
 #include "common/ui/FillingColumn.h"

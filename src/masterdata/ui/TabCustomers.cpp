@@ -1,7 +1,7 @@
 #include "TabCustomers.h"
 #include "common/ui/RefreshWhenShown.h"
 #include "shell/ui/RoleCheck.h"
-#include "MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "TList.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/GridFindBar.h"

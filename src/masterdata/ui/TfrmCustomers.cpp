@@ -4,7 +4,7 @@
 #include "shell/ui/RoleCheck.h"
 #include "AcquaintanceGrid.h"
 #include "GuarantorTableModel.h"
-#include "MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "common/ui/AmountFieldFormat.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ChangeTracker.h"

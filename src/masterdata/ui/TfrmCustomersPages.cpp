@@ -1,7 +1,7 @@
 #include "TfrmCustomers.h"
 #include "AcquaintanceGrid.h"
 #include "GuarantorTableModel.h"
-#include "MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/GridLook.h"
 #include "common/ui/StackingColumns.h"

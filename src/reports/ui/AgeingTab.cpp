@@ -13,7 +13,7 @@
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "reports/PrintFormat.h"
 #include "reports/ReportTemplate.h"
 

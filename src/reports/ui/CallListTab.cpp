@@ -7,7 +7,7 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/SharedValues.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "reports/PrintFormat.h"
 #include "shell/Session.h"
 

@@ -7,7 +7,7 @@
 #include "data/DbError.h"
 #include "data/TDM.h"
 #include "data/WorkerConnection.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "reports/ReportEngine.h"
 
 #include <QDebug>

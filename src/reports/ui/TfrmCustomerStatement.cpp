@@ -9,7 +9,7 @@
 #include "data/DbError.h"
 #include "data/SharedValues.h"
 #include "data/TDM.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "reports/CustomerStatementStore.h"
 #include "reports/ReportTemplate.h"
 #include "reports/ui/ReportPrinting.h"

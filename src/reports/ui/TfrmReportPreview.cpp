@@ -2,7 +2,7 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "ReportSheetView.h"
 #include "reports/ReportLayout.h"
 

@@ -1,5 +1,5 @@
 #include "TfrmInvoice.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "InvoiceEntryGrid.h"
 #include "TfrmFormulaCalculate.h"
 #include "TfrmInvoiceDetails.h"

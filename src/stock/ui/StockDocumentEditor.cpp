@@ -12,7 +12,7 @@
 #include "data/HandOver.h"
 #include "data/TDM.h"
 #include "masterdata/ArticleStore.h"
-#include "masterdata/ui/MasterGrid.h"
+#include "lists/ui/MasterGrid.h"
 #include "masterdata/ui/TList.h"
 #include "sales/InvoiceStore.h"
 #include "shell/ui/RoleCheck.h"

@@ -12,7 +12,7 @@
 #include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerListStore.h"
-#include "masterdata/KeyedTableModel.h"
+#include "lists/KeyedTableModel.h"
 #include "shell/ui/TfrmMainForm.h"
 
 #include <QAbstractItemModel>
