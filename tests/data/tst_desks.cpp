@@ -1,7 +1,8 @@
 // Several desks on one database file: a save waits its turn behind another desk's write instead of
 // failing with "database is locked"; numbers are handed out once, without gaps, also to desks in
 // two processes (the test runs itself again as the second desk: "--child-invoices <folder> <n> <date>");
-// an edit saved over a record another desk changed since it was loaded is refused, not stored.
+// an edit saved over a record another desk changed since it was loaded is refused, not stored; a desk
+// killed in the middle of its saves leaves nothing half-saved.
 #include "SampleSale.h"
 #include "TestEnvironment.h"
 #include "data/AppFolders.h"
@@ -19,6 +20,7 @@
 #include "settings/SettingsStore.h"
 #include "stock/StockDocumentStore.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -358,6 +360,54 @@ private slots:
                                  "WHERE SMS_Message = 'قسط ' || SMSR_INSM_Row || ' فاکتور ' || SMSR_INVL_No")
                      .toInt(),
                  3 * 2 * kEach);
+    }
+
+    // A desk killed outright in the middle of its saves (power cut, killed process): every invoice
+    // stored is whole with its schedule and reminders, the numbers still run without a gap, and the
+    // next save on another desk goes through at once (no lock is left behind).
+    void deskKilledDuringSavesLeavesNothingHalfSaved()
+    {
+        TestEnvironment env;
+        seed(env.db());
+        Sql::run(env.db(), "INSERT INTO Settings (SET_USE_SMS, SET_Schedule_SMS, SET_Schedule_Day, SET_Schedule_Text) "
+                           "VALUES ('TRUE', 'TRUE', 2, ?)",
+                 {QStringLiteral("قسط [INSMNO] فاکتور [INVOICE]")});
+        const auto desk = startInvoiceDesk(env.folder(), 100000, QStringLiteral("1403/05/10"));
+        QVERIFY(!lineOf(*desk, "READY").isEmpty());
+        desk->write("go\n");
+        QVERIFY(desk->waitForBytesWritten(5000));
+        // Killed at a moment the test does not choose: after a few saves, at a random delay.
+        QElapsedTimer waited;
+        waited.start();
+        while (Sql::scalar(env.db(), "SELECT COUNT(*) FROM InvoiceList").toInt() < 10 && waited.elapsed() < 60000)
+            QTest::qWait(5);
+        QTest::qWait(QRandomGenerator::global()->bounded(1, 40));
+        desk->kill(); // SIGKILL: no handler, no rollback by the desk itself
+        QVERIFY(desk->waitForFinished(10000));
+        QCOMPARE(desk->exitStatus(), QProcess::CrashExit);
+
+        const QSqlDatabase db = env.db();
+        const int stored = Sql::scalar(db, "SELECT COUNT(*) FROM InvoiceList").toInt();
+        QVERIFY(stored >= 10);
+        QCOMPARE(Sql::scalar(db, "SELECT MAX(INVL_No) FROM InvoiceList").toInt(), stored);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM InvoiceList WHERE INVL_Installmented <> 'TRUE' OR "
+                                 "(SELECT COUNT(*) FROM Installments WHERE INSM_INVL_No = INVL_No) <> 4")
+                     .toInt(),
+                 0);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Installments").toInt(), 4 * stored);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM SmsReminders").toInt(), 3 * stored);
+        QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM SMSList").toInt(), 3 * stored);
+
+        // Another desk saves the next invoice under the next number, without waiting on the dead one.
+        QElapsedTimer took;
+        took.start();
+        const InvoiceRecord next = sale(InvoiceStore(db).proposeNumber());
+        const InvoiceSaving::Result r = InvoiceSaving(db).save(next, std::nullopt, kShown,
+                                                               {[] { return true; }, [] { return true; }},
+                                                               InvoiceNumbering::Proposed);
+        QVERIFY2(r.outcome == InvoiceSaving::Outcome::Scheduled, qPrintable(r.message));
+        QCOMPARE(r.number, qint64(stored + 1));
+        QVERIFY2(took.elapsed() < 4000, qPrintable(QString::number(took.elapsed())));
     }
 
     // Two desks pay the same installment at the same moment, each against the account as it
