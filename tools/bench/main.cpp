@@ -4,6 +4,7 @@
 #include "BenchTable.h"
 #include "ProgramSide.h"
 #include "FollowUpFigures.h"
+#include "ServerFigures.h"
 #include "RawSide.h"
 #include "SeededDatabase.h"
 #include "common/JalaliDate.h"
@@ -1016,6 +1017,13 @@ int main(int argc, char *argv[])
             }
             if (!ok)
                 table.note(QStringLiteral("Check: a start on the oldest schema did not end with the file upgraded and open."));
+        }
+
+        // 18. The lists again with the data on a PostgreSQL server, beside raw libpq.
+        if (wants(18)) {
+            say(QStringLiteral("server figures ..."));
+            ProgramSide::closeDatabase();
+            ServerFigures::measure(table, workFile, reps, ScreenRows, measurePair);
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
