@@ -1,4 +1,5 @@
 #include "TfrmInvoice.h"
+#include "common/Palette.h"
 #include "InvoiceEntryGrid.h"
 #include "TfrmFormulaCalculate.h"
 #include "TfrmInvoiceDetails.h"
@@ -229,7 +230,7 @@ void TfrmInvoice::LoadCustomerIntoHeader(const QString &code, bool tellLate)
             return;
         const CustomerBalance balance = CustomerBalance::of(TDM::instance().db(), c->code, QDate::currentDate());
         lblCustomerBalance->setText(balance.text());
-        lblCustomerBalance->setStyleSheet(balance.late > 0 ? QStringLiteral("color: #E2001A;") : QString());
+        lblCustomerBalance->setStyleSheet(balance.late > 0 ? Palette::sheet(QStringLiteral("color: @Accent;")) : QString());
         lblCustomerBalance->setVisible(!balance.text().isEmpty());
         // A new sale to a customer who is behind: the desk sees it before it goes on.
         if (tellLate && balance.late > 0)

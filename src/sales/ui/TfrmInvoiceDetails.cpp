@@ -1,4 +1,5 @@
 #include "TfrmInvoiceDetails.h"
+#include "common/Palette.h"
 #include "common/ui/AmountFieldFormat.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/JalaliDateEdit.h"
@@ -121,7 +122,7 @@ TfrmInvoiceDetails::TfrmInvoiceDetails(QWidget *parent) : TvxDialog(parent)
     lblQuestion = new QLabel(question(), b);
     lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
     lblQuestion->setFont(AppLook::font(15, true));
-    lblQuestion->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    lblQuestion->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent;")));
     outer->addWidget(lblQuestion);
 
     auto *buttons = new QHBoxLayout;

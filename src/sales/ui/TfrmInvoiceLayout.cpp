@@ -1,4 +1,5 @@
 #include "TfrmInvoice.h"
+#include "common/Palette.h"
 #include "lists/ui/MasterGrid.h"
 #include "InvoiceEntryGrid.h"
 #include "TfrmFormulaCalculate.h"
@@ -67,7 +68,7 @@ QLabel *panelTitle(QWidget *parent, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(AppLook::font(14, true));
-    l->setStyleSheet(QStringLiteral("color: #E2001A;"));
+    l->setStyleSheet(Palette::sheet(QStringLiteral("color: @Accent;")));
     return l;
 }
 } // namespace
