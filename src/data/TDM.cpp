@@ -4,6 +4,7 @@
 #include "DatabaseBackup.h"
 #include "DatabaseSchema.h"
 #include "PrivateFile.h"
+#include "ServerConnectionCheck.h"
 #include "ServerDatabase.h"
 #include "ServerStatement.h"
 #include "SharedValues.h"
@@ -228,7 +229,7 @@ bool TDM::connectServer(const DatabaseSettings &settings)
         if (settings.passwordUnreadable)
             m_lastError += QLatin1Char('\n') + QStringLiteral("رمز عبور سرور در این دستگاه خوانده نشد؛ آن را دوباره وارد نمایید.");
         else
-            m_lastError += QLatin1Char('\n') + db.lastError().text();
+            m_lastError += QLatin1Char('\n') + ServerConnectionCheck::reasonOf(db.lastError().text());
         return false;
     }
     QString why;
