@@ -234,9 +234,10 @@ QString DatabaseCopy::Comparison::differences() const
 
 QString DatabaseCopy::Comparison::report() const
 {
-    QStringList lines;
+    QStringList counts;
     for (const Figure &f : rows)
-        lines << QStringLiteral("%1: %2 ردیف").arg(f.name).arg(f.target);
+        counts << QStringLiteral("%1 %2").arg(f.name).arg(f.target);
+    QStringList lines{QStringLiteral("ردیف های جدول ها: ") + counts.join(QStringLiteral("، "))};
     for (const Figure &f : money)
         lines << QStringLiteral("%1: %2 ریال").arg(f.name).arg(f.target);
     return lines.join(QLatin1Char('\n'));

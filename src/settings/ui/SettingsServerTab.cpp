@@ -44,7 +44,7 @@ SettingsServerTab::SettingsServerTab(QWidget *parent) : QScrollArea(parent)
     grid->addWidget(form, 2, 0, 1, 2);
 
     lblServerNote = new QLabel(QStringLiteral("تغییر محل اطلاعات از اجرای بعدی برنامه اثر می کند؛ برای بردن اطلاعات "
-                                              "فعلی به سرور از منوی «انتقال اطلاعات به سرور» استفاده نمایید."),
+                                              "فعلی به سرور دکمه «انتقال اطلاعات به سرور» در پایین پنجره اصلی را بزنید."),
                                panel);
     lblServerNote->setObjectName(QStringLiteral("lblServerNote"));
     lblServerNote->setWordWrap(true);
