@@ -4,6 +4,7 @@
 #include "DbError.h"
 #include "SqlDialect.h"
 
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -209,11 +210,19 @@ bool DatabaseCopy::Comparison::equal() const
 }
 
 namespace {
+// 48,250,000,000: long amounts read at a glance.
+QString grouped(qint64 n)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions({});
+    return c.toString(n);
+}
+
 QString figureLine(const DatabaseCopy::Figure &f, bool rows)
 {
     QString line = rows ? QStringLiteral("%1: %2 ردیف در مبدأ، %3 ردیف در مقصد")
                         : QStringLiteral("%1: %2 ریال در مبدأ، %3 ریال در مقصد");
-    line = line.arg(f.name).arg(f.source).arg(f.target);
+    line = line.arg(f.name, grouped(f.source), grouped(f.target));
     if (f.sourceOdd || f.targetOdd)
         line += QStringLiteral(" (مقدار غیر عددی: %1 در مبدأ، %2 در مقصد)").arg(f.sourceOdd).arg(f.targetOdd);
     return line;
@@ -236,10 +245,10 @@ QString DatabaseCopy::Comparison::report() const
 {
     QStringList counts;
     for (const Figure &f : rows)
-        counts << QStringLiteral("%1 %2").arg(f.name).arg(f.target);
+        counts << QStringLiteral("%1 %2").arg(f.name, grouped(f.target));
     QStringList lines{QStringLiteral("ردیف های جدول ها: ") + counts.join(QStringLiteral("، "))};
     for (const Figure &f : money)
-        lines << QStringLiteral("%1: %2 ریال").arg(f.name).arg(f.target);
+        lines << QStringLiteral("%1: %2 ریال").arg(f.name, grouped(f.target));
     return lines.join(QLatin1Char('\n'));
 }
 

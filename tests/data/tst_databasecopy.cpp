@@ -244,7 +244,10 @@ private slots:
         // The report names the money with its sum on the server.
         QVERIFY2(checked.report().contains(QStringLiteral("جمع مبلغ فاکتورها: ")), qPrintable(checked.report()));
         const qint64 invoiced = Sql::scalar(env.db(), "SELECT SUM(INVL_Total_Price) FROM InvoiceList").toLongLong();
-        QVERIFY(checked.report().contains(QString::number(invoiced)));
+        QLocale grouped = QLocale::c();
+        grouped.setNumberOptions({});
+        QVERIFY2(checked.report().contains(QStringLiteral("جمع مبلغ فاکتورها: %1 ریال").arg(grouped.toString(invoiced))),
+                 qPrintable(checked.report()));
 
         {
             ServerConnection server(m_server, database);

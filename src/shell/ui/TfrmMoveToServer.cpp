@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -83,11 +84,20 @@ TfrmMoveToServer::TfrmMoveToServer(QWidget *parent) : TvxDialog(parent)
     pbMove->setRange(0, 100);
     pbMove->setVisible(false);
     layout->addWidget(pbMove);
-    lblMoveResult = new QLabel(body());
+    // The report names every table and sum: it scrolls in a box of its own, so the dialog keeps
+    // its size on a small screen.
+    auto *resultBox = new QScrollArea(body());
+    resultBox->setObjectName(QStringLiteral("scrMoveResult"));
+    resultBox->setWidgetResizable(true);
+    resultBox->setFrameShape(QFrame::NoFrame);
+    resultBox->setFixedHeight(170);
+    lblMoveResult = new QLabel;
     lblMoveResult->setObjectName(QStringLiteral("lblMoveResult"));
     lblMoveResult->setWordWrap(true);
+    lblMoveResult->setAlignment(Qt::AlignTop | Qt::AlignLeading);
     lblMoveResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblMoveResult);
+    resultBox->setWidget(lblMoveResult);
+    layout->addWidget(resultBox);
 
     auto *buttons = new QHBoxLayout;
     btnStartMove = TvxButton::filled(body(), "btnStartMove", QStringLiteral("شروع انتقال"), Palette::Green, 32);
@@ -107,6 +117,8 @@ TfrmMoveToServer::TfrmMoveToServer(QWidget *parent) : TvxDialog(parent)
     connect(btnCancelMove, &TvxButton::clicked, this, &TfrmMoveToServer::cancelMoveClick);
     connect(btnCloseMove, &TvxButton::clicked, this, &TfrmMoveToServer::reject);
     setFixedWidth(640);
+    // The wrapped texts would otherwise squeeze the fields: room for all of it within a 768-pixel screen.
+    setMinimumHeight(620);
 }
 
 bool TfrmMoveToServer::isMoving() const { return m_task && m_task->isRunning(); }
