@@ -3,6 +3,7 @@
 #include "AppFolders.h"
 #include "DatabaseBackup.h"
 #include "DatabaseSchema.h"
+#include "DeskListener.h"
 #include "PrivateFile.h"
 #include "ServerConnectionCheck.h"
 #include "ServerDatabase.h"
@@ -239,6 +240,8 @@ bool TDM::connectServer(const DatabaseSettings &settings)
         return false;
     }
     setOpenServer(settings);
+    // Other desks' saves refresh this desk's lists.
+    DeskListener::instance().follow(db);
     return true;
 }
 
