@@ -23,6 +23,9 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <cmath>
 
 namespace {
@@ -215,8 +218,11 @@ private slots:
     void initTestCase()
     {
         if (!m_server.start()) {
-            if (!m_server.skipReason().isEmpty())
-                QSKIP(qPrintable(m_server.skipReason()));
+            // Nothing here runs without the server: the whole program counts as skipped.
+            if (!m_server.skipReason().isEmpty()) {
+                std::fprintf(stderr, "SKIP: %s\n", qPrintable(m_server.skipReason()));
+                std::_Exit(TestEnvironment::SkipExitCode);
+            }
             QFAIL(qPrintable(QStringLiteral("the PostgreSQL test server did not start: ") + m_server.error()));
         }
     }

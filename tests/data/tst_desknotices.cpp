@@ -3,6 +3,7 @@
 // A save that rolls back sends nothing, and a desk does not hear its own notices twice.
 #include "EngineEnvironment.h"
 #include "PgTestServer.h"
+#include "TestEnvironment.h"
 #include "data/DeskListener.h"
 #include "data/DeskNotice.h"
 #include "data/HandOver.h"
@@ -15,6 +16,9 @@
 #include <memory>
 #include <vector>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 // The signal a kind's notice raises.
@@ -61,8 +65,11 @@ private slots:
     void initTestCase()
     {
         if (!m_server.start()) {
-            if (!m_server.skipReason().isEmpty())
-                QSKIP(qPrintable(m_server.skipReason()));
+            // Nothing here runs without the server: the whole program counts as skipped.
+            if (!m_server.skipReason().isEmpty()) {
+                std::fprintf(stderr, "SKIP: %s\n", qPrintable(m_server.skipReason()));
+                std::_Exit(TestEnvironment::SkipExitCode);
+            }
             QFAIL(qPrintable(QStringLiteral("the PostgreSQL test server did not start: ") + m_server.error()));
         }
     }
