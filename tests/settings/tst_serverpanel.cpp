@@ -4,6 +4,12 @@
 #include "ModalAnswerer.h"
 #include "PgTestServer.h"
 #include "TestEnvironment.h"
+#include "EngineEnvironment.h"
+#include "data/DatabaseBackup.h"
+#include "data/RestoreSafetyCopy.h"
+#include "data/Sql.h"
+#include "data/TDM.h"
+#include "settings/SettingsStore.h"
 #include "common/ui/TvxButton.h"
 #include "data/DatabaseSettings.h"
 #include "data/ServerConnectionCheck.h"
@@ -14,6 +20,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +47,20 @@ void type(ServerSettingsForm *form, DatabaseSettings::Engine engine, const QStri
     form->edtServerDatabase->setText(database);
     form->edtServerUser->setText(user);
     form->edtServerPassword->setText(password);
+}
+
+// Answers the next folder dialog with `path`.
+void choose(ModalAnswerer &answerer, const QString &path)
+{
+    answerer.onNext([path](QDialog *d) {
+        auto *dialog = qobject_cast<QFileDialog *>(d);
+        if (!dialog) {
+            d->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
 }
 
 quint16 closedPort()
@@ -229,6 +251,47 @@ private slots:
             const QString told = testConnection(&form);
             QVERIFY2(told.contains(c.expected), qPrintable(c.database + QStringLiteral(": ") + told));
         }
+    }
+
+    // On a server the storage tab's backup is a file of the program's format, and its restore
+    // replaces the server's data (on the worker), keeping a copy of today's data first.
+    void backupAndRestoreOnTheServer()
+    {
+        if (!m_server.isRunning())
+            QSKIP(qPrintable(m_server.skipReason()));
+        EngineEnvironment env(QStringLiteral("postgresql"), &m_server);
+        QVERIFY2(env.ready(), qPrintable(env.why()));
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        SettingsRecord r = SettingsStore::defaults();
+        r.coName = QStringLiteral("before");
+        SettingsStore(env.db()).save(r);
+        Sql::run(env.db(), "INSERT INTO Options (OPT_Name, OPT_Value) VALUES (?, ?)", {QStringLiteral("kept"), QStringLiteral("1")});
+        QTemporaryDir backups;
+        TfrmSetting screen;
+        ModalAnswerer answerer;
+        choose(answerer, backups.path());
+        answerer.answerMessage();
+        screen.btnBackup->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.messages.size(), 1, 20000);
+        QCOMPARE(answerer.messageTexts().constFirst(), QStringLiteral("پشتیانگیری به صورت کامل انجام شد."));
+        QString why;
+        QVERIFY2(DatabaseBackup::VerifyBackup(DatabaseBackup::BackupFile(backups.path()), &why), qPrintable(why));
+
+        r.coName = QStringLiteral("after");
+        SettingsStore(env.db()).save(r, SettingsStore(env.db()).stamp());
+        Sql::run(env.db(), "DELETE FROM Options");
+        answerer.messages.clear();
+        choose(answerer, backups.path());
+        answerer.answerMessages(2);
+        screen.btnRestore->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.messages.size(), 2, 30000);
+        QVERIFY2(answerer.messages.last().startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")),
+                 qPrintable(answerer.messages.last()));
+        QCOMPARE(TDM::instance().db().driverName(), QStringLiteral("QPSQL"));
+        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("before"));
+        QCOMPARE(screen.edtSET_Co_Name->text(), QStringLiteral("before"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT OPT_Value FROM Options WHERE OPT_Name = 'kept'").toString(), QStringLiteral("1"));
+        QCOMPARE(RestoreSafetyCopy::folders().size(), 1);
     }
 };
 
