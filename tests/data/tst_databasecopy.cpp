@@ -7,6 +7,7 @@
 #include "PgTestServer.h"
 #include "TestEnvironment.h"
 #include "data/AppFolders.h"
+#include "data/AutoBackup.h"
 #include "data/DatabaseBackup.h"
 #include "data/DatabaseCopy.h"
 #include "data/DatabaseSchema.h"
@@ -381,6 +382,11 @@ private slots:
             backup = DatabaseBackup::BackupFile(backups.path());
             QVERIFY2(DatabaseBackup::VerifyBackup(backup, &why), qPrintable(why));
             QVERIFY(QDir(backups.path()).entryList(QDir::Files).size() == 2); // the backup and its digest
+            // The automatic backups of a desk on the server are made the same way and join the rolling set.
+            QVERIFY2(AutoBackup::Make(env.db().databaseName(), BackupClock::system(), &why), qPrintable(why));
+            const QList<AutoBackup::Entry> automatic = AutoBackup::List();
+            QCOMPARE(automatic.size(), 1);
+            QVERIFY2(DatabaseBackup::VerifyBackup(automatic.constFirst().file, &why), qPrintable(why));
         }
         {
             // Each environment is another program folder with a backup key of its own: the digest's
