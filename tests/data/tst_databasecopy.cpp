@@ -277,6 +277,16 @@ private slots:
             file.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("back"));
+
+        // A desk set to the server opens the moved database as the program's own.
+        DatabaseSettings::setCurrent(serverSettings(database));
+        const bool opened = TDM::instance().open();
+        const QString error = TDM::instance().lastError();
+        const QString driver = TDM::instance().db().driverName();
+        TDM::instance().close();
+        DatabaseSettings::setCurrent(std::nullopt);
+        QVERIFY2(opened, qPrintable(error));
+        QCOMPARE(driver, QStringLiteral("QPSQL"));
     }
 
     // A database that already holds tables (the program's, or another program's) is refused and
