@@ -4,6 +4,7 @@
 #include "BackupDigest.h"
 #include "BackupFiles.h"
 #include "DatabaseFileCopy.h"
+#include "DatabaseTransfer.h"
 #include "PartialCopy.h"
 #include "PrivateFile.h"
 #include "Sha256.h"
@@ -63,6 +64,25 @@ bool DatabaseBackup::WriteBackup(const QString &databaseFile, const QString &tar
             *error = why;
         return false;
     };
+    // The program's database on a server is named by the server's database. Its backup is the same
+    // kind of file as a file's: the server's data copied into a new file of the program's format
+    // first, then backed up, digested and checked as any database file is.
+    if (const std::optional<DatabaseSettings> server = TDM::openServer();
+        server && server->database == databaseFile && !QFileInfo(databaseFile).isFile()) {
+        if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
+            return fail(QStringLiteral("پوشه پشتیبان پیدا نشد."));
+        PartialCopy snapshot(target + QStringLiteral(".server"));
+        QString why;
+        const auto half = [&progress](qint64 offset) {
+            return [&progress, offset](qint64 done, qint64 total) {
+                if (progress && total > 0)
+                    progress(offset * total + done, 2 * total);
+            };
+        };
+        if (!DatabaseTransfer::snapshotServer(*server, snapshot.path(), &why, half(0), cancelled))
+            return fail(why);
+        return WriteBackup(snapshot.path(), target, error, half(1), cancelled, stamp);
+    }
     if (!QFileInfo(databaseFile).isFile())
         return fail(QStringLiteral("پایگاه داده پیدا نشد."));
     if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())

@@ -2,6 +2,7 @@
 #include "AppFolders.h"
 #include "BackupDigest.h"
 #include "BackupFiles.h"
+#include "DatabaseTransfer.h"
 #include "HandOver.h"
 #include "PartialCopy.h"
 #include "PrivateFile.h"
@@ -167,6 +168,16 @@ bool DatabaseBackup::FinishRestore(const QString &staging, QString *error)
     };
     if (staging.isEmpty() || !QFileInfo(staging).isFile())
         return fail(QStringLiteral("رونوشت بررسی شده پیدا نشد."));
+    // On a server the checked copy's rows replace the server's in one transaction; the server's
+    // connection stays as it is.
+    if (const std::optional<DatabaseSettings> server = TDM::openServer()) {
+        QString why;
+        if (!DatabaseTransfer::replaceServerData(staging, *server, &why))
+            return fail(why);
+        DiscardStaging(staging);
+        emit HandOver::instance().databaseReplaced();
+        return true;
+    }
     const QString dbFile = AppFolders::DatabaseFile();
     const QString dbFolder = QFileInfo(dbFile).absolutePath();
 

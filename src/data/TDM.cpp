@@ -3,7 +3,9 @@
 #include "AppFolders.h"
 #include "DatabaseBackup.h"
 #include "DatabaseSchema.h"
+#include "DeskListener.h"
 #include "PrivateFile.h"
+#include "ServerConnectionCheck.h"
 #include "ServerDatabase.h"
 #include "ServerStatement.h"
 #include "SharedValues.h"
@@ -228,7 +230,7 @@ bool TDM::connectServer(const DatabaseSettings &settings)
         if (settings.passwordUnreadable)
             m_lastError += QLatin1Char('\n') + QStringLiteral("رمز عبور سرور در این دستگاه خوانده نشد؛ آن را دوباره وارد نمایید.");
         else
-            m_lastError += QLatin1Char('\n') + db.lastError().text();
+            m_lastError += QLatin1Char('\n') + ServerConnectionCheck::reasonOf(db.lastError().text());
         return false;
     }
     QString why;
@@ -238,6 +240,8 @@ bool TDM::connectServer(const DatabaseSettings &settings)
         return false;
     }
     setOpenServer(settings);
+    // Other desks' saves refresh this desk's lists.
+    DeskListener::instance().follow(db);
     return true;
 }
 

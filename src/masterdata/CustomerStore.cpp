@@ -6,6 +6,7 @@
 #include "data/DbError.h"
 #include "data/RowStamp.h"
 #include "data/Sql.h"
+#include "data/DeskNotice.h"
 #include "data/SqlTransaction.h"
 
 #include <QRegularExpression>
@@ -323,6 +324,7 @@ QString CustomerStore::save(const CustomerData &data, const std::function<void()
             insertAcquaintance(m_db, a, kSponsorReagent, key);
 
     const QString stored = stamp(data.Customer.Code);
+    DeskNotice::send(m_db, DeskNotice::Kind::Customers);
     tx.commit();
     return stored;
 }
@@ -339,5 +341,6 @@ void CustomerStore::removeCustomer(const QString &code)
              QStringLiteral("DELETE FROM Customers WHERE CUST_CUST_Sponser_Code = ? AND CUST_Type IN (?, ?, ?)"),
              {key, kSponsor, kReagent, kSponsorReagent});
     Sql::run(m_db, QStringLiteral("DELETE FROM Files WHERE FILE_CUST_Code = ? AND FILE_Use_Path = ?"), {key, kFileOwner});
+    DeskNotice::send(m_db, DeskNotice::Kind::Customers);
     tx.commit();
 }

@@ -3,6 +3,7 @@
 #include "common/MoneyBounds.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
+#include "data/DeskNotice.h"
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
 #include "sms/ReminderQueue.h"
@@ -110,6 +111,7 @@ bool InstallmentSchedule::GenerateInstallmentSchedule(const Terms &terms, const 
     const std::unique_ptr<ReminderQueue> queue = reminders(m_db, terms, confirmReminders);
     SqlTransaction tx(m_db);
     write(terms, *queue);
+    DeskNotice::send(m_db, DeskNotice::Kind::Invoices);
     tx.commit();
     return queue->accepted();
 }

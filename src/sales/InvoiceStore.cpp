@@ -4,6 +4,7 @@
 #include "data/ChangedElsewhere.h"
 #include "data/RowStamp.h"
 #include "data/Sql.h"
+#include "data/DeskNotice.h"
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
@@ -294,6 +295,7 @@ InvoiceSaveResult InvoiceStore::save(const InvoiceRecord &invoice, std::optional
     InvoiceSaveResult saved;
     saved.number = number;
     saved.stamp = stamp(number);
+    DeskNotice::send(m_db, DeskNotice::Kind::Invoices);
     transaction.commit();
     return saved;
 }
@@ -331,6 +333,7 @@ InvoiceDeleteOutcome InvoiceStore::remove(qint64 number, int role)
     if (outcome != InvoiceDeleteOutcome::Deleted)
         return outcome;
     removeRows(number, false);
+    DeskNotice::send(m_db, DeskNotice::Kind::Invoices);
     transaction.commit();
     return InvoiceDeleteOutcome::Deleted;
 }

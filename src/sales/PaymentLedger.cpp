@@ -5,6 +5,7 @@
 #include "common/JalaliDate.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
+#include "data/DeskNotice.h"
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
@@ -313,6 +314,7 @@ PaymentOutcome PaymentLedger::store(const PaymentRequest &request, Mode mode)
     audit(mode == Mode::Payoff ? KindPayoff : KindPayment, out.receiptNo, request.invoiceNo, request.amount,
           request.description, request.user, request.payDate, request.payTime);
     queueReceiptSms(*acc, out.receiptNo, r);
+    DeskNotice::send(m_db, DeskNotice::Kind::Payments);
     transaction.commit();
     out.lines = lines;
     return out;
@@ -497,6 +499,7 @@ PaymentOutcome PaymentLedger::reverse(qint64 receiptNo, const QString &reason, c
     for (const AllocationLine &l : rec->lines)
         refreshRow(rec->invoiceNo, l.row, rec->customerCode);
     audit(KindReversal, no, rec->invoiceNo, -rec->amount, reason, user, date, time);
+    DeskNotice::send(m_db, DeskNotice::Kind::Payments);
     transaction.commit();
     out.receiptNo = no;
     out.lines = rec->lines;

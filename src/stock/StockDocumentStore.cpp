@@ -1,6 +1,7 @@
 #include "StockDocumentStore.h"
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
+#include "data/DeskNotice.h"
 #include "data/SqlTransaction.h"
 #include "masterdata/CustomerStore.h"
 
@@ -187,6 +188,7 @@ StockSaveResult StockDocumentStore::save(const StockDocument &document, std::opt
             insert.bindValue(v, values.at(v));
         Sql::exec(insert);
     }
+    DeskNotice::send(m_db, DeskNotice::Kind::Stocks);
     transaction.commit();
     StockSaveResult saved;
     saved.number = number;
@@ -199,6 +201,7 @@ int StockDocumentStore::remove(const QString &type, qint64 number)
     QSqlQuery q =
         Sql::run(m_db, QStringLiteral("DELETE FROM Stocks WHERE STOK_DOC_No = ? AND STOK_DOC_Type = ?"), {number, type.trimmed()});
     const int removed = q.numRowsAffected();
+    DeskNotice::send(m_db, DeskNotice::Kind::Stocks);
     transaction.commit();
     return removed;
 }

@@ -127,9 +127,9 @@ private slots:
         TfrmSetting screen;
         screen.show();
         QCOMPARE(screen.pgcSetting->currentWidget(), screen.tabCompany);
-        QCOMPARE(screen.pgcSetting->count(), 5);
         const QStringList tabs{QStringLiteral("مشخصات شرکت"), QStringLiteral("فرمول ها"), QStringLiteral("پیامک"),
-                               QStringLiteral("مشخصات بانکی"), QStringLiteral("ذخیره اطلاعات")};
+                               QStringLiteral("مشخصات بانکی"), QStringLiteral("ذخیره اطلاعات"), QStringLiteral("سرور پایگاه داده")};
+        QCOMPARE(screen.pgcSetting->count(), tabs.size());
         for (int i = 0; i < tabs.size(); ++i)
             QCOMPARE(screen.pgcSetting->tabText(i), tabs[i]);
         QCOMPARE(screen.mmoScheduleText->toPlainText(), SettingsStore::defaultScheduleText());

@@ -2,6 +2,7 @@
 #include "TestPictures.h"
 #include "PreviewRegistry.h"
 #include "data/SharedValues.h"
+#include "data/ServerConnectionCheck.h"
 #include "data/TDM.h"
 #include "sales/ui/FormulaAmountEdit.h"
 #include "sales/ui/FormulaFigures.h"
@@ -9,6 +10,8 @@
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ReminderStepsEditor.h"
+#include "settings/ui/ServerSettingsForm.h"
+#include "settings/ui/SettingsServerTab.h"
 #include "settings/ui/TfrmSetting.h"
 #include "sms/SendSoap.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -167,6 +170,22 @@ REGISTER_PREVIEW("settings_tab_sms_steps", [] {
 });
 REGISTER_PREVIEW("settings_tab_bank", [] { return settingsTab(3); });
 REGISTER_PREVIEW("settings_tab_storage", [] { return settingsTab(4); });
+// The database server tab, a server typed and its test answered (as the test would tell it).
+REGISTER_PREVIEW("settings_tab_server", [] {
+    QWidget *window;
+    TfrmSetting *screen = settingsScreen(5, &window);
+    auto *tab = screen->findChild<SettingsServerTab *>(QStringLiteral("tabServer"));
+    DatabaseSettings s;
+    s.engine = DatabaseSettings::Engine::PostgreSql;
+    s.host = QStringLiteral("192.168.1.10");
+    s.database = QStringLiteral("aria_shop");
+    s.user = QStringLiteral("desk1");
+    s.password = QStringLiteral("secret");
+    tab->form->load(s);
+    tab->form->lblConnectionResult->setText(QStringLiteral("اتصال برقرار نشد: ") +
+                                            ServerConnectionCheck::reasonOf(QStringLiteral("Connection refused")));
+    return window;
+});
 
 REGISTER_PREVIEW("dialog_formula_calculate_invoice", [] {
     seedFormulas();

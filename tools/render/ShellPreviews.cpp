@@ -1,5 +1,14 @@
 // Previews of the start-up dialogs, the message box in each mode and the main window.
 #include "PreviewRegistry.h"
+#include "data/DatabaseCopy.h"
+#include "data/DatabaseSchema.h"
+#include "data/ServerConnectionCheck.h"
+#include "data/ServerDatabase.h"
+#include "settings/ui/ServerSettingsForm.h"
+#include "shell/ui/TfrmMoveToServer.h"
+#include "shell/ui/TfrmServerConnect.h"
+#include <QLabel>
+#include <QLineEdit>
 #include "common/ui/TFvxMessageForm.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/SharedValues.h"
@@ -90,4 +99,37 @@ REGISTER_PREVIEW("main_window_first_run", [] {
     main->ShowFrame(QStringLiteral("frmHome"));
     Session::current().userName = name;
     return static_cast<QWidget *>(main);
+});
+
+// Start on a server that does not answer: the reason and the server's fields.
+REGISTER_PREVIEW("dialog_server_connect", [] {
+    DatabaseSettings s;
+    s.engine = DatabaseSettings::Engine::PostgreSql;
+    s.host = QStringLiteral("192.168.1.10");
+    s.database = QStringLiteral("aria_shop");
+    s.user = QStringLiteral("desk1");
+    s.password = QStringLiteral("secret");
+    return static_cast<QWidget *>(new TfrmServerConnect(
+        ServerDatabase::unreachableMessage() + QLatin1Char('\n') +
+            ServerConnectionCheck::reasonOf(QStringLiteral("could not connect to server: Connection refused")),
+        s));
+});
+// The move to a server once done: the figures checked on both sides.
+REGISTER_PREVIEW("dialog_move_to_server", [] {
+    auto *d = new TfrmMoveToServer;
+    d->form->edtServerHost->setText(QStringLiteral("192.168.1.10"));
+    d->form->edtServerDatabase->setText(QStringLiteral("aria_shop"));
+    d->form->edtServerUser->setText(QStringLiteral("desk1"));
+    DatabaseCopy::Comparison c;
+    qint64 n = 3;
+    for (const QString &table : DatabaseSchema::tableNames()) {
+        c.rows << DatabaseCopy::Figure{table, n * 37, n * 37, 0, 0};
+        ++n;
+    }
+    for (const QString &sum : {QStringLiteral("جمع مبلغ فاکتورها"), QStringLiteral("جمع مبلغ اقساط"),
+                               QStringLiteral("جمع مبلغ پرداخت شده اقساط"), QStringLiteral("جمع مبلغ دریافت ها"),
+                               QStringLiteral("جمع سهم اقساط از دریافت ها"), QStringLiteral("جمع دیرکرد دریافت شده")})
+        c.money << DatabaseCopy::Figure{sum, 48250000000, 48250000000, 0, 0};
+    d->lblMoveResult->setText(TfrmMoveToServer::doneMessage() + QLatin1Char('\n') + c.report());
+    return static_cast<QWidget *>(d);
 });

@@ -8,6 +8,8 @@
 #include "data/BackgroundTask.h"
 #include "data/BackupKey.h"
 #include "data/DatabaseBackup.h"
+#include "data/DatabaseTransfer.h"
+#include "data/HandOver.h"
 #include "data/RestoreSafetyCopy.h"
 #include "data/TDM.h"
 #include "reports/ReportExport.h"
@@ -259,26 +261,50 @@ void SettingsStorageTab::startRestore(const QString &backupFile, bool acceptUnsi
     auto staging = std::make_shared<QString>();
     auto kept = std::make_shared<QString>(safetyCopy);
     const QString databaseFile = TDM::instance().db().databaseName();
+    const std::optional<DatabaseSettings> server = TDM::openServer();
     const QDateTime moment = QDateTime::currentDateTime();
     const QString failed = QStringLiteral("متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید.");
     // The slow parts (the copy of today's data, then the backup's copy and checks) on the worker,
     // each half of the bar; the swap itself, quick, on this thread because it closes and reopens
     // the shared connection.
     runInBackground(
-        [backupFile, acceptUnsigned, staging, kept, databaseFile, moment](
+        [backupFile, acceptUnsigned, staging, kept, databaseFile, moment, server](
             const DatabaseBackup::Progress &progress, const DatabaseBackup::Cancelled &cancelled, QString *error) {
+            const qint64 parts = server ? 3 : 2;
             if (kept->isEmpty()) {
                 *kept = RestoreSafetyCopy::make(
                     databaseFile, moment, error,
-                    [&progress](qint64 done, qint64 total) { progress(done, total * 2); }, cancelled);
+                    [&progress, parts](qint64 done, qint64 total) { progress(done, total * parts); }, cancelled);
                 if (kept->isEmpty())
                     return cancelled() ? int(DatabaseBackup::Check::Cancelled) : kSafetyCopyFailed;
             }
-            return int(DatabaseBackup::PrepareRestore(
+            const int check = int(DatabaseBackup::PrepareRestore(
                 backupFile, acceptUnsigned, staging.get(), error,
-                [&progress](qint64 done, qint64 total) { progress(total + done, total * 2); }, cancelled));
+                [&progress, parts](qint64 done, qint64 total) { progress(total + done, total * parts); }, cancelled));
+            if (check != int(DatabaseBackup::Check::Sound) || !server)
+                return check;
+            // On a server the checked copy's rows replace the server's here, off the window's thread.
+            const bool replaced = DatabaseTransfer::replaceServerData(
+                *staging, *server, error, [&progress](qint64 done, qint64 total) { progress(2 * total + done, 3 * total); },
+                cancelled);
+            DatabaseBackup::DiscardStaging(*staging);
+            staging->clear();
+            return replaced ? kServerReplaced : kServerReplaceFailed;
         },
-        [this, backupFile, staging, kept, failed](int result, const QString &) {
+        [this, backupFile, staging, kept, failed](int result, const QString &error) {
+            if (result == kServerReplaced) {
+                emit HandOver::instance().databaseReplaced();
+                tellOutcome(true,
+                            QStringLiteral("بازیابی اطلاعات با موفقیت صورت گرفت. نسخه اطلاعات پیش از بازیابی در "
+                                           "پوشه %1 نگهداری شده است.")
+                                .arg(ReportExport::shownPath(*kept)),
+                            failed);
+                return;
+            }
+            if (result == kServerReplaceFailed) {
+                tellOutcome(false, QString(), failed + QLatin1Char('\n') + error);
+                return;
+            }
             if (result == kSafetyCopyFailed) {
                 tellOutcome(false, QString(),
                             QStringLiteral("نسخه ای از اطلاعات فعلی ساخته نشد، پس بازیابی انجام نشد و اطلاعات فعلی "

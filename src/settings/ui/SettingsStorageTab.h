@@ -66,6 +66,7 @@ private:
     void setBackupBusy(bool busy);
 
     static constexpr int kSafetyCopyFailed = 100; // a worker result beside DatabaseBackup::Check
+    static constexpr int kServerReplaced = 101, kServerReplaceFailed = 102; // the server's data, replaced on the worker
     QString *m_lastFolder;
     // Backup and restore run on a worker thread; the panel shows their progress meanwhile.
     BackgroundTask *m_backupTask = nullptr;

@@ -17,6 +17,7 @@
 #include "data/TDM.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ReminderStepsEditor.h"
+#include "settings/ui/SettingsServerTab.h"
 #include "shell/ui/RoleCheck.h"
 
 #include <QHBoxLayout>
@@ -85,6 +86,8 @@ TfrmSetting::TfrmSetting(QWidget *parent)
         s->verticalScrollBar()->setValue(0);
     m_changes = new ChangeTracker(content());
     connect(m_company, &SettingsCompanyTab::logoChanged, m_changes, &ChangeTracker::markChanged);
+    // Added after the tracker: the server's place is saved by its own button, not with the settings row.
+    pgcSetting->addTab(new SettingsServerTab, QStringLiteral("سرور پایگاه داده"));
     // Folders chosen for a backup and the test mobile number are no settings.
     for (QWidget *w : std::initializer_list<QWidget *>{edtBackupDir, edtRestoreDir, edtYourMobile})
         m_changes->ignore(w);

@@ -1,5 +1,6 @@
 #include "TfrmLogin.h"
 #include "common/Palette.h"
+#include "TfrmServerConnect.h"
 #include "TfrmWellcome.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
@@ -150,6 +151,9 @@ TfrmLogin::TfrmLogin(QWidget *parent) : QDialog(parent)
 
 bool TfrmLogin::Execute(QWidget *parent)
 {
+    // An unreachable server is told, with its settings to correct, before the login shows.
+    if (!TfrmServerConnect::connectOrAsk(parent))
+        return false;
     TfrmLogin login(parent);
     if (!login.databaseReady()) {
         TvxMessageBox::warn(parent, login.databaseError());

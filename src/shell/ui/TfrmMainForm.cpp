@@ -2,6 +2,7 @@
 #include "common/Palette.h"
 #include "shell/ui/RoleCheck.h"
 #include "TfrmLogin.h"
+#include "TfrmMoveToServer.h"
 #include "data/AutoBackup.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/AppPictures.h"
@@ -155,6 +156,12 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
     footerText->setObjectName(QStringLiteral("lblFooter"));
     footer->addWidget(footerText);
     footer->addStretch(1);
+    // Moving the shop's file onto a server: the administrator's, while the program runs on its file.
+    btnMoveToServer = TvxButton::filled(pnlFooter, "btnMoveToServer", QStringLiteral("انتقال اطلاعات به سرور"), Palette::Navy, 30);
+    btnMoveToServer->setMinimumWidth(170);
+    btnMoveToServer->setVisible(Session::current().may(UserRight::ManageSettings) && !TDM::openServer());
+    footer->addWidget(btnMoveToServer);
+    connect(btnMoveToServer, &TvxButton::clicked, this, [this] { TfrmMoveToServer::open(this); });
     layout->addWidget(pnlFooter);
 
     connect(btnHome, &TvxButton::clicked, this, [this] { ShowFrame(QStringLiteral("frmHome")); });

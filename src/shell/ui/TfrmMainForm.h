@@ -42,6 +42,7 @@ public:
     QLabel *lblMessageText;
     TvxButton *btnSendSMS;
     QFrame *pnlFooter;
+    TvxButton *btnMoveToServer;
     QTimer tmrSMSCheck;
     QTimer tmrStart;
 
