@@ -235,13 +235,14 @@ private slots:
     {
         QFETCH(int, period);
         QFETCH(QString, customerCode);
+        if (TestEnvironment::onServer())
+            QSKIP("SQLite's plan");
         TestEnvironment env;
         seed(env.db());
         const ArrearsFilter filter = ArrearsFilter::forPeriod(period, kToday, customerCode);
         QSqlQuery q(env.db());
         QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + ArrearsListStore::totalStatement(filter)));
-        const QVariantList values = filter.rowValues() << QStringLiteral("CUSTOMER");
-        for (const QVariant &v : values)
+        for (const QVariant &v : ArrearsListStore::totalValues(filter))
             q.addBindValue(v);
         QVERIFY(q.exec());
         QStringList plan;

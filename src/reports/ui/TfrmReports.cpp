@@ -219,7 +219,7 @@ QWidget *TfrmReports::buildArrearsTab()
     v->addWidget(totals);
 
     // Read when the screen shows.
-    m_arrears = new KeyedTableModel(ArrearsListStore::listColumns(), ArrearsListStore::listSource(currentFilter()),
+    m_arrears = new KeyedTableModel(ArrearsListStore::listColumns(), ArrearsListStore::listSource(currentFilter(), {}, SqlDialect::of(TDM::instance().db())),
                                     TDM::instance().db(), this);
     MasterGrid::setup(sgDeferred, m_arrears, ArrearsListStore::columnWidths(), 25, 38);
     MasterGrid::attachFindBar(findBar, m_arrears);
@@ -301,7 +301,8 @@ void TfrmReports::loadArrears()
     const quint64 ticket = ++m_totalTicket;
     m_totalPending = false;
     try {
-        m_arrears->setSource(ArrearsListStore::listSource(filter, CollectionRules::load(TDM::instance().db())));
+        const QSqlDatabase db = TDM::instance().db();
+        m_arrears->setSource(ArrearsListStore::listSource(filter, CollectionRules::load(db), SqlDialect::of(db)));
     } catch (const DbError &e) {
         ShowDbError(this, e);
         return;
