@@ -81,12 +81,8 @@ QString ArrearsFilter::restCondition(const SqlDialect &dialect) const
 QVariantList ArrearsFilter::restValues() const
 {
     QVariantList v;
-    if (!customerCode.isEmpty()) {
-        // A code that is no number matches nobody: compared as NULL, since the server refuses
-        // to compare a text with the number column.
-        const QVariant code = codeValue(customerCode);
-        v << (code.typeId() == QMetaType::QString ? QVariant() : code);
-    }
+    if (!customerCode.isEmpty())
+        v << codeMatch(customerCode);
     if (!dueFrom.isEmpty())
         v << dueFrom;
     if (!dueTo.isEmpty())
@@ -119,4 +115,10 @@ QVariant ArrearsFilter::codeValue(const QString &code)
     for (QChar ch : t)
         digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
     return digits ? QVariant(t.toLongLong()) : QVariant(t);
+}
+
+QVariant ArrearsFilter::codeMatch(const QString &code)
+{
+    const QVariant v = codeValue(code);
+    return v.typeId() == QMetaType::QString ? QVariant() : v;
 }

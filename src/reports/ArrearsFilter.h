@@ -49,4 +49,7 @@ public:
 
     // A customer code as stored: digits as a whole number, anything else as the text itself.
     static QVariant codeValue(const QString &code);
+    // The value a code is looked up by in a number column: the number, or for anything else a
+    // NULL, which matches nobody (the server refuses to compare a text with a number column).
+    static QVariant codeMatch(const QString &code);
 };

@@ -249,7 +249,8 @@ QWidget *TfrmReports::buildInvoicesTab(InvoiceStateListStore::State state, TvxBu
     v->addWidget(*grid, 1);
     // Read when the tab is first shown.
     m_invoices[state] = new KeyedTableModel(InvoiceStateListStore::listColumns(state),
-                                            InvoiceStateListStore::listSource(state), TDM::instance().db(), this);
+                                            InvoiceStateListStore::listSource(state, SqlDialect::of(TDM::instance().db())),
+                                            TDM::instance().db(), this);
     MasterGrid::setup(*grid, m_invoices[state], InvoiceStateListStore::columnWidths(state), 25, 38);
     connect(*view, &TvxButton::clicked, this, [this, state] { viewInvoiceClick(state); });
     connect(*print, &TvxButton::clicked, this, [this, state] { printInvoicesClick(state); });
