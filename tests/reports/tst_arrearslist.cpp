@@ -152,6 +152,28 @@ private slots:
                  lastShown);
     }
 
+    // Amounts as older files keep them (paid sums as text, with blanks, a fraction or nothing) and
+    // beyond a double's 53 bits: whole rials, exact, in the list and in its total alike.
+    void storedAmountsReadExactly()
+    {
+        TestEnvironment env;
+        customer(env.db(), kAli, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        invoice(env.db(), 1, kAli, true);
+        installment(env.db(), 1, kAli, 1, QStringLiteral("1402/01/05"), 9000000000000000003);
+        installment(env.db(), 1, kAli, 2, QStringLiteral("1402/02/05"), 700);
+        Sql::run(env.db(), "UPDATE Installments SET INSM_Payed_Fee = ?, INSM_Delay_Fee = ? WHERE INSM_Row = 1",
+                 {QStringLiteral(" 1000.6"), QStringLiteral("")});
+        Sql::run(env.db(), "UPDATE Installments SET INSM_Payed_Fee = ?, INSM_Delay_Fee = NULL WHERE INSM_Row = 2",
+                 {QStringLiteral("abc")});
+        ArrearsListStore store(env.db());
+        const ArrearsFilter all = ArrearsFilter::forPeriod(2, kToday);
+        QCOMPARE(store.total(all), qint64(8999999999999999002) + 700);
+        std::unique_ptr<KeyedTableModel> model(store.openList(all));
+        QCOMPARE(model->text(0, ArrearsListStore::columnOf(ArrearsListStore::Fee)), QStringLiteral("9,000,000,000,000,000,003"));
+        QCOMPARE(model->text(0, ArrearsListStore::columnOf(ArrearsListStore::Left)), QStringLiteral("8,999,999,999,999,999,002"));
+        QCOMPARE(model->text(1, ArrearsListStore::columnOf(ArrearsListStore::Left)), QStringLiteral("700"));
+    }
+
     void filtersThatCannotGiveAList_data()
     {
         QTest::addColumn<QString>("from");
