@@ -277,6 +277,46 @@ private slots:
                  qPrintable(steps));
     }
 
+    // The list's first screenful is read in its order (INSM_ID) with nothing sorted: not every row
+    // not paid gathered and sorted first, not every row ever due read from the due-date index. One
+    // customer's list reads that customer's rows alone (sorting those few is cheap).
+    void firstScreenfulIsReadInOrder_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("customerCode");
+        QTest::addColumn<QString>("readsBy");
+        QTest::newRow("up to today") << 0 << QString() << "SCAN s USING INDEX UX_Installments_ID";
+        QTest::newRow("this month") << 1 << QString() << "SCAN s USING INDEX UX_Installments_ID";
+        QTest::newRow("all arrears") << 2 << QString() << "SCAN s USING INDEX UX_Installments_ID";
+        QTest::newRow("one customer") << 2 << QStringLiteral("1111111111")
+                                      << "SEARCH s USING INDEX IX_Installments_Customer_Status (INSM_CUST_Code=?)";
+    }
+    void firstScreenfulIsReadInOrder()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, customerCode);
+        QFETCH(QString, readsBy);
+        if (TestEnvironment::onServer())
+            QSKIP("SQLite's plan");
+        TestEnvironment env;
+        seed(env.db());
+        const KeysetList list = ArrearsListStore::keyset(ArrearsFilter::forPeriod(period, kToday, customerCode));
+        QSqlQuery q(env.db());
+        QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %2, %1 LIMIT 40")
+                              .arg(list.keyColumn, list.sortColumn, list.columns.join(QStringLiteral(", ")), list.base,
+                                   list.filter)));
+        for (const QVariant &v : list.filterValues)
+            q.addBindValue(v);
+        QVERIFY(q.exec());
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(plan.first() == readsBy, qPrintable(text));
+        QVERIFY2(!customerCode.isEmpty() || !text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("IX_Installments_DueDate")), qPrintable(text));
+    }
+
     void longListsArriveWholeAndInOrder()
     {
         TestEnvironment env;
