@@ -105,7 +105,7 @@ QList<CallListStore::Entry> CallListStore::forDay(const QDate &today) const
                                      "WHERE CUST_CUST_Sponser_Code = ? AND CUST_Type = 'SPONSOR' ORDER BY rowid"),
                       SqliteStatement::Reuse::Kept);
     for (Entry &e : list) {
-        g.bind({ArrearsFilter::codeValue(e.customerCode)});
+        g.bind({ArrearsFilter::codeMatch(e.customerCode)});
         while (g.next()) {
             const QString phone = !g.text(2).trimmed().isEmpty() ? g.text(2).trimmed() : g.text(3).trimmed();
             if (!phone.isEmpty())
@@ -147,7 +147,7 @@ QList<CallListStore::Call> CallListStore::calls(const QString &customerCode) con
                       QStringLiteral("SELECT CALL_ID, CALL_CUST_Code, CALL_Date, CALL_Time, CALL_User, CALL_Outcome, "
                                      "CALL_Promise_Date, CALL_Note FROM CallLog WHERE CALL_CUST_Code = ? ORDER BY CALL_ID"),
                       SqliteStatement::Reuse::Kept);
-    q.bind({ArrearsFilter::codeValue(customerCode)});
+    q.bind({ArrearsFilter::codeMatch(customerCode)});
     while (q.next())
         list << Call{q.integer(0), CustomerStore::codeText(q.value(1)), q.text(2), q.text(3), q.text(4), q.text(5),
                      q.text(6), q.text(7)};
