@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <cmath>
 
 namespace {
@@ -39,6 +41,8 @@ ServerStatement::ServerStatement(const QSqlDatabase &db, const QString &statemen
     // Not forward-only: the driver would then read the rows off the connection one by one, and a
     // statement run inside the loop over them would discard the rest.
     m_query = QSqlQuery(db);
+    // NUMERIC as its text, read exactly (amounts beyond a double's 53 bits stay whole rials).
+    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!m_query.prepare(statement))
         fail(m_query);
 }
@@ -97,6 +101,10 @@ bool ServerStatement::next()
             fail(m_query);
         m_executed = true;
         m_changes = m_query.numRowsAffected();
+        const QSqlRecord record = m_query.record();
+        m_numeric.resize(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            m_numeric[i] = record.field(i).metaType().id() == QMetaType::Double;
     }
     return m_query.next();
 }
@@ -112,7 +120,20 @@ QVariant ServerStatement::value(int column) const
     const QVariant v = m_query.value(column);
     if (v.isNull())
         return QVariant(QMetaType::fromType<QString>());
-    // NUMERIC reads as a double: a whole number is given as SQLite gives an INTEGER.
+    // NUMERIC comes as its exact text: a whole number is given as SQLite gives an INTEGER, a
+    // fraction as a double.
+    if (column < m_numeric.size() && m_numeric.at(column) && v.typeId() == QMetaType::QString) {
+        QString t = v.toString();
+        if (const qsizetype point = t.indexOf(QLatin1Char('.')); point >= 0) {
+            qsizetype end = t.size();
+            while (end > point + 1 && t.at(end - 1) == QLatin1Char('0'))
+                --end;
+            t.truncate(end == point + 1 ? point : end);
+        }
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant(t.toDouble());
+    }
     if (v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -36,4 +37,5 @@ private:
     QString m_statement;
     bool m_executed = false;
     int m_changes = 0;
+    QList<bool> m_numeric; // per column of the result: NUMERIC, read from its text
 };

@@ -50,7 +50,7 @@ const QStringList &CustomerListStore::fields()
     return f;
 }
 
-KeysetList CustomerListStore::keyset()
+KeysetList CustomerListStore::keyset(const SqlDialect &dialect)
 {
     KeysetList list;
     list.base = QStringLiteral("Customers");
@@ -58,7 +58,7 @@ KeysetList CustomerListStore::keyset()
     list.keyColumn = QStringLiteral("rowid");
     list.filter = QStringLiteral("CUST_Type = ?");
     list.filterValues = {kCustomer};
-    list.columns = fields().mid(0, StoredFieldCount) + CustomerBalance::listSql(QStringLiteral("Customers.CUST_Code"));
+    list.columns = fields().mid(0, StoredFieldCount) + CustomerBalance::listSql(QStringLiteral("Customers.CUST_Code"), dialect);
     list.columnValues = [] { return CustomerBalance::listValues(QDate::currentDate()); };
     list.rowTexts = [](const SqliteStatement &row, int first) {
         const int n = int(fields().size());
@@ -78,10 +78,10 @@ KeysetList CustomerListStore::keyset()
     return list;
 }
 
-KeyedTableModel::Source CustomerListStore::listSource()
+KeyedTableModel::Source CustomerListStore::listSource(const SqlDialect &dialect)
 {
     KeyedTableModel::Source source;
-    source.list = keyset();
+    source.list = keyset(dialect);
     source.search = &CustomerListStore::search;
     return source;
 }
@@ -99,7 +99,7 @@ std::optional<ListPosition> CustomerListStore::lastMatching(const QString &codeO
         return std::nullopt;
     // One look-up per column, each through that column's index; joined by OR, SQLite may walk
     // every customer instead.
-    const KeysetList list = keyset();
+    const KeysetList list = keyset(SqlDialect::of(m_db));
     std::optional<ListPosition> last;
     const QList<QPair<QString, QVariant>> lookups = {
         {QStringLiteral("CUST_Code = ?"), codeValue(t)}, {QStringLiteral("CUST_Name = ?"), t}, {QStringLiteral("CUST_Family = ?"), t}};
@@ -112,7 +112,7 @@ std::optional<ListPosition> CustomerListStore::lastMatching(const QString &codeO
 
 KeyedTableModel *CustomerListStore::createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const
 {
-    return new KeyedTableModel(columns, listSource(), m_db, parent);
+    return new KeyedTableModel(columns, listSource(SqlDialect::of(m_db)), m_db, parent);
 }
 
 KeyedTableModel *CustomerListStore::openList(QObject *parent) const

@@ -2,6 +2,7 @@
 #include "PrintFormat.h"
 #include "common/JalaliDate.h"
 #include "data/DbError.h"
+#include "data/SqlDialect.h"
 #include "data/SqliteStatement.h"
 #include "masterdata/CustomerStore.h"
 #include "sales/InstallmentPayment.h"
@@ -68,20 +69,23 @@ ArrearsAgeingStore::Result ArrearsAgeingStore::byCustomer(const QDate &asOf) con
     const QString e1 = JalaliDate::toText(asOf.addDays(-result.edges.at(0)));
     const QString e2 = JalaliDate::toText(asOf.addDays(-result.edges.at(1)));
     const QString e3 = JalaliDate::toText(asOf.addDays(-result.edges.at(2)));
-    const QString left = PaymentLedger::installmentLeftSql();
+    const SqlDialect dialect = SqlDialect::of(m_db);
+    const QString left = PaymentLedger::installmentLeftSql(dialect);
+    // Each bucket a whole number on either engine (the server sums into NUMERIC).
+    const auto sum = [&dialect, &left](const QString &condition) {
+        return dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END)").arg(condition, left));
+    };
     SqliteStatement q(
         m_db,
         QStringLiteral("SELECT t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, t.b0, t.b1, t.b2, t.b3, t.b4 FROM ("
                        "SELECT s.INSM_CUST_Code AS code, "
-                       "SUM(CASE WHEN s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b0, "
-                       "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b1, "
-                       "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b2, "
-                       "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END) AS b3, "
-                       "SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) AS b4 "
+                       "%1 AS b0, %2 AS b1, %3 AS b2, %4 AS b3, %5 AS b4 "
                        "FROM Installments s WHERE coalesce(s.INSM_Status, '') <> ? GROUP BY s.INSM_CUST_Code) t "
                        "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
                        "WHERE t.b0 + t.b1 + t.b2 + t.b3 + t.b4 > 0 ORDER BY t.code")
-            .arg(left),
+            .arg(sum(QStringLiteral("s.INSM_TDate >= ?")), sum(QStringLiteral("s.INSM_TDate < ? AND s.INSM_TDate >= ?")),
+                 sum(QStringLiteral("s.INSM_TDate < ? AND s.INSM_TDate >= ?")),
+                 sum(QStringLiteral("s.INSM_TDate < ? AND s.INSM_TDate >= ?")), sum(QStringLiteral("s.INSM_TDate < ?"))),
         SqliteStatement::Reuse::Kept);
     // Plain "?" marks, each bound in turn: the kept statements go through Qt's own placeholder handling.
     q.bind({day, day, e1, e1, e2, e2, e3, e3, InstallmentPayment::paidStatus()});

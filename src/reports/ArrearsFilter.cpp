@@ -41,28 +41,48 @@ QString ArrearsFilter::problem() const
     return QString();
 }
 
-QString ArrearsFilter::rowCondition() const
+QString ArrearsFilter::ownUnpaidSql() { return QStringLiteral("s.INSM_Status = ?"); }
+
+QVariantList ArrearsFilter::ownUnpaidValues() { return {InstallmentPayment::unpaidStatus()}; }
+
+QString ArrearsFilter::otherUnpaidSql()
 {
-    QString c = QStringLiteral("s.INSM_Status = ?");
+    // Ranges around the two statuses the program writes (the paid text sorts before the unpaid one
+    // in every collation: the letters they differ in are in alphabetical order).
+    return QStringLiteral("(s.INSM_Status < ? OR (s.INSM_Status > ? AND s.INSM_Status < ?) OR s.INSM_Status > ? "
+                          "OR s.INSM_Status IS NULL)");
+}
+
+QVariantList ArrearsFilter::otherUnpaidValues()
+{
+    const QString &paid = InstallmentPayment::paidStatus();
+    const QString &unpaid = InstallmentPayment::unpaidStatus();
+    Q_ASSERT(paid < unpaid);
+    return {paid, paid, unpaid, unpaid};
+}
+
+QString ArrearsFilter::restCondition(const SqlDialect &dialect) const
+{
+    QString c;
     if (!customerCode.isEmpty())
         c += QStringLiteral(" AND s.INSM_CUST_Code = ?");
     // The unary plus keeps SQLite from reading the due-date range through its index and sorting
-    // every row of it: the list is read in INSM_ID order through (INSM_Status, INSM_ID), and its
-    // first screenful is found after a few rows instead of after all of them.
+    // every row of it: the list is read in INSM_ID order, and its first screenful is found after a
+    // few rows instead of after all of them.
     if (!dueFrom.isEmpty())
-        c += QStringLiteral(" AND +s.INSM_TDate >= ?");
+        c += QStringLiteral(" AND ") + dialect.unindexed(QStringLiteral("s.INSM_TDate")) + QStringLiteral(" >= ?");
     if (!dueTo.isEmpty())
-        c += QStringLiteral(" AND +s.INSM_TDate <= ?");
+        c += QStringLiteral(" AND ") + dialect.unindexed(QStringLiteral("s.INSM_TDate")) + QStringLiteral(" <= ?");
     if (year != 0)
         c += QStringLiteral(" AND s.INSM_Year = ? AND s.INSM_Month = ?");
     return c;
 }
 
-QVariantList ArrearsFilter::rowValues() const
+QVariantList ArrearsFilter::restValues() const
 {
-    QVariantList v{InstallmentPayment::unpaidStatus()};
+    QVariantList v;
     if (!customerCode.isEmpty())
-        v << codeValue(customerCode);
+        v << codeMatch(customerCode);
     if (!dueFrom.isEmpty())
         v << dueFrom;
     if (!dueTo.isEmpty())
@@ -72,9 +92,17 @@ QVariantList ArrearsFilter::rowValues() const
     return v;
 }
 
-QString ArrearsFilter::condition() const
+QString ArrearsFilter::rowCondition(const SqlDialect &dialect) const
 {
-    return rowCondition() + QStringLiteral(" AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? "
+    return QStringLiteral("(") + ownUnpaidSql() + QStringLiteral(" OR ") + otherUnpaidSql() + QLatin1Char(')') +
+           restCondition(dialect);
+}
+
+QVariantList ArrearsFilter::rowValues() const { return ownUnpaidValues() + otherUnpaidValues() + restValues(); }
+
+QString ArrearsFilter::condition(const SqlDialect &dialect) const
+{
+    return rowCondition(dialect) + QStringLiteral(" AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? "
                                            "AND c.CUST_Code = s.INSM_CUST_Code)");
 }
 
@@ -87,4 +115,10 @@ QVariant ArrearsFilter::codeValue(const QString &code)
     for (QChar ch : t)
         digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
     return digits ? QVariant(t.toLongLong()) : QVariant(t);
+}
+
+QVariant ArrearsFilter::codeMatch(const QString &code)
+{
+    const QVariant v = codeValue(code);
+    return v.typeId() == QMetaType::QString ? QVariant() : v;
 }

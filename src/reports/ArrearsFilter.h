@@ -1,4 +1,6 @@
 #pragma once
+#include "data/SqlDialect.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -24,15 +26,30 @@ public:
     // is not a Jalali date); empty otherwise.
     QString problem() const;
 
-    // The condition on the installment row aliased `s`, with "?" for values(), unpaid rows only,
-    // of customers that are stored.
-    QString condition() const;
+    // The condition on the installment row aliased `s`, with "?" for values(): rows not paid (any
+    // status but the paid one, or none, as every other report counts them), of customers that are
+    // stored.
+    QString condition(const SqlDialect &dialect = SqlDialect()) const;
     QVariantList values() const;
     // The same without the check that the customer is stored (rowValues() for its "?").
-    QString rowCondition() const;
+    QString rowCondition(const SqlDialect &dialect = SqlDialect()) const;
     QVariantList rowValues() const;
+    // The filter's own conditions on the row (customer, due dates, month) without the status, each
+    // beginning with " AND ", and their values.
+    QString restCondition(const SqlDialect &dialect = SqlDialect()) const;
+    QVariantList restValues() const;
 
-    // A customer code as stored: digits as a whole number, anything else as the text itself
-    // (it then matches nobody).
+    // "Not paid" in two parts, so that SQLite reads each from the indexes that begin with the status:
+    // the program's own unpaid status (nearly every such row: one value, in the index's order), and
+    // any other status but the paid one or none (rows older files left so: a few short ranges).
+    static QString ownUnpaidSql();
+    static QVariantList ownUnpaidValues();
+    static QString otherUnpaidSql();
+    static QVariantList otherUnpaidValues();
+
+    // A customer code as stored: digits as a whole number, anything else as the text itself.
     static QVariant codeValue(const QString &code);
+    // The value a code is looked up by in a number column: the number, or for anything else a
+    // NULL, which matches nobody (the server refuses to compare a text with a number column).
+    static QVariant codeMatch(const QString &code);
 };

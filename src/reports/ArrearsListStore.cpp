@@ -84,7 +84,7 @@ QStringList rowTexts(const SqliteStatement &q, int first, const CollectionRules 
 
 
 
-QStringList fieldColumns()
+QStringList fieldColumns(const SqlDialect &dialect)
 {
     return {QStringLiteral("s.INSM_CUST_Code"),
             customerColumn(QStringLiteral("trim(coalesce(c.CUST_Name, '')) || ' ' || trim(coalesce(c.CUST_Family, ''))")),
@@ -99,7 +99,7 @@ QStringList fieldColumns()
             QStringLiteral("s.INSM_TDate"),
             QStringLiteral("s.INSM_Delay_Day"),
             QStringLiteral("s.INSM_Delay_Fee"),
-            PaymentLedger::installmentLeftSql(),
+            PaymentLedger::installmentLeftSql(dialect),
             QStringLiteral("s.INSM_Status"),
             QStringLiteral("s.INSM_Pay_Date"),
             QStringLiteral("s.INSM_Pay_Time"),
@@ -116,19 +116,19 @@ QDate ArrearsListStore::asOf(const ArrearsFilter &filter)
     return end.isValid() ? end : QDate::currentDate();
 }
 
-KeysetList ArrearsListStore::keyset(const ArrearsFilter &filter, const CollectionRules &rules)
+KeysetList ArrearsListStore::keyset(const ArrearsFilter &filter, const CollectionRules &rules, const SqlDialect &dialect)
 {
     KeysetList list;
     list.base = QStringLiteral("Installments s");
     list.sortColumn = QStringLiteral("s.INSM_ID");
     list.keyColumn = QStringLiteral("s.rowid");
-    list.filter = filter.condition();
+    list.filter = filter.condition(dialect);
     list.filterValues = filter.values();
     if (!filter.problem().isEmpty()) {
-        list.filter = QStringLiteral("0");
+        list.filter = QStringLiteral("1 = 0");
         list.filterValues.clear();
     }
-    list.columns = fieldColumns();
+    list.columns = fieldColumns(dialect);
     const QDate day = asOf(filter);
     list.rowTexts = [rules, day](const SqliteStatement &q, int first) { return rowTexts(q, first, rules, day); };
     return list;
@@ -155,13 +155,14 @@ QList<int> ArrearsListStore::columnWidths()
     return {70, 90, 120, 70, 90, 100, 70, 100, 0, 0, 0, 90, 70, 90, 100, 100, 0, 0, 0, 0, 0, 90};
 }
 
-KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter, const CollectionRules &rules)
+KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter, const CollectionRules &rules,
+                                                     const SqlDialect &dialect)
 {
     KeyedTableModel::Source source;
-    source.list = keyset(filter, rules);
+    source.list = keyset(filter, rules, dialect);
     const KeysetList list = source.list;
-    source.search = [list](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
-        static const QString shownCode = ListSql::shownCode(QStringLiteral("s.INSM_CUST_Code"));
+    source.search = [list, dialect](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
+        const QString shownCode = ListSql::shownCode(QStringLiteral("s.INSM_CUST_Code"), dialect);
         QStringList names;
         for (int f : fields) {
             switch (f) {
@@ -175,7 +176,7 @@ KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter
             }
         }
         QVariantList values;
-        const QString where = ListSql::containsClause(names, text, matchCase, values);
+        const QString where = ListSql::containsClause(names, text, matchCase, values, dialect);
         return list.matching(db, where, values);
     };
     return source;
@@ -183,7 +184,7 @@ KeyedTableModel::Source ArrearsListStore::listSource(const ArrearsFilter &filter
 
 KeyedTableModel *ArrearsListStore::openList(const ArrearsFilter &filter, QObject *parent) const
 {
-    const KeyedTableModel::Source source = listSource(filter, CollectionRules::load(m_db));
+    const KeyedTableModel::Source source = listSource(filter, CollectionRules::load(m_db), SqlDialect::of(m_db));
     auto *model = new KeyedTableModel(listColumns(), source, m_db, parent);
     model->reload();
     return model;
@@ -196,24 +197,36 @@ qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
     // Summed per customer first, so that whether the customer is stored is asked once per
     // customer rather than once per row. Whole rials; a stored fraction (an old file) is rounded
     // as the list shows it.
-    SqliteStatement q(m_db, totalStatement(filter), SqliteStatement::Reuse::Kept);
-    q.bind(filter.rowValues() << QStringLiteral("CUSTOMER"));
+    SqliteStatement q(m_db, totalStatement(filter, SqlDialect::of(m_db)), SqliteStatement::Reuse::Kept);
+    q.bind(totalValues(filter));
     return q.next() && !q.isNull(0) ? q.integer(0) : 0;
 }
 
-QString ArrearsListStore::totalStatement(const ArrearsFilter &filter)
+QString ArrearsListStore::totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect)
 {
-    // Every column it reads is in IX_Installments_Arrears, in customer order within the status: the
-    // sum walks that index alone and groups without sorting.
-    return QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, SUM(") +
-           PaymentLedger::installmentLeftSql() + QStringLiteral(") AS fee FROM Installments s WHERE ") + filter.rowCondition() +
-           QStringLiteral(" GROUP BY s.INSM_CUST_Code) t WHERE EXISTS (SELECT 1 FROM Customers c "
-                          "WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)");
+    // The program's unpaid rows are summed per customer from IX_Installments_Arrears alone (every
+    // column read is in it, in customer order within the status: no sort for the grouping); the
+    // few rows older files left with another status, or none, are added row by row from ranges of
+    // the same index.
+    const QString left = PaymentLedger::installmentLeftSql(dialect);
+    const QString rest = filter.restCondition(dialect);
+    return QStringLiteral("SELECT ") + dialect.wholeNumber(QStringLiteral("SUM(t.fee)")) +
+           QStringLiteral(" FROM (SELECT s.INSM_CUST_Code AS code, SUM(") + left +
+           QStringLiteral(") AS fee FROM Installments s WHERE ") + ArrearsFilter::ownUnpaidSql() + rest +
+           QStringLiteral(" GROUP BY s.INSM_CUST_Code UNION ALL SELECT s.INSM_CUST_Code, ") + left +
+           QStringLiteral(" FROM Installments s WHERE ") + ArrearsFilter::otherUnpaidSql() + rest +
+           QStringLiteral(") t WHERE EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)");
+}
+
+QVariantList ArrearsListStore::totalValues(const ArrearsFilter &filter)
+{
+    return ArrearsFilter::ownUnpaidValues() + filter.restValues() + ArrearsFilter::otherUnpaidValues() +
+           filter.restValues() + QVariantList{QStringLiteral("CUSTOMER")};
 }
 
 qint64 ArrearsListStore::rowCount(const ArrearsFilter &filter) const
 {
-    return keyset(filter).count(m_db);
+    return keyset(filter, {}, SqlDialect::of(m_db)).count(m_db);
 }
 
 QString ArrearsListStore::totalText(qint64 total) { return InvoiceListStore::amountText(total); }
@@ -231,7 +244,7 @@ void ArrearsListStore::forEachRow(const ArrearsFilter &filter, int blockSize,
                                   const std::function<void(const QList<ListRow> &rows)> &take,
                                   const std::function<bool()> &stop) const
 {
-    const KeysetList list = keyset(filter, CollectionRules::load(m_db));
+    const KeysetList list = keyset(filter, CollectionRules::load(m_db), SqlDialect::of(m_db));
     QList<ListRow> rows = list.fromStart(m_db, 0, blockSize);
     while (!rows.isEmpty()) {
         take(rows);
@@ -244,7 +257,7 @@ void ArrearsListStore::forEachRow(const ArrearsFilter &filter, int blockSize,
 QVariantMap ArrearsListStore::pageData(const ArrearsFilter &filter, const QString &periodCaption) const
 {
     // The printed list adds every phone of the customer to the grid's fields.
-    KeysetList list = keyset(filter, CollectionRules::load(m_db));
+    KeysetList list = keyset(filter, CollectionRules::load(m_db), SqlDialect::of(m_db));
     list.columns << customerColumn(kPhones);
     const auto gridTexts = list.rowTexts;
     list.rowTexts = [gridTexts](const SqliteStatement &q, int first) {

@@ -41,9 +41,11 @@ public:
     static constexpr int columnOf(Field f) { return int(f) + 1; }
 
     // `rules` give the delay fees as of the filter's end day (today when it has none).
-    static KeysetList keyset(const ArrearsFilter &filter, const CollectionRules &rules = {});
+    static KeysetList keyset(const ArrearsFilter &filter, const CollectionRules &rules = {},
+                             const SqlDialect &dialect = SqlDialect());
     // The keyset with the find bar's search (codes, names, dates, status and invoice number).
-    static KeyedTableModel::Source listSource(const ArrearsFilter &filter, const CollectionRules &rules = {});
+    static KeyedTableModel::Source listSource(const ArrearsFilter &filter, const CollectionRules &rules = {},
+                                              const SqlDialect &dialect = SqlDialect());
     // The day the fees are counted to.
     static QDate asOf(const ArrearsFilter &filter);
     static QList<KeyedTableModel::Column> listColumns();
@@ -55,8 +57,9 @@ public:
     // What is left of the installments of the listed rows (without delay fees), by one aggregate
     // statement. Throws DbError when the sum does not fit in 64 bits.
     qint64 total(const ArrearsFilter &filter) const;
-    // Its statement, with the filter's row values and the customer kind to bind.
-    static QString totalStatement(const ArrearsFilter &filter);
+    // Its statement and the values it binds.
+    static QString totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect = SqlDialect());
+    static QVariantList totalValues(const ArrearsFilter &filter);
     // "1,500,000" and the Persian words of the total followed by " ریال"; both empty for no rows.
     static QString totalText(qint64 total);
     static QString totalWords(qint64 total);

@@ -19,8 +19,9 @@ const QString CallListStore::NoAnswer = QStringLiteral("پاسخ نداد");
 
 QStringList CallListStore::outcomes() { return {Called, Promised, NoAnswer}; }
 
-QString CallListStore::listSql(bool countOnly)
+QString CallListStore::listSql(bool countOnly, const SqlDialect &dialect)
 {
+    const QString left = PaymentLedger::installmentLeftSql(dialect);
     // Customers with rows late or reaching a reminder step: what they owe of the rows due by today,
     // what falls due by the step, and their last call; those with a promise not yet passed are left out.
     // The unary pluses keep SQLite off the due-date index (every row ever due, paid ones too) and off
@@ -28,20 +29,21 @@ QString CallListStore::listSql(bool countOnly)
     return QStringLiteral(
                "SELECT %2 FROM ("
                "SELECT s.INSM_CUST_Code AS code, MIN(s.INSM_TDate) AS oldest, "
-               "SUM(CASE WHEN s.INSM_TDate <= ? THEN %1 ELSE 0 END) AS late, "
-               "SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END) AS soon "
-               "FROM Installments s WHERE %4 AND +s.INSM_TDate <= ? "
-               "GROUP BY +s.INSM_CUST_Code) t "
+               "%1 AS late, %5 AS soon "
+               "FROM Installments s WHERE %4 AND %6 <= ? "
+               "GROUP BY %7) t "
                "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = t.code "
                "LEFT JOIN CallLog l ON l.CALL_ID = (SELECT MAX(CALL_ID) FROM CallLog WHERE CALL_CUST_Code = t.code) "
                "WHERE (t.late > 0 OR t.soon > 0) AND (l.CALL_Promise_Date IS NULL OR l.CALL_Promise_Date = '' OR "
                "l.CALL_Promise_Date < ?)%3")
-        .arg(PaymentLedger::installmentLeftSql(),
+        .arg(dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN s.INSM_TDate <= ? THEN %1 ELSE 0 END)").arg(left)),
              countOnly ? QStringLiteral("COUNT(DISTINCT t.code)")
                        : QStringLiteral("t.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, c.CUST_Mobile2, c.CUST_Tel1, "
                                         "c.CUST_Tel2, t.oldest, t.late, l.CALL_Outcome, l.CALL_Date, l.CALL_Promise_Date, "
                                         "t.soon"),
-             countOnly ? QString() : QStringLiteral(" ORDER BY t.oldest, t.code"), PaymentLedger::unpaidRowSql());
+             countOnly ? QString() : QStringLiteral(" ORDER BY t.oldest, t.code"), PaymentLedger::unpaidRowSql(),
+             dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN s.INSM_TDate > ? THEN %1 ELSE 0 END)").arg(left)),
+             dialect.unindexed(QStringLiteral("s.INSM_TDate")), dialect.unindexed(QStringLiteral("s.INSM_CUST_Code")));
 }
 
 void CallListStore::bindList(SqliteStatement &q, const QDate &today) const
@@ -54,7 +56,7 @@ void CallListStore::bindList(SqliteStatement &q, const QDate &today) const
 
 qint64 CallListStore::countForDay(const QDate &today) const
 {
-    SqliteStatement q(m_db, listSql(true), SqliteStatement::Reuse::Kept);
+    SqliteStatement q(m_db, listSql(true, SqlDialect::of(m_db)), SqliteStatement::Reuse::Kept);
     bindList(q, today);
     return q.next() ? q.integer(0) : 0;
 }
@@ -76,7 +78,7 @@ int CallListStore::daysAhead() const
 QList<CallListStore::Entry> CallListStore::forDay(const QDate &today) const
 {
     QList<Entry> list;
-    SqliteStatement q(m_db, listSql(false), SqliteStatement::Reuse::Kept);
+    SqliteStatement q(m_db, listSql(false, SqlDialect::of(m_db)), SqliteStatement::Reuse::Kept);
     bindList(q, today);
     QString lastCode;
     while (q.next()) {
@@ -103,7 +105,7 @@ QList<CallListStore::Entry> CallListStore::forDay(const QDate &today) const
                                      "WHERE CUST_CUST_Sponser_Code = ? AND CUST_Type = 'SPONSOR' ORDER BY rowid"),
                       SqliteStatement::Reuse::Kept);
     for (Entry &e : list) {
-        g.bind({ArrearsFilter::codeValue(e.customerCode)});
+        g.bind({ArrearsFilter::codeMatch(e.customerCode)});
         while (g.next()) {
             const QString phone = !g.text(2).trimmed().isEmpty() ? g.text(2).trimmed() : g.text(3).trimmed();
             if (!phone.isEmpty())
@@ -145,7 +147,7 @@ QList<CallListStore::Call> CallListStore::calls(const QString &customerCode) con
                       QStringLiteral("SELECT CALL_ID, CALL_CUST_Code, CALL_Date, CALL_Time, CALL_User, CALL_Outcome, "
                                      "CALL_Promise_Date, CALL_Note FROM CallLog WHERE CALL_CUST_Code = ? ORDER BY CALL_ID"),
                       SqliteStatement::Reuse::Kept);
-    q.bind({ArrearsFilter::codeValue(customerCode)});
+    q.bind({ArrearsFilter::codeMatch(customerCode)});
     while (q.next())
         list << Call{q.integer(0), CustomerStore::codeText(q.value(1)), q.text(2), q.text(3), q.text(4), q.text(5),
                      q.text(6), q.text(7)};

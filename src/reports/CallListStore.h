@@ -1,4 +1,5 @@
 #pragma once
+#include "data/SqlDialect.h"
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -51,7 +52,7 @@ public:
 
     // The statement of the list (or of its count): the unpaid rows due by the step ahead read
     // through the index on their status, grouped per customer. Its values come from bindList.
-    static QString listSql(bool countOnly);
+    static QString listSql(bool countOnly, const SqlDialect &dialect = SqlDialect());
 
 private:
     void bindList(SqliteStatement &q, const QDate &today) const;

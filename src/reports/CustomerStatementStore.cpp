@@ -3,6 +3,7 @@
 #include "sales/PaymentLedger.h"
 #include "ArrearsFilter.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "masterdata/CustomerStore.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceListStore.h"
@@ -37,12 +38,13 @@ QList<StatementLine> CustomerStatementStore::lines(const QString &customerCode) 
     if (customerCode.trimmed().isEmpty())
         return lines;
     QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT i.INVL_No, i.INVL_Date, s.INSM_Row, s.INSM_TDate, s.INSM_Fee, "
-                                          "s.INSM_Delay_Day, s.INSM_Delay_Fee, s.INSM_Status, s.INSM_Pay_Date, "
+                           QStringLiteral("SELECT i.INVL_No, i.INVL_Date, s.INSM_Row, s.INSM_TDate, ") +
+                               SqlDialect::of(m_db).wholeNumber(QStringLiteral("s.INSM_Fee")) +
+                               QStringLiteral(", s.INSM_Delay_Day, s.INSM_Delay_Fee, s.INSM_Status, s.INSM_Pay_Date, "
                                           "s.INSM_Payed_Fee, s.INSM_Pay_Time, s.INSM_Tracking_Code, s.INSM_Pay_Mode, "
                                           "s.INSM_Pay_Description") +
                                kFrom + QStringLiteral(" ORDER BY i.INVL_No, s.INSM_Row"),
-                           {ArrearsFilter::codeValue(customerCode)});
+                           {ArrearsFilter::codeMatch(customerCode)});
     while (q.next()) {
         StatementLine l;
         l.invoiceNo = whole(q.value(0));
@@ -73,7 +75,7 @@ StatementCustomer CustomerStatementStore::customer(const QString &customerCode) 
                            QStringLiteral("SELECT i.INVL_CUST_Code, c.CUST_Name, c.CUST_Family, c.CUST_Tel1, "
                                           "c.CUST_Mobile1, c.CUST_Home_Address") +
                                kFrom + QStringLiteral(" ORDER BY i.INVL_No, s.INSM_Row LIMIT 1"),
-                           {ArrearsFilter::codeValue(customerCode)});
+                           {ArrearsFilter::codeMatch(customerCode)});
     if (!q.next())
         return c;
     c.code = CustomerStore::codeText(q.value(0));
@@ -134,10 +136,11 @@ QList<StatementPayment> CustomerStatementStore::payments(const QString &customer
     if (customerCode.trimmed().isEmpty())
         return list;
     QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT PAY_No, PAY_Kind, PAY_Date, PAY_Time, PAY_INVL_No, PAY_Amount, PAY_Pay_Mode, "
-                                          "PAY_Tracking_Code, PAY_Reverses, PAY_Reversed_By FROM Payments "
+                           QStringLiteral("SELECT PAY_No, PAY_Kind, PAY_Date, PAY_Time, PAY_INVL_No, ") +
+                               SqlDialect::of(m_db).wholeNumber(QStringLiteral("PAY_Amount")) +
+                               QStringLiteral(", PAY_Pay_Mode, PAY_Tracking_Code, PAY_Reverses, PAY_Reversed_By FROM Payments "
                                           "WHERE PAY_CUST_Code = ? ORDER BY PAY_No"),
-                           {ArrearsFilter::codeValue(customerCode)});
+                           {ArrearsFilter::codeMatch(customerCode)});
     while (q.next()) {
         StatementPayment p;
         p.receiptNo = whole(q.value(0));

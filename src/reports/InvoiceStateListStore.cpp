@@ -35,7 +35,7 @@ QString stateFilter(InvoiceStateListStore::State state)
 }
 } // namespace
 
-KeysetList InvoiceStateListStore::keyset(State state)
+KeysetList InvoiceStateListStore::keyset(State state, const SqlDialect &dialect)
 {
     KeysetList list;
     list.base = QStringLiteral("InvoiceList i");
@@ -49,8 +49,10 @@ KeysetList InvoiceStateListStore::keyset(State state)
                             : QStringLiteral("NULL");
     const QString unpaidSum =
         // What is left of the unpaid rows: a part already paid is not owed again.
-        state == InProgress ? QStringLiteral("(SELECT SUM(") + PaymentLedger::installmentLeftSql() +
-                                  QStringLiteral(") FROM Installments s WHERE s.INSM_INVL_No = i.INVL_No AND ") +
+        state == InProgress ? QStringLiteral("(SELECT ") +
+                                  dialect.wholeNumber(QStringLiteral("SUM(") + PaymentLedger::installmentLeftSql(dialect) +
+                                                      QLatin1Char(')')) +
+                                  QStringLiteral(" FROM Installments s WHERE s.INSM_INVL_No = i.INVL_No AND ") +
                                   unpaidRow() + QLatin1Char(')')
                             : QStringLiteral("NULL");
     list.columns = {QStringLiteral("i.INVL_No"),        QStringLiteral("i.INVL_Date"),      QStringLiteral("i.INVL_CUST_Code"),
@@ -126,13 +128,13 @@ QList<int> InvoiceStateListStore::columnWidths(State state)
     return {80, 80, 100, 120, 90, 90, 90, 90, 90};
 }
 
-KeyedTableModel::Source InvoiceStateListStore::listSource(State state)
+KeyedTableModel::Source InvoiceStateListStore::listSource(State state, const SqlDialect &dialect)
 {
     KeyedTableModel::Source source;
-    source.list = keyset(state);
+    source.list = keyset(state, dialect);
     const KeysetList list = source.list;
-    source.search = [list](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
-        static const QString shownCode = ListSql::shownCode(QStringLiteral("i.INVL_CUST_Code"));
+    source.search = [list, dialect](const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields) {
+        const QString shownCode = ListSql::shownCode(QStringLiteral("i.INVL_CUST_Code"), dialect);
         QStringList names;
         for (int f : fields) {
             switch (f) {
@@ -144,7 +146,7 @@ KeyedTableModel::Source InvoiceStateListStore::listSource(State state)
             }
         }
         QVariantList values;
-        const QString where = ListSql::containsClause(names, text, matchCase, values);
+        const QString where = ListSql::containsClause(names, text, matchCase, values, dialect);
         return list.matching(db, where, values);
     };
     return source;
@@ -152,7 +154,7 @@ KeyedTableModel::Source InvoiceStateListStore::listSource(State state)
 
 KeyedTableModel *InvoiceStateListStore::openList(State state, QObject *parent) const
 {
-    const KeyedTableModel::Source source = listSource(state);
+    const KeyedTableModel::Source source = listSource(state, SqlDialect::of(m_db));
     auto *model = new KeyedTableModel(listColumns(state), source, m_db, parent);
     model->reload();
     return model;
@@ -190,7 +192,7 @@ QVariantMap InvoiceStateListStore::pageData(State state) const
         "INVL_No",       "INVL_Date",     "INVL_CUST_Code", "CUST_Name",     "INVL_Total_Price", "INVL_Pay_Fee",  "INVL_Remaining",
         "INVL_INSM_Num", "Mande_QTY",     "INSM_Fee_Sum",   "INVL_INSM_Fee", "INVL_Pay_Day",     "INVL_Installmented",
     };
-    const KeysetList list = keyset(state);
+    const KeysetList list = keyset(state, SqlDialect::of(m_db));
     QVariantList rows;
     QList<ListRow> block = list.fromStart(m_db, 0, 500);
     while (!block.isEmpty()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/SqlDialect.h"
 #include "lists/KeyedTableModel.h"
 
 #include <QSqlDatabase>
@@ -35,9 +36,9 @@ public:
         FieldCount
     };
 
-    static KeysetList keyset(State state);
+    static KeysetList keyset(State state, const SqlDialect &dialect = SqlDialect());
     // The keyset with the find bar's search (number, date, customer code and name).
-    static KeyedTableModel::Source listSource(State state);
+    static KeyedTableModel::Source listSource(State state, const SqlDialect &dialect = SqlDialect());
     // The grid's columns (headers and fields) and their widths (0: hidden).
     static QList<KeyedTableModel::Column> listColumns(State state);
     static QList<int> columnWidths(State state);

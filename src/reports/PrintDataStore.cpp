@@ -1,15 +1,18 @@
 #include "PrintDataStore.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "masterdata/CustomerStore.h"
 
 #include <QSqlQuery>
 
 namespace {
+// A document or invoice number as the number columns hold it; anything else matches nothing (a
+// NULL: the server refuses to compare a text with a number column).
 QVariant number(const QString &text)
 {
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(v) : QVariant(text.trimmed());
+    return ok ? QVariant(v) : QVariant();
 }
 
 StockPrintRow stockRow(const QSqlQuery &q)
@@ -130,7 +133,10 @@ QList<BookletRow> PrintDataStore::booklet(const QString &invoiceNo, QString *fir
         *lastDue = last;
     QSqlQuery q = Sql::run(m_db,
                            QStringLiteral("SELECT i.INSM_CUST_Code, c.CUST_Name, c.CUST_Family, i.INSM_INVL_No, v.INVL_Date, "
-                                          "i.INSM_TDate, i.INSM_Row, i.INSM_Num, i.INSM_Fee "
+                                          "i.INSM_TDate, i.INSM_Row, i.INSM_Num, ") +
+                               // Whole rials on either engine, never through a double.
+                               SqlDialect::of(m_db).wholeNumber(QStringLiteral("i.INSM_Fee")) +
+                               QStringLiteral(" "
                                           "FROM (Installments i LEFT JOIN Customers c ON i.INSM_CUST_Code = c.CUST_Code "
                                           "AND c.CUST_Type = 'CUSTOMER') "
                                           "LEFT JOIN InvoiceList v ON i.INSM_INVL_No = v.INVL_No "

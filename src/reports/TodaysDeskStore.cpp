@@ -16,22 +16,29 @@ namespace {
 }
 } // namespace
 
-QString TodaysDeskStore::dueRowsSql()
+QString TodaysDeskStore::dueRowsSql(const SqlDialect &dialect)
 {
     // The unpaid rows alone, from the status index that holds every column summed here; the unary
     // plus keeps SQLite off the due-date index, whose range holds every row ever due, paid ones too.
-    return QStringLiteral("SELECT SUM(s.INSM_TDate = ?), SUM(CASE WHEN s.INSM_TDate = ? THEN %1 ELSE 0 END), "
-                          "SUM(s.INSM_TDate > ? AND s.INSM_TDate <= ?), "
-                          "SUM(CASE WHEN s.INSM_TDate > ? AND s.INSM_TDate <= ? THEN %1 ELSE 0 END), "
-                          "SUM(s.INSM_TDate < ?), SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END), "
-                          "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
-                          "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
-                          "SUM(CASE WHEN s.INSM_TDate < ? AND s.INSM_TDate >= ? THEN %1 ELSE 0 END), "
-                          "SUM(CASE WHEN s.INSM_TDate < ? THEN %1 ELSE 0 END) "
-                          "FROM Installments s WHERE %2 AND +s.INSM_TDate <= ? "
-                          "AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = 'CUSTOMER' "
-                          "AND c.CUST_Code = s.INSM_CUST_Code)")
-        .arg(PaymentLedger::installmentLeftSql(), PaymentLedger::unpaidRowSql());
+    // Rows are counted by CASE, not by summing a comparison: the server has no sum of booleans.
+    const QString left = PaymentLedger::installmentLeftSql(dialect);
+    const auto rows = [&dialect](const QString &condition) {
+        return dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(condition));
+    };
+    const auto money = [&dialect, &left](const QString &condition) {
+        return dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END)").arg(condition, left));
+    };
+    const QString today = QStringLiteral("s.INSM_TDate = ?");
+    const QString week = QStringLiteral("s.INSM_TDate > ? AND s.INSM_TDate <= ?");
+    const QString late = QStringLiteral("s.INSM_TDate < ?");
+    const QString bucket = QStringLiteral("s.INSM_TDate < ? AND s.INSM_TDate >= ?");
+    const QStringList figures = {rows(today), money(today),  rows(week),     money(week),    rows(late),
+                                 money(late), money(bucket), money(bucket), money(bucket), money(late)};
+    return QStringLiteral("SELECT ") + figures.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM Installments s WHERE ") + PaymentLedger::unpaidRowSql() + QStringLiteral(" AND ") +
+           dialect.unindexed(QStringLiteral("s.INSM_TDate")) +
+           QStringLiteral(" <= ? AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = 'CUSTOMER' "
+                          "AND c.CUST_Code = s.INSM_CUST_Code)");
 }
 
 TodaysDeskStore::Figures TodaysDeskStore::figures(const QDate &day) const
@@ -48,7 +55,7 @@ TodaysDeskStore::Figures TodaysDeskStore::figures(const QDate &day) const
     {
         // One pass over the unpaid rows due by the week's end: due dates are Jalali texts that sort
         // as days, so today, the week after it, before it and each bucket are ranges of them.
-        SqliteStatement q(m_db, dueRowsSql(), SqliteStatement::Reuse::Kept);
+        SqliteStatement q(m_db, dueRowsSql(SqlDialect::of(m_db)), SqliteStatement::Reuse::Kept);
         q.bind({today, today, today, weekEnd, today, weekEnd, today, today, today, e1, e1, e2, e2, e3, e3,
                 InstallmentPayment::paidStatus(), InstallmentPayment::paidStatus(), weekEnd});
         if (q.next()) {
@@ -61,7 +68,9 @@ TodaysDeskStore::Figures TodaysDeskStore::figures(const QDate &day) const
     }
     {
         SqliteStatement q(m_db,
-                          QStringLiteral("SELECT PAY_Pay_Mode, COUNT(*), SUM(PAY_Amount) FROM Payments WHERE PAY_Date = ? "
+                          QStringLiteral("SELECT PAY_Pay_Mode, COUNT(*), %1 FROM Payments WHERE PAY_Date = ? ")
+                                  .arg(SqlDialect::of(m_db).wholeNumber(QStringLiteral("SUM(PAY_Amount)"))) +
+                              QStringLiteral(
                                          "AND PAY_Kind <> ? AND PAY_Reversed_By IS NULL GROUP BY PAY_Pay_Mode "
                                          "ORDER BY PAY_Pay_Mode"),
                           SqliteStatement::Reuse::Kept);

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/SqlDialect.h"
 #include "ArrearsAgeingStore.h"
 
 #include <QDate>
@@ -37,7 +38,7 @@ public:
     };
     Figures figures(const QDate &day) const;
     // The statement summing the unpaid rows due by the week's end (figures() binds it).
-    static QString dueRowsSql();
+    static QString dueRowsSql(const SqlDialect &dialect = SqlDialect());
 
 private:
     QSqlDatabase m_db;

@@ -1,5 +1,6 @@
 #include "StoredSchedule.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -18,8 +19,10 @@ QList<StoredInstallment> StoredSchedule::rows(qint64 invoiceNo) const
 {
     // Through the index on (INSM_INVL_No, INSM_Row).
     QSqlQuery q = Sql::run(m_db,
-                           QStringLiteral("SELECT INSM_Row, INSM_TDate, INSM_Fee, INSM_Status, INSM_Pay_Date, INSM_Pay_Time, "
-                                          "INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, INSM_Pay_Mode, INSM_Tracking_Code "
+                           QStringLiteral("SELECT INSM_Row, INSM_TDate, ") +
+                               // Whole rials on either engine, never through a double.
+                               SqlDialect::of(m_db).wholeNumber(QStringLiteral("INSM_Fee")) +
+                               QStringLiteral(", INSM_Status, INSM_Pay_Date, INSM_Pay_Time, INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, INSM_Pay_Mode, INSM_Tracking_Code "
                                           "FROM Installments WHERE INSM_INVL_No = ? ORDER BY INSM_Row, rowid"),
                            {invoiceNo});
     QList<StoredInstallment> result;

@@ -33,7 +33,7 @@ qint64 amountOf(const QString &text)
 QHash<QString, Owed> listed(const QSqlDatabase &db)
 {
     QHash<QString, Owed> out;
-    for (const ListRow &r : CustomerListStore::keyset().fromStart(db, 0, 10000))
+    for (const ListRow &r : CustomerListStore::keyset(SqlDialect::of(db)).fromStart(db, 0, 10000))
         out.insert(r.texts.at(0), {amountOf(r.texts.at(CustomerListStore::BalanceLeftField)),
                                    amountOf(r.texts.at(CustomerListStore::BalanceLateField))});
     return out;
@@ -120,7 +120,7 @@ private slots:
             QCOMPARE(one.late, it.value().late);
         }
         // The list's texts are grouped as the other money columns are.
-        QCOMPARE(CustomerListStore::keyset().fromStart(db, 0, 10000).last().texts.at(CustomerListStore::BalanceLeftField),
+        QCOMPARE(CustomerListStore::keyset(SqlDialect::of(db)).fromStart(db, 0, 10000).last().texts.at(CustomerListStore::BalanceLeftField),
                  QStringLiteral("1,750,000"));
     }
 
@@ -128,9 +128,11 @@ private slots:
     // the list walks the installments.
     void balancesReadNoInstallmentScan()
     {
+        if (TestEnvironment::onServer())
+            QSKIP("SQLite's plan");
         TestEnvironment env;
         const QSqlDatabase db = env.db();
-        const KeysetList list = CustomerListStore::keyset();
+        const KeysetList list = CustomerListStore::keyset(SqlDialect::of(db));
         QSqlQuery q(db);
         QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5, %6 LIMIT 50")
                               .arg(list.keyColumn, list.columns.join(QStringLiteral(", ")), list.base, list.filter,

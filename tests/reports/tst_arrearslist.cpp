@@ -152,6 +152,28 @@ private slots:
                  lastShown);
     }
 
+    // Amounts as older files keep them (paid sums as text, with blanks, a fraction or nothing) and
+    // beyond a double's 53 bits: whole rials, exact, in the list and in its total alike.
+    void storedAmountsReadExactly()
+    {
+        TestEnvironment env;
+        customer(env.db(), kAli, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        invoice(env.db(), 1, kAli, true);
+        installment(env.db(), 1, kAli, 1, QStringLiteral("1402/01/05"), 9000000000000000003);
+        installment(env.db(), 1, kAli, 2, QStringLiteral("1402/02/05"), 700);
+        Sql::run(env.db(), "UPDATE Installments SET INSM_Payed_Fee = ?, INSM_Delay_Fee = ? WHERE INSM_Row = 1",
+                 {QStringLiteral(" 1000.6"), QStringLiteral("")});
+        Sql::run(env.db(), "UPDATE Installments SET INSM_Payed_Fee = ?, INSM_Delay_Fee = NULL WHERE INSM_Row = 2",
+                 {QStringLiteral("abc")});
+        ArrearsListStore store(env.db());
+        const ArrearsFilter all = ArrearsFilter::forPeriod(2, kToday);
+        QCOMPARE(store.total(all), qint64(8999999999999999002) + 700);
+        std::unique_ptr<KeyedTableModel> model(store.openList(all));
+        QCOMPARE(model->text(0, ArrearsListStore::columnOf(ArrearsListStore::Fee)), QStringLiteral("9,000,000,000,000,000,003"));
+        QCOMPARE(model->text(0, ArrearsListStore::columnOf(ArrearsListStore::Left)), QStringLiteral("8,999,999,999,999,999,002"));
+        QCOMPARE(model->text(1, ArrearsListStore::columnOf(ArrearsListStore::Left)), QStringLiteral("700"));
+    }
+
     void filtersThatCannotGiveAList_data()
     {
         QTest::addColumn<QString>("from");
@@ -235,13 +257,14 @@ private slots:
     {
         QFETCH(int, period);
         QFETCH(QString, customerCode);
+        if (TestEnvironment::onServer())
+            QSKIP("SQLite's plan");
         TestEnvironment env;
         seed(env.db());
         const ArrearsFilter filter = ArrearsFilter::forPeriod(period, kToday, customerCode);
         QSqlQuery q(env.db());
         QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + ArrearsListStore::totalStatement(filter)));
-        const QVariantList values = filter.rowValues() << QStringLiteral("CUSTOMER");
-        for (const QVariant &v : values)
+        for (const QVariant &v : ArrearsListStore::totalValues(filter))
             q.addBindValue(v);
         QVERIFY(q.exec());
         QStringList plan;
@@ -252,6 +275,46 @@ private slots:
         QVERIFY2(steps.contains(QStringLiteral("USING COVERING INDEX IX_Installments_Arrears")) &&
                      !steps.contains(QStringLiteral("TEMP B-TREE")),
                  qPrintable(steps));
+    }
+
+    // The list's first screenful is read in its order (INSM_ID) with nothing sorted: not every row
+    // not paid gathered and sorted first, not every row ever due read from the due-date index. One
+    // customer's list reads that customer's rows alone (sorting those few is cheap).
+    void firstScreenfulIsReadInOrder_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("customerCode");
+        QTest::addColumn<QString>("readsBy");
+        QTest::newRow("up to today") << 0 << QString() << "SCAN s USING INDEX UX_Installments_ID";
+        QTest::newRow("this month") << 1 << QString() << "SCAN s USING INDEX UX_Installments_ID";
+        QTest::newRow("all arrears") << 2 << QString() << "SCAN s USING INDEX UX_Installments_ID";
+        QTest::newRow("one customer") << 2 << QStringLiteral("1111111111")
+                                      << "SEARCH s USING INDEX IX_Installments_Customer_Status (INSM_CUST_Code=?)";
+    }
+    void firstScreenfulIsReadInOrder()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, customerCode);
+        QFETCH(QString, readsBy);
+        if (TestEnvironment::onServer())
+            QSKIP("SQLite's plan");
+        TestEnvironment env;
+        seed(env.db());
+        const KeysetList list = ArrearsListStore::keyset(ArrearsFilter::forPeriod(period, kToday, customerCode));
+        QSqlQuery q(env.db());
+        QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %2, %1 LIMIT 40")
+                              .arg(list.keyColumn, list.sortColumn, list.columns.join(QStringLiteral(", ")), list.base,
+                                   list.filter)));
+        for (const QVariant &v : list.filterValues)
+            q.addBindValue(v);
+        QVERIFY(q.exec());
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString();
+        const QString text = plan.join(QLatin1Char('\n'));
+        QVERIFY2(plan.first() == readsBy, qPrintable(text));
+        QVERIFY2(!customerCode.isEmpty() || !text.contains(QStringLiteral("TEMP B-TREE")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("IX_Installments_DueDate")), qPrintable(text));
     }
 
     void longListsArriveWholeAndInOrder()

@@ -9,6 +9,7 @@
 #include "settings/OptionStore.h"
 #include "sms/ReminderSteps.h"
 #include "reports/TodaysDeskStore.h"
+#include "sales/CustomerBalance.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
 
@@ -39,6 +40,8 @@ private slots:
     void followUpReadsOnlyUnpaidRowsByIndex()
     {
         QFETCH(QString, statement);
+        if (TestEnvironment::onServer())
+            QSKIP("SQLite's plan");
         TestEnvironment env;
         QSqlQuery q(env.db());
         QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + statement));
@@ -84,10 +87,12 @@ private slots:
                 installment(db, c, code, row, day(due), fee, kind == 0 ? Paid : Unpaid, pay);
                 if (kind == 0)
                     continue;
-                // Unpaid rows an older program left without the status, or with another text, owe the same.
+                // Unpaid rows an older program left without the status, with an empty one or with
+                // another text, owe the same.
                 if (kind == 3 && row % 3 != 0)
                     Sql::run(db, "UPDATE Installments SET INSM_Status = ? WHERE INSM_INVL_No = ? AND INSM_Row = ?",
-                             {row % 3 == 1 ? QVariant() : QVariant(QStringLiteral("معوق")), c, row});
+                             {row % 3 == 1 ? QVariant() : QVariant(row % 2 ? QStringLiteral("معوق") : QString(QStringLiteral(""))),
+                              c, row});
                 const qint64 left = kind == 1 ? fee - fee / 2 : fee;
                 const qint64 late = due.daysTo(asOf);
                 const int bucket = late <= 0 ? 0 : late <= edges[0] ? 1 : late <= edges[1] ? 2 : late <= edges[2] ? 3 : 4;
@@ -117,17 +122,22 @@ private slots:
             grand += row.total;
         }
         QCOMPARE(r.totals.total, grand);
-        // The arrears list counts only the program's own unpaid status: with the older rows given it,
-        // the ageing keeps its figures and shows the same money as the list.
-        Sql::run(db, "UPDATE Installments SET INSM_Status = ? WHERE INSM_Status IS NULL OR INSM_Status = ?",
-                 {QStringLiteral("پرداخت نشده"), QStringLiteral("معوق")});
-        QCOMPARE(ArrearsAgeingStore(db).byCustomer(asOf).totals.total, r.totals.total);
-        // The same money as the arrears list: all of it, and what is due so far.
+        // Every report counts the same rows as not paid, the older files' rows included: the arrears
+        // list (all of it, and what is due so far, also by its printed rows) and each customer's balance.
         ArrearsFilter all;
         QCOMPARE(ArrearsListStore(db).total(all), r.totals.total);
         ArrearsFilter upTo;
         upTo.dueTo = day(asOf.addDays(-1));
         QCOMPARE(ArrearsListStore(db).total(upTo), r.totals.total - r.totals.buckets[0]);
+        qint64 listed = 0;
+        for (const QVariant &row : ArrearsListStore(db).pageData(all).value(QStringLiteral("rows")).toList())
+            listed += row.toMap().value(QStringLiteral("Left")).toString().remove(QLatin1Char(',')).toLongLong();
+        QCOMPARE(listed, r.totals.total);
+        for (const ArrearsAgeingStore::Row &row : r.rows) {
+            const CustomerBalance balance = CustomerBalance::of(db, row.customerCode, asOf);
+            QCOMPARE(balance.left, row.total);
+            QCOMPARE(balance.late, row.total - row.buckets[0]);
+        }
     }
 
     // Today's desk: what falls due today and this week, what is late by bucket (the same money as the

@@ -219,7 +219,7 @@ QWidget *TfrmReports::buildArrearsTab()
     v->addWidget(totals);
 
     // Read when the screen shows.
-    m_arrears = new KeyedTableModel(ArrearsListStore::listColumns(), ArrearsListStore::listSource(currentFilter()),
+    m_arrears = new KeyedTableModel(ArrearsListStore::listColumns(), ArrearsListStore::listSource(currentFilter(), {}, SqlDialect::of(TDM::instance().db())),
                                     TDM::instance().db(), this);
     MasterGrid::setup(sgDeferred, m_arrears, ArrearsListStore::columnWidths(), 25, 38);
     MasterGrid::attachFindBar(findBar, m_arrears);
@@ -249,7 +249,8 @@ QWidget *TfrmReports::buildInvoicesTab(InvoiceStateListStore::State state, TvxBu
     v->addWidget(*grid, 1);
     // Read when the tab is first shown.
     m_invoices[state] = new KeyedTableModel(InvoiceStateListStore::listColumns(state),
-                                            InvoiceStateListStore::listSource(state), TDM::instance().db(), this);
+                                            InvoiceStateListStore::listSource(state, SqlDialect::of(TDM::instance().db())),
+                                            TDM::instance().db(), this);
     MasterGrid::setup(*grid, m_invoices[state], InvoiceStateListStore::columnWidths(state), 25, 38);
     connect(*view, &TvxButton::clicked, this, [this, state] { viewInvoiceClick(state); });
     connect(*print, &TvxButton::clicked, this, [this, state] { printInvoicesClick(state); });
@@ -301,7 +302,8 @@ void TfrmReports::loadArrears()
     const quint64 ticket = ++m_totalTicket;
     m_totalPending = false;
     try {
-        m_arrears->setSource(ArrearsListStore::listSource(filter, CollectionRules::load(TDM::instance().db())));
+        const QSqlDatabase db = TDM::instance().db();
+        m_arrears->setSource(ArrearsListStore::listSource(filter, CollectionRules::load(db), SqlDialect::of(db)));
     } catch (const DbError &e) {
         ShowDbError(this, e);
         return;
