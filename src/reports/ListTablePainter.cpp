@@ -377,7 +377,8 @@ double ListTablePainter::rowHeight(int row)
     return h;
 }
 
-void ListTablePainter::paintRow(QPainter &painter, const Row &row, double top, double height, bool header) const
+void ListTablePainter::paintRow(QPainter &painter, GlyphBatch &glyphs, const Row &row, double top, double height,
+                                bool header) const
 {
     double right = 0;
     for (double w : m_widths)
@@ -419,36 +420,38 @@ void ListTablePainter::paintRow(QPainter &painter, const Row &row, double top, d
                     x = inner.right() - line.width;
                 else if (cell.align == (Qt::AlignLeft | Qt::AlignAbsolute))
                     x = inner.left();
-                for (const QGlyphRun &run : digits.runs(cell.text, line, QPointF(x, lineTop)))
-                    painter.drawGlyphRun(QPointF(0, 0), run);
+                digits.place(cell.text, line, QPointF(x, lineTop), glyphs);
                 lineTop += m_lineHeight;
             }
             continue;
         }
-        shaped(cell, inner.width(), !oneLine).draw(&painter, QPointF(inner.left(), y));
+        for (const QGlyphRun &run : shaped(cell, inner.width(), !oneLine))
+            glyphs.add(run, QPointF(inner.left(), y));
     }
 }
 
-const QTextLayout &ListTablePainter::shaped(const Cell &cell, double width, bool wrap) const
+const QList<QGlyphRun> &ListTablePainter::shaped(const Cell &cell, double width, bool wrap) const
 {
     // The header on every sheet, and a customer's name on each of its rows, are shaped once.
-    const QString key = QStringLiteral("%1|%2|%3|%4|").arg(int(cell.align)).arg(int(cell.bold)).arg(int(wrap)).arg(width) + cell.text;
+    QString key = QString::number(int(cell.align) | int(cell.bold) << 16 | int(wrap) << 17) + QLatin1Char('|') +
+                  QString::number(width) + QLatin1Char('|');
+    key += cell.text;
     if (const auto found = m_shaped.find(key); found != m_shaped.end())
-        return *found->second;
+        return found->second;
     // Bounded: a long list's texts are mostly its own.
     if (m_shaped.size() >= kShapedKept)
         m_shaped.clear();
-    auto layout = std::make_unique<QTextLayout>(cell.text, cell.bold ? m_bold : m_font, m_device);
-    layout->setTextOption(cellOption(cell.align, wrap));
-    layout->beginLayout();
+    QTextLayout layout(cell.text, cell.bold ? m_bold : m_font, m_device);
+    layout.setTextOption(cellOption(cell.align, wrap));
+    layout.beginLayout();
     double lineTop = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, lineTop + m_baseline - line.ascent()));
         lineTop += m_lineHeight;
     }
-    layout->endLayout();
-    return *m_shaped.emplace(key, std::move(layout)).first->second;
+    layout.endLayout();
+    return m_shaped.emplace(std::move(key), layout.glyphRuns()).first->second;
 }
 
 void ListTablePainter::paintHeader(QPainter &painter, double top) const
@@ -456,13 +459,15 @@ void ListTablePainter::paintHeader(QPainter &painter, double top) const
     painter.save();
     painter.setPen(Qt::black);
     double y = top;
+    GlyphBatch glyphs;
     for (const Row &r : m_head) {
         double h = 0;
         for (int c = 0; c < r.size() && c < m_widths.size(); ++c)
             h = qMax(h, cellHeight(r.at(c), c, false));
-        paintRow(painter, r, y, h, true);
+        paintRow(painter, glyphs, r, y, h, true);
         y += h;
     }
+    glyphs.draw(painter);
     paintGrid(painter, {top, y}, kHeaderLine, true);
     painter.restore();
 }
@@ -494,12 +499,15 @@ void ListTablePainter::paintRows(QPainter &painter, int first, int end, double t
     painter.setPen(Qt::black);
     double y = top;
     QList<double> lines{top};
+    // A sheet's texts in one draw call per font.
+    GlyphBatch glyphs;
     for (int r = first; r < end; ++r) {
         const double h = qMax(0.0, m_heights.at(r));
-        paintRow(painter, m_rows.at(r), y, h, false);
+        paintRow(painter, glyphs, m_rows.at(r), y, h, false);
         y += h;
         lines << y;
     }
+    glyphs.draw(painter);
     // The header's band closes the rows at the top.
     paintGrid(painter, lines, kLine, false);
     painter.restore();
