@@ -2,6 +2,17 @@
 
 #include <QPainter>
 
+#include <cmath>
+
+namespace {
+// Glyphs placed on an eighth of a unit (a 768th of an inch): a PDF writer prints each position
+// as a decimal number, and short ones, often the same, make smaller sheets compressed faster.
+QPointF snapped(const QPointF &p)
+{
+    return QPointF(std::round(p.x() * 8) / 8, std::round(p.y() * 8) / 8);
+}
+} // namespace
+
 GlyphBatch::Run &GlyphBatch::runOf(const QRawFont &font)
 {
     if (m_last >= 0 && m_runs.at(m_last).font == font)
@@ -21,7 +32,7 @@ void GlyphBatch::add(const QRawFont &font, quint32 index, const QPointF &positio
 {
     Run &run = runOf(font);
     run.indexes.append(index);
-    run.positions.append(position);
+    run.positions.append(snapped(position));
 }
 
 void GlyphBatch::add(const QGlyphRun &run, const QPointF &offset)
@@ -32,7 +43,7 @@ void GlyphBatch::add(const QGlyphRun &run, const QPointF &offset)
     to.indexes.append(indexes);
     to.positions.reserve(to.positions.size() + positions.size());
     for (const QPointF &p : positions)
-        to.positions.append(p + offset);
+        to.positions.append(snapped(p + offset));
 }
 
 void GlyphBatch::draw(QPainter &painter)

@@ -131,10 +131,14 @@ ListTablePainter::ListTablePainter(const LongListTable &table, const QString &fo
         m_rows.append(parseRow(r, false));
     m_heights = QList<double>(m_rows.size(), -1);
     measureColumns(width);
-    for (const Row &r : std::as_const(m_head)) {
+    // The header is drawn on every sheet: its lines are worked out once.
+    for (Row &r : m_head) {
         double h = 0;
-        for (int c = 0; c < r.size() && c < m_widths.size(); ++c)
-            h = qMax(h, cellHeight(r.at(c), c, false));
+        for (int c = 0; c < r.size() && c < m_widths.size(); ++c) {
+            r[c].wraps = !fitsUnwrapped(r.at(c), c, false);
+            h = qMax(h, cellHeight(r.at(c), c));
+        }
+        m_headHeights << h;
         m_headerHeight += h;
     }
 }
@@ -349,12 +353,12 @@ bool ListTablePainter::fitsUnwrapped(const Cell &cell, int column, bool knownToF
     return knownToFit || cell.noWrap || cell.text.size() * m_widestLetter <= inner || lineWidth(cell.text, cell.bold) <= inner;
 }
 
-double ListTablePainter::cellHeight(const Cell &cell, int column, bool knownToFit) const
+double ListTablePainter::cellHeight(const Cell &cell, int column) const
 {
     double content = 0;
     if (!cell.text.isEmpty()) {
         int lines = int(cell.text.count(QChar(QChar::LineSeparator))) + 1;
-        if (!fitsUnwrapped(cell, column, knownToFit)) {
+        if (cell.wraps) {
             const qsizetype numberLines = numbers(cell.bold).lines(cell.text, innerWidth(column)).size();
             lines = numberLines > 0 ? int(numberLines) : lineCount(cell.text, cell.bold ? m_bold : m_font, innerWidth(column));
         }
@@ -370,10 +374,13 @@ double ListTablePainter::rowHeight(int row)
     double &h = m_heights[row];
     if (h >= 0)
         return h;
-    const Row &r = m_rows.at(row);
+    Row &r = m_rows[row];
     h = m_lineHeight + 2 * m_padding + kBorder;
-    for (int c = 0; c < r.size() && c < m_widths.size(); ++c)
-        h = qMax(h, cellHeight(r.at(c), c, m_columnFits.at(c)));
+    // Whether a cell wraps is kept for its drawing, which then need not measure it again.
+    for (int c = 0; c < r.size() && c < m_widths.size(); ++c) {
+        r[c].wraps = !r.at(c).text.isEmpty() && !fitsUnwrapped(r.at(c), c, m_columnFits.at(c));
+        h = qMax(h, cellHeight(r.at(c), c));
+    }
     return h;
 }
 
@@ -408,7 +415,7 @@ void ListTablePainter::paintRow(QPainter &painter, GlyphBatch &glyphs, const Row
         if (cell.text.isEmpty())
             continue;
         // Wrapped only where the height was worked out for wrapping: the same text, so the same lines.
-        const bool oneLine = fitsUnwrapped(cell, c, !header && m_columnFits.at(c));
+        const bool oneLine = !cell.wraps;
         // A number: its glyphs placed line by line as the text layout would, without shaping.
         const NumberGlyphs &digits = numbers(cell.bold);
         const QList<NumberGlyphs::Line> numberLines = oneLine ? digits.lines(cell.text) : digits.lines(cell.text, inner.width());
@@ -460,12 +467,9 @@ void ListTablePainter::paintHeader(QPainter &painter, double top) const
     painter.setPen(Qt::black);
     double y = top;
     GlyphBatch glyphs;
-    for (const Row &r : m_head) {
-        double h = 0;
-        for (int c = 0; c < r.size() && c < m_widths.size(); ++c)
-            h = qMax(h, cellHeight(r.at(c), c, false));
-        paintRow(painter, glyphs, r, y, h, true);
-        y += h;
+    for (qsizetype i = 0; i < m_head.size(); ++i) {
+        paintRow(painter, glyphs, m_head.at(i), y, m_headHeights.at(i), true);
+        y += m_headHeights.at(i);
     }
     glyphs.draw(painter);
     paintGrid(painter, {top, y}, kHeaderLine, true);

@@ -59,13 +59,15 @@ private:
         bool bold = false;
         bool noWrap = false;
         double percent = 0; // a header cell's width="n%"
+        bool wraps = false;  // set with the row's height: the text is broken into lines
     };
     using Row = QList<Cell>;
     static Row parseRow(const QString &html, bool header);
     void measureColumns(double width);
     // Whether a cell's text stands on its lines unwrapped (`knownToFit`: its column's widest does).
     bool fitsUnwrapped(const Cell &cell, int column, bool knownToFit) const;
-    double cellHeight(const Cell &cell, int column, bool knownToFit) const;
+    // Its height with its lines as `wraps` says.
+    double cellHeight(const Cell &cell, int column) const;
     int lineCount(const QString &text, const QFont &font, double width) const;
     // A line's width: from the number glyphs when it is a number, else shaped.
     double lineWidth(const QString &line, bool bold) const;
@@ -92,6 +94,7 @@ private:
     QList<Row> m_head;
     QList<Row> m_rows;
     QList<double> m_heights; // < 0 until worked out
+    QList<double> m_headHeights;
     QList<double> m_widths;
     QList<bool> m_columnFits; // every text of the column fits its width on one line
     double m_headerHeight = 0;
