@@ -86,6 +86,8 @@ QString decoded(const QString &html)
 // Spaces made one and trimmed on every line.
 QString tidied(const QString &text)
 {
+    if (!text.contains(QChar(QChar::LineSeparator)))
+        return text.simplified();
     QStringList lines = text.split(QChar(QChar::LineSeparator));
     for (QString &line : lines)
         line = line.simplified();
@@ -159,13 +161,15 @@ ListTablePainter::Row ListTablePainter::parseRow(const QString &html, bool heade
         QString content = m.captured(3);
         Cell cell;
         cell.bold = th;
-        const QString align = attribute(attributes, QLatin1StringView("align")).toLower();
+        // Most cells have no attributes at all.
+        const QString align = attributes.isEmpty() ? QString() : attribute(attributes, QLatin1StringView("align")).toLower();
         if (th || align == QLatin1String("center"))
             cell.align = Qt::AlignHCenter;
         else if (align == QLatin1String("left"))
             cell.align = Qt::AlignLeft | Qt::AlignAbsolute;
-        cell.noWrap = attribute(attributes, QLatin1StringView("class")).split(QLatin1Char(' ')).contains(QLatin1String("amount")) ||
-                      attributes.contains(QLatin1String("nowrap"), Qt::CaseInsensitive);
+        cell.noWrap = !attributes.isEmpty() &&
+                      (attribute(attributes, QLatin1StringView("class")).split(QLatin1Char(' ')).contains(QLatin1String("amount")) ||
+                       attributes.contains(QLatin1String("nowrap"), Qt::CaseInsensitive));
         if (header) {
             const QString w = attribute(attributes, QLatin1StringView("width"));
             if (w.endsWith(QLatin1Char('%')))
@@ -220,14 +224,21 @@ void ListTablePainter::measureColumns(double width)
     };
     for (int c = 0; c < columns; ++c) {
         QSet<QString> texts[2], words[2]; // plain, bold
-        double pictures = 0, numberPieces = 0;
-        auto take = [&](const QList<Row> &rows) {
+        double pictures = 0, numberPieces = 0, numberWidest = 0;
+        auto take = [&](const QList<Row> &rows, bool body) {
             for (const Row &r : rows) {
                 if (c >= r.size())
                     continue;
                 const Cell &cell = r.at(c);
                 percent[c] = qMax(percent[c], cell.percent);
                 pictures = qMax(pictures, cell.pictureSize.width());
+                // A body's numbers are measured from their glyphs as they come, without gathering
+                // the many different ones first.
+                if (const double number = body ? numbers(cell.bold).width(cell.text) : -1; number >= 0) {
+                    numberWidest = qMax(numberWidest, number);
+                    numberPieces = qMax(numberPieces, cell.noWrap ? number : numbers(cell.bold).widestPiece(cell.text));
+                    continue;
+                }
                 texts[cell.bold].insert(cell.text);
                 const double piece = cell.noWrap ? -1 : numbers(cell.bold).widestPiece(cell.text);
                 if (cell.noWrap) {
@@ -245,13 +256,13 @@ void ListTablePainter::measureColumns(double width)
         };
         // The header's words set how narrow a column may be, its texts not how wide it wants to
         // be: a header wrapped stands once on a sheet, a row wrapped on every row.
-        take(m_head);
+        take(m_head, false);
         const QSet<QString> headTexts[2] = {texts[0], texts[1]};
         texts[0].clear();
         texts[1].clear();
-        take(m_rows);
+        take(m_rows, true);
         headWidest[c] = qMax(measure(false, headTexts[0]), measure(true, headTexts[1])) + frame;
-        widest[c] = qMax(pictures, qMax(measure(false, texts[0]), measure(true, texts[1]))) + frame;
+        widest[c] = qMax(qMax(pictures, numberWidest), qMax(measure(false, texts[0]), measure(true, texts[1]))) + frame;
         narrowest[c] = qMax(qMax(pictures, numberPieces), qMax(measure(false, words[0]), measure(true, words[1]))) + frame;
         widest[c] = qMax(widest[c], narrowest[c]);
     }
