@@ -86,6 +86,8 @@ QString decoded(const QString &html)
 // Spaces made one and trimmed on every line.
 QString tidied(const QString &text)
 {
+    if (!text.contains(QChar(QChar::LineSeparator)))
+        return text.simplified();
     QStringList lines = text.split(QChar(QChar::LineSeparator));
     for (QString &line : lines)
         line = line.simplified();
@@ -131,10 +133,14 @@ ListTablePainter::ListTablePainter(const LongListTable &table, const QString &fo
         m_rows.append(parseRow(r, false));
     m_heights = QList<double>(m_rows.size(), -1);
     measureColumns(width);
-    for (const Row &r : std::as_const(m_head)) {
+    // The header is drawn on every sheet: its lines are worked out once.
+    for (Row &r : m_head) {
         double h = 0;
-        for (int c = 0; c < r.size() && c < m_widths.size(); ++c)
-            h = qMax(h, cellHeight(r.at(c), c, false));
+        for (int c = 0; c < r.size() && c < m_widths.size(); ++c) {
+            r[c].wraps = !fitsUnwrapped(r.at(c), c, false);
+            h = qMax(h, cellHeight(r.at(c), c));
+        }
+        m_headHeights << h;
         m_headerHeight += h;
     }
 }
@@ -155,13 +161,15 @@ ListTablePainter::Row ListTablePainter::parseRow(const QString &html, bool heade
         QString content = m.captured(3);
         Cell cell;
         cell.bold = th;
-        const QString align = attribute(attributes, QLatin1StringView("align")).toLower();
+        // Most cells have no attributes at all.
+        const QString align = attributes.isEmpty() ? QString() : attribute(attributes, QLatin1StringView("align")).toLower();
         if (th || align == QLatin1String("center"))
             cell.align = Qt::AlignHCenter;
         else if (align == QLatin1String("left"))
             cell.align = Qt::AlignLeft | Qt::AlignAbsolute;
-        cell.noWrap = attribute(attributes, QLatin1StringView("class")).split(QLatin1Char(' ')).contains(QLatin1String("amount")) ||
-                      attributes.contains(QLatin1String("nowrap"), Qt::CaseInsensitive);
+        cell.noWrap = !attributes.isEmpty() &&
+                      (attribute(attributes, QLatin1StringView("class")).split(QLatin1Char(' ')).contains(QLatin1String("amount")) ||
+                       attributes.contains(QLatin1String("nowrap"), Qt::CaseInsensitive));
         if (header) {
             const QString w = attribute(attributes, QLatin1StringView("width"));
             if (w.endsWith(QLatin1Char('%')))
@@ -216,14 +224,21 @@ void ListTablePainter::measureColumns(double width)
     };
     for (int c = 0; c < columns; ++c) {
         QSet<QString> texts[2], words[2]; // plain, bold
-        double pictures = 0, numberPieces = 0;
-        auto take = [&](const QList<Row> &rows) {
+        double pictures = 0, numberPieces = 0, numberWidest = 0;
+        auto take = [&](const QList<Row> &rows, bool body) {
             for (const Row &r : rows) {
                 if (c >= r.size())
                     continue;
                 const Cell &cell = r.at(c);
                 percent[c] = qMax(percent[c], cell.percent);
                 pictures = qMax(pictures, cell.pictureSize.width());
+                // A body's numbers are measured from their glyphs as they come, without gathering
+                // the many different ones first.
+                if (const double number = body ? numbers(cell.bold).width(cell.text) : -1; number >= 0) {
+                    numberWidest = qMax(numberWidest, number);
+                    numberPieces = qMax(numberPieces, cell.noWrap ? number : numbers(cell.bold).widestPiece(cell.text));
+                    continue;
+                }
                 texts[cell.bold].insert(cell.text);
                 const double piece = cell.noWrap ? -1 : numbers(cell.bold).widestPiece(cell.text);
                 if (cell.noWrap) {
@@ -241,13 +256,13 @@ void ListTablePainter::measureColumns(double width)
         };
         // The header's words set how narrow a column may be, its texts not how wide it wants to
         // be: a header wrapped stands once on a sheet, a row wrapped on every row.
-        take(m_head);
+        take(m_head, false);
         const QSet<QString> headTexts[2] = {texts[0], texts[1]};
         texts[0].clear();
         texts[1].clear();
-        take(m_rows);
+        take(m_rows, true);
         headWidest[c] = qMax(measure(false, headTexts[0]), measure(true, headTexts[1])) + frame;
-        widest[c] = qMax(pictures, qMax(measure(false, texts[0]), measure(true, texts[1]))) + frame;
+        widest[c] = qMax(qMax(pictures, numberWidest), qMax(measure(false, texts[0]), measure(true, texts[1]))) + frame;
         narrowest[c] = qMax(qMax(pictures, numberPieces), qMax(measure(false, words[0]), measure(true, words[1]))) + frame;
         widest[c] = qMax(widest[c], narrowest[c]);
     }
@@ -349,12 +364,12 @@ bool ListTablePainter::fitsUnwrapped(const Cell &cell, int column, bool knownToF
     return knownToFit || cell.noWrap || cell.text.size() * m_widestLetter <= inner || lineWidth(cell.text, cell.bold) <= inner;
 }
 
-double ListTablePainter::cellHeight(const Cell &cell, int column, bool knownToFit) const
+double ListTablePainter::cellHeight(const Cell &cell, int column) const
 {
     double content = 0;
     if (!cell.text.isEmpty()) {
         int lines = int(cell.text.count(QChar(QChar::LineSeparator))) + 1;
-        if (!fitsUnwrapped(cell, column, knownToFit)) {
+        if (cell.wraps) {
             const qsizetype numberLines = numbers(cell.bold).lines(cell.text, innerWidth(column)).size();
             lines = numberLines > 0 ? int(numberLines) : lineCount(cell.text, cell.bold ? m_bold : m_font, innerWidth(column));
         }
@@ -370,14 +385,18 @@ double ListTablePainter::rowHeight(int row)
     double &h = m_heights[row];
     if (h >= 0)
         return h;
-    const Row &r = m_rows.at(row);
+    Row &r = m_rows[row];
     h = m_lineHeight + 2 * m_padding + kBorder;
-    for (int c = 0; c < r.size() && c < m_widths.size(); ++c)
-        h = qMax(h, cellHeight(r.at(c), c, m_columnFits.at(c)));
+    // Whether a cell wraps is kept for its drawing, which then need not measure it again.
+    for (int c = 0; c < r.size() && c < m_widths.size(); ++c) {
+        r[c].wraps = !r.at(c).text.isEmpty() && !fitsUnwrapped(r.at(c), c, m_columnFits.at(c));
+        h = qMax(h, cellHeight(r.at(c), c));
+    }
     return h;
 }
 
-void ListTablePainter::paintRow(QPainter &painter, const Row &row, double top, double height, bool header) const
+void ListTablePainter::paintRow(QPainter &painter, GlyphBatch &glyphs, const Row &row, double top, double height,
+                                bool header) const
 {
     double right = 0;
     for (double w : m_widths)
@@ -407,7 +426,7 @@ void ListTablePainter::paintRow(QPainter &painter, const Row &row, double top, d
         if (cell.text.isEmpty())
             continue;
         // Wrapped only where the height was worked out for wrapping: the same text, so the same lines.
-        const bool oneLine = fitsUnwrapped(cell, c, !header && m_columnFits.at(c));
+        const bool oneLine = !cell.wraps;
         // A number: its glyphs placed line by line as the text layout would, without shaping.
         const NumberGlyphs &digits = numbers(cell.bold);
         const QList<NumberGlyphs::Line> numberLines = oneLine ? digits.lines(cell.text) : digits.lines(cell.text, inner.width());
@@ -419,36 +438,38 @@ void ListTablePainter::paintRow(QPainter &painter, const Row &row, double top, d
                     x = inner.right() - line.width;
                 else if (cell.align == (Qt::AlignLeft | Qt::AlignAbsolute))
                     x = inner.left();
-                for (const QGlyphRun &run : digits.runs(cell.text, line, QPointF(x, lineTop)))
-                    painter.drawGlyphRun(QPointF(0, 0), run);
+                digits.place(cell.text, line, QPointF(x, lineTop), glyphs);
                 lineTop += m_lineHeight;
             }
             continue;
         }
-        shaped(cell, inner.width(), !oneLine).draw(&painter, QPointF(inner.left(), y));
+        for (const QGlyphRun &run : shaped(cell, inner.width(), !oneLine))
+            glyphs.add(run, QPointF(inner.left(), y));
     }
 }
 
-const QTextLayout &ListTablePainter::shaped(const Cell &cell, double width, bool wrap) const
+const QList<QGlyphRun> &ListTablePainter::shaped(const Cell &cell, double width, bool wrap) const
 {
     // The header on every sheet, and a customer's name on each of its rows, are shaped once.
-    const QString key = QStringLiteral("%1|%2|%3|%4|").arg(int(cell.align)).arg(int(cell.bold)).arg(int(wrap)).arg(width) + cell.text;
+    QString key = QString::number(int(cell.align) | int(cell.bold) << 16 | int(wrap) << 17) + QLatin1Char('|') +
+                  QString::number(width) + QLatin1Char('|');
+    key += cell.text;
     if (const auto found = m_shaped.find(key); found != m_shaped.end())
-        return *found->second;
+        return found->second;
     // Bounded: a long list's texts are mostly its own.
     if (m_shaped.size() >= kShapedKept)
         m_shaped.clear();
-    auto layout = std::make_unique<QTextLayout>(cell.text, cell.bold ? m_bold : m_font, m_device);
-    layout->setTextOption(cellOption(cell.align, wrap));
-    layout->beginLayout();
+    QTextLayout layout(cell.text, cell.bold ? m_bold : m_font, m_device);
+    layout.setTextOption(cellOption(cell.align, wrap));
+    layout.beginLayout();
     double lineTop = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, lineTop + m_baseline - line.ascent()));
         lineTop += m_lineHeight;
     }
-    layout->endLayout();
-    return *m_shaped.emplace(key, std::move(layout)).first->second;
+    layout.endLayout();
+    return m_shaped.emplace(std::move(key), layout.glyphRuns()).first->second;
 }
 
 void ListTablePainter::paintHeader(QPainter &painter, double top) const
@@ -456,13 +477,12 @@ void ListTablePainter::paintHeader(QPainter &painter, double top) const
     painter.save();
     painter.setPen(Qt::black);
     double y = top;
-    for (const Row &r : m_head) {
-        double h = 0;
-        for (int c = 0; c < r.size() && c < m_widths.size(); ++c)
-            h = qMax(h, cellHeight(r.at(c), c, false));
-        paintRow(painter, r, y, h, true);
-        y += h;
+    GlyphBatch glyphs;
+    for (qsizetype i = 0; i < m_head.size(); ++i) {
+        paintRow(painter, glyphs, m_head.at(i), y, m_headHeights.at(i), true);
+        y += m_headHeights.at(i);
     }
+    glyphs.draw(painter);
     paintGrid(painter, {top, y}, kHeaderLine, true);
     painter.restore();
 }
@@ -494,12 +514,15 @@ void ListTablePainter::paintRows(QPainter &painter, int first, int end, double t
     painter.setPen(Qt::black);
     double y = top;
     QList<double> lines{top};
+    // A sheet's texts in one draw call per font.
+    GlyphBatch glyphs;
     for (int r = first; r < end; ++r) {
         const double h = qMax(0.0, m_heights.at(r));
-        paintRow(painter, m_rows.at(r), y, h, false);
+        paintRow(painter, glyphs, m_rows.at(r), y, h, false);
         y += h;
         lines << y;
     }
+    glyphs.draw(painter);
     // The header's band closes the rows at the top.
     paintGrid(painter, lines, kLine, false);
     painter.restore();

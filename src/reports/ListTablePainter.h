@@ -1,4 +1,5 @@
 #pragma once
+#include "GlyphBatch.h"
 #include "LongListTable.h"
 #include "NumberGlyphs.h"
 
@@ -58,20 +59,24 @@ private:
         bool bold = false;
         bool noWrap = false;
         double percent = 0; // a header cell's width="n%"
+        bool wraps = false;  // set with the row's height: the text is broken into lines
     };
     using Row = QList<Cell>;
     static Row parseRow(const QString &html, bool header);
     void measureColumns(double width);
     // Whether a cell's text stands on its lines unwrapped (`knownToFit`: its column's widest does).
     bool fitsUnwrapped(const Cell &cell, int column, bool knownToFit) const;
-    double cellHeight(const Cell &cell, int column, bool knownToFit) const;
+    // Its height with its lines as `wraps` says.
+    double cellHeight(const Cell &cell, int column) const;
     int lineCount(const QString &text, const QFont &font, double width) const;
     // A line's width: from the number glyphs when it is a number, else shaped.
     double lineWidth(const QString &line, bool bold) const;
     const NumberGlyphs &numbers(bool bold) const { return bold ? *m_boldNumbers : *m_numbers; }
-    void paintRow(QPainter &painter, const Row &row, double top, double height, bool header) const;
-    // A cell's text laid out in its column, kept for the next cell of the same text.
-    const QTextLayout &shaped(const Cell &cell, double width, bool wrap) const;
+    // Cell backgrounds and pictures drawn at once, the texts' glyphs added to `glyphs`.
+    void paintRow(QPainter &painter, GlyphBatch &glyphs, const Row &row, double top, double height, bool header) const;
+    // A cell's text laid out in its column as glyphs from the cell's top left, kept for the next
+    // cell of the same text.
+    const QList<QGlyphRun> &shaped(const Cell &cell, double width, bool wrap) const;
     double innerWidth(int column) const;
     // Cell borders: a band at the bottom of each box between `lines` (from the top down, the first
     // line's too when `topBand`) and between the columns.
@@ -89,9 +94,10 @@ private:
     QList<Row> m_head;
     QList<Row> m_rows;
     QList<double> m_heights; // < 0 until worked out
+    QList<double> m_headHeights;
     QList<double> m_widths;
     QList<bool> m_columnFits; // every text of the column fits its width on one line
     double m_headerHeight = 0;
     static constexpr qsizetype kShapedKept = 4000;
-    mutable std::unordered_map<QString, std::unique_ptr<QTextLayout>> m_shaped;
+    mutable std::unordered_map<QString, QList<QGlyphRun>> m_shaped;
 };

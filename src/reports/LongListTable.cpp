@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <array>
 
-std::optional<LongListTable> LongListTable::find(const QString &html, int minimumRows)
+std::optional<LongListTable> LongListTable::find(const QString &html, int minimumRows, int listMinimumRows)
 {
-    static const QRegularExpression table(QStringLiteral("<table\\b[^>]*>(.*?)</table>"),
+    static const QRegularExpression listClass(QStringLiteral("\\bclass\\s*=\\s*[\"']?([^\"'>]*)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression table(QStringLiteral("<table\\b([^>]*)>(.*?)</table>"),
                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression nested(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression head(QStringLiteral("<thead\\b[^>]*>.*?</thead>"),
@@ -20,7 +21,8 @@ std::optional<LongListTable> LongListTable::find(const QString &html, int minimu
     int index = 0;
     for (auto t = table.globalMatch(html); t.hasNext(); ++index) {
         const QRegularExpressionMatch tm = t.next();
-        const QString inner = tm.captured(1);
+        const QString inner = tm.captured(2);
+        const bool list = listClass.match(tm.capturedView(1)).captured(1).split(QLatin1Char(' ')).contains(QLatin1String("list"));
         const QRegularExpressionMatch hm = head.match(inner);
         if (!hm.hasMatch() || nested.match(inner).hasMatch())
             continue;
@@ -28,11 +30,11 @@ std::optional<LongListTable> LongListTable::find(const QString &html, int minimu
         QStringList rows;
         for (auto r = row.globalMatch(body); r.hasNext();)
             rows << r.next().captured(0);
-        if (rows.size() < minimumRows || (found && found->rows.size() >= rows.size()) || span.match(body).hasMatch())
+        if (rows.size() < (list ? listMinimumRows : minimumRows) || (found && found->rows.size() >= rows.size()) || span.match(body).hasMatch())
             continue;
         LongListTable lt;
         lt.before = html.left(tm.capturedStart());
-        lt.open = html.mid(tm.capturedStart(), tm.capturedStart(1) - tm.capturedStart());
+        lt.open = html.mid(tm.capturedStart(), tm.capturedStart(2) - tm.capturedStart());
         lt.head = hm.captured(0);
         lt.after = html.mid(tm.capturedEnd());
         lt.rows = rows;

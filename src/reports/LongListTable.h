@@ -15,8 +15,9 @@ struct LongListTable {
     int headRows = 0;
     int tablesBefore = 0; // tables earlier in the html
 
-    // The qualifying table with the most body rows, when it has at least `minimumRows`.
-    static std::optional<LongListTable> find(const QString &html, int minimumRows);
+    // The qualifying table with the most body rows, when it has at least `minimumRows`, or at
+    // least `listMinimumRows` when the page marks it as a list (class="list").
+    static std::optional<LongListTable> find(const QString &html, int minimumRows, int listMinimumRows);
 
     // The table with these body rows, and the html before or after it.
     QString html(const QStringList &bodyRows, bool withBefore, bool withAfter) const;

@@ -1,4 +1,5 @@
 #include "NumberGlyphs.h"
+#include "GlyphBatch.h"
 
 #include <QFont>
 #include <QTextLayout>
@@ -220,4 +221,17 @@ QList<QGlyphRun> NumberGlyphs::runs(QStringView text, const Line &line, const QP
     }
     close();
     return out;
+}
+
+void NumberGlyphs::place(QStringView text, const Line &line, const QPointF &origin, GlyphBatch &batch) const
+{
+    QList<Glyph> glyphs;
+    if (!glyphsOf(text, &glyphs) || line.first < 0 || line.first + line.count > glyphs.size())
+        return;
+    QPointF at = origin;
+    for (qsizetype i = line.first; i < line.first + line.count; ++i) {
+        const Glyph &g = glyphs.at(i);
+        batch.add(m_fonts.at(g.font), g.index, at);
+        at.rx() += g.advance;
+    }
 }

@@ -5,6 +5,7 @@
 #include <QRawFont>
 #include <QStringView>
 
+class GlyphBatch;
 class QFont;
 class QPaintDevice;
 
@@ -38,6 +39,8 @@ public:
     double widestPiece(QStringView text) const;
     // A line's glyphs with the start of their baseline at `origin`: a run per font they come from.
     QList<QGlyphRun> runs(QStringView text, const Line &line, const QPointF &origin) const;
+    // The same glyphs added to a batch drawn later with others.
+    void place(QStringView text, const Line &line, const QPointF &origin, GlyphBatch &batch) const;
 
 private:
     struct Glyph {

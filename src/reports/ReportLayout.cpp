@@ -134,8 +134,11 @@ QString sizedPictures(const QString &html, const QMap<QString, QImage> &images)
 }
 
 // A table of at least this many rows is drawn by the table painter: laid out as text, a list
-// takes longer per row the longer it is, and its first sheet waits for its last.
+// takes longer per row the longer it is, and its first sheet waits for its last. A page's list
+// (class="list") is drawn by the painter at any length, so that a list prints alike and as fast
+// whether it holds ten rows or ten thousand.
 constexpr int kListRows = 150;
+constexpr int kMarkedListRows = 1;
 // The gap between the list's last row and the text after it.
 constexpr double kAfterListGap = 6;
 
@@ -221,7 +224,7 @@ bool showsSomething(const QString &html)
 
 bool ReportLayout::startList(const QString &html)
 {
-    const std::optional<LongListTable> table = LongListTable::find(html, kListRows);
+    const std::optional<LongListTable> table = LongListTable::find(html, kListRows, kMarkedListRows);
     if (!table)
         return false;
     const double height = m_bodyRect.height();

@@ -36,19 +36,24 @@ struct Converter {
     mu::data value(const QVariant &v)
     {
         switch (v.typeId()) {
+        // Maps and lists are built in place and copied once into their data: the data's own set and
+        // push_back copy every value they are given, and its list copies all items again as it
+        // grows (a long list's rows several times over).
         case QMetaType::QVariantMap: {
-            mu::data object(mu::data::type::object);
             const QVariantMap map = v.toMap();
+            mu::object object;
+            object.reserve(size_t(map.size()));
             for (auto it = map.cbegin(); it != map.cend(); ++it)
-                object.set(it.key().toStdString(), value(it.value()));
-            return object;
+                object.emplace(it.key().toStdString(), value(it.value()));
+            return mu::data(object);
         }
         case QMetaType::QVariantList: {
-            mu::data list(mu::data::type::list);
             const QVariantList items = v.toList();
+            mu::list list;
+            list.reserve(size_t(items.size()));
             for (const QVariant &item : items)
                 list.push_back(value(item));
-            return list;
+            return mu::data(list);
         }
         case QMetaType::QStringList: {
             mu::data list(mu::data::type::list);

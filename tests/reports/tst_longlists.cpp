@@ -25,6 +25,15 @@ const QByteArray kTemplate = "@@vxr 1\n"
                              "<tbody>{{#rows}}<tr><td>ردیف{{n}}</td><td>{{value}}</td><td class=\"amount\">{{amount}}</td></tr>{{/rows}}</tbody>\n"
                              "</table>\n"
                              "<p>پایان فهرست</p>\n"
+                             "@@page pgShortList\n"
+                             "<!-- orientation: portrait -->\n"
+                             "<!-- title: فهرست کوتاه -->\n"
+                             "<p>سرجمع : {{total}}</p>\n"
+                             "<table class=\"grid list\" width=\"100%\" border=\"1\" cellspacing=\"0\">\n"
+                             "<thead><tr><th>ستون اول</th><th>ستون دوم</th><th>ستون سوم</th></tr></thead>\n"
+                             "<tbody>{{#rows}}<tr><td>ردیف{{n}}</td><td>{{value}}</td><td class=\"amount\">{{amount}}</td></tr>{{/rows}}</tbody>\n"
+                             "</table>\n"
+                             "<p>پایان فهرست</p>\n"
                              "@@end\n";
 
 ReportLetterhead shop()
@@ -62,10 +71,10 @@ class LongListsTest : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
-    ReportDocument prepared(int count)
+    ReportDocument prepared(int count, const QString &page = QStringLiteral("pgLong"))
     {
         QString error;
-        const std::optional<ReportDocument> doc = ReportEngine::prepare(QStringLiteral("long"), QStringLiteral("pgLong"), rows(count), shop(), &error);
+        const std::optional<ReportDocument> doc = ReportEngine::prepare(QStringLiteral("long"), page, rows(count), shop(), &error);
         if (!doc)
             qFatal("not prepared: %s", qPrintable(error));
         return *doc;
@@ -119,6 +128,47 @@ private slots:
         QVERIFY(rowsOnSheet.first() <= rowsOnSheet.at(1) && rowsOnSheet.last() <= rowsOnSheet.at(1));
 
         const QString all = PdfText::words(pages.join(QLatin1Char(' '))) + QLatin1Char(' ');
+        qsizetype at = 0;
+        for (int i = 1; i <= count; ++i) {
+            const QString cell = QStringLiteral("مقدار %1 ").arg(i);
+            const qsizetype found = all.indexOf(cell, at);
+            QVERIFY2(found >= 0, qPrintable(cell));
+            QVERIFY2(all.indexOf(cell, found + 1) < 0, qPrintable(cell + QStringLiteral("twice")));
+            at = found;
+        }
+    }
+
+    // A page's list (class="list") is drawn by the table painter however short it is, so that it
+    // prints as its long form does; another table under the painter's length (an invoice's lines)
+    // and an empty list stay laid out as text. Either way every row is printed once, in order,
+    // with the text around the table.
+    void aShortListIsDrawnLikeALongOne_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("list of three rows") << "pgShortList" << 3 << true;
+        QTest::newRow("list of one row") << "pgShortList" << 1 << true;
+        QTest::newRow("empty list") << "pgShortList" << 0 << false;
+        QTest::newRow("other table of three rows") << "pgLong" << 3 << false;
+    }
+
+    void aShortListIsDrawnLikeALongOne()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, count);
+        QFETCH(bool, painted);
+        const ReportDocument doc = prepared(count, page);
+        QCOMPARE(ReportLayout(doc).listRows(), painted ? count : 0);
+        const QString path = m_dir.filePath(QStringLiteral("short-%1-%2.pdf").arg(page).arg(count));
+        QString error;
+        QCOMPARE(ReportExport::toPdf(doc, path, {}, {}, &error), ReportExport::Result::Written);
+        const QStringList pages = PdfText::pages(path);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(PdfText::has(pages.first(), QStringLiteral("ستون سوم ستون دوم ستون اول")));
+        QVERIFY(PdfText::has(pages.first(), QStringLiteral("سرجمع : 1,500,000")));
+        QVERIFY(PdfText::has(pages.first(), QStringLiteral("پایان فهرست")));
+        const QString all = PdfText::words(pages.first()) + QLatin1Char(' ');
         qsizetype at = 0;
         for (int i = 1; i <= count; ++i) {
             const QString cell = QStringLiteral("مقدار %1 ").arg(i);
