@@ -52,6 +52,11 @@ public:
     // national code, its salary, then what the store itself refuses.
     Problem saveProblem() const;
 
+    // An acquaintance row without any text is none: it is neither kept with a guarantor nor stored.
+    static bool isBlank(const AcquaintanceData &a);
+    // Why a text typed for an acquaintance is refused (too long); empty when it is taken.
+    static QString acquaintanceTextProblem(const QString &text);
+
     static QString noGuarantorCodeMessage();
     static QString duplicateGuarantorMessage();
 
