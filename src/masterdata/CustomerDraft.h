@@ -31,7 +31,9 @@ public:
     CustomerData toData() const;
 
     PersonData customer;
-    QList<AcquaintanceData> acquaintances; // the customer's own, Owner = row number
+    // The customer's own, Owner = row number; rows left empty while typing are kept here (the grid
+    // shows them) and stored by no one.
+    QList<AcquaintanceData> acquaintances;
     QList<DocumentData> documents;
     QString stamp; // CustomerStore::stamp as loaded; empty for a new customer
 

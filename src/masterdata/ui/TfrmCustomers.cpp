@@ -138,6 +138,15 @@ TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مش
     showPage(tabCustomers);
 }
 
+// The acquaintance grids' models edit m_draft and m_sponsorAcquaintances, which are gone before the
+// base class deletes the child widgets: a cell editor still open would commit into them while being
+// deleted. The grids go first.
+TfrmCustomers::~TfrmCustomers()
+{
+    delete sgCustomerReagent;
+    delete sgSponsorReagent;
+}
+
 void TfrmCustomers::showPage(QWidget *page)
 {
     pgcCustomers->setCurrentWidget(page);

@@ -29,6 +29,7 @@ class TfrmCustomers : public ScreenFrame
     Q_OBJECT
 public:
     explicit TfrmCustomers(QWidget *parent = nullptr);
+    ~TfrmCustomers() override;
 
     // The controls of a person's data (the customer's, or the guarantor's with a trailing 1).
     using PersonEditors = PersonForm;

@@ -1,4 +1,6 @@
 #include "TfrmInvoice.h"
+#include "InvoiceChequeTableModel.h"
+#include "InvoiceLineTableModel.h"
 #include "common/ui/DraftLinesView.h"
 #include "TfrmFormulaCalculate.h"
 #include "TfrmInvoiceDetails.h"
@@ -104,6 +106,16 @@ TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فا�
         LoadInvoice();
     }
     setViewOnly(m_mode == emView);
+}
+
+// The grids' models edit m_draft, which is gone before the base class deletes the child widgets: a
+// cell editor still open would commit into it while being deleted. The grids go first, telling no one.
+TfrmInvoice::~TfrmInvoice()
+{
+    m_lines->disconnect(this);
+    m_cheques->disconnect(this);
+    delete sgInvoiceData;
+    delete sgCheques;
 }
 
 void TfrmInvoice::showEvent(QShowEvent *event)

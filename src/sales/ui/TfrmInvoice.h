@@ -3,12 +3,12 @@
 #include "data/SharedValues.h"
 #include "sales/InvoiceDraft.h"
 #include "sales/InvoiceRecord.h"
-#include "sales/ui/InvoiceChequeTableModel.h"
-#include "sales/ui/InvoiceLineTableModel.h"
 
 #include <optional>
 
 class DraftLinesView;
+class InvoiceChequeTableModel;
+class InvoiceLineTableModel;
 class JalaliDateEdit;
 class QCheckBox;
 class QComboBox;
@@ -28,26 +28,13 @@ class TfrmInvoice : public ScreenFrame
     Q_OBJECT
 public:
     explicit TfrmInvoice(QWidget *parent = nullptr);
+    ~TfrmInvoice() override;
 
     TEditMode mode() const { return m_mode; }
 
     // Items grid columns.
-    enum ItemColumn {
-        ItemRow = InvoiceLineTableModel::ColRow,
-        ItemCode = InvoiceLineTableModel::ColCode,
-        ItemName = InvoiceLineTableModel::ColName,
-        ItemQuantity = InvoiceLineTableModel::ColQuantity,
-        ItemScale = InvoiceLineTableModel::ColScale,
-        ItemPrice = InvoiceLineTableModel::ColPrice,
-        ItemTotal = InvoiceLineTableModel::ColTotal
-    };
-    enum ChequeColumn {
-        ChequeBank = InvoiceChequeTableModel::ColBank,
-        ChequeBranch = InvoiceChequeTableModel::ColBranch,
-        ChequeAccount = InvoiceChequeTableModel::ColAccount,
-        ChequeNumber = InvoiceChequeTableModel::ColNumber,
-        ChequeAmount = InvoiceChequeTableModel::ColAmount
-    };
+    enum ItemColumn { ItemRow, ItemCode, ItemName, ItemQuantity, ItemScale, ItemPrice, ItemTotal };
+    enum ChequeColumn { ChequeBank, ChequeBranch, ChequeAccount, ChequeNumber, ChequeAmount };
     // The amount column's width: a cheque of up to 99,999,999,999 rials shows whole.
     static int chequeAmountWidth(const QTableView *grid);
     // Files grid columns.

@@ -1,6 +1,8 @@
 #include "TfrmInvoice.h"
 #include "lists/ui/MasterGrid.h"
 #include "common/ui/DraftLinesView.h"
+#include "InvoiceChequeTableModel.h"
+#include "InvoiceLineTableModel.h"
 #include "TfrmFormulaCalculate.h"
 #include "TfrmInvoiceDetails.h"
 #include "common/NumberToWords.h"
@@ -303,6 +305,13 @@ void TfrmInvoice::buildScreen()
         edtTotalWords->setText(NumberToWords(plain.isEmpty() ? QStringLiteral("0") : plain).trimmed() + QStringLiteral(" ریال"));
     });
 }
+
+// The editor names the grids' columns as their models number them.
+static_assert(int(TfrmInvoice::ItemCode) == int(InvoiceLineTableModel::ColCode) &&
+              int(TfrmInvoice::ItemQuantity) == int(InvoiceLineTableModel::ColQuantity) &&
+              int(TfrmInvoice::ItemPrice) == int(InvoiceLineTableModel::ColPrice) &&
+              int(TfrmInvoice::ItemTotal) == int(InvoiceLineTableModel::ColTotal));
+static_assert(int(TfrmInvoice::ChequeAmount) == int(InvoiceChequeTableModel::ColAmount));
 
 int TfrmInvoice::chequeAmountWidth(const QTableView *grid)
 {

@@ -131,6 +131,14 @@ StockDocumentEditor::StockDocumentEditor(Entry entry, QWidget *parent)
     connect(btnSave, &TvxButton::clicked, this, &StockDocumentEditor::SaveDocument);
 }
 
+// The grid's model edits m_draft, which is gone before the base class deletes the child widgets: a
+// cell editor still open would commit into it while being deleted. The grid goes first, telling no one.
+StockDocumentEditor::~StockDocumentEditor()
+{
+    m_lines->disconnect(this);
+    delete sgStockData;
+}
+
 void StockDocumentEditor::buildCustomerFields(QGridLayout *header)
 {
     header->setVerticalSpacing(6);

@@ -24,6 +24,7 @@ public:
     // The screen's entry: a delivery, or the document kind the stock lists asked for.
     enum class Entry { StockDocument, Delivery };
     explicit StockDocumentEditor(Entry entry, QWidget *parent = nullptr);
+    ~StockDocumentEditor() override;
 
     TEditMode mode() const { return m_mode; }
     StockKind kind() const { return m_draft.kind(); }
