@@ -1,10 +1,27 @@
 #include "CustomerDraft.h"
 #include "CustomerStore.h"
+#include "common/MoneyBounds.h"
 
 namespace {
 const QString kBadCode = QStringLiteral("کدملی درج شده اشتباه می باشد. لطفاً اصلاح نمایید.");
 const QString kNoCustomerCode = QStringLiteral("درج کدملی مشتری الزامی می باشد. لطفاً آن را درج نمایید.");
 } // namespace
+
+bool CustomerDraft::isBlank(const AcquaintanceData &a)
+{
+    for (const QString *t : {&a.Name, &a.Family, &a.Relation, &a.Tel, &a.Mobile})
+        if (!t->trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString CustomerDraft::acquaintanceTextProblem(const QString &text)
+{
+    // The store's own bound for every acquaintance text, told as it tells it.
+    if (text.trimmed().size() > MoneyBounds::kMaxNameLength)
+        return MoneyBounds::textLengthMessage(QStringLiteral("مشخصات آشنایان"), MoneyBounds::kMaxNameLength);
+    return {};
+}
 
 QString CustomerDraft::noGuarantorCodeMessage()
 {
@@ -39,7 +56,9 @@ CustomerData CustomerDraft::toData() const
 {
     CustomerData data;
     data.Customer = customer;
-    data.Acquaintances = acquaintances;
+    for (const AcquaintanceData &a : acquaintances)
+        if (!isBlank(a))
+            data.Acquaintances << a;
     data.Documents = documents;
     data.Stamp = stamp;
     for (const Guarantor &g : m_guarantors) {
@@ -91,8 +110,11 @@ CustomerDraft::Problem CustomerDraft::putGuarantor(const PersonData &person, con
     Problem p = guarantorProblem(person, replacing);
     if (!p.isNone())
         return p;
-    Guarantor g{person, acquaintances};
+    Guarantor g{person, {}};
     g.person.Code = person.Code.trimmed();
+    for (const AcquaintanceData &a : acquaintances)
+        if (!isBlank(a))
+            g.acquaintances << a;
     for (AcquaintanceData &a : g.acquaintances)
         a.Owner = g.person.Code;
     if (replacing >= 0)

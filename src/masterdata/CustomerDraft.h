@@ -31,7 +31,9 @@ public:
     CustomerData toData() const;
 
     PersonData customer;
-    QList<AcquaintanceData> acquaintances; // the customer's own, Owner = row number
+    // The customer's own, Owner = row number; rows left empty while typing are kept here (the grid
+    // shows them) and stored by no one.
+    QList<AcquaintanceData> acquaintances;
     QList<DocumentData> documents;
     QString stamp; // CustomerStore::stamp as loaded; empty for a new customer
 
@@ -51,6 +53,11 @@ public:
     // Why the draft cannot be saved, checked as the editor checks: the customer's code given and a
     // national code, its salary, then what the store itself refuses.
     Problem saveProblem() const;
+
+    // An acquaintance row without any text is none: it is neither kept with a guarantor nor stored.
+    static bool isBlank(const AcquaintanceData &a);
+    // Why a text typed for an acquaintance is refused (too long); empty when it is taken.
+    static QString acquaintanceTextProblem(const QString &text);
 
     static QString noGuarantorCodeMessage();
     static QString duplicateGuarantorMessage();

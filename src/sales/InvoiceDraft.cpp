@@ -66,14 +66,12 @@ InvoiceDraft::Problem InvoiceDraft::problem() const
     }
     for (int row = 0; row < lines.size(); ++row)
         if (!lines[row].quantity || !lines[row].unitPrice)
-            return {QStringLiteral("تعداد یا فی کالای ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(row + 1),
-                    lines[row].quantity ? Field::LinePrice : Field::LineQuantity, row};
+            return {lineFigureMessage(row), lines[row].quantity ? Field::LinePrice : Field::LineQuantity, row};
     if (!itemsTotal())
         return {MoneyBounds::amountMessage(QStringLiteral("جمع مبلغ کل")), Field::Lines};
     for (int row = 0; row < cheques.size(); ++row)
         if (!cheques[row].amount)
-            return {QStringLiteral("مبلغ چک ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(row + 1), Field::ChequeAmount,
-                    row};
+            return {chequeAmountMessage(row), Field::ChequeAmount, row};
     return {};
 }
 
@@ -111,6 +109,49 @@ void InvoiceDraft::fillRecord(InvoiceRecord &record) const
     // Numbered by their place, so a removed file leaves no gap.
     for (int i = 0; i < record.files.size(); ++i)
         record.files[i].id = i + 1;
+}
+
+QString InvoiceDraft::lineFigureMessage(int row)
+{
+    return QStringLiteral("تعداد یا فی کالای ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(row + 1);
+}
+
+QString InvoiceDraft::chequeAmountMessage(int row)
+{
+    return QStringLiteral("مبلغ چک ردیف %1 عدد معتبر نیست. لطفاً اصلاح نمایید.").arg(row + 1);
+}
+
+InvoiceDraft::Problem InvoiceDraft::takeQuantity(int row, const QString &typed)
+{
+    const std::optional<double> value = readQuantity(typed);
+    if (!value || row < 0)
+        return {lineFigureMessage(row), Field::LineQuantity, row};
+    while (lines.size() <= row)
+        lines.append(Line{});
+    lines[row].quantity = value;
+    return {};
+}
+
+InvoiceDraft::Problem InvoiceDraft::takePrice(int row, const QString &typed)
+{
+    const std::optional<qint64> value = readWholeNumber(typed);
+    if (!value || row < 0)
+        return {lineFigureMessage(row), Field::LinePrice, row};
+    while (lines.size() <= row)
+        lines.append(Line{});
+    lines[row].unitPrice = value;
+    return {};
+}
+
+InvoiceDraft::Problem InvoiceDraft::takeChequeAmount(int row, const QString &typed)
+{
+    const std::optional<qint64> value = readWholeNumber(typed);
+    if (!value || row < 0)
+        return {chequeAmountMessage(row), Field::ChequeAmount, row};
+    while (cheques.size() <= row)
+        cheques.append(Cheque{});
+    cheques[row].amount = value;
+    return {};
 }
 
 int InvoiceDraft::addFile(const QString &name, const QString &path)

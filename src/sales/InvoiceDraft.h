@@ -66,6 +66,15 @@ public:
     // meaningful when problem() is none.
     void fillRecord(InvoiceRecord &record) const;
 
+    // What the user typed into a line's quantity or price, or a cheque's amount (ASCII digits, no
+    // separators): taken into that line, or refused with the message the save gives for
+    // it, the line left as it was. Lines and cheques up to `row` are added when missing.
+    Problem takeQuantity(int row, const QString &typed);
+    Problem takePrice(int row, const QString &typed);
+    Problem takeChequeAmount(int row, const QString &typed);
+    static QString lineFigureMessage(int row);
+    static QString chequeAmountMessage(int row);
+
     // Appends a file (named by the last part of the path) and answers its place.
     int addFile(const QString &name, const QString &path);
     void removeFile(int index);

@@ -66,3 +66,14 @@ std::optional<StockDocument> StockDocumentDraft::document(StockSaveResult *probl
     }
     return doc;
 }
+
+QString StockDocumentDraft::takeQuantity(int row, const QString &typed)
+{
+    QString message;
+    if (row < 0 || !StockDocumentStore::parseQuantity(typed, row, &message))
+        return message;
+    while (lines.size() <= row)
+        lines.append(StockDraftLine{});
+    lines[row].quantity = typed.trimmed();
+    return {};
+}

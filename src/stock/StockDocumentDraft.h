@@ -43,6 +43,11 @@ public:
     QString customerCode; // deliveries only
     QList<StockDraftLine> lines;
 
+    // What the user typed as the quantity of line `row`: kept as typed when it is a whole number of 0
+    // or more (empty counts as 0), else refused with the save's Persian reason and the line left as
+    // it was. Lines up to `row` are added when missing.
+    QString takeQuantity(int row, const QString &typed);
+
     // The document to store; nullopt with the Persian reason (naming the line) when the number
     // is not a whole number above 0, a quantity is not a whole number of 0 or more, or the
     // store's own checks refuse it. A delivery without a customer is refused first.

@@ -10,7 +10,9 @@
 #include "data/Sql.h"
 #include "data/SharedValues.h"
 #include "masterdata/CustomerStore.h"
-#include "masterdata/ui/AcquaintanceGrid.h"
+#include "InvoiceTyping.h"
+#include "common/MoneyBounds.h"
+#include "common/ui/DraftLinesView.h"
 #include "masterdata/ui/TfrmCustomers.h"
 #include "shell/UserRights.h"
 
@@ -70,11 +72,13 @@ QStringList guarantorAcquaintances(const TfrmCustomers *f, int guarantor)
         out << a.Owner + QLatin1Char(':') + a.Name;
     return out;
 }
+// Types the texts into a row's cells from its name column on, through the grid's model as the
+// cell editors commit them.
 void typeCells(QWidget *s, const QString &grid, int row, const QStringList &texts)
 {
-    auto *g = child<QTableWidget>(s, grid);
+    auto *g = child<QAbstractItemView>(s, grid);
     for (int c = 0; c < texts.size(); ++c)
-        g->item(row, c + 1)->setText(texts[c]);
+        QVERIFY(InvoiceTyping::commit(g, row, c + 1, texts[c]));
 }
 QWidget *currentPage(QWidget *s) { return child<QTabWidget>(s, QStringLiteral("pgcCustomers"))->currentWidget(); }
 
@@ -176,6 +180,7 @@ private slots:
     void deletedGuarantorTakesItsAcquaintances();
     void unreadableBirthdaySurvivesASave();
     void editOverAnotherDesksChangeIsRefusedAndReloaded();
+    void acquaintancesAreSavedAsTheDraftHoldsThem();
 };
 
 void TestCustomerEditor::newCustomerWithEverything()
@@ -374,7 +379,8 @@ void TestCustomerEditor::viewIsReadOnly()
     QVERIFY(child<QPlainTextEdit>(f, QStringLiteral("mmoCUST_Work_Address"))->isReadOnly());
     QVERIFY(!child<QComboBox>(f, QStringLiteral("cbbCUST_Sex"))->isEnabled());
     QVERIFY(!child<JalaliDateEdit>(f, QStringLiteral("dtpckrCUST_Birthday"))->isEnabled());
-    QCOMPARE(child<QTableWidget>(f, QStringLiteral("sgCustomerReagent"))->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(child<QAbstractItemView>(f, QStringLiteral("sgCustomerReagent"))->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!InvoiceTyping::commit(child<QAbstractItemView>(f, QStringLiteral("sgCustomerReagent")), 0, 1, QStringLiteral("x")));
     // And they look it: grey and flat, unlike a field that takes typing.
     const QColor editableBase = QApplication::palette().color(QPalette::Base);
     for (const char *name : {"edtCUST_Name", "edtCUST_Code", "edtCUST_Work_Salary"}) {
@@ -768,25 +774,27 @@ void TestCustomerEditor::acquaintanceGridEnter()
 {
     TestEnvironment env;
     QPointer<TfrmCustomers> f = open(emNew);
-    auto *grid = child<AcquaintanceGrid>(f, QStringLiteral("sgCustomerReagent"));
-    QCOMPARE(grid->rowCount(), 1);
+    auto *grid = child<DraftLinesView>(f, QStringLiteral("sgCustomerReagent"));
+    QCOMPARE(grid->model()->rowCount(), 1);
     grid->setCurrentCell(0, 4);
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(grid->currentColumn(), 5);
     QTest::keyClick(grid, Qt::Key_Return);
     // Past the last cell of the last row a row is added.
-    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->model()->rowCount(), 2);
     QCOMPARE(grid->currentRow(), 1);
     QCOMPARE(grid->currentColumn(), 1);
     // A row typed in the middle is numbered by its place; emptied again, its number goes.
     typeCells(f, QStringLiteral("sgCustomerReagent"), 1, {QStringLiteral("نام")});
     QCOMPARE(cell(f, QStringLiteral("sgCustomerReagent"), 1, 0), QStringLiteral("2"));
     QVERIFY(cell(f, QStringLiteral("sgCustomerReagent"), 0, 0).isEmpty());
-    QCOMPARE(grid->rowCount(), 3);
-    QCOMPARE(grid->rowsWithText().size(), 1);
+    QCOMPARE(grid->model()->rowCount(), 3);
+    // The draft keeps it under that number; the empty row above is no acquaintance.
+    QCOMPARE(f->draft().toData().Acquaintances,
+             (QList<AcquaintanceData>{{QStringLiteral("2"), QStringLiteral("نام"), {}, {}, {}, {}}}));
     typeCells(f, QStringLiteral("sgCustomerReagent"), 1, {QString()});
     QVERIFY(cell(f, QStringLiteral("sgCustomerReagent"), 1, 0).isEmpty());
-    QVERIFY(grid->rowsWithText().isEmpty());
+    QVERIFY(f->draft().toData().Acquaintances.isEmpty());
     delete f;
 }
 
@@ -813,7 +821,7 @@ void TestCustomerEditor::typedAcquaintancesLandInTheirColumns()
     } else {
         child<QTabWidget>(f, QStringLiteral("pgcCustomerLists"))->setCurrentIndex(2);
     }
-    auto *grid = child<AcquaintanceGrid>(f, guarantor ? QStringLiteral("sgSponsorReagent") : QStringLiteral("sgCustomerReagent"));
+    auto *grid = child<DraftLinesView>(f, guarantor ? QStringLiteral("sgSponsorReagent") : QStringLiteral("sgCustomerReagent"));
     grid->setFocus();
     grid->setCurrentCell(0, 1);
     const QList<QStringList> typed = {{"ali", "rahimi", "friend", "0211", "0912"}, {"sara", "karimi", "aunt", "0311", "0935"}};
@@ -1025,6 +1033,33 @@ void TestCustomerEditor::editOverAnotherDesksChangeIsRefusedAndReloaded()
     QCOMPARE(got.Customer.Name, QStringLiteral("لیلا تازه"));
     QCOMPARE(got.Customer.Mobile1, QStringLiteral("09129999999"));
     QCOMPARE(got.Guarantors.size(), 2);
+}
+
+// The save stores the acquaintances as the draft holds them: one removed through the grid's model
+// (no cell typed) is gone and the rest are numbered by their places; a text longer than a name may
+// be is refused as it is typed, with its message, and never reaches the draft.
+void TestCustomerEditor::acquaintancesAreSavedAsTheDraftHoldsThem()
+{
+    TestEnvironment env;
+    ModalAnswerer answerer;
+    seed(env.db(), QStringLiteral("0012345679"));
+    QPointer<TfrmCustomers> f = open(emEdit, QStringLiteral("0012345679"));
+    auto *grid = child<QAbstractItemView>(f, QStringLiteral("sgCustomerReagent"));
+    QVERIFY(grid->model()->removeRows(0, 1));
+    QCOMPARE(cell(f, QStringLiteral("sgCustomerReagent"), 0, 0), QStringLiteral("1"));
+    QCOMPARE(cell(f, QStringLiteral("sgCustomerReagent"), 0, 1), QStringLiteral("آشنا دو"));
+    answerer.answerMessage();
+    QVERIFY(!InvoiceTyping::commit(grid, 0, 3, QString(101, QChar(0x0628))));
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{MoneyBounds::textLengthMessage(QStringLiteral("مشخصات آشنایان"), 100)});
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, 3));
+    QVERIFY(InvoiceTyping::commit(grid, 0, 3, QStringLiteral("همسایه")));
+    click(f, QStringLiteral("btnCustomer_Save"));
+    QVERIFY(closed(f));
+    const QList<AcquaintanceData> got = CustomerStore(env.db()).load(QStringLiteral("0012345679")).Acquaintances;
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].Owner, QStringLiteral("1"));
+    QCOMPARE(got[0].Name, QStringLiteral("آشنا دو"));
+    QCOMPARE(got[0].Relation, QStringLiteral("همسایه"));
 }
 
 QTEST_MAIN(TestCustomerEditor)

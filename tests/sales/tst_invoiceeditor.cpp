@@ -14,7 +14,7 @@
 #include "masterdata/ui/TList.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceStore.h"
-#include "sales/ui/InvoiceEntryGrid.h"
+#include "common/ui/DraftLinesView.h"
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmInvoiceDetails.h"
@@ -93,12 +93,14 @@ TList *openPicker()
 void pick(const QString &code) { InvoiceTyping::pick(openPicker(), code); }
 
 using InvoiceTyping::commit;
+using InvoiceTyping::shown;
 
 // An editor filled enough to be saved: customer, one article line, terms.
 void fillSaleable(TfrmInvoice *f)
 {
     f->LoadCustomerIntoHeader(QStringLiteral("2222222222"));
-    f->sgInvoiceData->setText(0, TfrmInvoice::ItemCode, QStringLiteral("8"));
+    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemCode, QStringLiteral("8"));
+    pick(QStringLiteral("8"));
     commit(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice, QStringLiteral("1500000"));
     commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("2"));
     f->edtINVL_Pay_Day->setText(QStringLiteral("10"));
@@ -124,11 +126,15 @@ private slots:
     void enterAnswersTheDetailsQuestion();
     void aCustomerBehindIsShownFirst();
     void totalsFollowWhatWasLastTyped();
+    void aFigureThatIsNoNumberIsRefusedAsTyped_data();
+    void aFigureThatIsNoNumberIsRefusedAsTyped();
+    void typingAtTheKeyboardLandsInTheDraft();
+    void theSaveTakesTheDraftNotTheCells();
 };
 
-// A line's total and the invoice's sum follow the line as typed last: a cleared quantity or a
-// price that is no number takes the line's old figure out, and the save takes the lines as the
-// screen showed them, not as the cells read at saving.
+// A line's total and the invoice's sum follow the line as typed last: a cleared quantity takes the
+// line's old figure out, a price that is no number is refused and leaves the line as it was, and
+// the save takes the lines as the screen showed them.
 void InvoiceEditorTest::totalsFollowWhatWasLastTyped()
 {
     TestEnvironment env;
@@ -141,14 +147,19 @@ void InvoiceEditorTest::totalsFollowWhatWasLastTyped()
     QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("3,002,100"));
 
     commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QString());
-    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemTotal), QStringLiteral("0"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemTotal), QStringLiteral("0"));
     QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("2,100"));
 
-    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("7x"));
-    QVERIFY(f->sgInvoiceData->text(1, TfrmInvoice::ItemTotal).isEmpty());
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("0"));
+    ModalAnswerer refusal;
+    refusal.answerMessage();
+    QVERIFY(!commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("7x")));
+    QTRY_COMPARE(refusal.messages,
+                 QStringList{QStringLiteral("هشدار|تعداد یا فی کالای ردیف 2 عدد معتبر نیست. لطفاً اصلاح نمایید.")});
+    QCOMPARE(shown(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice), QStringLiteral("700"));
+    QCOMPARE(shown(f->sgInvoiceData, 1, TfrmInvoice::ItemTotal), QStringLiteral("2,100"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("2,100"));
     QCOMPARE(f->draft().lines.size(), 2);
-    QCOMPARE(f->draft().lines[1].unitPrice, std::optional<qint64>());
+    QCOMPARE(f->draft().lines[1].unitPrice, std::optional<qint64>(700));
 
     // Typed again, the line counts again and is what the save takes.
     commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
@@ -220,9 +231,9 @@ void InvoiceEditorTest::wholeSale()
     // Article through the picker, committed from its code cell; the total follows the quantity.
     commit(f->sgInvoiceData, 0, TfrmInvoice::ItemCode, QStringLiteral("7"));
     pick(QStringLiteral("7"));
-    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemName), QStringLiteral("یخچال"));
-    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemScale), QStringLiteral("عدد"));
-    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemPrice), QStringLiteral("5000000"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemName), QStringLiteral("یخچال"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemScale), QStringLiteral("عدد"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice), QStringLiteral("5,000,000"));
     commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("2"));
     // A second line with a quantity set back to 0 is not stored.
     commit(f->sgInvoiceData, 1, TfrmInvoice::ItemCode, QStringLiteral("8"));
@@ -231,8 +242,9 @@ void InvoiceEditorTest::wholeSale()
     commit(f->sgInvoiceData, 2, TfrmInvoice::ItemCode, QStringLiteral("8"));
     pick(QStringLiteral("8"));
     commit(f->sgInvoiceData, 2, TfrmInvoice::ItemQuantity, QStringLiteral("1.5"));
-    QCOMPARE(f->sgInvoiceData->item(0, TfrmInvoice::ItemTotal)->text(), QStringLiteral("10,000,000"));
-    QCOMPARE(f->sgInvoiceData->text(2, TfrmInvoice::ItemTotal), QStringLiteral("2250000"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemTotal), QStringLiteral("10,000,000"));
+    QCOMPARE(shown(f->sgInvoiceData, 2, TfrmInvoice::ItemTotal), QStringLiteral("2,250,000"));
+    QCOMPARE(f->draft().lines[2].total(), std::optional<qint64>(2250000));
     QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("12,250,000"));
     QCOMPARE(f->edtTotalWords->text(), NumberToWords(QStringLiteral("12250000")).trimmed() + QStringLiteral(" ریال"));
 
@@ -324,12 +336,6 @@ void InvoiceEditorTest::refusedSaveStoresNothing_data()
     QTest::addColumn<bool>("closes");
     const auto notNumber = [](const QString &text) { return QStringList{QStringLiteral("هشدار|") + text}; };
     QTest::newRow("missing customer") << "customer" << QStringList{kMissingCustomer} << false;
-    QTest::newRow("quantity not a number") << "quantity"
-                                           << notNumber("تعداد یا فی کالای ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.") << false;
-    QTest::newRow("price not a number") << "price" << notNumber("تعداد یا فی کالای ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.")
-                                        << false;
-    QTest::newRow("cheque amount not a number")
-        << "cheque" << notNumber("مبلغ چک ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.") << false;
     QTest::newRow("pay day not a number") << "payday" << notNumber("روز پرداخت اقساط باید عدد صحیح باشد. لطفاً اصلاح نمایید.")
                                           << false;
     QTest::newRow("121 installments") << "count:121" << notNumber(MoneyBounds::installmentCountMessage()) << false;
@@ -367,12 +373,6 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
     bool detailsShown = false;
     if (what == "customer")
         f->edtINVL_CUST_Code->clear();
-    else if (what == "quantity")
-        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("دو"));
-    else if (what == "price")
-        commit(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice, QStringLiteral("12a"));
-    else if (what == "cheque")
-        commit(f->sgCheques, 0, 4, QStringLiteral("نه میلیون"));
     else if (what == "payday")
         f->edtINVL_Pay_Day->setText(QStringLiteral("5.5"));
     else if (what.startsWith("count:"))
@@ -436,8 +436,8 @@ void InvoiceEditorTest::declinedScheduleKeepsInvoiceEditable()
     // and the schedule is offered again.
     f = open(emEdit, QStringLiteral("1"));
     QCOMPARE(f->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
-    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemName), QStringLiteral("فرش"));
-    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemTotal), QStringLiteral("3000000"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemName), QStringLiteral("فرش"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemTotal), QStringLiteral("3,000,000"));
     QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("3,000,000"));
     QCOMPARE(f->edtINVL_Pay_Day->text(), QStringLiteral("10"));
     commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("3"));
@@ -512,8 +512,10 @@ void InvoiceEditorTest::proposedNumber()
         Sql::run(env.db(), "INSERT INTO InvoiceList (INVL_No, INVL_CUST_Code, INVL_Installmented) VALUES (?, 2222222222, 'FALSE')", {n});
     QPointer<TfrmInvoice> f = open(emNew);
     QCOMPARE(f->edtINVL_No->text(), QStringLiteral("8"));
-    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemRow), QStringLiteral("1"));
-    QCOMPARE(f->sgInvoiceData->text(0, TfrmInvoice::ItemTotal), QStringLiteral("0"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemRow), QStringLiteral("1"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity), QString());
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice), QStringLiteral("0"));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemTotal), QStringLiteral("0"));
     QCOMPARE(f->dtpINVL_Start_Date->dateText(), JalaliDate::today());
     for (QLineEdit *e : {f->edtINVL_Total_Price, f->edtINVL_Pay_Fee, f->edtINVL_INSM_Num, f->edtINVL_INSM_Fee, f->edtINVL_Pay_Day})
         QCOMPARE(e->text(), QStringLiteral("0"));
@@ -578,15 +580,14 @@ void InvoiceEditorTest::aLargeChequeShowsWholeOnTheSmallestScreen()
     QCoreApplication::processEvents();
     commit(f->sgCheques, 0, TfrmInvoice::ChequeAmount, QStringLiteral("99999999999"));
     QCoreApplication::processEvents(); // the grid lays its columns out again once the new row is in
-    QTableWidgetItem *cell = f->sgCheques->item(0, TfrmInvoice::ChequeAmount);
-    QVERIFY(cell);
-    QCOMPARE(cell->text(), QStringLiteral("99,999,999,999"));
-    const QRect shown = f->sgCheques->visualItemRect(cell);
-    const int needed = QFontMetrics(f->sgCheques->font()).horizontalAdvance(cell->text()) +
+    const QModelIndex cell = f->sgCheques->model()->index(0, TfrmInvoice::ChequeAmount);
+    QCOMPARE(cell.data().toString(), QStringLiteral("99,999,999,999"));
+    const QRect rect = f->sgCheques->visualRect(cell);
+    const int needed = QFontMetrics(f->sgCheques->font()).horizontalAdvance(cell.data().toString()) +
                        2 * (f->sgCheques->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f->sgCheques) + 1);
-    QVERIFY2(shown.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(shown.width()).arg(needed)));
-    QVERIFY2(f->sgCheques->viewport()->rect().contains(shown),
-             qPrintable(QStringLiteral("%1+%2 outside %3").arg(shown.x()).arg(shown.width()).arg(f->sgCheques->viewport()->width())));
+    QVERIFY2(rect.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(rect.width()).arg(needed)));
+    QVERIFY2(f->sgCheques->viewport()->rect().contains(rect),
+             qPrintable(QStringLiteral("%1+%2 outside %3").arg(rect.x()).arg(rect.width()).arg(f->sgCheques->viewport()->width())));
     delete f;
 }
 
@@ -619,6 +620,135 @@ void InvoiceEditorTest::enterAnswersTheDetailsQuestion()
     QCOMPARE(finished.at(0).at(0).toInt(), int(confirmed ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(Shared::InvoiceDetailsConfirmed, confirmed);
     delete dialog;
+}
+
+void InvoiceEditorTest::aFigureThatIsNoNumberIsRefusedAsTyped_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString line = QStringLiteral("هشدار|تعداد یا فی کالای ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.");
+    QTest::newRow("quantity") << "sgInvoiceData" << int(TfrmInvoice::ItemQuantity) << "دو" << line;
+    QTest::newRow("price") << "sgInvoiceData" << int(TfrmInvoice::ItemPrice) << "12a" << line;
+    QTest::newRow("cheque amount") << "sgCheques" << int(TfrmInvoice::ChequeAmount) << "نه میلیون"
+                                   << QStringLiteral("هشدار|مبلغ چک ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.");
+}
+
+// A figure that is no number is told as it is typed and never reaches the draft: the line keeps
+// its figures, the total stays, the refused cell is current again, and the save stores the line as
+// it was before.
+void InvoiceEditorTest::aFigureThatIsNoNumberIsRefusedAsTyped()
+{
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    QPointer<TfrmInvoice> f = open(emNew);
+    fillSaleable(f);
+    QVERIFY(commit(f->sgCheques, 0, TfrmInvoice::ChequeAmount, QStringLiteral("5000000")));
+    const InvoiceDraft before = f->draft();
+    auto *view = f->findChild<QAbstractItemView *>(grid);
+    QVERIFY(view);
+    const QString shownBefore = shown(view, 0, column);
+    ModalAnswerer answerer;
+    answerer.answerMessage();
+    QVERIFY(!commit(view, 0, column, typed));
+    QTRY_COMPARE(answerer.messages, QStringList{message});
+    QCOMPARE(f->draft().lines, before.lines);
+    QCOMPARE(f->draft().cheques, before.cheques);
+    QCOMPARE(shown(view, 0, column), shownBefore);
+    QCOMPARE(view->currentIndex(), view->model()->index(0, column));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("3,000,000"));
+
+    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+    answerer.answerMessage(false); // no schedule
+    f->btnInvoice_Save->click();
+    QVERIFY(closed(f));
+    QCOMPARE(TableRows::query(env.db(), "SELECT INVD_ART_Code, INVD_QTY, INVD_Fee FROM InvoiceData"), QStringList{"8|2|1500000"});
+    QCOMPARE(TableRows::query(env.db(), "SELECT CHEQ_Fee FROM Cheques"), QStringList{"5000000"});
+}
+
+// Typed key by key into the grid's own editor, as a user does: Enter takes the value into the
+// draft and moves on in reading order, past the last cell onto a new line; the total follows.
+void InvoiceEditorTest::typingAtTheKeyboardLandsInTheDraft()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    ModalAnswerer answerer;
+    QPointer<TfrmInvoice> f = open(emNew);
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    auto typeAndEnter = [](const QString &text) {
+        for (const QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    DraftLinesView *grid = f->sgInvoiceData;
+    grid->setFocus();
+    grid->setCurrentCell(0, TfrmInvoice::ItemQuantity);
+    typeAndEnter(QStringLiteral("3"));
+    QCOMPARE(grid->currentColumn(), int(TfrmInvoice::ItemScale));
+    typeAndEnter(QStringLiteral("m"));
+    typeAndEnter(QStringLiteral("2500"));
+    // Past the price (the total takes no typing) a new line is added and the code cell is next.
+    QCOMPARE(f->draft().lines.size(), 2);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(grid->currentColumn(), int(TfrmInvoice::ItemCode));
+    QCOMPARE(f->draft().lines[0], (InvoiceDraft::Line{QString(), QString(), QStringLiteral("m"), 3.0, 2500}));
+    QCOMPARE(shown(grid, 0, TfrmInvoice::ItemPrice), QStringLiteral("2,500"));
+    QCOMPARE(shown(grid, 0, TfrmInvoice::ItemTotal), QStringLiteral("7,500"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("7,500"));
+
+    // A quantity that is no number is told once its editor has closed and its cell is current again.
+    answerer.answerMessage();
+    grid->setCurrentCell(0, TfrmInvoice::ItemQuantity);
+    typeAndEnter(QStringLiteral("x"));
+    QTRY_COMPARE(answerer.messages, QStringList{"هشدار|تعداد یا فی کالای ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید."});
+    QCOMPARE(grid->currentIndex(), grid->model()->index(0, TfrmInvoice::ItemQuantity));
+    QCOMPARE(f->draft().lines[0].quantity, std::optional<double>(3.0));
+    QCOMPARE(answerer.unexpected, 0);
+    delete f;
+}
+
+// The save stores the draft: lines removed or changed through the model alone (no cell typed) are
+// what is written, numbered by their new places.
+void InvoiceEditorTest::theSaveTakesTheDraftNotTheCells()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    ModalAnswerer answerer;
+    QPointer<TfrmInvoice> f = open(emNew);
+    fillSaleable(f);
+    QVERIFY(commit(f->sgInvoiceData, 1, TfrmInvoice::ItemCode, QStringLiteral("7")));
+    pick(QStringLiteral("7"));
+    QVERIFY(commit(f->sgInvoiceData, 1, TfrmInvoice::ItemQuantity, QStringLiteral("1")));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("8,000,000"));
+    QVERIFY(commit(f->sgCheques, 1, TfrmInvoice::ChequeAmount, QStringLiteral("700")));
+    // The first line and the empty first cheque go without a cell being typed; the total follows.
+    QVERIFY(f->sgInvoiceData->model()->removeRows(0, 1));
+    QVERIFY(f->sgCheques->model()->removeRows(0, 1));
+    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemRow), QStringLiteral("1"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("5,000,000"));
+    // A picked article's price is the draft's as soon as it is written, without a commit.
+    f->LoadArticleIntoRow(0, QStringLiteral("8"));
+    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("1,500,000"));
+    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+    answerer.answerMessage(false); // no schedule
+    f->btnInvoice_Save->click();
+    QVERIFY(closed(f));
+    QCOMPARE(TableRows::query(env.db(), "SELECT INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee FROM InvoiceData"),
+             QStringList{"1|8|1|1500000"});
+    QCOMPARE(TableRows::query(env.db(), "SELECT CHEQ_Row, CHEQ_Fee FROM Cheques"), QStringList{"1|700"});
+    QCOMPARE(TableRows::query(env.db(), "SELECT INVL_Total_Price FROM InvoiceList"), QStringList{"1500000"});
 }
 
 QTEST_MAIN(InvoiceEditorTest)

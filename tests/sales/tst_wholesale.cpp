@@ -13,7 +13,7 @@
 #include "data/Sql.h"
 #include "masterdata/ui/TList.h"
 #include "sales/ui/FormulaFigures.h"
-#include "sales/ui/InvoiceEntryGrid.h"
+#include "common/ui/DraftLinesView.h"
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmInvoiceDetails.h"

@@ -18,7 +18,8 @@
 #include "reports/ui/TfrmReportPreview.h"
 #include "sales/ui/TfrmInvoices.h"
 #include "shell/ui/TfrmMainForm.h"
-#include "stock/ui/StockLinesGrid.h"
+#include "common/ui/DraftLinesView.h"
+#include "stock/ui/StockLineTableModel.h"
 #include "stock/ui/StockDocumentEditor.h"
 #include "stock/ui/TfrmStocks.h"
 #include "shell/UserRights.h"
@@ -64,7 +65,8 @@ struct Shop {
 void pick(const Shop &shop, const QString &text) { InvoiceTyping::pick(shop.picker(), text); }
 
 // Types the cell as a user commits it (the article cell opens the picker).
-void type(StockLinesGrid *grid, int row, int column, const QString &text) { InvoiceTyping::commit(grid, row, column, text); }
+bool type(QAbstractItemView *grid, int row, int column, const QString &text) { return InvoiceTyping::commit(grid, row, column, text); }
+using InvoiceTyping::shown;
 
 QStringList rows(QAbstractItemModel *m)
 {
@@ -101,7 +103,41 @@ private slots:
     void eachEntryKeepsItsNamesAndCaption_data();
     void eachEntryKeepsItsNamesAndCaption();
     void proposedNumberTakenMeanwhileIsToldOnSave();
+    void theSaveTakesTheLinesAsTheDraftHoldsThem();
 };
+
+// The save stores the editor's draft: a line removed through the grid's model (no cell typed) is
+// not stored, a picked article's code and the typed serial and quantity are.
+void TestStockScreens::theSaveTakesTheLinesAsTheDraftHoldsThem()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
+    const QSqlDatabase db = env.db();
+    seed(db);
+    Shop shop;
+    ModalAnswerer answerer;
+    Shared::StockEditMode = emNew;
+    Shared::StockDocKind = 1;
+    shop.main.ShowFrame(QStringLiteral("frmStock"));
+    QPointer<StockDocumentEditor> editor = shop.editor();
+    QVERIFY(editor);
+    DraftLinesView *g = editor->sgStockData;
+    QVERIFY(type(g, 0, StockLineTableModel::ColArticle, QStringLiteral("7")));
+    pick(shop, QStringLiteral("7"));
+    QVERIFY(type(g, 0, StockLineTableModel::ColQuantity, QStringLiteral("4")));
+    QVERIFY(type(g, 1, StockLineTableModel::ColArticle, QStringLiteral("8")));
+    pick(shop, QStringLiteral("8"));
+    QVERIFY(type(g, 1, StockLineTableModel::ColSerial, QStringLiteral("F-1")));
+    QVERIFY(type(g, 1, StockLineTableModel::ColQuantity, QStringLiteral("2")));
+    QVERIFY(g->model()->removeRows(0, 1));
+    QCOMPARE(shown(g, 0, StockLineTableModel::ColRow), QStringLiteral("1"));
+    QCOMPARE(editor->draft().lines.size(), 1);
+    editor->btnSave->click();
+    QCOMPARE(answerer.unexpected, 0);
+    QVERIFY(!shop.editor());
+    QCOMPARE(TableRows::query(db, "SELECT STOK_ART_Code, STOK_Serial, STOK_QTY, STOK_DOC_Type FROM Stocks WHERE STOK_DOC_Type = 'BUY'"),
+             QStringList{"8|F-1|2|BUY"});
+}
 
 // The delivery button of the invoices list opens a delivery of the chosen invoice: its customer, and
 // each of its articles with a serial still in stock and the quantity sold.
@@ -127,13 +163,13 @@ void TestStockScreens::aDeliveryOpensOnTheSelectedInvoice()
     QVERIFY(d && d->isVisible());
     QCOMPARE(d->edtSTOK_CUST_Code->text(), kCustomer);
     QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
-    StockLinesGrid *g = d->sgStockData;
-    QCOMPARE(g->text(0, StockLinesGrid::ColArticle), QStringLiteral("7"));
-    QCOMPARE(g->text(0, StockLinesGrid::ColSerial), QStringLiteral("SN-7"));
-    QCOMPARE(g->text(0, StockLinesGrid::ColQuantity), QStringLiteral("2"));
-    QCOMPARE(g->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
-    QCOMPARE(g->text(1, StockLinesGrid::ColArticle), QStringLiteral("8")); // nothing in stock: no serial yet
-    QVERIFY(g->text(1, StockLinesGrid::ColSerial).isEmpty());
+    DraftLinesView *g = d->sgStockData;
+    QCOMPARE(shown(g, 0, StockLineTableModel::ColArticle), QStringLiteral("7"));
+    QCOMPARE(shown(g, 0, StockLineTableModel::ColSerial), QStringLiteral("SN-7"));
+    QCOMPARE(shown(g, 0, StockLineTableModel::ColQuantity), QStringLiteral("2"));
+    QCOMPARE(shown(g, 0, StockLineTableModel::ColScale), QStringLiteral("عدد"));
+    QCOMPARE(shown(g, 1, StockLineTableModel::ColArticle), QStringLiteral("8")); // nothing in stock: no serial yet
+    QVERIFY(shown(g, 1, StockLineTableModel::ColSerial).isEmpty());
     QVERIFY(Shared::DeliveryInvoiceNo.isEmpty()); // taken once
 }
 
@@ -157,17 +193,17 @@ void TestStockScreens::purchaseDeliveredAndCounted()
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->lblCaption->text(), QStringLiteral("ց خرید کالا"));
     QCOMPARE(editor->edtSTOK_DOC_No->text(), QStringLiteral("1"));
-    StockLinesGrid *g = editor->sgStockData;
-    type(g, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    DraftLinesView *g = editor->sgStockData;
+    type(g, 0, StockLineTableModel::ColArticle, QStringLiteral("7"));
     pick(shop, QStringLiteral("7"));
-    QCOMPARE(g->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
-    type(g, 0, StockLinesGrid::ColSerial, QStringLiteral("SN-1"));
-    type(g, 0, StockLinesGrid::ColComment, QStringLiteral("سفید"));
-    type(g, 0, StockLinesGrid::ColQuantity, QStringLiteral("3"));
-    type(g, 1, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    QCOMPARE(shown(g, 0, StockLineTableModel::ColScale), QStringLiteral("عدد"));
+    type(g, 0, StockLineTableModel::ColSerial, QStringLiteral("SN-1"));
+    type(g, 0, StockLineTableModel::ColComment, QStringLiteral("سفید"));
+    type(g, 0, StockLineTableModel::ColQuantity, QStringLiteral("3"));
+    type(g, 1, StockLineTableModel::ColArticle, QStringLiteral("7"));
     pick(shop, QStringLiteral("7"));
-    type(g, 1, StockLinesGrid::ColSerial, QStringLiteral("SN-2"));
-    type(g, 1, StockLinesGrid::ColQuantity, QStringLiteral("2"));
+    type(g, 1, StockLineTableModel::ColSerial, QStringLiteral("SN-2"));
+    type(g, 1, StockLineTableModel::ColQuantity, QStringLiteral("2"));
     editor->dtpckrSTOK_DOC_Date->setDateText(QStringLiteral("1405/02/10"));
     editor->btnSave->click();
     QCOMPARE(answerer.unexpected, 0);
@@ -187,19 +223,19 @@ void TestStockScreens::purchaseDeliveredAndCounted()
     pick(shop, kCustomer);
     QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
     QCOMPARE(d->edtCUST_Mobile1->text(), QStringLiteral("09121234567"));
-    type(d->sgStockData, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    type(d->sgStockData, 0, StockLineTableModel::ColArticle, QStringLiteral("7"));
     // The stock-on-hand list opens at the article; the second serial is chosen.
     TList *list = shop.picker();
     QVERIFY(list);
     QCOMPARE(list->kind(), int(TList::StockOnHand));
     QCOMPARE(rows(list->model()), (QStringList{QStringLiteral("7|یخچال|SN-1|سفید|3|عدد"), QStringLiteral("7|یخچال|SN-2||2|عدد")}));
     pick(shop, QStringLiteral("SN-1"));
-    StockLinesGrid *dg = d->sgStockData;
-    QCOMPARE(dg->text(0, StockLinesGrid::ColSerial), QStringLiteral("SN-1"));
-    QCOMPARE(dg->text(0, StockLinesGrid::ColComment), QStringLiteral("سفید"));
-    QCOMPARE(dg->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
-    QCOMPARE(dg->currentColumn(), int(StockLinesGrid::ColQuantity));
-    type(dg, 0, StockLinesGrid::ColQuantity, QStringLiteral("2"));
+    DraftLinesView *dg = d->sgStockData;
+    QCOMPARE(shown(dg, 0, StockLineTableModel::ColSerial), QStringLiteral("SN-1"));
+    QCOMPARE(shown(dg, 0, StockLineTableModel::ColComment), QStringLiteral("سفید"));
+    QCOMPARE(shown(dg, 0, StockLineTableModel::ColScale), QStringLiteral("عدد"));
+    QCOMPARE(dg->currentColumn(), int(StockLineTableModel::ColQuantity));
+    type(dg, 0, StockLineTableModel::ColQuantity, QStringLiteral("2"));
     d->btnSave->click();
     QCOMPARE(answerer.unexpected, 0);
     QCOMPARE(answerer.messages, QStringList{});
@@ -215,9 +251,9 @@ void TestStockScreens::purchaseDeliveredAndCounted()
     QVERIFY(d);
     QCOMPARE(d->edtSTOK_DOC_No->text(), QStringLiteral("2"));
     d->edtSTOK_CUST_Code->setText(kCustomer);
-    type(d->sgStockData, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    type(d->sgStockData, 0, StockLineTableModel::ColArticle, QStringLiteral("7"));
     pick(shop, QStringLiteral("SN-2"));
-    type(d->sgStockData, 0, StockLinesGrid::ColQuantity, QStringLiteral("5"));
+    type(d->sgStockData, 0, StockLineTableModel::ColQuantity, QStringLiteral("5"));
     answerer.answerMessage(false);
     d->btnSave->click();
     QCOMPARE(answerer.pending(), 0);
@@ -259,30 +295,34 @@ void TestStockScreens::badInputIsRefusedAndTheFormKeepsIt()
     QPointer<StockDocumentEditor> editor = shop.editor();
     QVERIFY(editor);
     QCOMPARE(editor->lblCaption->text(), QStringLiteral("ց برگشت از خرید"));
-    StockLinesGrid *g = editor->sgStockData;
-    type(g, 0, StockLinesGrid::ColArticle, QStringLiteral("8"));
+    DraftLinesView *g = editor->sgStockData;
+    type(g, 0, StockLineTableModel::ColArticle, QStringLiteral("8"));
     pick(shop, QStringLiteral("8"));
-    type(g, 0, StockLinesGrid::ColSerial, QStringLiteral("R'1"));
-    type(g, 0, StockLinesGrid::ColQuantity, QStringLiteral("2.5"));
-    editor->edtSTOK_DOC_No->setText(QStringLiteral("12x"));
-
+    type(g, 0, StockLineTableModel::ColSerial, QStringLiteral("R'1"));
     answerer.answerMessages(2);
-    editor->btnSave->click(); // the number first
+    // A fractional quantity is refused as it is typed: the line keeps the quantity it had and its
+    // cell is current again.
+    QVERIFY(!type(g, 0, StockLineTableModel::ColQuantity, QStringLiteral("2.5")));
+    const QString fraction = QStringLiteral("تعداد کالای ردیف 1 باید عدد صحیح باشد. کالای انبار با تعداد اعشاری ثبت نمی شود.");
+    QTRY_COMPARE(answerer.messageTexts(), QStringList{fraction});
+    QCOMPARE(shown(g, 0, StockLineTableModel::ColQuantity), QStringLiteral("0"));
+    QCOMPARE(editor->draft().lines[0].quantity, QStringLiteral("0"));
+    QCOMPARE(g->currentIndex(), g->model()->index(0, StockLineTableModel::ColQuantity));
+    // A number that is no number is refused by the save, and the field keeps it.
+    editor->edtSTOK_DOC_No->setText(QStringLiteral("12x"));
+    editor->btnSave->click();
     QCOMPARE(editor->edtSTOK_DOC_No->text(), QStringLiteral("12x"));
-    editor->edtSTOK_DOC_No->setText(QStringLiteral("12"));
-    editor->btnSave->click(); // then the quantity
-    QCOMPARE(g->text(0, StockLinesGrid::ColQuantity), QStringLiteral("2.5"));
     QCOMPARE(answerer.messageTexts(),
-             (QStringList{QStringLiteral("شماره سند باید عدد صحیح بزرگتر از صفر باشد. لطفاً اصلاح نمایید."),
-                          QStringLiteral("تعداد کالای ردیف 1 باید عدد صحیح باشد. کالای انبار با تعداد اعشاری ثبت نمی شود.")}));
+             (QStringList{fraction, QStringLiteral("شماره سند باید عدد صحیح بزرگتر از صفر باشد. لطفاً اصلاح نمایید.")}));
+    editor->edtSTOK_DOC_No->setText(QStringLiteral("12"));
     QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Stocks").toInt(), 0);
 
     // An article code typed by hand that no article has.
-    g->item(0, StockLinesGrid::ColQuantity)->setText(QStringLiteral("2"));
-    type(g, 1, StockLinesGrid::ColArticle, QStringLiteral("99"));
+    QVERIFY(type(g, 0, StockLineTableModel::ColQuantity, QStringLiteral("2")));
+    type(g, 1, StockLineTableModel::ColArticle, QStringLiteral("99"));
     shop.picker()->backButton()->click();
-    type(g, 1, StockLinesGrid::ColSerial, QStringLiteral("X"));
-    type(g, 1, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    type(g, 1, StockLineTableModel::ColSerial, QStringLiteral("X"));
+    type(g, 1, StockLineTableModel::ColQuantity, QStringLiteral("1"));
     answerer.answerMessage();
     editor->btnSave->click();
     QCOMPARE(answerer.messageTexts().last(),
@@ -291,7 +331,7 @@ void TestStockScreens::badInputIsRefusedAndTheFormKeepsIt()
     QCOMPARE(Sql::scalar(db, "SELECT COUNT(*) FROM Stocks").toInt(), 0);
 
     // Put right, the return is stored negative, the serial with its quote.
-    g->item(1, StockLinesGrid::ColQuantity)->setText(QStringLiteral("0"));
+    QVERIFY(type(g, 1, StockLineTableModel::ColQuantity, QStringLiteral("0")));
     editor->btnSave->click();
     QCOMPARE(answerer.unexpected, 0);
     QVERIFY(!shop.editor());
@@ -302,10 +342,10 @@ void TestStockScreens::badInputIsRefusedAndTheFormKeepsIt()
     shop.main.ShowFrame(QStringLiteral("frmDelivery"));
     StockDocumentEditor *d = shop.delivery();
     QVERIFY(d);
-    type(d->sgStockData, 0, StockLinesGrid::ColArticle, QStringLiteral("8"));
+    type(d->sgStockData, 0, StockLineTableModel::ColArticle, QStringLiteral("8"));
     shop.picker()->backButton()->click(); // nothing of article 8 is in stock
-    type(d->sgStockData, 0, StockLinesGrid::ColSerial, QStringLiteral("R'1"));
-    type(d->sgStockData, 0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    type(d->sgStockData, 0, StockLineTableModel::ColSerial, QStringLiteral("R'1"));
+    type(d->sgStockData, 0, StockLineTableModel::ColQuantity, QStringLiteral("1"));
     answerer.messages.clear();
     answerer.answerMessages(2);
     d->btnSave->click();
@@ -349,9 +389,9 @@ void TestStockScreens::editedAndViewedFromTheDocumentsList()
     QVERIFY(d->sgStockData->isReadOnly());
     QCOMPARE(d->edtCUST_Name->text(), QStringLiteral("زهرا احمدی"));
     QCOMPARE(d->dtpckrSTOK_DOC_Date->dateText(), QStringLiteral("1405/01/06"));
-    QCOMPARE(d->sgStockData->text(0, StockLinesGrid::ColScale), QStringLiteral("عدد"));
-    QCOMPARE(d->sgStockData->text(1, StockLinesGrid::ColScale), QStringLiteral("تخته"));
-    QCOMPARE(d->sgStockData->text(1, StockLinesGrid::ColQuantity), QStringLiteral("2"));
+    QCOMPARE(shown(d->sgStockData, 0, StockLineTableModel::ColScale), QStringLiteral("عدد"));
+    QCOMPARE(shown(d->sgStockData, 1, StockLineTableModel::ColScale), QStringLiteral("تخته"));
+    QCOMPARE(shown(d->sgStockData, 1, StockLineTableModel::ColQuantity), QStringLiteral("2"));
     d->backButton()->click();
 
     // Edited: one more of the carpet; the delivery's own rows do not count against the stock.
@@ -360,7 +400,7 @@ void TestStockScreens::editedAndViewedFromTheDocumentsList()
     stocks->btnDocs_Edit->click();
     d = shop.delivery();
     QCOMPARE(d->mode(), emEdit);
-    d->sgStockData->item(1, StockLinesGrid::ColQuantity)->setText(QStringLiteral("3"));
+    QVERIFY(type(d->sgStockData, 1, StockLineTableModel::ColQuantity, QStringLiteral("3")));
     d->btnSave->click();
     QCOMPARE(answerer.messages, QStringList{});
     QCOMPARE(TableRows::query(db, "SELECT STOK_ID, STOK_QTY FROM Stocks WHERE STOK_DOC_Type = 'DELIVERY' ORDER BY STOK_ID"),
@@ -376,8 +416,8 @@ void TestStockScreens::editedAndViewedFromTheDocumentsList()
     QCOMPARE(e->kind(), StockKind::Purchase);
     QVERIFY(!e->btnSave->isVisible());
     QVERIFY(e->edtSTOK_DOC_No->isReadOnly());
-    QCOMPARE(e->sgStockData->rowCount(), 2);
-    QCOMPARE(e->sgStockData->text(1, StockLinesGrid::ColQuantity), QStringLiteral("6"));
+    QCOMPARE(e->sgStockData->model()->rowCount(), 2);
+    QCOMPARE(shown(e->sgStockData, 1, StockLineTableModel::ColQuantity), QStringLiteral("6"));
     e->backButton()->click();
 
     // Deleted (asked first): the goods count as on hand again.
@@ -433,7 +473,7 @@ void TestStockScreens::otherTabsOpenTheirDocumentsAndViewersOnlyLook()
     e = shop.editor();
     QVERIFY(e);
     QCOMPARE(e->kind(), StockKind::Return);
-    QCOMPARE(e->sgStockData->text(0, StockLinesGrid::ColQuantity), QStringLiteral("2"));
+    QCOMPARE(shown(e->sgStockData, 0, StockLineTableModel::ColQuantity), QStringLiteral("2"));
     e->backButton()->click();
 
     // A user who may only look: no new document, and an edit opens read-only after a word.
@@ -487,7 +527,7 @@ void TestStockScreens::eachEntryKeepsItsNamesAndCaption()
     auto *e = shop.screen<StockDocumentEditor>(qPrintable(screen));
     QVERIFY(e);
     QCOMPARE(e->lblCaption->text(), caption);
-    QCOMPARE(e->findChild<StockLinesGrid *>(grid), e->sgStockData);
+    QCOMPARE(e->findChild<DraftLinesView *>(grid), e->sgStockData);
     QCOMPARE(e->findChild<QWidget *>(date), static_cast<QWidget *>(e->dtpckrSTOK_DOC_Date));
     for (const char *name : {"edtSTOK_CUST_Code", "btnSTOK_CUST_Code_Select", "edtCUST_Name", "edtCUST_Tel1", "edtCUST_Mobile1"})
         QCOMPARE(e->findChild<QWidget *>(QLatin1String(name)) != nullptr, customer);
@@ -509,11 +549,11 @@ void TestStockScreens::proposedNumberTakenMeanwhileIsToldOnSave()
     QPointer<StockDocumentEditor> editor = shop.editor();
     QVERIFY(editor);
     QCOMPARE(editor->edtSTOK_DOC_No->text(), QStringLiteral("1"));
-    StockLinesGrid *g = editor->sgStockData;
-    type(g, 0, StockLinesGrid::ColArticle, QStringLiteral("7"));
+    DraftLinesView *g = editor->sgStockData;
+    type(g, 0, StockLineTableModel::ColArticle, QStringLiteral("7"));
     pick(shop, QStringLiteral("7"));
-    type(g, 0, StockLinesGrid::ColSerial, QStringLiteral("MINE"));
-    type(g, 0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    type(g, 0, StockLineTableModel::ColSerial, QStringLiteral("MINE"));
+    type(g, 0, StockLineTableModel::ColQuantity, QStringLiteral("1"));
     Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
                  "VALUES (1, 'THEIRS', '', 4, 8, 1, '1405/01/01', 'BUY')");
     answerer.answerMessage();

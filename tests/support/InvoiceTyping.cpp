@@ -1,7 +1,7 @@
 #include "InvoiceTyping.h"
 #include "masterdata/ui/TList.h"
-#include "sales/ui/InvoiceEntryGrid.h"
 
+#include <QTableView>
 #include <QtTest>
 
 namespace InvoiceTyping {
@@ -19,11 +19,18 @@ void pick(TList *list, const QString &code)
     QFAIL(qPrintable(QStringLiteral("no row %1 in the picker").arg(code)));
 }
 
-void commit(InvoiceEntryGrid *grid, int row, int column, const QString &text)
+bool commit(QAbstractItemView *grid, int row, int column, const QString &text)
 {
-    while (grid->rowCount() <= row)
-        grid->appendEmptyRow();
-    grid->item(row, column)->setText(text);
+    QAbstractItemModel *model = grid->model();
+    while (model->rowCount() <= row)
+        if (!model->insertRows(model->rowCount(), 1))
+            return false;
+    return model->setData(model->index(row, column), text, Qt::EditRole);
+}
+
+QString shown(const QAbstractItemView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data(Qt::DisplayRole).toString();
 }
 
 } // namespace InvoiceTyping

@@ -4,7 +4,7 @@
 #include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerStore.h"
-#include "masterdata/ui/AcquaintanceGrid.h"
+#include "common/ui/DraftLinesView.h"
 #include "masterdata/ui/TfrmCustomers.h"
 #include "shell/ui/TfrmMainForm.h"
 
@@ -100,9 +100,10 @@ REGISTER_PREVIEW("customer_new_typed", [] {
     f->customer.Mobile1->setText(p.Mobile1);
     f->customer.HomeAddress->setPlainText(p.HomeAddress);
     f->customer.WorkSalary->setText(p.WorkSalary);
-    f->sgCustomerReagent->item(0, 1)->setText(QStringLiteral("پریسا"));
-    f->sgCustomerReagent->item(0, 2)->setText(QStringLiteral("صادقی"));
-    f->sgCustomerReagent->item(0, 3)->setText(QStringLiteral("خواهر"));
+    QAbstractItemModel *acquaintances = f->sgCustomerReagent->model();
+    acquaintances->setData(acquaintances->index(0, 1), QStringLiteral("پریسا"));
+    acquaintances->setData(acquaintances->index(0, 2), QStringLiteral("صادقی"));
+    acquaintances->setData(acquaintances->index(0, 3), QStringLiteral("خواهر"));
     return static_cast<QWidget *>(main);
 });
 REGISTER_PREVIEW("customer_edit", [] {

@@ -6,7 +6,8 @@
 #include "data/TDM.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceStore.h"
-#include "sales/ui/InvoiceEntryGrid.h"
+#include "common/ui/DraftLinesModel.h"
+#include "common/ui/DraftLinesView.h"
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmInvoiceDetails.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -81,10 +82,11 @@ TfrmInvoice *typedSale(TfrmMainForm **main)
     const QStringList codes = {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")};
     const QStringList quantities = {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("12.5")};
     for (int r = 0; r < codes.size(); ++r) {
-        if (r >= f->sgInvoiceData->rowCount())
-            f->sgInvoiceData->appendEmptyRow();
+        DraftLinesModel *lines = f->sgInvoiceData->lines();
+        if (r >= lines->rowCount())
+            lines->appendLine();
         f->LoadArticleIntoRow(r, codes[r]);
-        f->sgInvoiceData->item(r, TfrmInvoice::ItemQuantity)->setText(quantities[r]);
+        lines->setData(lines->index(r, TfrmInvoice::ItemQuantity), quantities[r]);
     }
     f->edtINVL_Pay_Fee->setText(QStringLiteral("165000000"));
     f->edtINVL_INSM_Num->setText(QStringLiteral("10"));
@@ -93,7 +95,7 @@ TfrmInvoice *typedSale(TfrmMainForm **main)
     const QStringList cheque = {QStringLiteral("ملت"), QStringLiteral("شعبه زند"), QStringLiteral("4455-667"),
                                 QStringLiteral("774411"), QStringLiteral("445000000")};
     for (int c = 0; c < cheque.size(); ++c)
-        f->sgCheques->item(0, c)->setText(cheque[c]);
+        f->sgCheques->model()->setData(f->sgCheques->model()->index(0, c), cheque[c]);
     f->addFile(QStringLiteral("/home/shop/cheques/cheque-774411.jpg"));
     return f;
 }

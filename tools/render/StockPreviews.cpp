@@ -8,7 +8,8 @@
 #include "lists/ui/MasterGrid.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "stock/StockDocumentStore.h"
-#include "stock/ui/StockLinesGrid.h"
+#include "common/ui/DraftLinesView.h"
+#include "stock/ui/StockLineTableModel.h"
 #include "stock/ui/StockDocumentEditor.h"
 #include "stock/ui/TfrmStocks.h"
 
@@ -123,6 +124,6 @@ REGISTER_PREVIEW("delivery_new", [] {
     auto *d = qobject_cast<StockDocumentEditor *>(main->ShowFrame(QStringLiteral("frmDelivery")));
     d->LoadCustomer(kCustomer);
     d->LoadStockItemIntoRow(0, QStringLiteral("201"));
-    d->sgStockData->setText(0, StockLinesGrid::ColQuantity, QStringLiteral("1"));
+    d->sgStockData->model()->setData(d->sgStockData->model()->index(0, StockLineTableModel::ColQuantity), QStringLiteral("1"));
     return static_cast<QWidget *>(main);
 });

@@ -1,14 +1,14 @@
 #pragma once
-#include <QTableWidget>
+#include <QTableView>
 
 // An editable grid in which Enter moves on to the next cell (the subclass says which one) instead of
 // starting or ending an edit. Only Enter moves on: a cell editor closed because the user clicked
 // elsewhere leaves the current cell alone.
-class EnterMovingTable : public QTableWidget
+class EnterMovingTable : public QTableView
 {
     Q_OBJECT
 public:
-    using QTableWidget::QTableWidget;
+    using QTableView::QTableView;
 
 protected:
     // Makes the next cell current (and may append a row for it).

@@ -2,7 +2,8 @@
 #include "common/MoneyBounds.h"
 #include "common/ui/TextLimit.h"
 #include "shell/ui/RoleCheck.h"
-#include "AcquaintanceGrid.h"
+#include "AcquaintanceTableModel.h"
+#include "common/ui/DraftLinesView.h"
 #include "GuarantorTableModel.h"
 #include "lists/ui/MasterGrid.h"
 #include "common/ui/AmountFieldFormat.h"
@@ -137,6 +138,15 @@ TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مش
     showPage(tabCustomers);
 }
 
+// The acquaintance grids' models edit m_draft and m_sponsorAcquaintances, which are gone before the
+// base class deletes the child widgets: a cell editor still open would commit into them while being
+// deleted. The grids go first.
+TfrmCustomers::~TfrmCustomers()
+{
+    delete sgCustomerReagent;
+    delete sgSponsorReagent;
+}
+
 void TfrmCustomers::showPage(QWidget *page)
 {
     pgcCustomers->setCurrentWidget(page);
@@ -155,8 +165,9 @@ void TfrmCustomers::clearCustomer()
     customer.clear();
     m_draft = CustomerDraft();
     m_guarantors->reload();
-    sgCustomerReagent->reset();
-    sgSponsorReagent->reset();
+    m_acquaintances->reload();
+    m_sponsorAcquaintances.clear();
+    m_sponsorAcquaintanceLines->reload();
     m_pendingDocuments.clear();
     showDocuments(sgFiles, m_draft.documents);
     showDocuments(sgFiles1, m_pendingDocuments);
@@ -174,9 +185,9 @@ void TfrmCustomers::loadCustomer()
     m_loadedStamp = data.Stamp;
     m_draft = CustomerDraft::fromData(data);
     m_guarantors->reload();
+    m_acquaintances->reload();
     if (data.Found)
         customer.write(data.Customer);
-    sgCustomerReagent->setRows(data.Acquaintances);
     showDocuments(sgFiles, m_draft.documents);
 }
 
@@ -289,7 +300,6 @@ bool TfrmCustomers::checkSponsorCodeOnEnter()
 void TfrmCustomers::collect()
 {
     m_draft.customer = customer.read();
-    m_draft.acquaintances = sgCustomerReagent->rowsWithText();
     // Saved over what this editor loaded, unless another desk changed it since.
     const bool sameCustomer = m_mode == emEdit && CustomerStore::sameCode(m_draft.customer.Code, m_openedCode);
     m_draft.stamp = sameCustomer ? m_loadedStamp : QString();
@@ -396,14 +406,15 @@ void TfrmCustomers::showSponsorPage(TEditMode mode)
 {
     m_sponsorMode = mode;
     sponsor.clear();
-    sgSponsorReagent->reset();
+    m_sponsorAcquaintances.clear();
     m_sponsorRow = mode == emNew ? -1 : currentSponsorRow();
     if (m_sponsorRow >= 0) {
         // The guarantor stays in the draft as it was until it is put back from this page.
         const Guarantor &g = m_draft.guarantors()[m_sponsorRow];
         sponsor.write(g.person);
-        sgSponsorReagent->setRows(g.acquaintances);
+        m_sponsorAcquaintances = g.acquaintances;
     }
+    m_sponsorAcquaintanceLines->reload();
     const bool readOnly = mode == emView;
     sponsor.setReadOnly(readOnly);
     sgSponsorReagent->setReadOnly(readOnly);
@@ -419,7 +430,7 @@ bool TfrmCustomers::putSponsorIntoList()
     const bool editing = m_sponsorMode == emEdit && m_sponsorRow >= 0;
     const int row = editing ? m_sponsorRow : int(m_draft.guarantors().size());
     const CustomerDraft::Problem problem =
-        m_guarantors->put(sponsor.read(), sgSponsorReagent->rowsWithText(), editing ? m_sponsorRow : -1);
+        m_guarantors->put(sponsor.read(), m_sponsorAcquaintances, editing ? m_sponsorRow : -1);
     if (!problem.isNone()) {
         showProblem(problem, sponsor);
         return false;

@@ -7,7 +7,8 @@
 #include <QList>
 #include <functional>
 
-class AcquaintanceGrid;
+class AcquaintanceTableModel;
+class DraftLinesView;
 class ChangeTracker;
 class GuarantorTableModel;
 class JalaliDateEdit;
@@ -28,6 +29,7 @@ class TfrmCustomers : public ScreenFrame
     Q_OBJECT
 public:
     explicit TfrmCustomers(QWidget *parent = nullptr);
+    ~TfrmCustomers() override;
 
     // The controls of a person's data (the customer's, or the guarantor's with a trailing 1).
     using PersonEditors = PersonForm;
@@ -44,7 +46,7 @@ public:
     JalaliDateEdit *&dtpckrCUST_Birthday = customer.BirthdayPicker;
     QTableView *sgSponsors;
     QTableWidget *sgFiles;
-    AcquaintanceGrid *sgCustomerReagent;
+    DraftLinesView *sgCustomerReagent;
     TvxButton *btnCustomer_Save, *btnCustomer_Close;
     TvxButton *btnSponsors_Add, *btnSponsors_Edit, *btnSponsors_View, *btnSponsors_Delete;
     TvxButton *btnFiles_Add, *btnFiles_Delete, *btnFiles_View;
@@ -52,7 +54,7 @@ public:
     // Guarantor page.
     PersonEditors sponsor;
     QLineEdit *&edtCUST_Code1 = sponsor.Code;
-    AcquaintanceGrid *sgSponsorReagent;
+    DraftLinesView *sgSponsorReagent;
     TvxButton *btnSponsors_Save, *btnSponsors_Close;
 
     // Documents page.
@@ -125,6 +127,10 @@ private:
     CustomerDraft m_draft;
     QList<DocumentData> m_pendingDocuments; // chosen on the documents page, not yet put into the list
     GuarantorTableModel *m_guarantors = nullptr;
+    AcquaintanceTableModel *m_acquaintances = nullptr; // the customer's own, in the draft
+    // The acquaintances of the guarantor on its page, put into the draft with it.
+    QList<AcquaintanceData> m_sponsorAcquaintances;
+    AcquaintanceTableModel *m_sponsorAcquaintanceLines = nullptr;
     int m_sponsorRow = -1;          // the guarantor being edited on the guarantor page
     TEditMode m_sponsorMode = emNew; // how the guarantor page was opened
     QString m_lastFolder;

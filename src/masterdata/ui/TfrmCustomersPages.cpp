@@ -1,8 +1,9 @@
 #include "TfrmCustomers.h"
-#include "AcquaintanceGrid.h"
+#include "AcquaintanceTableModel.h"
 #include "GuarantorTableModel.h"
 #include "lists/ui/MasterGrid.h"
 #include "common/ui/AppLook.h"
+#include "common/ui/DraftLinesView.h"
 #include "common/ui/GridLook.h"
 #include "common/ui/StackingColumns.h"
 #include "common/ui/TvxButton.h"
@@ -21,6 +22,20 @@
 // The customer editor's three pages as laid out; what they do is in TfrmCustomers.cpp.
 
 namespace {
+// The number column stays narrow and the phone columns wide enough for a whole number; the name
+// columns share what is left, so the grid fits its panel without scrolling sideways.
+DraftLinesView *acquaintanceGrid(AcquaintanceTableModel *model, QWidget *parent, const char *name)
+{
+    auto *grid = new DraftLinesView(model, parent);
+    grid->setObjectName(QLatin1String(name));
+    QHeaderView *header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    for (int column : {int(AcquaintanceTableModel::ColRow), int(AcquaintanceTableModel::ColTel), int(AcquaintanceTableModel::ColMobile)})
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+    return grid;
+}
+
 QTableWidget *dataGrid(QWidget *parent, const char *name, const QStringList &headers, const QList<int> &widths)
 {
     auto *grid = new QTableWidget(parent);
@@ -135,8 +150,8 @@ QWidget *TfrmCustomers::buildCustomerPage()
     auto *reagentBox = new QWidget;
     lists->addTab(reagentBox, QStringLiteral("مشخصات آشنایان"));
     auto *rl = new QVBoxLayout(reagentBox);
-    sgCustomerReagent = new AcquaintanceGrid(reagentBox);
-    sgCustomerReagent->setObjectName(QStringLiteral("sgCustomerReagent"));
+    m_acquaintances = new AcquaintanceTableModel(m_draft.acquaintances);
+    sgCustomerReagent = acquaintanceGrid(m_acquaintances, reagentBox, "sgCustomerReagent");
     sgCustomerReagent->setMinimumHeight(110);
     rl->addWidget(sgCustomerReagent);
 
@@ -166,8 +181,8 @@ QWidget *TfrmCustomers::buildSponsorPage()
 
     QGroupBox *reagentBox = group(inner, QStringLiteral("مشخصات آشنایان"));
     auto *rl = new QVBoxLayout(reagentBox);
-    sgSponsorReagent = new AcquaintanceGrid(reagentBox);
-    sgSponsorReagent->setObjectName(QStringLiteral("sgSponsorReagent"));
+    m_sponsorAcquaintanceLines = new AcquaintanceTableModel(m_sponsorAcquaintances);
+    sgSponsorReagent = acquaintanceGrid(m_sponsorAcquaintanceLines, reagentBox, "sgSponsorReagent");
     rl->addWidget(sgSponsorReagent);
     columns->addWidget(reagentBox, 1);
 

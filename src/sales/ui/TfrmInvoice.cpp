@@ -1,6 +1,8 @@
 #include "TfrmInvoice.h"
 #include "common/Palette.h"
-#include "InvoiceEntryGrid.h"
+#include "InvoiceChequeTableModel.h"
+#include "InvoiceLineTableModel.h"
+#include "common/ui/DraftLinesView.h"
 #include "TfrmFormulaCalculate.h"
 #include "TfrmInvoiceDetails.h"
 #include "common/JalaliDate.h"
@@ -67,12 +69,6 @@ std::optional<qint64> TfrmInvoice::wholeNumber(const QString &shown)
     return InvoiceDraft::readWholeNumber(AmountFieldFormat::plain(shown));
 }
 
-// A quantity may have a fraction (metres, kilograms).
-std::optional<double> TfrmInvoice::quantity(const QString &shown)
-{
-    return InvoiceDraft::readQuantity(AmountFieldFormat::plain(shown));
-}
-
 TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فاکتور فروش"), parent)
 {
     setObjectName(QStringLiteral("frmInvoice"));
@@ -82,6 +78,9 @@ TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فا�
         return QFileDialog::getOpenFileName(owner, QStringLiteral("انتخاب فایل چک"), QString(),
                                             QStringLiteral("همه فایل ها (*)"));
     };
+    // One empty line and one empty cheque to type into.
+    m_draft.lines.append(InvoiceDraft::Line{});
+    m_draft.cheques.append(InvoiceDraft::Cheque{});
     buildScreen();
 
     dtpINVL_Date->setToday();
@@ -108,6 +107,16 @@ TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فا�
         LoadInvoice();
     }
     setViewOnly(m_mode == emView);
+}
+
+// The grids' models edit m_draft, which is gone before the base class deletes the child widgets: a
+// cell editor still open would commit into it while being deleted. The grids go first, telling no one.
+TfrmInvoice::~TfrmInvoice()
+{
+    m_lines->disconnect(this);
+    m_cheques->disconnect(this);
+    delete sgInvoiceData;
+    delete sgCheques;
 }
 
 void TfrmInvoice::showEvent(QShowEvent *event)
@@ -173,41 +182,32 @@ void TfrmInvoice::LoadInvoice()
         cbbINSM_Pay_Mode->setCurrentIndex(cbbINSM_Pay_Mode->findText(receipt->payMode));
     }
 
+    // The lines keep the price sold at, not the article's price of today; the name and unit are the article's.
     m_draft = InvoiceDraft::fromRecord(*invoice);
-    sgInvoiceData->setRowCount(0);
-    for (int i = 0; i < invoice->items.size(); ++i) {
-        const InvoiceItem &item = invoice->items[i];
-        const int row = sgInvoiceData->appendEmptyRow();
-        sgInvoiceData->setText(row, ItemRow, QString::number(item.row));
-        sgInvoiceData->setText(row, ItemCode, item.articleCode);
-        LoadArticleIntoRow(row, item.articleCode);
-        // The price sold at, not the article's price of today.
-        InvoiceDraft::Line &line = m_draft.lines[i];
-        line.quantity = item.quantity;
-        line.unitPrice = item.unitPrice;
-        sgInvoiceData->setText(row, ItemQuantity, shortestText(item.quantity));
-        sgInvoiceData->setText(row, ItemPrice, QString::number(item.unitPrice));
-        const std::optional<qint64> total = line.total();
-        sgInvoiceData->setText(row, ItemTotal, total ? QString::number(*total) : QString());
+    try {
+        const ArticleStore articles(TDM::instance().db());
+        for (InvoiceDraft::Line &line : m_draft.lines)
+            if (const std::optional<ArticleRecord> a = articles.find(line.articleCode.trimmed())) {
+                line.articleCode = a->code.trimmed();
+                line.articleName = a->name.trimmed();
+                line.scale = a->scale.trimmed();
+            }
+    } catch (const DbError &e) {
+        QTimer::singleShot(0, this, [this, e] { ShowDbError(this, e); });
     }
-    if (sgInvoiceData->rowCount() == 0)
-        sgInvoiceData->appendEmptyRow();
+    if (m_draft.lines.isEmpty())
+        m_draft.lines.append(InvoiceDraft::Line{});
+    if (m_draft.cheques.isEmpty())
+        m_draft.cheques.append(InvoiceDraft::Cheque{});
+    m_lines->reload();
+    m_cheques->reload();
+    // The cursor rests on the last line's quantity, where typing goes on.
+    if (!invoice->items.isEmpty())
+        sgInvoiceData->setCurrentCell(int(invoice->items.size()) - 1, ItemQuantity);
     RecalcInvoiceTotal();
     // The total as stored: the user may have typed over the sum.
     edtINVL_Total_Price->setText(QString::number(invoice->total));
     edtTotalWords->setText(NumberToWords(QString::number(invoice->total)).trimmed() + QStringLiteral(" ریال"));
-
-    sgCheques->setRowCount(0);
-    for (const InvoiceCheque &c : invoice->cheques) {
-        const int row = sgCheques->appendEmptyRow();
-        sgCheques->setText(row, 0, c.bank);
-        sgCheques->setText(row, 1, c.branch);
-        sgCheques->setText(row, 2, c.accountNo);
-        sgCheques->setText(row, 3, c.chequeNo);
-        sgCheques->setText(row, 4, QString::number(c.amount));
-    }
-    if (sgCheques->rowCount() == 0)
-        sgCheques->appendEmptyRow();
 
     sgFiles->setRowCount(0);
     for (const InvoiceFile &f : m_draft.files) {
@@ -253,57 +253,29 @@ void TfrmInvoice::LoadCustomerIntoHeader(const QString &code, bool tellLate)
 
 void TfrmInvoice::LoadArticleIntoRow(int row, const QString &code)
 {
-    if (row < 0 || row >= sgInvoiceData->rowCount())
+    if (row < 0 || row >= m_draft.lines.size())
         return;
     try {
         const std::optional<ArticleRecord> a = ArticleStore(TDM::instance().db()).find(code.trimmed());
         if (!a)
             return;
-        sgInvoiceData->setText(row, ItemCode, a->code.trimmed());
-        sgInvoiceData->setText(row, ItemName, a->name.trimmed());
-        sgInvoiceData->setText(row, ItemScale, a->scale.trimmed());
-        sgInvoiceData->setText(row, ItemPrice, shortestText(a->fee));
-        InvoiceDraft::Line &line = readLine(row);
-        line.articleName = a->name.trimmed();
-        line.scale = a->scale.trimmed();
+        // The price in whole rials, as it would be typed.
+        const std::optional<qint64> price = InvoiceDraft::readWholeNumber(shortestText(a->fee));
+        m_lines->setArticle(row, a->code.trimmed(), a->name.trimmed(), a->scale.trimmed(), price.value_or(0));
+        // The invoice's sum follows the line's new price at once.
+        RecalcInvoiceTotal();
         sgInvoiceData->setCurrentCell(row, ItemQuantity);
     } catch (const DbError &e) {
         ShowDbError(this, e);
     }
 }
 
-InvoiceDraft::Line &TfrmInvoice::readLine(int row)
-{
-    while (m_draft.lines.size() <= row)
-        m_draft.lines.append(InvoiceDraft::Line{});
-    InvoiceDraft::Line &line = m_draft.lines[row];
-    line.articleCode = sgInvoiceData->text(row, ItemCode);
-    line.articleName = sgInvoiceData->text(row, ItemName);
-    line.scale = sgInvoiceData->text(row, ItemScale);
-    line.quantity = quantity(sgInvoiceData->text(row, ItemQuantity));
-    line.unitPrice = wholeNumber(sgInvoiceData->text(row, ItemPrice));
-    return line;
-}
-
-void TfrmInvoice::readCheque(int row)
-{
-    while (m_draft.cheques.size() <= row)
-        m_draft.cheques.append(InvoiceDraft::Cheque{});
-    m_draft.cheques[row] = {sgCheques->text(row, ChequeBank), sgCheques->text(row, ChequeBranch),
-                            sgCheques->text(row, ChequeAccount), sgCheques->text(row, ChequeNumber),
-                            wholeNumber(sgCheques->text(row, ChequeAmount))};
-}
-
 void TfrmInvoice::itemCommitted(int row, int column)
 {
-    const InvoiceDraft::Line &line = readLine(row);
     if (column == ItemCode) {
         pickArticle(row);
-        return; // the picked article fills the row; its total follows the next commit
+        return; // the picked article fills the line
     }
-    // A quantity or price that is not a number leaves no total; saving names the row.
-    const std::optional<qint64> total = line.total();
-    sgInvoiceData->setText(row, ItemTotal, total ? QString::number(*total) : QString());
     RecalcInvoiceTotal();
 }
 
@@ -338,13 +310,14 @@ void TfrmInvoice::pickArticle(int row)
     if (m_mode == emView)
         return;
     QPointer<TfrmInvoice> self(this);
-    TList::open(this, TList::Articles, sgInvoiceData->text(row, ItemCode), [self, row](const TListPick &pick) {
+    const QString typed = row >= 0 && row < m_draft.lines.size() ? m_draft.lines[row].articleCode : QString();
+    TList::open(this, TList::Articles, typed, [self, row](const TListPick &pick) {
         if (!self)
             return;
         self->LoadArticleIntoRow(row, pick.code);
         self->sgInvoiceData->setFocus();
         if (self->sgInvoiceData->currentRow() == row)
-            self->sgInvoiceData->editItem(self->sgInvoiceData->currentItem());
+            self->sgInvoiceData->editCurrentCell();
     });
 }
 

@@ -6,13 +6,15 @@
 
 #include <optional>
 
-class InvoiceEntryGrid;
+class DraftLinesView;
+class InvoiceChequeTableModel;
+class InvoiceLineTableModel;
 class JalaliDateEdit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTableWidget;
 class QLineEdit;
+class QTableView;
 class QTableWidget;
 class QTimeEdit;
 class TvxButton;
@@ -26,6 +28,7 @@ class TfrmInvoice : public ScreenFrame
     Q_OBJECT
 public:
     explicit TfrmInvoice(QWidget *parent = nullptr);
+    ~TfrmInvoice() override;
 
     TEditMode mode() const { return m_mode; }
 
@@ -33,7 +36,7 @@ public:
     enum ItemColumn { ItemRow, ItemCode, ItemName, ItemQuantity, ItemScale, ItemPrice, ItemTotal };
     enum ChequeColumn { ChequeBank, ChequeBranch, ChequeAccount, ChequeNumber, ChequeAmount };
     // The amount column's width: a cheque of up to 99,999,999,999 rials shows whole.
-    static int chequeAmountWidth(const QTableWidget *grid);
+    static int chequeAmountWidth(const QTableView *grid);
     // Files grid columns.
     enum FileColumn { FileId, FileType, FileName, FilePath, FileOwner };
 
@@ -41,15 +44,14 @@ public:
     void LoadInvoice();
     // `tellLate`: a customer chosen for a sale; late rows are told in a message too.
     void LoadCustomerIntoHeader(const QString &code, bool tellLate = false);
-    // Takes the article over into `row` of the items grid (code, name, unit, price); the row total
-    // stays until a cell of the row is committed again.
+    // Takes the article over into line `row` of the draft (code, name, unit, price).
     void LoadArticleIntoRow(int row, const QString &code);
     void RecalcInvoiceTotal();
 
     // What the screen holds, as the store takes it; nullopt (after telling the user) when a quantity,
     // price or amount is not a number.
     std::optional<InvoiceRecord> collect();
-    // The goods, cheques and files as read when they were typed or picked.
+    // The goods, cheques and files as typed or picked: what the grids show and the save takes.
     const InvoiceDraft &draft() const { return m_draft; }
     // The thirteen values the details dialog shows.
     QStringList summary() const;
@@ -60,7 +62,7 @@ public:
     TvxButton *btnCustomerSelect;
     QLabel *lblCustomerBalance;
     // Goods and total.
-    InvoiceEntryGrid *sgInvoiceData;
+    DraftLinesView *sgInvoiceData;
     QLineEdit *edtINVL_Total_Price, *edtTotalWords;
     // Terms.
     QLineEdit *edtINVL_Pay_Fee, *edtINVL_INSM_Num, *edtINVL_INSM_Fee, *edtINVL_Pay_Day;
@@ -68,7 +70,7 @@ public:
     QCheckBox *chkINVL_Cheque_Print;
     TvxButton *btnFormulaCalculate;
     // Cheques and their files.
-    InvoiceEntryGrid *sgCheques;
+    DraftLinesView *sgCheques;
     QTableWidget *sgFiles;
     TvxButton *btnFiles_Add, *btnFiles_Delete, *btnFiles_View;
     // How the prepayment was received.
@@ -98,15 +100,11 @@ protected:
 
 private:
     void buildScreen();
-    // A whole number or a quantity typed into a field or a cell (separators and Persian digits
-    // allowed; empty is 0); nullopt when it is not one.
+    // A whole number typed into a field (separators and Persian digits allowed; empty is 0);
+    // nullopt when it is not one.
     static std::optional<qint64> wholeNumber(const QString &shown);
-    static std::optional<double> quantity(const QString &shown);
     void setViewOnly(bool viewOnly);
     void itemCommitted(int row, int column);
-    // Reads the committed row of a grid into the draft, once.
-    InvoiceDraft::Line &readLine(int row);
-    void readCheque(int row);
     void resetFiles();
     int appendFileRow();
     void setFileCell(int row, int column, const QString &text);
@@ -120,4 +118,6 @@ private:
     qint64 m_remaining = 0;               // INVL_Remaining as loaded, carried through
     bool m_focused = false;
     InvoiceDraft m_draft;
+    InvoiceLineTableModel *m_lines = nullptr;
+    InvoiceChequeTableModel *m_cheques = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "TfrmInvoice.h"
 #include "common/Palette.h"
 #include "lists/ui/MasterGrid.h"
-#include "InvoiceEntryGrid.h"
+#include "common/ui/DraftLinesView.h"
+#include "InvoiceChequeTableModel.h"
+#include "InvoiceLineTableModel.h"
 #include "TfrmFormulaCalculate.h"
 #include "TfrmInvoiceDetails.h"
 #include "common/NumberToWords.h"
@@ -135,20 +137,15 @@ void TfrmInvoice::buildScreen()
     outer->addWidget(header);
 
     // Goods.
-    sgInvoiceData = new InvoiceEntryGrid({{QStringLiteral("ردیف"), 60, false, false},
-                                          {QStringLiteral("کد کالا"), 120, true, false},
-                                          {QStringLiteral("شرح کالا"), 250, true, false},
-                                          {QStringLiteral("تعداد / مقدار"), 100, true, false},
-                                          {QStringLiteral("واحد"), 80, true, false},
-                                          {QStringLiteral("فی (ریال)"), 120, true, true},
-                                          {QStringLiteral("مبلغ کل (ریال)"), 120, false, true}},
-                                         true, true, page);
+    m_lines = new InvoiceLineTableModel(m_draft);
+    sgInvoiceData = new DraftLinesView(m_lines, page);
     sgInvoiceData->setObjectName(QStringLiteral("sgInvoiceData"));
     sgInvoiceData->setMinimumHeight(150);
     // On a wide screen the article name takes the room left over.
     sgInvoiceData->horizontalHeader()->setStretchLastSection(false);
     sgInvoiceData->horizontalHeader()->setSectionResizeMode(ItemName, QHeaderView::Stretch);
-    connect(sgInvoiceData, &InvoiceEntryGrid::cellCommitted, this, &TfrmInvoice::itemCommitted);
+    connect(m_lines, &DraftLinesModel::committed, this, &TfrmInvoice::itemCommitted);
+    connect(m_lines, &DraftLinesModel::rowsRemoved, this, &TfrmInvoice::RecalcInvoiceTotal);
     outer->addWidget(sgInvoiceData, 2);
 
     // Total and terms.
@@ -209,12 +206,8 @@ void TfrmInvoice::buildScreen()
     auto *cv = new QVBoxLayout(cheques);
     cv->setContentsMargins(8, 6, 8, 8);
     cv->addWidget(panelTitle(cheques, QStringLiteral("مشخصات چک های پرداختی")));
-    sgCheques = new InvoiceEntryGrid({{QStringLiteral("نام بانک"), 150, true, false},
-                                      {QStringLiteral("شعبه بانک"), 100, true, false},
-                                      {QStringLiteral("شماره حساب"), 150, true, false},
-                                      {QStringLiteral("شماره چک"), 150, true, false},
-                                      {QStringLiteral("مبلغ چک (ریال)"), 120, true, true}},
-                                     false, false, cheques);
+    m_cheques = new InvoiceChequeTableModel(m_draft);
+    sgCheques = new DraftLinesView(m_cheques, cheques);
     sgCheques->setObjectName(QStringLiteral("sgCheques"));
     sgCheques->setMinimumHeight(110);
     // The text columns share the panel's width, so nothing hides behind a scroll bar; the amount
@@ -223,7 +216,6 @@ void TfrmInvoice::buildScreen()
     sgCheques->horizontalHeader()->setSectionResizeMode(ChequeAmount, QHeaderView::Fixed);
     sgCheques->horizontalHeader()->setStretchLastSection(false);
     sgCheques->setColumnWidth(ChequeAmount, chequeAmountWidth(sgCheques));
-    connect(sgCheques, &InvoiceEntryGrid::cellCommitted, this, [this](int row, int) { readCheque(row); });
     cv->addWidget(sgCheques);
     chequesRow->addWidget(cheques, 3);
 
@@ -315,12 +307,19 @@ void TfrmInvoice::buildScreen()
     });
 }
 
-int TfrmInvoice::chequeAmountWidth(const QTableWidget *grid)
+// The editor names the grids' columns as their models number them.
+static_assert(int(TfrmInvoice::ItemCode) == int(InvoiceLineTableModel::ColCode) &&
+              int(TfrmInvoice::ItemQuantity) == int(InvoiceLineTableModel::ColQuantity) &&
+              int(TfrmInvoice::ItemPrice) == int(InvoiceLineTableModel::ColPrice) &&
+              int(TfrmInvoice::ItemTotal) == int(InvoiceLineTableModel::ColTotal));
+static_assert(int(TfrmInvoice::ChequeAmount) == int(InvoiceChequeTableModel::ColAmount));
+
+int TfrmInvoice::chequeAmountWidth(const QTableView *grid)
 {
     const QFontMetrics cells(grid->font());
     const QFontMetrics header(grid->horizontalHeader()->font());
     const int figure = cells.horizontalAdvance(QStringLiteral("99,999,999,999"));
-    const QString title = grid->horizontalHeaderItem(ChequeAmount) ? grid->horizontalHeaderItem(ChequeAmount)->text() : QString();
+    const QString title = grid->model() ? grid->model()->headerData(ChequeAmount, Qt::Horizontal).toString() : QString();
     // Room for the cell's own margins and frame on both sides.
     return qMax(figure, header.horizontalAdvance(title)) + 24;
 }

@@ -1,5 +1,5 @@
 #include "TfrmInvoice.h"
-#include "InvoiceEntryGrid.h"
+#include "common/ui/DraftLinesView.h"
 #include "TfrmInvoiceDetails.h"
 #include "common/JalaliDate.h"
 #include "common/ui/AmountFieldFormat.h"

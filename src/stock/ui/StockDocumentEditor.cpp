@@ -1,6 +1,7 @@
 #include "StockDocumentEditor.h"
 #include "common/Palette.h"
-#include "StockLinesGrid.h"
+#include "StockLineTableModel.h"
+#include "common/ui/DraftLinesView.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ErrorDisplay.h"
 #include "common/ui/JalaliDateEdit.h"
@@ -91,10 +92,13 @@ StockDocumentEditor::StockDocumentEditor(Entry entry, QWidget *parent)
         header->setColumnStretch(4, 1);
     outer->addLayout(header);
 
-    sgStockData = new StockLinesGrid(content());
+    m_lines = new StockLineTableModel(m_draft);
+    sgStockData = new DraftLinesView(m_lines, content());
     sgStockData->setObjectName(delivery ? QStringLiteral("sgDeliveryData") : QStringLiteral("sgStockData"));
+    sgStockData->verticalHeader()->setDefaultSectionSize(25);
+    sgStockData->horizontalHeader()->setFixedHeight(28);
     sgStockData->horizontalHeader()->setStretchLastSection(false);
-    sgStockData->horizontalHeader()->setSectionResizeMode(StockLinesGrid::ColComment, QHeaderView::Stretch);
+    sgStockData->horizontalHeader()->setSectionResizeMode(StockLineTableModel::ColComment, QHeaderView::Stretch);
     outer->addWidget(sgStockData, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -119,14 +123,20 @@ StockDocumentEditor::StockDocumentEditor(Entry entry, QWidget *parent)
         AppLook::setReadOnlyLook(e, viewOnly);
     }
     sgStockData->setReadOnly(viewOnly);
-    if (viewOnly)
-        sgStockData->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    connect(sgStockData, &InvoiceEntryGrid::cellCommitted, this, [this](int row, int column) {
-        if (column == StockLinesGrid::ColArticle)
+    connect(m_lines, &DraftLinesModel::committed, this, [this](int row, int column) {
+        if (column == StockLineTableModel::ColArticle)
             pickLine(row);
     });
     connect(btnSave, &TvxButton::clicked, this, &StockDocumentEditor::SaveDocument);
+}
+
+// The grid's model edits m_draft, which is gone before the base class deletes the child widgets: a
+// cell editor still open would commit into it while being deleted. The grid goes first, telling no one.
+StockDocumentEditor::~StockDocumentEditor()
+{
+    m_lines->disconnect(this);
+    delete sgStockData;
 }
 
 void StockDocumentEditor::buildCustomerFields(QGridLayout *header)
@@ -175,7 +185,7 @@ void StockDocumentEditor::start()
         const StockDocumentStore store(TDM::instance().db());
         if (m_mode == emNew) {
             m_draft = StockDocumentDraft::proposed(kind(), store.proposeNumber(kind()), dtpckrSTOK_DOC_Date->dateText());
-            showDraft(m_draft);
+            showDraft();
             if (!invoiceNo.trimmed().isEmpty())
                 LoadInvoice(invoiceNo);
             return;
@@ -183,25 +193,32 @@ void StockDocumentEditor::start()
         bool ok = false;
         const qint64 number = Shared::SelectedStockDocNo.trimmed().toLongLong(&ok);
         const std::optional<StockDocument> doc = ok ? store.load(kind(), number) : std::nullopt;
-        if (!doc)
-            return; // the editor stays empty
+        if (!doc) {
+            showDraft(); // the editor stays empty
+            return;
+        }
         m_draft = StockDocumentDraft::opened(*doc, [&store](const QString &code) { return store.articleScale(code); });
-        showDraft(m_draft);
+        showDraft();
         if (m_draft.isDelivery())
             LoadCustomer(doc->customerCode);
     } catch (const DbError &e) {
+        showDraft();
         afterLoadFailure(e);
     }
 }
 
-void StockDocumentEditor::showDraft(const StockDocumentDraft &draft)
+void StockDocumentEditor::showDraft()
 {
-    edtSTOK_DOC_No->setText(draft.numberText);
-    dtpckrSTOK_DOC_Date->loadStoredText(draft.date);
-    if (edtSTOK_CUST_Code)
-        edtSTOK_CUST_Code->setText(draft.customerCode);
-    if (!draft.lines.isEmpty())
-        sgStockData->load(draft.lines);
+    if (!m_draft.numberText.isEmpty() || m_draft.openedNumber()) {
+        edtSTOK_DOC_No->setText(m_draft.numberText);
+        dtpckrSTOK_DOC_Date->loadStoredText(m_draft.date);
+        if (edtSTOK_CUST_Code)
+            edtSTOK_CUST_Code->setText(m_draft.customerCode);
+    }
+    // There is always a line to type into.
+    if (m_draft.lines.isEmpty())
+        m_draft.lines.append(StockLineTableModel::emptyLine());
+    m_lines->reload();
 }
 
 StockDocumentDraft StockDocumentEditor::draft() const
@@ -210,7 +227,6 @@ StockDocumentDraft StockDocumentEditor::draft() const
     d.numberText = edtSTOK_DOC_No->text();
     d.date = dtpckrSTOK_DOC_Date->dateText();
     d.customerCode = edtSTOK_CUST_Code ? edtSTOK_CUST_Code->text().trimmed() : QString();
-    d.lines = sgStockData->lines();
     return d;
 }
 
@@ -226,7 +242,7 @@ void StockDocumentEditor::showEvent(QShowEvent *event)
     }
     QTimer::singleShot(0, sgStockData, [g = sgStockData] {
         g->setFocus();
-        g->setCurrentCell(0, StockLinesGrid::ColArticle);
+        g->setCurrentCell(0, StockLineTableModel::ColArticle);
     });
 }
 
@@ -267,8 +283,10 @@ void StockDocumentEditor::LoadInvoice(const QString &invoiceNo)
             line.scale = stock.articleScale(line.articleCode);
             lines << line;
         }
-        if (!lines.isEmpty())
-            sgStockData->load(lines);
+        if (!lines.isEmpty()) {
+            m_draft.lines = lines;
+            m_lines->reload();
+        }
     } catch (const DbError &e) {
         afterLoadFailure(e);
     }
@@ -295,15 +313,14 @@ void StockDocumentEditor::LoadCustomer(const QString &code)
 
 void StockDocumentEditor::LoadArticleIntoRow(int row, const QString &code)
 {
-    if (row < 0 || row >= sgStockData->rowCount())
+    if (row < 0 || row >= m_draft.lines.size())
         return;
     try {
         const std::optional<ArticleRecord> a = ArticleStore(TDM::instance().db()).find(code.trimmed());
         if (!a)
             return;
-        sgStockData->setText(row, StockLinesGrid::ColArticle, a->code.trimmed());
-        sgStockData->setText(row, StockLinesGrid::ColScale, a->scale.trimmed());
-        sgStockData->setCurrentCell(row, StockLinesGrid::ColSerial);
+        m_lines->setArticle(row, a->code.trimmed(), a->scale.trimmed());
+        sgStockData->setCurrentCell(row, StockLineTableModel::ColSerial);
     } catch (const DbError &e) {
         ShowDbError(this, e);
     }
@@ -311,17 +328,14 @@ void StockDocumentEditor::LoadArticleIntoRow(int row, const QString &code)
 
 void StockDocumentEditor::LoadStockItemIntoRow(int row, const QString &articleCode, const QString &serial)
 {
-    if (row < 0 || row >= sgStockData->rowCount())
+    if (row < 0 || row >= m_draft.lines.size())
         return;
     try {
         const std::optional<StockItem> item = StockDocumentStore(TDM::instance().db()).inStock(articleCode, serial);
         if (!item)
             return;
-        sgStockData->setText(row, StockLinesGrid::ColArticle, item->articleCode);
-        sgStockData->setText(row, StockLinesGrid::ColSerial, item->serial);
-        sgStockData->setText(row, StockLinesGrid::ColComment, item->comment);
-        sgStockData->setText(row, StockLinesGrid::ColScale, item->scale);
-        sgStockData->setCurrentCell(row, StockLinesGrid::ColQuantity);
+        m_lines->setStockItem(row, item->articleCode, item->serial, item->comment, item->scale);
+        sgStockData->setCurrentCell(row, StockLineTableModel::ColQuantity);
     } catch (const DbError &e) {
         ShowDbError(this, e);
     }
@@ -344,7 +358,8 @@ void StockDocumentEditor::pickLine(int row)
         return;
     QPointer<StockDocumentEditor> self(this);
     const bool delivery = m_draft.isDelivery();
-    TList::open(this, delivery ? TList::StockOnHand : TList::Articles, sgStockData->text(row, StockLinesGrid::ColArticle),
+    const QString typed = row >= 0 && row < m_draft.lines.size() ? m_draft.lines[row].articleCode : QString();
+    TList::open(this, delivery ? TList::StockOnHand : TList::Articles, typed,
                 [self, row, delivery](const TListPick &pick) {
                     if (!self)
                         return;
@@ -354,8 +369,7 @@ void StockDocumentEditor::pickLine(int row)
                     else
                         self->LoadArticleIntoRow(row, pick.code);
                     self->sgStockData->setFocus();
-                    if (QTableWidgetItem *it = self->sgStockData->currentItem())
-                        self->sgStockData->editItem(it);
+                    self->sgStockData->editCurrentCell();
                 });
 }
 
@@ -374,8 +388,8 @@ void StockDocumentEditor::refuse(const StockSaveResult &r)
     }
     if (r.line >= 0) {
         sgStockData->setFocus();
-        sgStockData->setCurrentCell(r.line, r.outcome == StockSaveOutcome::InvalidQuantity ? StockLinesGrid::ColQuantity
-                                                                                         : StockLinesGrid::ColArticle);
+        sgStockData->setCurrentCell(r.line, r.outcome == StockSaveOutcome::InvalidQuantity ? StockLineTableModel::ColQuantity
+                                                                                         : StockLineTableModel::ColArticle);
     }
 }
 

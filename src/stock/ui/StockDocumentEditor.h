@@ -8,7 +8,8 @@ class JalaliDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class StockLinesGrid;
+class DraftLinesView;
+class StockLineTableModel;
 class TvxButton;
 
 // The one editor of stock documents: opening stock, purchases and returns ("frmStock", the kind
@@ -23,6 +24,7 @@ public:
     // The screen's entry: a delivery, or the document kind the stock lists asked for.
     enum class Entry { StockDocument, Delivery };
     explicit StockDocumentEditor(Entry entry, QWidget *parent = nullptr);
+    ~StockDocumentEditor() override;
 
     TEditMode mode() const { return m_mode; }
     StockKind kind() const { return m_draft.kind(); }
@@ -41,7 +43,7 @@ public:
     QLabel *lblCaption;
     QLineEdit *edtSTOK_DOC_No;
     JalaliDateEdit *dtpckrSTOK_DOC_Date; // "dtpSTOK_DOC_Date" on the delivery screen
-    StockLinesGrid *sgStockData;         // "sgDeliveryData" on the delivery screen
+    DraftLinesView *sgStockData;         // "sgDeliveryData" on the delivery screen
     TvxButton *btnSave;
     // The delivery's customer; null on the other kinds.
     QLineEdit *edtSTOK_CUST_Code = nullptr, *edtCUST_Name = nullptr, *edtCUST_Tel1 = nullptr, *edtCUST_Mobile1 = nullptr;
@@ -60,11 +62,13 @@ protected:
 private:
     void buildCustomerFields(QGridLayout *header);
     void start();
-    void showDraft(const StockDocumentDraft &draft);
+    // Shows m_draft as it now is: its number, date, customer and lines (one empty line at least).
+    void showDraft();
     void refuse(const StockSaveResult &result);
     void afterLoadFailure(const DbError &e);
 
     TEditMode m_mode = emNew;
     StockDocumentDraft m_draft;
+    StockLineTableModel *m_lines = nullptr;
     bool m_focused = false;
 };
