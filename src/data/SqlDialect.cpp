@@ -54,6 +54,37 @@ QString SqlDialect::asText(const QString &expression) const
     return isServer() ? QStringLiteral("CAST(%1 AS TEXT)").arg(expression) : expression;
 }
 
+QString SqlDialect::greatest(const QString &a, const QString &b) const
+{
+    return (isServer() ? QStringLiteral("GREATEST(%1, %2)") : QStringLiteral("max(%1, %2)")).arg(a, b);
+}
+
+QString SqlDialect::least(const QString &a, const QString &b) const
+{
+    return (isServer() ? QStringLiteral("LEAST(%1, %2)") : QStringLiteral("min(%1, %2)")).arg(a, b);
+}
+
+QString SqlDialect::wholeNumber(const QString &expression) const
+{
+    return isServer() ? QStringLiteral("CAST(%1 AS BIGINT)").arg(expression) : expression;
+}
+
+QString SqlDialect::numberFromText(const QString &textExpression) const
+{
+    if (!isServer())
+        return QStringLiteral("CAST(%1 AS REAL)").arg(textExpression);
+    // The leading number, blanks before it allowed; no "?" in the pattern, which Qt would take for
+    // a placeholder.
+    return QStringLiteral("coalesce(CAST(substring(%1 from '^\\s*([-+]{0,1}([0-9]+\\.[0-9]*|[0-9]+|\\.[0-9]+))') "
+                          "AS NUMERIC), 0)")
+        .arg(textExpression);
+}
+
+QString SqlDialect::unindexed(const QString &expression) const
+{
+    return isServer() ? expression : QLatin1Char('+') + expression;
+}
+
 QString SqlDialect::position(const QString &needle, const QString &haystack) const
 {
     return isServer() ? QStringLiteral("strpos(%1, %2)").arg(haystack, needle)

@@ -52,6 +52,20 @@ public:
     QString likeIgnoringCase(const QString &expression) const;
     // An expression read as text, as SQLite's LIKE and instr read a number: on PostgreSQL a cast.
     QString asText(const QString &expression) const;
+    // The larger and the smaller of two numbers: SQLite's max/min of two arguments, PostgreSQL's
+    // GREATEST/LEAST (its max/min are aggregates only).
+    QString greatest(const QString &a, const QString &b) const;
+    QString least(const QString &a, const QString &b) const;
+    // A sum or an amount read as a whole number of 64 bits. SQLite's sums of whole numbers already
+    // are (and fail on overflow): the expression as it is. PostgreSQL sums into NUMERIC, which the
+    // driver would hand over as a double: a cast to BIGINT, which fails beyond 64 bits.
+    QString wholeNumber(const QString &expression) const;
+    // The number a text column begins with, 0 when none, as SQLite's CAST(x AS REAL) reads it
+    // (older files keep amounts as text, some with a fraction or stray blanks).
+    QString numberFromText(const QString &textExpression) const;
+    // An expression SQLite must not look up through an index (the unary plus, where the index
+    // would serve a worse plan); PostgreSQL plans by its statistics and takes it as it is.
+    QString unindexed(const QString &expression) const;
     // The 1-based place of needle in haystack, 0 when absent.
     QString position(const QString &needle, const QString &haystack) const;
     // An insert that updates the row already stored under the same key (both engines take

@@ -58,7 +58,10 @@ KeysetList CustomerListStore::keyset()
     list.keyColumn = QStringLiteral("rowid");
     list.filter = QStringLiteral("CUST_Type = ?");
     list.filterValues = {kCustomer};
-    list.columns = fields().mid(0, StoredFieldCount) + CustomerBalance::listSql(QStringLiteral("Customers.CUST_Code"));
+    list.columns = fields().mid(0, StoredFieldCount);
+    list.engineColumns = [](const SqlDialect &dialect) {
+        return CustomerBalance::listSql(QStringLiteral("Customers.CUST_Code"), dialect);
+    };
     list.columnValues = [] { return CustomerBalance::listValues(QDate::currentDate()); };
     list.rowTexts = [](const SqliteStatement &row, int first) {
         const int n = int(fields().size());
@@ -103,10 +106,15 @@ std::optional<ListPosition> CustomerListStore::lastMatching(const QString &codeO
     std::optional<ListPosition> last;
     const QList<QPair<QString, QVariant>> lookups = {
         {QStringLiteral("CUST_Code = ?"), codeValue(t)}, {QStringLiteral("CUST_Name = ?"), t}, {QStringLiteral("CUST_Family = ?"), t}};
-    for (const auto &[condition, value] : lookups)
+    const bool server = SqlDialect::of(m_db).isServer();
+    for (const auto &[condition, value] : lookups) {
+        // A server's number column holds no text: a code that is not a number is nobody's there.
+        if (server && value.typeId() == QMetaType::QString && condition.startsWith(QLatin1String("CUST_Code")))
+            continue;
         for (const ListPosition &p : list.matching(m_db, condition, {value}, true))
             if (!last || KeysetList::compare(*last, p) < 0)
                 last = p;
+    }
     return last;
 }
 
@@ -141,10 +149,13 @@ QList<KeyedTableModel::Column> CustomerListStore::listColumns()
 
 CustomerListStore::InvoiceState CustomerListStore::invoiceState(const QString &code) const
 {
+    const QVariant customer = codeValue(code);
+    if (customer.typeId() == QMetaType::QString && SqlDialect::of(m_db).isServer())
+        return InvoiceState::None; // a server's number column holds no text
     QSqlQuery q = Sql::run(m_db,
                            QStringLiteral("SELECT INVL_Installmented FROM InvoiceList WHERE INVL_CUST_Code = ? "
                                           "ORDER BY rowid LIMIT 1"),
-                           {codeValue(code)});
+                           {customer});
     if (!q.next())
         return InvoiceState::None;
     return Sql::text(q.value(0)).trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0

@@ -15,11 +15,12 @@ QString unpaidRowsOf(const QString &customerColumn)
 const QString kLate = QStringLiteral("s.INSM_TDate < ?");
 } // namespace
 
-QStringList CustomerBalance::listSql(const QString &customerColumn)
+QStringList CustomerBalance::listSql(const QString &customerColumn, const SqlDialect &dialect)
 {
-    const QString left = PaymentLedger::installmentLeftSql();
-    return {QStringLiteral("(SELECT coalesce(SUM(%1), 0) %2)").arg(left, unpaidRowsOf(customerColumn)),
-            QStringLiteral("(SELECT coalesce(SUM(%1), 0) %2 AND %3)").arg(left, unpaidRowsOf(customerColumn), kLate)};
+    const QString left = PaymentLedger::installmentLeftSql(dialect);
+    const QString sum = dialect.wholeNumber(QStringLiteral("coalesce(SUM(%1), 0)").arg(left));
+    return {QStringLiteral("(SELECT %1 %2)").arg(sum, unpaidRowsOf(customerColumn)),
+            QStringLiteral("(SELECT %1 %2 AND %3)").arg(sum, unpaidRowsOf(customerColumn), kLate)};
 }
 
 QVariantList CustomerBalance::listValues(const QDate &day)
@@ -34,11 +35,14 @@ CustomerBalance CustomerBalance::of(const QSqlDatabase &db, const QString &custo
     const qint64 code = customerCode.trimmed().toLongLong(&numeric);
     if (!numeric)
         return b;
+    const SqlDialect dialect = SqlDialect::of(db);
+    const QString columns = dialect.wholeNumber(QStringLiteral("SUM(%1)")) + QStringLiteral(", ") +
+                            dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN %2 THEN %1 ELSE 0 END)")) + QStringLiteral(", ") +
+                            dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN %2 AND %1 > 0 THEN 1 ELSE 0 END)"));
     SqliteStatement q(db,
-                      QStringLiteral("SELECT SUM(%1), SUM(CASE WHEN %2 THEN %1 ELSE 0 END), "
-                                     "SUM(CASE WHEN %2 AND %1 > 0 THEN 1 ELSE 0 END), "
-                                     "MIN(CASE WHEN %2 AND %1 > 0 THEN s.INSM_TDate END) %3")
-                          .arg(PaymentLedger::installmentLeftSql(), kLate, unpaidRowsOf(QStringLiteral("?"))),
+                      (QStringLiteral("SELECT ") + columns +
+                       QStringLiteral(", MIN(CASE WHEN %2 AND %1 > 0 THEN s.INSM_TDate END) %3"))
+                          .arg(PaymentLedger::installmentLeftSql(dialect), kLate, unpaidRowsOf(QStringLiteral("?"))),
                       SqliteStatement::Reuse::Kept);
     const QString d = JalaliDate::toText(day);
     q.bind({d, d, d, code, InstallmentPayment::paidStatus()});

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/SqlDialect.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -18,7 +20,7 @@ struct CustomerBalance {
     // The same amount left and amount late as two sums correlated on `customerColumn` (a plain
     // column of the caller's statement), for lists that show them beside each customer they read:
     // the "?" of both, in order, are bound from listValues(day). 0 for a customer who owes nothing.
-    static QStringList listSql(const QString &customerColumn);
+    static QStringList listSql(const QString &customerColumn, const SqlDialect &dialect = SqlDialect());
     static QVariantList listValues(const QDate &day);
     // "مانده اقساط: 4,500,000 ریال — معوق: 1,500,000 ریال (1 قسط، از 1404/05/10)"; empty when nothing is owed.
     QString text() const;

@@ -58,12 +58,18 @@ const QString kChanged = QStringLiteral(
     "لطفاً مبلغ را بررسی کرده و دوباره ثبت نمایید.");
 } // namespace
 
-QString PaymentLedger::installmentLeftSql()
+QString PaymentLedger::installmentLeftSql(const SqlDialect &dialect)
 {
-    return QStringLiteral(
-        "max(0, (CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) - "
-        "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
-        "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
+    if (!dialect.isServer())
+        return QStringLiteral(
+            "max(0, (CASE WHEN typeof(s.INSM_Fee) = 'integer' THEN s.INSM_Fee ELSE CAST(round(s.INSM_Fee) AS INTEGER) END) - "
+            "(CAST(round(CAST(ifnull(s.INSM_Payed_Fee, '0') AS REAL)) AS INTEGER) - "
+            "CAST(round(CAST(ifnull(s.INSM_Delay_Fee, '0') AS REAL)) AS INTEGER)))");
+    // NUMERIC keeps whole rials exact; round() as SQLite's (halves away from zero).
+    return dialect.wholeNumber(dialect.greatest(
+        QStringLiteral("0"), QStringLiteral("round(s.INSM_Fee) - (round(%1) - round(%2))")
+                                 .arg(dialect.numberFromText(QStringLiteral("s.INSM_Payed_Fee")),
+                                      dialect.numberFromText(QStringLiteral("s.INSM_Delay_Fee")))));
 }
 
 QString PaymentLedger::unpaidRowSql()

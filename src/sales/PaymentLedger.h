@@ -1,4 +1,5 @@
 #pragma once
+#include "data/SqlDialect.h"
 #include "CollectionRules.h"
 
 #include <QDate>
@@ -105,8 +106,8 @@ public:
 
     // SQL for what is left of the installment of the schedule row aliased `s`: its amount less what
     // was paid of it (the rest of what was paid went to its delay fee), never below 0. Older files
-    // keep the amounts as text, some with a fraction.
-    static QString installmentLeftSql();
+    // keep the amounts as text, some with a fraction. A whole number on either engine.
+    static QString installmentLeftSql(const SqlDialect &dialect = SqlDialect());
     // SQL for "the schedule row aliased `s` is not paid in full": any status but the paid one, or
     // none. Written as ranges of the status, which the indexes that begin with it serve, where
     // "<>" would leave SQLite walking every row; both "?" take InstallmentPayment::paidStatus().

@@ -1,15 +1,18 @@
 // The amount left and the amount late beside each customer of the customers list: equal to an
 // independent sum of a generated shop, worked out only for the customers read.
 #include "../reports/ReportRows.h"
+#include "ServerPlan.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "masterdata/CustomerListStore.h"
 #include "sales/CustomerBalance.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
 
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -130,10 +133,27 @@ private slots:
     {
         TestEnvironment env;
         const QSqlDatabase db = env.db();
+        const SqlDialect dialect = SqlDialect::of(db);
         const KeysetList list = CustomerListStore::keyset();
+        const QStringList columns = list.columns + list.engineColumns(dialect);
+        if (dialect.isServer()) {
+            // With sequential reads ruled out, the plan must still find each customer's rows by index.
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("SET enable_seqscan = off")));
+            QString why;
+            const QString plan = ServerPlan::of(db,
+                                                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5, %6 LIMIT 50")
+                                                    .arg(list.keyColumn, columns.join(QStringLiteral(", ")), list.base,
+                                                         list.filter, list.sortColumn, list.keyColumn),
+                                                list.columnValues() + list.filterValues, &why);
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("RESET enable_seqscan")));
+            QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index Cond: .*insm_cust_code = customers.cust_code"))) &&
+                         !plan.contains(QStringLiteral("Seq Scan on installments")),
+                     qPrintable(plan + why));
+            return;
+        }
         QSqlQuery q(db);
         QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5, %6 LIMIT 50")
-                              .arg(list.keyColumn, list.columns.join(QStringLiteral(", ")), list.base, list.filter,
+                              .arg(list.keyColumn, columns.join(QStringLiteral(", ")), list.base, list.filter,
                                    list.sortColumn, list.keyColumn)));
         for (const QVariant &v : list.columnValues() + list.filterValues)
             q.addBindValue(v);
