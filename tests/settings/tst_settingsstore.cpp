@@ -203,7 +203,7 @@ private slots:
     void backupDoesNotShowThePasswordAndAnotherMachineAsksForItAgain()
     {
         if (TestEnvironment::onServer())
-            QSKIP("the backup read here copies the SQLite file; a server database is backed up another way");
+            QSKIP("this case reads the bytes of a backup of the SQLite file");
         const QString password = QStringLiteral("Hidden-Pw-98765");
         QTemporaryDir backupDir;
         {
