@@ -12,9 +12,11 @@
 #include "masterdata/CustomerStore.h"
 #include "lists/ListSql.h"
 
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <memory>
 
 namespace {
 // Texts as a shop stores and types them: Persian letters and their Arabic look-alikes, digits of
@@ -226,6 +228,31 @@ private slots:
             QCOMPARE(CustomerListStore::search(env.db(), text, false, names).size(), 1);
         }
         QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("ROLLBACK")));
+    }
+
+    // The find bar's search runs on a worker's own connection to the same database, on either engine.
+    void workerSearchesTheSameDatabase()
+    {
+        TestEnvironment env;
+        CustomerStore store(env.db());
+        for (const auto &[code, family] : {std::pair{QStringLiteral("0012345679"), QStringLiteral("کریمی")},
+                                           std::pair{QStringLiteral("0023456781"), QStringLiteral("رضایی")},
+                                           std::pair{QStringLiteral("0034567892"), QStringLiteral("کریمیان")}}) {
+            CustomerData d;
+            d.Customer.Code = code;
+            d.Customer.Name = QStringLiteral("علی");
+            d.Customer.Family = family;
+            store.save(d);
+        }
+        std::unique_ptr<KeyedTableModel> model(CustomerListStore(env.db()).openList(nullptr));
+        QSignalSpy finished(model.get(), &KeyedTableModel::searchFinished);
+        const quint64 ticket = model->startSearch(QStringLiteral("كريمي"), false, 0);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.last().at(0).toULongLong(), ticket);
+        const KeyedTableModel::SearchStep first = model->firstStep();
+        QCOMPARE(first.count, 2);
+        QCOMPARE(first.row, 0);
+        QCOMPARE(model->step(first.row, true, false).row, 2);
     }
 
     void editedAndDeletedCustomersLeaveTheIndex()
