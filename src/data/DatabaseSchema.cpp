@@ -303,6 +303,27 @@ QString DatabaseSchema::createSearchTableStatement(const SearchTable &table, con
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, cols.join(QStringLiteral(", ")));
 }
 
+QString DatabaseSchema::searchTextExpression(const SearchTable &table, const QString &prefix)
+{
+    // Immutable (an index may hold it): || and coalesce, not concat_ws. The newline between the
+    // fields is a mere separator; a hit is checked field by field afterwards.
+    QStringList parts;
+    for (const QString &c : table.columns)
+        parts << QStringLiteral("coalesce(%1, '')").arg(prefix + c);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" || E'\\n' || ")) + QLatin1Char(')');
+}
+
+QString DatabaseSchema::trigramIndexName(const SearchTable &table)
+{
+    return QStringLiteral("IX_%1_Trigrams").arg(table.name);
+}
+
+QString DatabaseSchema::createTrigramIndexStatement(const SearchTable &table)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 USING gin (%3 gin_trgm_ops)")
+        .arg(trigramIndexName(table), table.name, searchTextExpression(table));
+}
+
 QStringList DatabaseSchema::creationStatements(const SqlDialect &dialect, int version)
 {
     QStringList statements;

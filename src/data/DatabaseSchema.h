@@ -69,6 +69,15 @@ public:
     // rowid, searched with ILIKE.
     static QString createSearchTableStatement(const SearchTable &table, const SqlDialect &dialect);
 
+    // On PostgreSQL, the folded texts of a search table's row joined into one, and the trigram index
+    // (pg_trgm, GIN) on that expression: a contains-search ("LIKE '%text%'") of three characters or
+    // more is then looked up by trigram, each hit checked against the text itself. The index needs
+    // the pg_trgm extension; without it the same search reads the table through.
+    // `prefix` qualifies the columns ("s."), as a statement joining the table needs.
+    static QString searchTextExpression(const SearchTable &table, const QString &prefix = QString());
+    static QString trigramIndexName(const SearchTable &table);
+    static QString createTrigramIndexStatement(const SearchTable &table);
+
     // Every statement that makes an empty database of `version` on the engine: tables, indexes,
     // search indexes; on PostgreSQL also the table that carries the program's mark and version.
     static QStringList creationStatements(const SqlDialect &dialect, int version = CurrentVersion);

@@ -91,7 +91,56 @@ bool ServerDatabase::prepare(QSqlDatabase &db, QString *why)
         // this program made, a newer one a newer program's.
         return refuse(TDM::unknownVersionMessage(version));
     }
+    if (!ensureTrigramIndexes(db, why)) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
     if (!q.exec(QStringLiteral("COMMIT")))
         return failed(q);
+    return true;
+}
+
+bool ServerDatabase::hasTrigramIndexes(const QSqlDatabase &db)
+{
+    for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables()) {
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL")))
+            return false;
+        q.addBindValue(DatabaseSchema::trigramIndexName(t).toLower());
+        if (!q.exec() || !q.next() || !q.value(0).toBool())
+            return false;
+    }
+    return true;
+}
+
+bool ServerDatabase::ensureTrigramIndexes(QSqlDatabase &db, QString *why)
+{
+    if (hasTrigramIndexes(db))
+        return true;
+    QSqlQuery q(db);
+    // A failed statement spoils the whole transaction: the extension is tried inside a savepoint.
+    if (!q.exec(QStringLiteral("SAVEPOINT vx_trigrams"))) {
+        if (why)
+            *why = QStringLiteral("ساختار پایگاه داده سرور آماده نشد.\n") + q.lastError().text();
+        return false;
+    }
+    bool made = q.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+    for (const DatabaseSchema::SearchTable &t : DatabaseSchema::searchTables()) {
+        if (!made)
+            break;
+        QSqlQuery exists(db);
+        exists.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+        exists.addBindValue(DatabaseSchema::trigramIndexName(t).toLower());
+        made = exists.exec() && exists.next() && (exists.value(0).toBool() || q.exec(DatabaseSchema::createTrigramIndexStatement(t)));
+    }
+    if (made && q.exec(QStringLiteral("RELEASE SAVEPOINT vx_trigrams")))
+        return true;
+    qWarning("pg_trgm could not be had (%s): the customers' search reads its table through without an index",
+             qPrintable(q.lastError().text()));
+    if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT vx_trigrams"))) {
+        if (why)
+            *why = QStringLiteral("ساختار پایگاه داده سرور آماده نشد.\n") + q.lastError().text();
+        return false;
+    }
     return true;
 }

@@ -21,6 +21,15 @@ public:
     // someone else), -1 when it could not be read.
     static int markedVersion(const QSqlDatabase &db);
 
+    // Whether the search tables' trigram indexes are there (pg_trgm could be had).
+    static bool hasTrigramIndexes(const QSqlDatabase &db);
+
     static QString unreachableMessage();
     static QString notOursMessage();
+
+private:
+    // Makes the trigram index of each search table that lacks one, inside prepare()'s transaction.
+    // Without the pg_trgm extension (not installed, or not allowed to this user) the searches read
+    // their tables through: a note is logged and the database still opens.
+    static bool ensureTrigramIndexes(QSqlDatabase &db, QString *why);
 };

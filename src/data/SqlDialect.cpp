@@ -1,6 +1,7 @@
 #include "SqlDialect.h"
 #include "AppConstants.h"
 #include "Sql.h"
+#include "TDM.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -152,3 +153,18 @@ bool SqlDialect::isRetryable(const QSqlError &error) const
 }
 
 bool SqlDialect::isUniqueViolation(const QSqlError &error) const { return Sql::isUniqueViolation(error); }
+
+SqlDialect SqlDialect::ofProgramDatabase()
+{
+    return SqlDialect(TDM::openServer() ? Engine::PostgreSql : Engine::Sqlite);
+}
+
+QString SqlDialect::sameValue(const QString &a, const QString &b) const
+{
+    return (isServer() ? QStringLiteral("%1 IS NOT DISTINCT FROM %2") : QStringLiteral("%1 IS %2")).arg(a, b);
+}
+
+QString SqlDialect::upNullsFirst(const QString &expression) const
+{
+    return isServer() ? expression + QStringLiteral(" NULLS FIRST") : expression;
+}

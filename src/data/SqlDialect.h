@@ -91,6 +91,15 @@ public:
     // version (SQLite keeps both in the file header: application_id and user_version).
     static QString markTable() { return QStringLiteral("vx_schema"); }
 
+    // The dialect of the program's open database (the file's when none is open), for the lists
+    // whose statements are written before a connection is at hand: every connection of the program
+    // (the window's and its workers') talks to that one database.
+    static SqlDialect ofProgramDatabase();
+    // "a IS b": equal, or both NULL (PostgreSQL's IS takes no value on its right).
+    QString sameValue(const QString &a, const QString &b) const;
+    // An ORDER BY term going up with NULL first, as SQLite orders (PostgreSQL puts NULL last).
+    QString upNullsFirst(const QString &expression) const;
+
 private:
     Engine m_engine;
 };

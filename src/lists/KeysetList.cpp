@@ -77,17 +77,20 @@ QString KeysetList::where(const QString &extra) const
     return parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-QString KeysetList::select(const QString &extra, bool descending) const
+QString KeysetList::select(const QString &extra, bool descending, const SqlDialect &dialect, bool sortMayBeNull) const
 {
     QString s = QStringLiteral("SELECT ") + keyColumn + QStringLiteral(", ") + sortColumn;
     for (const QString &c : thenColumns)
         s += QStringLiteral(", ") + c;
     for (const QString &c : columns)
         s += QStringLiteral(", ") + c;
+    if (engineColumns)
+        for (const QString &c : engineColumns(dialect))
+            s += QStringLiteral(", ") + c;
     s += QStringLiteral(" FROM ") + base;
     if (!joins.isEmpty())
         s += QLatin1Char(' ') + joins;
-    s += where(extra) + grouping() + orderBy(descending) + QStringLiteral(" LIMIT ? OFFSET ?");
+    s += where(extra) + grouping() + orderBy(descending, dialect, sortMayBeNull) + QStringLiteral(" LIMIT ? OFFSET ?");
     return s;
 }
 
@@ -98,12 +101,14 @@ QString KeysetList::grouping() const
     return QStringLiteral(" GROUP BY ") + groupBy + (having.isEmpty() ? QString() : QStringLiteral(" HAVING ") + having);
 }
 
-QString KeysetList::orderBy(bool descending) const
+QString KeysetList::orderBy(bool descending, const SqlDialect &dialect, bool sortMayBeNull) const
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
-    QString s = QStringLiteral(" ORDER BY ") + sortColumn + dir;
+    // SQLite's NULL comes first going up and last going down; PostgreSQL's the other way round.
+    const QString nulls = !dialect.isServer() ? QString() : descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    QString s = QStringLiteral(" ORDER BY ") + sortColumn + dir + (sortMayBeNull ? nulls : QString());
     for (const QString &c : thenColumns)
-        s += QStringLiteral(", ") + c + dir;
+        s += QStringLiteral(", ") + c + dir + nulls;
     // A group is one row: the grouped columns settle the order, as the walk of their index gives it.
     if (groupBy.isEmpty())
         s += QStringLiteral(", ") + keyColumn + dir;
@@ -114,7 +119,7 @@ QString KeysetList::countStatement(const QString &extra) const
 {
     if (groupBy.isEmpty())
         return QStringLiteral("SELECT COUNT(*) FROM ") + base + where(extra);
-    return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + base + where(extra) + grouping() + QLatin1Char(')');
+    return QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + base + where(extra) + grouping() + QStringLiteral(") g");
 }
 
 QString KeysetList::tieCondition(const ListPosition &position, bool after, bool inclusive, QVariantList &values,
@@ -152,8 +157,12 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
         (columnValues ? columnValues() : QVariantList()) + withFilter(extraValues) + QVariantList{limit, offset};
     rows.reserve(qMin(limit, 1000)); // a block, usually; never a huge guess
     const int then = int(thenColumns.size());
+    const SqlDialect dialect = SqlDialect::of(db);
+    // Every read but the whole list's on SQLite names the part of the list it reads by the sort
+    // column, which either keeps its NULLs out or reads only them.
+    const QString statement = select(extra, descending, dialect, extra.isEmpty());
     if (rowTexts || !texts) {
-        SqliteStatement st(db, select(extra, descending), SqliteStatement::Reuse::Kept);
+        SqliteStatement st(db, statement, SqliteStatement::Reuse::Kept);
         st.bind(values);
         while (st.next()) {
             ListRow row;
@@ -166,7 +175,7 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
             rows << row;
         }
     } else {
-        QSqlQuery q = runForward(db, select(extra, descending), values);
+        QSqlQuery q = runForward(db, statement, values);
         while (q.next()) {
             ListRow row;
             row.position.key = q.value(0).toLongLong();
@@ -182,14 +191,34 @@ QList<ListRow> KeysetList::read(const QSqlDatabase &db, const QString &extra, co
     return rows;
 }
 
+QList<ListRow> KeysetList::readWhole(const QSqlDatabase &db, bool descending, int limit, qint64 offset) const
+{
+    if (!SqlDialect::of(db).isServer())
+        return read(db, QString(), {}, descending, limit, offset);
+    // Going up the NULLs come first, going down last.
+    const QString isNull = sortColumn + QStringLiteral(" IS NULL");
+    const QString notNull = sortColumn + QStringLiteral(" IS NOT NULL");
+    const QString &first = descending ? notNull : isNull;
+    const QString &second = descending ? isNull : notNull;
+    QList<ListRow> rows = read(db, first, {}, descending, limit, offset);
+    if (rows.size() >= limit)
+        return rows;
+    // Past the first part: the offset left for the second is what the first did not hold.
+    qint64 rest = 0;
+    if (rows.isEmpty() && offset > 0)
+        rest = qMax<qint64>(0, offset - countOf(db, countStatement(first), filterValues));
+    const QList<ListRow> more = read(db, second, {}, descending, limit - int(rows.size()), rest);
+    return descending ? more + rows : rows + more;
+}
+
 QList<ListRow> KeysetList::fromStart(const QSqlDatabase &db, qint64 offset, int limit) const
 {
-    return read(db, QString(), {}, false, limit, offset);
+    return readWhole(db, false, limit, offset);
 }
 
 QList<ListRow> KeysetList::fromEnd(const QSqlDatabase &db, qint64 offset, int limit) const
 {
-    return read(db, QString(), {}, true, limit, offset);
+    return readWhole(db, true, limit, offset);
 }
 
 QList<ListRow> KeysetList::after(const QSqlDatabase &db, const ListPosition &from, bool inclusive, int limit,
@@ -273,7 +302,7 @@ QList<ListPosition> KeysetList::matching(const QSqlDatabase &db, const QString &
     // For the last match no order is asked of SQLite: it would walk the sort index from the end
     // testing every row, where the condition's own indexes find the few matches at once.
     if (!last)
-        s += orderBy(false);
+        s += orderBy(false, SqlDialect::of(db), true);
     QSqlQuery q = runForward(db, s, withFilter(values));
     while (q.next()) {
         const ListPosition p = positionOf(q);

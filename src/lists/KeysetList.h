@@ -1,4 +1,6 @@
 #pragma once
+#include "data/SqlDialect.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -53,6 +55,9 @@ public:
     QString having;
     QVariantList filterValues;
     QStringList columns;  // selected after the key and the sort value
+    // Further columns whose SQL the engines write differently (sums in each one's functions),
+    // selected after `columns`. Optional.
+    std::function<QStringList(const SqlDialect &dialect)> engineColumns;
     // Values for the "?" of the columns (figures worked out per read row, e.g. as of today),
     // asked for at every read so that a list kept open past midnight reads the new day. Optional.
     std::function<QVariantList()> columnValues;
@@ -82,22 +87,30 @@ public:
     QList<ListPosition> matching(const QSqlDatabase &db, const QString &condition, const QVariantList &values,
                                  bool last = false) const;
 
+    // The list's order, on both engines: SQLite's (NULL, then numbers, then texts, then blobs; ties by key).
+    // On PostgreSQL, whose NULL comes last, the rows without a sort value are read apart (an index on
+    // the sort column still serves the rest) and the then-columns are ordered NULLS FIRST.
     // SQLite's order of two positions (NULL, then numbers, then texts, then blobs; ties by key).
     static int compare(const ListPosition &a, const ListPosition &b);
     static int compareValues(const QVariant &a, const QVariant &b);
 
 private:
     QString where(const QString &extra) const;
-    QString select(const QString &extra, bool descending) const;
+    QString select(const QString &extra, bool descending, const SqlDialect &dialect, bool sortMayBeNull) const;
     // Rows of the position's sort value that come after it (or before it), by the then-columns
     // and the key; `values` gets the values to bind, in order.
     QString tieCondition(const ListPosition &position, bool after, bool inclusive, QVariantList &values, int from = 0) const;
     QList<ListRow> read(const QSqlDatabase &db, const QString &extra, const QVariantList &extraValues, bool descending,
                         int limit, qint64 offset) const;
+    // The whole list from one end (offset rows skipped); on a server the rows without a sort value
+    // are read apart from the others, each part through its own index range.
+    QList<ListRow> readWhole(const QSqlDatabase &db, bool descending, int limit, qint64 offset) const;
     QVariantList withFilter(const QVariantList &extra) const;
     QString thenSelected() const; // ", c1, c2" for the then-columns
     QString grouping() const;     // " GROUP BY ... HAVING ..." of a list of groups, else empty
-    QString orderBy(bool descending) const;
+    // With sortMayBeNull, the sort column's NULLs come first on PostgreSQL too (where no index on it
+    // can serve that order); without, the statement's condition keeps them out or only them.
+    QString orderBy(bool descending, const SqlDialect &dialect, bool sortMayBeNull) const;
     QString countStatement(const QString &extra) const; // a statement counting the listed rows that also meet `extra`
     ListPosition positionOf(const QSqlQuery &query) const; // from key, sort value, then-values
 };

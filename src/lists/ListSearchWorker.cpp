@@ -1,11 +1,11 @@
 #include "ListSearchWorker.h"
 #include "data/DbError.h"
-#include "data/TDM.h"
+#include "data/WorkerConnection.h"
 
 #include <QDebug>
 #include <QSqlDriver>
 #include <QThread>
-#include <QUuid>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -13,20 +13,7 @@ namespace {
 class SearchRunner : public QObject
 {
 public:
-    SearchRunner(const QString &file, const std::atomic<quint64> *latest)
-        : m_file(file), m_latest(latest), m_name(QStringLiteral("vxSearch-") + QUuid::createUuid().toString(QUuid::Id128))
-    {
-    }
-    ~SearchRunner() override
-    {
-        if (m_open) {
-            {
-                QSqlDatabase db = QSqlDatabase::database(m_name, false);
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(m_name);
-        }
-    }
+    SearchRunner(const QString &file, const std::atomic<quint64> *latest) : m_file(file), m_latest(latest) {}
 
     bool runJob(quint64 ticket, const ListSearchWorker::Job &job, ListSearchResult *result)
     {
@@ -50,19 +37,20 @@ public:
     }
 
 private:
+    // The file's or, with the program on a server, the server's database (WorkerConnection tells
+    // them apart by the name the window's connection gave).
     QSqlDatabase connection()
     {
-        if (m_open)
-            return QSqlDatabase::database(m_name, false);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(m_file);
-        m_open = true;
-        if (!db.open() || !TDM::configureConnection(db)) {
+        if (m_connection)
+            return m_connection->db();
+        m_connection = std::make_unique<WorkerConnection>(m_file);
+        QSqlDatabase db = m_connection->db();
+        if (!db.isOpen()) {
             qWarning().noquote() << "search connection could not be opened:" << m_file;
-            db.close();
             return db;
         }
-        // Every few thousand steps SQLite asks whether to go on: a stale search stops at once.
+        // Every few thousand steps SQLite asks whether to go on: a stale search stops at once. A
+        // server's search runs to its end; its stale result is dropped all the same.
         const QVariant handle = db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData()))
@@ -78,8 +66,7 @@ private:
 
     QString m_file;
     const std::atomic<quint64> *m_latest;
-    QString m_name;
-    bool m_open = false;
+    std::unique_ptr<WorkerConnection> m_connection;
     quint64 m_running = 0;
 };
 } // namespace

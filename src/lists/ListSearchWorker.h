@@ -8,9 +8,11 @@
 
 class QThread;
 
-// Runs the searches of a list on a thread of its own, over its own connection to the database
-// file, so that the window never waits on a search. Only the latest search counts: starting
-// another or cancelling interrupts the running statement, and a stale result is never delivered.
+// Runs the searches of a list on a thread of its own, over its own connection to the program's
+// database (the file, or the server's database the window's connection names), so that the window
+// never waits on a search. Only the latest search counts: starting another or cancelling
+// interrupts the running statement on SQLite (a server's runs to its end), and a stale result is
+// never delivered.
 class ListSearchWorker : public QObject
 {
     Q_OBJECT

@@ -7,7 +7,8 @@
 QList<ArticleGroupRecord> ArticleGroupStore::all() const
 {
     QList<ArticleGroupRecord> groups;
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT ARTG_Code, ARTG_Name FROM ArticleGroups ORDER BY ARTG_Code"));
+    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT ARTG_Code, ARTG_Name FROM ArticleGroups ORDER BY ") +
+                                     SqlDialect::of(m_db).upNullsFirst(QStringLiteral("ARTG_Code")));
     while (q.next())
         groups.append({Sql::text(q.value(0)), Sql::text(q.value(1))});
     return groups;
@@ -86,7 +87,7 @@ QList<ListPosition> ArticleGroupStore::search(const QSqlDatabase &db, const QStr
         if (f >= 0 && f < FieldCount)
             searched << names.at(f);
     QVariantList values;
-    const QString where = ListSql::containsClause(searched, text, matchCase, values);
+    const QString where = ListSql::containsClause(searched, text, matchCase, values, SqlDialect::of(db));
     return keyset().matching(db, where, values);
 }
 

@@ -65,12 +65,14 @@ void ArticleStore::insert(qint64 code, const ArticleRecord &a)
     const QString fileName = a.imageFileName.trimmed();
     const bool hasImage = !fileName.isEmpty();
     const auto group = MasterCodes::parse(a.groupCode);
+    // The name's column is declared a picture's: a server keeps it as bytes, SQLite as the text.
+    const QVariant name = SqlDialect::of(m_db).isServer() ? QVariant(fileName.toUtf8()) : QVariant(fileName);
     Sql::run(m_db,
              QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name, ART_Description, ART_Scale, ART_Fee, ART_Image, "
                             "ART_Image_FileName, ART_ARTG_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
              {code, a.name.trimmed(), a.description.trimmed(), a.scale.trimmed(), a.fee,
               hasImage ? QVariant(a.image) : QVariant(QMetaType(QMetaType::QByteArray)),
-              hasImage ? QVariant(fileName) : QVariant(QString()),
+              hasImage ? name : QVariant(QString()),
               group ? QVariant(*group) : QVariant(QString())});
 }
 
@@ -176,7 +178,7 @@ QList<ListPosition> ArticleStore::search(const QSqlDatabase &db, const QString &
         if (f >= 0 && f < FieldCount)
             names << listFields().at(f);
     QVariantList values;
-    const QString where = ListSql::containsClause(names, text, matchCase, values);
+    const QString where = ListSql::containsClause(names, text, matchCase, values, SqlDialect::of(db));
     return keyset().matching(db, where, values);
 }
 

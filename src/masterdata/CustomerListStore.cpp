@@ -50,7 +50,7 @@ const QStringList &CustomerListStore::fields()
     return f;
 }
 
-KeysetList CustomerListStore::keyset(const SqlDialect &dialect)
+KeysetList CustomerListStore::keyset()
 {
     KeysetList list;
     list.base = QStringLiteral("Customers");
@@ -58,7 +58,10 @@ KeysetList CustomerListStore::keyset(const SqlDialect &dialect)
     list.keyColumn = QStringLiteral("rowid");
     list.filter = QStringLiteral("CUST_Type = ?");
     list.filterValues = {kCustomer};
-    list.columns = fields().mid(0, StoredFieldCount) + CustomerBalance::listSql(QStringLiteral("Customers.CUST_Code"), dialect);
+    list.columns = fields().mid(0, StoredFieldCount);
+    list.engineColumns = [](const SqlDialect &dialect) {
+        return CustomerBalance::listSql(QStringLiteral("Customers.CUST_Code"), dialect);
+    };
     list.columnValues = [] { return CustomerBalance::listValues(QDate::currentDate()); };
     list.rowTexts = [](const SqliteStatement &row, int first) {
         const int n = int(fields().size());
@@ -78,10 +81,10 @@ KeysetList CustomerListStore::keyset(const SqlDialect &dialect)
     return list;
 }
 
-KeyedTableModel::Source CustomerListStore::listSource(const SqlDialect &dialect)
+KeyedTableModel::Source CustomerListStore::listSource()
 {
     KeyedTableModel::Source source;
-    source.list = keyset(dialect);
+    source.list = keyset();
     source.search = &CustomerListStore::search;
     return source;
 }
@@ -99,20 +102,25 @@ std::optional<ListPosition> CustomerListStore::lastMatching(const QString &codeO
         return std::nullopt;
     // One look-up per column, each through that column's index; joined by OR, SQLite may walk
     // every customer instead.
-    const KeysetList list = keyset(SqlDialect::of(m_db));
+    const KeysetList list = keyset();
     std::optional<ListPosition> last;
     const QList<QPair<QString, QVariant>> lookups = {
         {QStringLiteral("CUST_Code = ?"), codeValue(t)}, {QStringLiteral("CUST_Name = ?"), t}, {QStringLiteral("CUST_Family = ?"), t}};
-    for (const auto &[condition, value] : lookups)
+    const bool server = SqlDialect::of(m_db).isServer();
+    for (const auto &[condition, value] : lookups) {
+        // A server's number column holds no text: a code that is not a number is nobody's there.
+        if (server && value.typeId() == QMetaType::QString && condition.startsWith(QLatin1String("CUST_Code")))
+            continue;
         for (const ListPosition &p : list.matching(m_db, condition, {value}, true))
             if (!last || KeysetList::compare(*last, p) < 0)
                 last = p;
+    }
     return last;
 }
 
 KeyedTableModel *CustomerListStore::createListModel(const QList<KeyedTableModel::Column> &columns, QObject *parent) const
 {
-    return new KeyedTableModel(columns, listSource(SqlDialect::of(m_db)), m_db, parent);
+    return new KeyedTableModel(columns, listSource(), m_db, parent);
 }
 
 KeyedTableModel *CustomerListStore::openList(QObject *parent) const
@@ -141,10 +149,13 @@ QList<KeyedTableModel::Column> CustomerListStore::listColumns()
 
 CustomerListStore::InvoiceState CustomerListStore::invoiceState(const QString &code) const
 {
+    const QVariant customer = codeValue(code);
+    if (customer.typeId() == QMetaType::QString && SqlDialect::of(m_db).isServer())
+        return InvoiceState::None; // a server's number column holds no text
     QSqlQuery q = Sql::run(m_db,
                            QStringLiteral("SELECT INVL_Installmented FROM InvoiceList WHERE INVL_CUST_Code = ? "
                                           "ORDER BY rowid LIMIT 1"),
-                           {codeValue(code)});
+                           {customer});
     if (!q.next())
         return InvoiceState::None;
     return Sql::text(q.value(0)).trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0

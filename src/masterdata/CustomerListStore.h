@@ -1,5 +1,4 @@
 #pragma once
-#include "data/SqlDialect.h"
 #include "lists/KeyedTableModel.h"
 
 #include <QSqlDatabase>
@@ -22,8 +21,8 @@ public:
 
     // The list in (CUST_Code, rowid) order, read through the index on (CUST_Type, CUST_Code); the
     // balances as of the day of each read, each summed from that customer's own unpaid rows.
-    static KeysetList keyset(const SqlDialect &dialect = SqlDialect());
-    static KeyedTableModel::Source listSource(const SqlDialect &dialect = SqlDialect());
+    static KeysetList keyset();
+    static KeyedTableModel::Source listSource();
     // Positions of the customers whose listed fields (indexes into fields()) contain the text, in list
     // order, found through the search index with the text folded (CustomerSearchIndex).
     static QList<ListPosition> search(const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields);

@@ -4,6 +4,7 @@
 #include "lists/ListSql.h"
 #include "common/SearchFold.h"
 #include "data/DatabaseSchema.h"
+#include "data/SqlDialect.h"
 #include "data/SqliteStatement.h"
 
 #include <algorithm>
@@ -36,6 +37,27 @@ QString phraseIn(const QStringList &columns, const QString &folded)
 {
     return QLatin1Char('{') + columns.join(QLatin1Char(' ')) + QStringLiteral("} : \"") +
            QString(folded).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+// On PostgreSQL: the folded text in any of the columns, by a plain LIKE (both sides are folded, so
+// case needs no further rule). With three characters or more the row's joined texts are asked
+// first, which the trigram index answers; the columns' own test then keeps only exact hits.
+QString serverCondition(const QStringList &columns, const QString &folded, bool trigrams, QVariantList &values)
+{
+    QString pattern = folded;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    QStringList parts;
+    for (const QString &c : columns) {
+        parts << QStringLiteral("s.%1 LIKE ?").arg(c);
+        values << pattern;
+    }
+    const QString any = QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (!trigrams)
+        return any;
+    values.prepend(pattern);
+    return DatabaseSchema::searchTextExpression(table(), QStringLiteral("s.")) + QStringLiteral(" LIKE ? AND ") + any;
 }
 } // namespace
 
@@ -100,7 +122,11 @@ QList<ListPosition> CustomerSearchIndex::search(const QSqlDatabase &db, const QS
 
     QVariantList values;
     QString condition;
-    if (folded.toUcs4().size() >= 3) {
+    const bool server = SqlDialect::of(db).isServer();
+    const bool trigrams = folded.toUcs4().size() >= 3;
+    if (server) {
+        condition = serverCondition(searched, folded, trigrams, values);
+    } else if (trigrams) {
         condition = table().name + QStringLiteral(" MATCH ?");
         values << phraseIn(searched, folded);
     } else {
@@ -113,9 +139,10 @@ QList<ListPosition> CustomerSearchIndex::search(const QSqlDatabase &db, const QS
     // The index holds case folded away; with case kept, the fields are read back and checked as folded with case.
     const QString caseColumns = matchCase ? QStringLiteral(", ") + columnList(searched, QStringLiteral("c.")) : QString();
     SqliteStatement st(db,
-                       QStringLiteral("SELECT c.rowid, c.CUST_Code%1 FROM %2 s CROSS JOIN Customers c ON c.rowid = s.rowid "
+                       // SQLite is told to read the index first; PostgreSQL takes no ON after CROSS JOIN and plans the order itself.
+                       QStringLiteral("SELECT c.rowid, c.CUST_Code%1 FROM %2 s %4 Customers c ON c.rowid = s.rowid "
                                       "WHERE %3 AND c.CUST_Type = ?")
-                           .arg(caseColumns, table().name, condition),
+                           .arg(caseColumns, table().name, condition, server ? QStringLiteral("JOIN") : QStringLiteral("CROSS JOIN")),
                        SqliteStatement::Reuse::Kept);
     st.bind(values + QVariantList{kCustomer});
     const QString withCase = matchCase ? SearchFold::fold(text, Qt::CaseSensitive) : QString();

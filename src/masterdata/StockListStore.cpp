@@ -1,13 +1,17 @@
 #include "StockListStore.h"
 #include "MasterCodes.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "data/SqliteStatement.h"
 
 namespace {
 // The group's first stored row: the lowest STOK_ID, then the lowest rowid.
-const QString kFirstComment = QStringLiteral(
-    "(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial IS s.STOK_Serial "
-    "ORDER BY t.STOK_ID, t.rowid LIMIT 1)");
+QString firstComment(const SqlDialect &d)
+{
+    return QStringLiteral("(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND %1 "
+                          "ORDER BY %2, t.rowid LIMIT 1)")
+        .arg(d.sameValue(QStringLiteral("t.STOK_Serial"), QStringLiteral("s.STOK_Serial")), d.upNullsFirst(QStringLiteral("t.STOK_ID")));
+}
 const QString kArticleName = QStringLiteral(
     "(SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1)");
 const QString kArticleScale = QStringLiteral(
@@ -64,7 +68,7 @@ KeysetList StockListStore::onHandKeyset()
     k.groupBy = QStringLiteral("s.STOK_ART_Code, s.STOK_Serial");
     k.having = QStringLiteral("SUM(s.STOK_QTY) > 0 AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code)");
     k.columns = {QStringLiteral("s.STOK_ART_Code"), kArticleName,   QStringLiteral("s.STOK_Serial"),
-                 kFirstComment,                     QStringLiteral("SUM(s.STOK_QTY)"), kArticleScale};
+                 firstComment(SqlDialect::ofProgramDatabase()), QStringLiteral("SUM(s.STOK_QTY)"), kArticleScale};
     k.rowTexts = [](const SqliteStatement &q, int first) { return rowTexts(q, first, 6, OnHandQuantity); };
     return k;
 }
@@ -78,8 +82,10 @@ std::optional<ListPosition> StockListStore::onHandLastOf(const QString &articleC
 {
     if (articleCode.trimmed().isEmpty())
         return std::nullopt;
-    const QList<ListPosition> last =
-        onHandKeyset().matching(m_db, QStringLiteral("s.STOK_ART_Code = ?"), {codeValue(articleCode)}, true);
+    const QVariant code = codeValue(articleCode);
+    if (code.typeId() == QMetaType::QString && SqlDialect::of(m_db).isServer())
+        return std::nullopt; // a server's number column holds no text
+    const QList<ListPosition> last = onHandKeyset().matching(m_db, QStringLiteral("s.STOK_ART_Code = ?"), {code}, true);
     if (last.isEmpty())
         return std::nullopt;
     return last.first();

@@ -1,5 +1,6 @@
 #include "SmsQueueStore.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "data/SqlTransaction.h"
 
 #include <QRegularExpression>
@@ -10,8 +11,25 @@ const QString SmsQueueStore::kUnsure = QStringLiteral("UNSURE");
 namespace {
 const QString kTrue = QStringLiteral("TRUE");
 const QString kFalse = QStringLiteral("FALSE");
-// A claim mark: C or P, then a run code.
+// A claim mark: C or P, then a run code. SQLite matches it by GLOB, a server by a regular expression.
 const QString kMarkGlob = QStringLiteral("[CP][0-9A-Z][0-9A-Z][0-9A-Z][0-9A-Z][0-9A-Z]");
+const QString kMarkRegex = QStringLiteral("^[CP][0-9A-Z]{5}$");
+
+// "column is a claim mark" (or, with `negated`, is not), and the pattern to bind for its "?".
+QString isMark(const QSqlDatabase &db, const QString &column, bool negated, QVariant *pattern)
+{
+    const bool server = SqlDialect::of(db).isServer();
+    *pattern = server ? kMarkRegex : kMarkGlob;
+    if (server)
+        return column + (negated ? QStringLiteral(" !~ ?") : QStringLiteral(" ~ ?"));
+    return column + (negated ? QStringLiteral(" NOT GLOB ?") : QStringLiteral(" GLOB ?"));
+}
+
+// The queue's order: by SMS_ID, NULL first as SQLite orders it, then as stored.
+QString queueOrder(const QSqlDatabase &db)
+{
+    return QStringLiteral(" ORDER BY ") + SqlDialect::of(db).upNullsFirst(QStringLiteral("SMS_ID")) + QStringLiteral(", rowid");
+}
 
 QString claimed(const QString &code) { return QLatin1Char('C') + code; }
 QString handingOver(const QString &code) { return QLatin1Char('P') + code; }
@@ -33,13 +51,13 @@ QList<SmsQueueStore::Row> SmsQueueStore::claim(const QString &runCode)
     Q_ASSERT(isRunCode(runCode));
     QList<Row> rows;
     SqlTransaction tx(m_db);
-    Sql::run(m_db,
-             QStringLiteral("UPDATE SMSList SET SMS_Sended = ? WHERE SMS_Sended <> ? AND SMS_Sended <> ? "
-                            "AND SMS_Sended NOT GLOB ?"),
-             {claimed(runCode), kTrue, kUnsure, kMarkGlob});
+    QVariant pattern;
+    const QString notMark = isMark(m_db, QStringLiteral("SMS_Sended"), true, &pattern);
+    Sql::run(m_db, QStringLiteral("UPDATE SMSList SET SMS_Sended = ? WHERE SMS_Sended <> ? AND SMS_Sended <> ? AND ") + notMark,
+             {claimed(runCode), kTrue, kUnsure, pattern});
     QSqlQuery q = Sql::run(m_db,
                            QStringLiteral("SELECT rowid, SMS_ID, SMS_To, SMS_Message, SMS_Date FROM SMSList "
-                                          "WHERE SMS_Sended = ? ORDER BY SMS_ID, rowid"),
+                                          "WHERE SMS_Sended = ?") + queueOrder(m_db),
                            {claimed(runCode)});
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),
@@ -81,8 +99,9 @@ void SmsQueueStore::endRun(const QString &runCode)
 QStringList SmsQueueStore::runsHoldingRows() const
 {
     QStringList codes;
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT DISTINCT substr(SMS_Sended, 2) FROM SMSList WHERE SMS_Sended GLOB ?"),
-                           {kMarkGlob});
+    QVariant pattern;
+    const QString mark = isMark(m_db, QStringLiteral("SMS_Sended"), false, &pattern);
+    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT DISTINCT substr(SMS_Sended, 2) FROM SMSList WHERE ") + mark, {pattern});
     while (q.next())
         codes << q.value(0).toString();
     return codes;
@@ -93,7 +112,7 @@ QList<SmsQueueStore::Row> SmsQueueStore::unsureRows() const
     QList<Row> rows;
     QSqlQuery q = Sql::run(m_db,
                            QStringLiteral("SELECT rowid, SMS_ID, SMS_To, SMS_Message, SMS_Date FROM SMSList "
-                                          "WHERE SMS_Sended = ? ORDER BY SMS_ID, rowid"),
+                                          "WHERE SMS_Sended = ?") + queueOrder(m_db),
                            {kUnsure});
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toString(),

@@ -2,6 +2,7 @@
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
 #include "data/DeskNotice.h"
+#include "data/SqlDialect.h"
 #include "data/SqlTransaction.h"
 #include "masterdata/CustomerStore.h"
 
@@ -64,7 +65,8 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, qint64 num
     QSqlQuery q = Sql::run(m_db,
                            QStringLiteral("SELECT STOK_ART_Code, STOK_Serial, STOK_Comment, STOK_QTY, STOK_DOC_Date, "
                                           "STOK_CUST_Code FROM Stocks WHERE STOK_DOC_Type = ? AND STOK_DOC_No = ? "
-                                          "ORDER BY STOK_ID, rowid"),
+                                          "ORDER BY ") +
+                               SqlDialect::of(m_db).upNullsFirst(QStringLiteral("STOK_ID")) + QStringLiteral(", rowid"),
                            {StockDocument::typeOf(kind), number});
     std::optional<StockDocument> doc;
     while (q.next()) {
@@ -284,14 +286,24 @@ std::optional<StockItem> StockDocumentStore::inStock(const QString &articleCode,
         return std::nullopt;
     // With MIN() the other bare columns come from the row holding the minimum: the comment of the
     // serial's first stored row.
-    QString statement = QStringLiteral(
-        "SELECT s.STOK_Serial, s.STOK_Comment, MIN(s.STOK_ID), SUM(s.STOK_QTY) FROM Stocks s WHERE s.STOK_ART_Code = ?");
+    const SqlDialect dialect = SqlDialect::of(m_db);
     QVariantList values{codeValue(articleCode)};
+    // A server takes no bare column beside an aggregate: there the first row's comment is read apart.
+    const QString comment = !dialect.isServer()
+                                ? QStringLiteral("s.STOK_Comment")
+                                : QStringLiteral("(SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = ? AND %1 "
+                                                 "ORDER BY t.STOK_ID, t.rowid LIMIT 1)")
+                                      .arg(dialect.sameValue(QStringLiteral("t.STOK_Serial"), QStringLiteral("s.STOK_Serial")));
+    if (dialect.isServer())
+        values.prepend(codeValue(articleCode));
+    QString statement =
+        QStringLiteral("SELECT s.STOK_Serial, %1, MIN(s.STOK_ID), SUM(s.STOK_QTY) FROM Stocks s WHERE s.STOK_ART_Code = ?").arg(comment);
     if (!serial.trimmed().isEmpty()) {
         statement += QStringLiteral(" AND s.STOK_Serial = ?");
         values << serial.trimmed();
     }
-    statement += QStringLiteral(" GROUP BY s.STOK_Serial HAVING SUM(s.STOK_QTY) > 0 ORDER BY s.STOK_Serial LIMIT 1");
+    statement += QStringLiteral(" GROUP BY s.STOK_Serial HAVING SUM(s.STOK_QTY) > 0 ORDER BY ") +
+                 dialect.upNullsFirst(QStringLiteral("s.STOK_Serial")) + QStringLiteral(" LIMIT 1");
     QSqlQuery q = Sql::prepare(m_db, statement);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));

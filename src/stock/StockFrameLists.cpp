@@ -9,15 +9,24 @@
 
 namespace {
 // The rows of s's document (same type, number and date); IS lets rows without a date group too.
-const QString kSameDocument = QStringLiteral(
-    "t.STOK_DOC_Type IS s.STOK_DOC_Type AND t.STOK_DOC_No IS s.STOK_DOC_No AND t.STOK_DOC_Date IS s.STOK_DOC_Date");
+QString sameDocument(const SqlDialect &d)
+{
+    return d.sameValue(QStringLiteral("t.STOK_DOC_Type"), QStringLiteral("s.STOK_DOC_Type")) + QStringLiteral(" AND ") +
+           d.sameValue(QStringLiteral("t.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_No")) + QStringLiteral(" AND ") +
+           d.sameValue(QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date"));
+}
 // s is its document's first row: none with a lower STOK_ID, nor an earlier one with the same.
 // Both probes are seeks in the index on (type, number, date, STOK_ID, quantity).
-const QString kFirstOfDocument = QStringLiteral(
-    "NOT EXISTS (SELECT 1 FROM Stocks t WHERE %1 AND t.STOK_ID < s.STOK_ID) AND "
-    "NOT EXISTS (SELECT 1 FROM Stocks t WHERE %1 AND t.STOK_ID IS s.STOK_ID AND t.rowid < s.rowid)")
-                                     .arg(kSameDocument);
-const QString kDocumentQuantity = QStringLiteral("(SELECT abs(SUM(t.STOK_QTY)) FROM Stocks t WHERE %1)").arg(kSameDocument);
+QString firstOfDocument(const SqlDialect &d)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM Stocks t WHERE %1 AND t.STOK_ID < s.STOK_ID) AND "
+                          "NOT EXISTS (SELECT 1 FROM Stocks t WHERE %1 AND %2 AND t.rowid < s.rowid)")
+        .arg(sameDocument(d), d.sameValue(QStringLiteral("t.STOK_ID"), QStringLiteral("s.STOK_ID")));
+}
+QString documentQuantity(const SqlDialect &d)
+{
+    return QStringLiteral("(SELECT abs(SUM(t.STOK_QTY)) FROM Stocks t WHERE %1)").arg(sameDocument(d));
+}
 const QString kTypeName = QStringLiteral(
     "(CASE s.STOK_DOC_Type WHEN 'BUY' THEN 'خرید' WHEN 'BACK' THEN 'برگشت از خرید' WHEN 'FIRST' THEN 'موجودی اول دوره' "
     "WHEN 'DELIVERY' THEN 'تحویل به مشتری' ELSE s.STOK_DOC_Type END)");
@@ -66,7 +75,7 @@ QList<ListPosition> searchList(StockFrameLists::List list, const QSqlDatabase &d
         }
     }
     QVariantList values;
-    const QString where = ListSql::containsClause(names, text, matchCase, values);
+    const QString where = ListSql::containsClause(names, text, matchCase, values, SqlDialect::of(db));
     return StockFrameLists::keyset(list).matching(db, where, values);
 }
 } // namespace
@@ -90,6 +99,7 @@ QString StockFrameLists::quantityText(const QVariant &stored)
 
 KeysetList StockFrameLists::keyset(List list)
 {
+    const SqlDialect d = SqlDialect::ofProgramDatabase();
     KeysetList k;
     switch (list) {
     case Documents:
@@ -97,13 +107,13 @@ KeysetList StockFrameLists::keyset(List list)
         k.base = QStringLiteral("Stocks s");
         k.sortColumn = QStringLiteral("s.STOK_ID");
         k.keyColumn = QStringLiteral("s.rowid");
-        k.filter = kFirstOfDocument;
+        k.filter = firstOfDocument(d);
         if (list == Returns) {
             k.filter = QStringLiteral("s.STOK_DOC_Type = ? AND ") + k.filter;
             k.filterValues = {StockDocument::typeOf(StockKind::Return)};
         }
         k.columns = {QStringLiteral("s.STOK_DOC_Type"), QStringLiteral("s.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_Date"),
-                     kDocumentQuantity};
+                     documentQuantity(d)};
         k.rowTexts = [](const SqliteStatement &q, int first) {
             const QString type = cell(q, first);
             return QStringList{StockDocument::displayName(type), cell(q, first + 1), cell(q, first + 2),
@@ -118,8 +128,10 @@ KeysetList StockFrameLists::keyset(List list)
         k.filter = QStringLiteral(
             "s.STOK_DOC_Type = ? AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) AND "
             "NOT EXISTS (SELECT 1 FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_DOC_Type = s.STOK_DOC_Type "
-            "AND t.STOK_DOC_No IS s.STOK_DOC_No AND t.STOK_DOC_Date IS s.STOK_DOC_Date AND t.STOK_QTY IS s.STOK_QTY "
-            "AND t.rowid < s.rowid)");
+            "AND %1 AND %2 AND %3 AND t.rowid < s.rowid)")
+                       .arg(d.sameValue(QStringLiteral("t.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_No")),
+                            d.sameValue(QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date")),
+                            d.sameValue(QStringLiteral("t.STOK_QTY"), QStringLiteral("s.STOK_QTY")));
         k.filterValues = {StockDocument::typeOf(StockKind::Opening)};
         k.columns = {QStringLiteral("s.STOK_ART_Code"), kArticleName, QStringLiteral("s.STOK_DOC_No"),
                      QStringLiteral("s.STOK_DOC_Date"), QStringLiteral("s.STOK_QTY"), kArticleScale};

@@ -1,15 +1,18 @@
 // The amount left and the amount late beside each customer of the customers list: equal to an
 // independent sum of a generated shop, worked out only for the customers read.
 #include "../reports/ReportRows.h"
+#include "ServerPlan.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "masterdata/CustomerListStore.h"
 #include "sales/CustomerBalance.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
 
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -33,7 +36,7 @@ qint64 amountOf(const QString &text)
 QHash<QString, Owed> listed(const QSqlDatabase &db)
 {
     QHash<QString, Owed> out;
-    for (const ListRow &r : CustomerListStore::keyset(SqlDialect::of(db)).fromStart(db, 0, 10000))
+    for (const ListRow &r : CustomerListStore::keyset().fromStart(db, 0, 10000))
         out.insert(r.texts.at(0), {amountOf(r.texts.at(CustomerListStore::BalanceLeftField)),
                                    amountOf(r.texts.at(CustomerListStore::BalanceLateField))});
     return out;
@@ -120,7 +123,7 @@ private slots:
             QCOMPARE(one.late, it.value().late);
         }
         // The list's texts are grouped as the other money columns are.
-        QCOMPARE(CustomerListStore::keyset(SqlDialect::of(db)).fromStart(db, 0, 10000).last().texts.at(CustomerListStore::BalanceLeftField),
+        QCOMPARE(CustomerListStore::keyset().fromStart(db, 0, 10000).last().texts.at(CustomerListStore::BalanceLeftField),
                  QStringLiteral("1,750,000"));
     }
 
@@ -128,14 +131,29 @@ private slots:
     // the list walks the installments.
     void balancesReadNoInstallmentScan()
     {
-        if (TestEnvironment::onServer())
-            QSKIP("SQLite's plan");
         TestEnvironment env;
         const QSqlDatabase db = env.db();
-        const KeysetList list = CustomerListStore::keyset(SqlDialect::of(db));
+        const SqlDialect dialect = SqlDialect::of(db);
+        const KeysetList list = CustomerListStore::keyset();
+        const QStringList columns = list.columns + list.engineColumns(dialect);
+        if (dialect.isServer()) {
+            // With sequential reads ruled out, the plan must still find each customer's rows by index.
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("SET enable_seqscan = off")));
+            QString why;
+            const QString plan = ServerPlan::of(db,
+                                                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5, %6 LIMIT 50")
+                                                    .arg(list.keyColumn, columns.join(QStringLiteral(", ")), list.base,
+                                                         list.filter, list.sortColumn, list.keyColumn),
+                                                list.columnValues() + list.filterValues, &why);
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("RESET enable_seqscan")));
+            QVERIFY2(plan.contains(QRegularExpression(QStringLiteral("Index Cond: .*insm_cust_code = customers.cust_code"))) &&
+                         !plan.contains(QStringLiteral("Seq Scan on installments")),
+                     qPrintable(plan + why));
+            return;
+        }
         QSqlQuery q(db);
         QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5, %6 LIMIT 50")
-                              .arg(list.keyColumn, list.columns.join(QStringLiteral(", ")), list.base, list.filter,
+                              .arg(list.keyColumn, columns.join(QStringLiteral(", ")), list.base, list.filter,
                                    list.sortColumn, list.keyColumn)));
         for (const QVariant &v : list.columnValues() + list.filterValues)
             q.addBindValue(v);

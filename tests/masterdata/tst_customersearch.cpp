@@ -1,15 +1,22 @@
 // The customers' search through the full-text index against LIKE over the folded texts of the
 // listed rows, on seeded random data written through the store.
+#include "ServerPlan.h"
 #include "TestEnvironment.h"
 #include "common/SearchFold.h"
+#include "data/DatabaseSchema.h"
+#include "data/ServerDatabase.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/CustomerStore.h"
 #include "lists/ListSql.h"
 
+#include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <memory>
 
 namespace {
 // Texts as a shop stores and types them: Persian letters and their Arabic look-alikes, digits of
@@ -65,7 +72,8 @@ private:
 QList<ListRow> foldListed(const QSqlDatabase &db)
 {
     const QList<ListRow> rows = CustomerListStore::keyset().fromStart(db, 0, 100000);
-    Sql::run(db, QStringLiteral("CREATE TEMP TABLE folded (n INTEGER, field INTEGER, t TEXT, tcase TEXT)"));
+    // Run as it is: a server prepares no table's creation.
+    QSqlQuery(db).exec(QStringLiteral("CREATE TEMP TABLE folded (n INTEGER, field INTEGER, t TEXT, tcase TEXT)"));
     for (int i = 0; i < rows.size(); ++i)
         for (int f = 0; f < rows.at(i).texts.size(); ++f)
             Sql::run(db, QStringLiteral("INSERT INTO folded VALUES (?, ?, ?, ?)"),
@@ -83,7 +91,8 @@ QList<ListPosition> byLike(const QSqlDatabase &db, const QList<ListRow> &rows, c
     if (folded.isEmpty())
         return found;
     QVariantList values;
-    const QString where = ListSql::containsClause({matchCase ? QStringLiteral("tcase") : QStringLiteral("t")}, folded, matchCase, values);
+    const QString where = ListSql::containsClause({matchCase ? QStringLiteral("tcase") : QStringLiteral("t")}, folded, matchCase,
+                                                  values, SqlDialect::of(db));
     QStringList in;
     for (int f : fields)
         in << QString::number(f);
@@ -160,21 +169,90 @@ private slots:
                                              .arg(expected.size())));
                 }
         };
-        for (int i = 0; i < 400; ++i) {
-            // Half from the stored texts (so long texts match too), half made up; 1 to 6 characters.
-            const CustomerData d = store.load(codes.at(int(gen.below(40))));
-            const QString stored = d.Customer.Name + d.Customer.Family + d.Customer.Mobile1;
-            const int length = 1 + int(gen.below(6));
-            const QString text = i % 2 == 0 && stored.size() > length
-                                     ? stored.mid(qsizetype(gen.below(quint64(stored.size() - length))), length)
-                                     : gen.text(length, length);
-            check(text);
+        auto checkRandomTexts = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                // Half from the stored texts (so long texts match too), half made up; 1 to 6 characters.
+                const CustomerData d = store.load(codes.at(int(gen.below(40))));
+                const QString stored = d.Customer.Name + d.Customer.Family + d.Customer.Mobile1;
+                const int length = 1 + int(gen.below(6));
+                const QString text = i % 2 == 0 && stored.size() > length
+                                         ? stored.mid(qsizetype(gen.below(quint64(stored.size() - length))), length)
+                                         : gen.text(length, length);
+                check(text);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        };
+        checkRandomTexts(400);
+        if (SqlDialect::of(env.db()).isServer()) {
+            // A server without pg_trgm has no trigram index: the search reads the table and finds the same.
+            QVERIFY(ServerDatabase::hasTrigramIndexes(env.db()));
+            QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("DROP INDEX ") +
+                                   DatabaseSchema::trigramIndexName(DatabaseSchema::searchTables().constFirst())));
+            checkRandomTexts(150);
         }
         // What the migration builds is what the store kept.
         const QList<qint64> before = keys(CustomerListStore::search(env.db(), QStringLiteral("ید"), false, shown));
         CustomerSearchIndex::rebuild(env.db());
         QCOMPARE(keys(CustomerListStore::search(env.db(), QStringLiteral("ید"), false, shown)), before);
         QVERIFY(!before.isEmpty());
+    }
+
+    // On the server a search of three characters or more is looked up by trigram, not by reading
+    // every customer's texts (with sequential reads ruled out the plan must still find a way).
+    void serverSearchGoesThroughTheTrigramIndex()
+    {
+        TestEnvironment env;
+        if (!SqlDialect::of(env.db()).isServer())
+            QSKIP("the SQLite file searches through its FTS5 index, checked by the other cases");
+        CustomerStore store(env.db());
+        CustomerData d;
+        d.Customer.Code = QStringLiteral("0012345679");
+        d.Customer.Name = QStringLiteral("مهرداد");
+        d.Customer.Family = QStringLiteral("Karimi");
+        store.save(d);
+        QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("BEGIN")));
+        QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
+        const QList<int> names = {2, 3};
+        // The statement the store runs, as the server plans it.
+        for (const QString &text : {QStringLiteral("karim"), QStringLiteral("هردا")}) {
+            const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+            QString why;
+            const QString plan = ServerPlan::of(
+                env.db(),
+                QStringLiteral("SELECT s.rowid FROM CustomerSearch s WHERE %1 LIKE ? AND (s.CUST_Name LIKE ? OR s.CUST_Family LIKE ?)")
+                    .arg(DatabaseSchema::searchTextExpression(DatabaseSchema::searchTables().constFirst(), QStringLiteral("s."))),
+                {pattern, pattern, pattern}, &why);
+            QVERIFY2(plan.contains(DatabaseSchema::trigramIndexName(DatabaseSchema::searchTables().constFirst()).toLower()),
+                     qPrintable(plan + why));
+            QCOMPARE(CustomerListStore::search(env.db(), text, false, names).size(), 1);
+        }
+        QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("ROLLBACK")));
+    }
+
+    // The find bar's search runs on a worker's own connection to the same database, on either engine.
+    void workerSearchesTheSameDatabase()
+    {
+        TestEnvironment env;
+        CustomerStore store(env.db());
+        for (const auto &[code, family] : {std::pair{QStringLiteral("0012345679"), QStringLiteral("کریمی")},
+                                           std::pair{QStringLiteral("0023456781"), QStringLiteral("رضایی")},
+                                           std::pair{QStringLiteral("0034567892"), QStringLiteral("کریمیان")}}) {
+            CustomerData d;
+            d.Customer.Code = code;
+            d.Customer.Name = QStringLiteral("علی");
+            d.Customer.Family = family;
+            store.save(d);
+        }
+        std::unique_ptr<KeyedTableModel> model(CustomerListStore(env.db()).openList(nullptr));
+        QSignalSpy finished(model.get(), &KeyedTableModel::searchFinished);
+        const quint64 ticket = model->startSearch(QStringLiteral("كريمي"), false, 0);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.last().at(0).toULongLong(), ticket);
+        const KeyedTableModel::SearchStep first = model->firstStep();
+        QCOMPARE(first.count, 2);
+        QCOMPARE(first.row, 0);
+        QCOMPARE(model->step(first.row, true, false).row, 2);
     }
 
     void editedAndDeletedCustomersLeaveTheIndex()

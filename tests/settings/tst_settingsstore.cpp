@@ -1,3 +1,4 @@
+#include "FailingWrite.h"
 #include "TestEnvironment.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseBackup.h"
@@ -69,8 +70,10 @@ QList<QStringList> storedRows(const QSqlDatabase &db)
     while (q.next()) {
         QStringList row;
         for (int i = 0; i < q.record().count(); ++i) {
+            if (q.record().fieldName(i) == QLatin1String("rowid"))
+                continue; // a server's own row key, renumbered by every save
             QString text = q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString();
-            if (q.record().fieldName(i) == QLatin1String("SET_SMS_Password") && SecretBox::isSealed(text))
+            if (q.record().fieldName(i).compare(QLatin1String("SET_SMS_Password"), Qt::CaseInsensitive) == 0 && SecretBox::isSealed(text))
                 text = QStringLiteral("sealed:") + SecretBox::open(text, SecretKeyStore::key(false)).value_or("<unreadable>");
             row << text;
         }
@@ -190,6 +193,8 @@ private slots:
         QVERIFY(SecretBox::isSealed(storedPassword(env.db())));
         QVERIFY(!storedPassword(env.db()).contains(QStringLiteral("old-clear")));
         QCOMPARE(store.load()->smsPassword, QStringLiteral("old-clear"));
+        if (TestEnvironment::onServer())
+            return; // the rest reads the file's bytes; a server was never given a password in clear
         // Nor does the old clear text linger in the freed space of the file.
         Sql::run(env.db(), "PRAGMA wal_checkpoint(TRUNCATE)");
         QVERIFY(!fileShows(AppFolders::DatabaseFile(), QStringLiteral("old-clear")));
@@ -197,6 +202,8 @@ private slots:
 
     void backupDoesNotShowThePasswordAndAnotherMachineAsksForItAgain()
     {
+        if (TestEnvironment::onServer())
+            QSKIP("this case reads the bytes of a backup of the SQLite file");
         const QString password = QStringLiteral("Hidden-Pw-98765");
         QTemporaryDir backupDir;
         {
@@ -284,7 +291,7 @@ private slots:
         SettingsStore store(env.db());
         store.save(filled());
         // Make the insert fail after the delete has run inside the transaction.
-        Sql::run(env.db(), "CREATE TRIGGER refuse BEFORE INSERT ON Settings BEGIN SELECT RAISE(ABORT, 'no'); END");
+        FailingWrite refuse(env.db(), QStringLiteral("BEFORE INSERT"), QStringLiteral("Settings"));
         SettingsRecord other = filled();
         other.coName = "other";
         QVERIFY_THROWS_EXCEPTION(DbError, store.save(other));

@@ -1,4 +1,5 @@
 #include "TestPictures.h"
+#include "FailingWrite.h"
 #include "TestEnvironment.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
@@ -251,8 +252,7 @@ private slots:
         QCOMPARE(store.add(entry(QStringLiteral("sales"), QStringLiteral("s")), &no), UserStore::Refusal::None);
         const Row before = rows(env.db(), QStringLiteral("sales")).value(0);
         // The append of the edited row fails after the delete ran: nothing may be lost.
-        Sql::run(env.db(), "CREATE TRIGGER refuse BEFORE INSERT ON Users WHEN NEW.USER_ID = 'boom' "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        FailingWrite refuse(env.db(), QStringLiteral("BEFORE INSERT"), QStringLiteral("Users"), QStringLiteral("NEW.USER_ID = 'boom'"));
         QVERIFY_THROWS_EXCEPTION(DbError, store.update(no, QStringLiteral("sales"), entry(QStringLiteral("boom"), QStringLiteral("n"))));
         const QList<Row> after = rows(env.db(), QStringLiteral("sales"));
         QCOMPARE(after.size(), 1);

@@ -1,13 +1,16 @@
 #include "TableRows.h"
 #include "TestEnvironment.h"
+#include "data/WorkerConnection.h"
 #include "data/AppFolders.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "data/TDM.h"
 #include "stock/StockDocumentDraft.h"
 #include "stock/StockDocumentSaving.h"
 #include "stock/StockDocumentStore.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QUuid>
 #include <QtTest>
 
@@ -38,25 +41,19 @@ StockDocumentDraft draft(StockKind kind, const QString &number, const QList<Stoc
 }
 
 // A connection of its own to the program's file, as another desk has.
+// A second desk on the same database: the file, or the server's database.
 class OtherDesk
 {
 public:
-    OtherDesk() : m_name(QStringLiteral("desk-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    OtherDesk() : m_connection(TDM::instance().db().databaseName())
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(AppFolders::DatabaseFile());
-        if (!db.open() || !TDM::configureConnection(db))
-            qFatal("second desk could not open the file");
+        if (!m_connection.isOpen())
+            qFatal("second desk could not open the database");
     }
-    ~OtherDesk()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const { return m_connection.db(); }
 
 private:
-    QString m_name;
+    WorkerConnection m_connection;
 };
 
 QStringList documentRows(const QSqlDatabase &db)
@@ -245,7 +242,10 @@ void TestStockDraft::deliveryShortfallIsAskedWithNoLockHeld()
             asked << question;
             // While the user thinks, another desk must be able to write at once.
             QSqlDatabase db = other.db();
-            Sql::run(db, "PRAGMA busy_timeout = 0");
+            // No waiting: a lock still held would fail the write at once.
+            if (!QSqlQuery(db).exec(SqlDialect::of(db).isServer() ? QStringLiteral("SET lock_timeout = 1")
+                                                                   : QStringLiteral("PRAGMA busy_timeout = 0")))
+                qFatal("the other desk's wait could not be turned off");
             Sql::run(db, "UPDATE Articles SET ART_Name = ART_Name WHERE ART_Code = 8");
             otherDeskWrote = true;
             return yes;

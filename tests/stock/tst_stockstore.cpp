@@ -1,4 +1,5 @@
 #include "TableRows.h"
+#include "FailingWrite.h"
 #include "TestEnvironment.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
@@ -234,8 +235,7 @@ void TestStockStore::failureInTheMiddleOfAResaveKeepsTheOldDocument()
     store(db, doc(StockKind::Delivery, 1, {{"7", "A", QString(), 1}}));
     const QStringList before = stocks(db);
     // The second new row cannot be written: the old rows are already deleted by then.
-    Sql::run(db, "CREATE TRIGGER no_boom BEFORE INSERT ON Stocks WHEN NEW.STOK_Serial = 'BOOM' "
-                 "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    FailingWrite boom(db, QStringLiteral("BEFORE INSERT"), QStringLiteral("Stocks"), QStringLiteral("NEW.STOK_Serial = 'BOOM'"));
     bool thrown = false;
     try {
         StockDocumentStore(db).save(doc(StockKind::Purchase, 4, {{"7", "A", QStringLiteral("نو"), 5}, {"8", "BOOM", QString(), 1}}), 4);

@@ -1,13 +1,16 @@
 #include "OlderFileKeys.h"
 #include "data/DatabaseSchema.h"
-#include "data/Sql.h"
+#include <QSqlError>
+#include <QSqlQuery>
 
 void OlderFileKeys::makePlain(const QSqlDatabase &db)
 {
     for (const DatabaseSchema::Index &index : DatabaseSchema::indexes()) {
         if (!index.plainOnOldDuplicates)
             continue;
-        Sql::run(db, QStringLiteral("DROP INDEX ") + index.name);
-        Sql::run(db, DatabaseSchema::createPlainIndexStatement(index));
+        // Run as they are: a server prepares no schema change.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("DROP INDEX ") + index.name) || !q.exec(DatabaseSchema::createPlainIndexStatement(index)))
+            qFatal("index %s not made plain: %s", qPrintable(index.name), qPrintable(q.lastError().text()));
     }
 }

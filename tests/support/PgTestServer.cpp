@@ -108,7 +108,10 @@ bool PgTestServer::start()
     // No fsync: the cluster lives for one test run, and waiting on the disk only slows the tests.
     if (!run(QStringLiteral("initdb"),
              {QStringLiteral("-D"), m_cluster, QStringLiteral("-A"), QStringLiteral("trust"), QStringLiteral("-U"), user(),
-              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync"), QStringLiteral("--locale=C")},
+              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync"), QStringLiteral("--locale=C"),
+              // Texts ordered by their bytes, as SQLite orders them; letters of every script known as
+              // letters, as the trigram index needs to take Persian words apart.
+              QStringLiteral("--lc-ctype=C.UTF-8")},
              120000))
         return false;
     // Another program may take the port between the probe and the start: try a few.
