@@ -10,7 +10,6 @@
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "masterdata/ui/TList.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceStore.h"
@@ -65,10 +64,7 @@ void seed(const QSqlDatabase &db)
 
 TfrmInvoice *open(TEditMode mode, const QString &number = QString(), bool installmented = false)
 {
-    Shared::InvoiceEditMode = mode;
-    Shared::SelectedInvoiceNo = number;
-    Shared::SelectedInvoiceInstallmented = installmented;
-    auto *f = new TfrmInvoice;
+    auto *f = new TfrmInvoice(OpenRequest::invoice(mode, number, installmented));
     f->resize(1300, 800);
     f->show();
     return f;
@@ -365,6 +361,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
     QPointer<TfrmInvoice> f = open(emNew);
     fillSaleable(f);
     bool detailsShown = false;
+    bool confirmed = false;
     if (what == "customer")
         f->edtINVL_CUST_Code->clear();
     else if (what == "quantity")
@@ -394,7 +391,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
         f->edtINVL_CUST_Code->setText(QStringLiteral("3333333333"));
         answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
     } else if (what == "decline" || what == "close")
-        answerer.onNext([&detailsShown, what](QDialog *d) {
+        answerer.onNext([&detailsShown, &confirmed, what](QDialog *d) {
             auto *details = qobject_cast<TfrmInvoiceDetails *>(d);
             QVERIFY(details);
             detailsShown = true;
@@ -402,6 +399,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
                 details->btnNo->click();
             else
                 details->reject(); // what the title bar's close mark does
+            confirmed = details->confirmed();
         });
     answerer.answerMessages(messages.size());
     f->btnInvoice_Save->click();
@@ -410,7 +408,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
     QCOMPARE(answerer.pending(), 0);
     if (what == "decline" || what == "close") {
         QVERIFY(detailsShown);
-        QVERIFY(!Shared::InvoiceDetailsConfirmed);
+        QVERIFY(!confirmed);
     }
     QCOMPARE(stored(env.db()), before);
     QCOMPARE(closed(f), closes);
@@ -517,7 +515,6 @@ void InvoiceEditorTest::proposedNumber()
     QCOMPARE(f->dtpINVL_Start_Date->dateText(), JalaliDate::today());
     for (QLineEdit *e : {f->edtINVL_Total_Price, f->edtINVL_Pay_Fee, f->edtINVL_INSM_Num, f->edtINVL_INSM_Fee, f->edtINVL_Pay_Day})
         QCOMPARE(e->text(), QStringLiteral("0"));
-    QVERIFY(!Shared::SelectedInvoiceInstallmented);
     delete f;
 }
 
@@ -604,10 +601,11 @@ void InvoiceEditorTest::enterAnswersTheDetailsQuestion()
     QFETCH(QString, focus);
     QFETCH(bool, confirmed);
     TestEnvironment env;
-    Shared::InvoiceSummary = TfrmInvoiceDetails::summaryText(
+    const QString summary = TfrmInvoiceDetails::summaryText(
         {"501", "1403/05/10", "0012345679", "علی رضایی", "", "09131234567", "1000000", "یک میلیون ریال", "100000", "6",
          "150000", "15", "1403/05/10"});
-    QPointer<TfrmInvoiceDetails> dialog = new TfrmInvoiceDetails;
+    QPointer<TfrmInvoiceDetails> dialog = new TfrmInvoiceDetails(summary);
+    QSignalSpy answered(dialog.data(), &TfrmInvoiceDetails::answered);
     dialog->show();
     QApplication::setActiveWindow(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -617,7 +615,9 @@ void InvoiceEditorTest::enterAnswersTheDetailsQuestion()
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(), Qt::Key_Return);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), int(confirmed ? QDialog::Accepted : QDialog::Rejected));
-    QCOMPARE(Shared::InvoiceDetailsConfirmed, confirmed);
+    QCOMPARE(dialog->confirmed(), confirmed);
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(answered.at(0).at(0).toBool(), confirmed);
     delete dialog;
 }
 

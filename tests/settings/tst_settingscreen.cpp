@@ -9,7 +9,6 @@
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/TfrmSetting.h"
@@ -407,7 +406,6 @@ private slots:
         });
         screen->btnFormulaCreate->click();
         QCOMPARE(answerer.pending(), 0);
-        QVERIFY(!Shared::FormulasApplied);
         QCOMPARE(screen->edtPishPardakht->text(), QStringLiteral("[KALAFEE]*0.25"));
         QCOMPARE(screen->edtDelay->text(), QStringLiteral("[INSMFEE]*[DLYDAY]/500"));
         QCOMPARE(screen->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));

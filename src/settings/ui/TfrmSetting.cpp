@@ -13,7 +13,6 @@
 #include "data/ChangedElsewhere.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ReminderStepsEditor.h"
@@ -80,7 +79,6 @@ TfrmSetting::TfrmSetting(QWidget *parent)
     connect(&HandOver::instance(), &HandOver::databaseReplaced, this, &TfrmSetting::loadSettings);
 
     pgcSetting->setCurrentWidget(tabCompany);
-    Shared::FormulasApplied = false;
     for (QScrollArea *s : pgcSetting->findChildren<QScrollArea *>())
         s->verticalScrollBar()->setValue(0);
     m_changes = new ChangeTracker(content());

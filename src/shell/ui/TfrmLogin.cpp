@@ -6,7 +6,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/AppFolders.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "shell/LoginService.h"
 
@@ -198,9 +197,9 @@ void TfrmLogin::newUserClick()
 
 void TfrmLogin::checkWelcome()
 {
-    if (!Shared::NewDatabaseCreated)
+    if (!TDM::newDatabaseCreated())
         return;
-    Shared::NewDatabaseCreated = false;
+    TDM::setNewDatabaseCreated(false);
     m_welcomeTimer.stop();
     TfrmWellcome welcome(this);
     welcome.exec();
