@@ -13,6 +13,7 @@
 #include "sales/InstallmentPayment.h"
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmPayed.h"
+#include "settings/ui/SettingsSmsTab.h"
 #include "settings/ui/TfrmSetting.h"
 #include "shell/ui/RoleCheck.h"
 #include "shell/ui/TfrmUser.h"
@@ -380,7 +381,7 @@ private slots:
                                                    : tab == "sms"      ? settings->tabSMS
                                                                        : settings->tabBank);
             // Every part of the SMS tab in use, so all its fields are there to walk.
-            for (QCheckBox *c : {settings->chkUseSMS, settings->chkScheduleSMS, settings->chkHappyBirthday})
+            for (QCheckBox *c : {settings->smsTab()->chkUseSMS, settings->smsTab()->chkScheduleSMS, settings->smsTab()->chkHappyBirthday})
                 c->setChecked(true);
             root = settings;
         } else if (form == "invoice") {
