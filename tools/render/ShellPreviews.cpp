@@ -2,7 +2,6 @@
 #include "PreviewRegistry.h"
 #include "common/ui/TFvxMessageForm.h"
 #include "common/ui/TvxMessageBox.h"
-#include "data/SharedValues.h"
 #include "shell/Session.h"
 #include "shell/ui/TfrmLogin.h"
 #include "shell/ui/TfrmMainForm.h"
