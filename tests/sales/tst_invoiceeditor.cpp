@@ -111,6 +111,7 @@ private slots:
     void refusedSaveStoresNothing_data();
     void refusedSaveStoresNothing();
     void declinedScheduleKeepsInvoiceEditable();
+    void aNewInvoiceIsOfferedItsScheduleWhateverTheOpenerSaid();
     void viewIsReadOnly();
     void proposedNumber();
     void aSaleBeyondTheStockAsksFirst_data();
@@ -447,6 +448,26 @@ void InvoiceEditorTest::declinedScheduleKeepsInvoiceEditable()
     QVERIFY(closed(f));
     QCOMPARE(TableRows::query(env.db(), "SELECT INVL_No, INVL_Total_Price FROM InvoiceList"), QStringList{"1|4500000"});
     QCOMPARE(TableRows::query(env.db(), "SELECT INVD_Row, INVD_QTY FROM InvoiceData"), QStringList{"1|3"});
+}
+
+// An opener that hands over a stale "installmented" with a new invoice must not keep the new
+// invoice from being offered its schedule.
+void InvoiceEditorTest::aNewInvoiceIsOfferedItsScheduleWhateverTheOpenerSaid()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    ModalAnswerer answerer;
+    QPointer<TfrmInvoice> f = open(emNew, QStringLiteral("4"), true);
+    QCOMPARE(f->edtINVL_No->text(), QStringLiteral("1")); // the proposed number, not the handed one
+    fillSaleable(f);
+    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+    answerer.answerMessage(false);
+    f->btnInvoice_Save->click();
+    QCOMPARE(answerer.messages, QStringList{kScheduleQuestion});
+    QCOMPARE(answerer.unexpected, 0);
+    QVERIFY(closed(f));
+    QCOMPARE(TableRows::query(env.db(), "SELECT INVL_No, INVL_Installmented FROM InvoiceList"), QStringList{"1|FALSE"});
 }
 
 void InvoiceEditorTest::viewIsReadOnly()
