@@ -16,7 +16,6 @@
 #include "common/ui/AttachedFileOpener.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/HandOver.h"
 #include "data/TDM.h"
 #include "masterdata/ArticleStore.h"
 #include "masterdata/ui/TList.h"
