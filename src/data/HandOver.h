@@ -2,8 +2,9 @@
 #include <QObject>
 #include <QString>
 
-// Delivers results to the screen that waits for them, instead of timers polling the
-// shared values. Senders emit; waiting screens connect for as long as they live.
+// Tells every screen that shows the data that it changed elsewhere (a save, a payment, a restore).
+// Senders emit; the screens connect for as long as they live. What one screen hands another it
+// opens travels in that screen's request and answers, not here.
 class HandOver : public QObject
 {
     Q_OBJECT
@@ -15,9 +16,6 @@ signals:
     void invoicesChanged();
     void stocksChanged();
     void installmentPaid();
-    void formulasApplied();
-    // The calculator handed its figures to the invoice editor (Shared::Calculator...).
-    void calculatorApplied();
     // The database was replaced (restore): every screen reads again when it next shows.
     void databaseReplaced();
 

@@ -8,11 +8,11 @@
 #include "ServerConnectionCheck.h"
 #include "ServerDatabase.h"
 #include "ServerStatement.h"
-#include "SharedValues.h"
 #include "DbError.h"
 #include "Sql.h"
 #include "masterdata/CustomerSearchIndex.h"
 
+#include <atomic>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -157,9 +157,21 @@ bool TDM::CreateDatabase(const QString &file, QString *error)
         return false;
     }
     PrivateFile::syncFolder(QFileInfo(file).absolutePath());
-    Shared::NewDatabaseCreated = true;
+    setNewDatabaseCreated(true);
     return true;
 }
+
+namespace {
+std::atomic<bool> &newDatabaseFlag()
+{
+    static std::atomic<bool> created{false};
+    return created;
+}
+} // namespace
+
+bool TDM::newDatabaseCreated() { return newDatabaseFlag().load(); }
+
+void TDM::setNewDatabaseCreated(bool created) { newDatabaseFlag().store(created); }
 
 bool TDM::IsProgramDatabase(const QString &file, QString *error, PageCheck pages)
 {

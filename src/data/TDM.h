@@ -34,8 +34,12 @@ public:
 
     // Creates a new database at `file` with the current schema: the twelve empty tables and their
     // indexes, readable by the owner only. The file appears only when complete; a failure leaves
-    // no file behind. Sets Shared::NewDatabaseCreated.
+    // no file behind. Sets newDatabaseCreated().
     static bool CreateDatabase(const QString &file, QString *error = nullptr);
+    // This run created the database (NewDatabaseCreated): the login dialog welcomes the user once
+    // and clears it.
+    static bool newDatabaseCreated();
+    static void setNewDatabaseCreated(bool created);
 
     // True when `file` is a database of this program: it opens, carries this program's mark (or none,
     // for files made before the mark) and a schema version it knows, passes SQLite's integrity check

@@ -2,7 +2,6 @@
 #include "UserStore.h"
 #include "data/AppFolders.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "shell/Session.h"
 
 #include <QFile>

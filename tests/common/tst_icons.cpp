@@ -5,7 +5,6 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TFvxMessageForm.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "shell/UserRights.h"
 

@@ -1,7 +1,6 @@
 #include "TestEnvironment.h"
 #include "common/ui/AmountFieldFormat.h"
 #include "common/ui/AppLook.h"
-#include "data/SharedValues.h"
 #include "settings/ui/TfrmSetting.h"
 #include "shell/UserRights.h"
 

@@ -5,7 +5,6 @@
 #include "common/ui/ReadingOrderNavigator.h"
 #include "common/ui/ScreenFrame.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "masterdata/ui/TabArticleGroups.h"
 #include "masterdata/ui/TabArticles.h"
@@ -14,6 +13,7 @@
 #include "sales/InstallmentPayment.h"
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmPayed.h"
+#include "settings/ui/SettingsSmsTab.h"
 #include "settings/ui/TfrmSetting.h"
 #include "shell/ui/RoleCheck.h"
 #include "shell/ui/TfrmUser.h"
@@ -356,8 +356,7 @@ private slots:
             b->click();
         };
         if (form == "customer" || form == "guarantor" || form == "documents") {
-            Shared::CustomerEditMode = emNew;
-            screen = std::make_unique<TfrmCustomers>();
+            screen = std::make_unique<TfrmCustomers>(OpenRequest::customer(emNew));
             show(screen.get(), size);
             // Valid national codes, so Enter in the code fields passes their checks.
             static_cast<TfrmCustomers *>(screen.get())->edtCUST_Code->setText(QStringLiteral("0012345679"));
@@ -382,14 +381,11 @@ private slots:
                                                    : tab == "sms"      ? settings->tabSMS
                                                                        : settings->tabBank);
             // Every part of the SMS tab in use, so all its fields are there to walk.
-            for (QCheckBox *c : {settings->chkUseSMS, settings->chkScheduleSMS, settings->chkHappyBirthday})
+            for (QCheckBox *c : {settings->smsTab()->chkUseSMS, settings->smsTab()->chkScheduleSMS, settings->smsTab()->chkHappyBirthday})
                 c->setChecked(true);
             root = settings;
         } else if (form == "invoice") {
-            Shared::InvoiceEditMode = emNew;
-            Shared::SelectedInvoiceNo.clear();
-            Shared::SelectedInvoiceInstallmented = false;
-            auto *invoice = new TfrmInvoice;
+            auto *invoice = new TfrmInvoice(OpenRequest::invoice(emNew));
             screen.reset(invoice);
             show(invoice, size);
             // Enter in the customer code opens the customer picker.
@@ -409,18 +405,15 @@ private slots:
             // Opened as the invoices list opens it: modal, over a window of the screen's size.
             QWidget owner;
             show(&owner, size);
-            Shared::SelectedInvoiceNo = QStringLiteral("900");
-            Shared::SelectedCustomerCode = customer;
             answerer.onNext([](QDialog *d) {
                 walkInReadingOrder(d);
                 d->reject();
             });
-            QVERIFY(!TfrmPayed::payNext(&owner));
+            QVERIFY(!TfrmPayed::payNext(&owner, QStringLiteral("900"), customer));
             QCOMPARE(answerer.pending(), 0);
             QCOMPARE(answerer.unexpected, 0);
             return;
         } else {
-            Shared::BaseEditMode = emNew;
             auto *base = new TfrmBaseData;
             screen.reset(base);
             show(base, size);
@@ -511,8 +504,7 @@ private slots:
     {
         TestEnvironment env;
         TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        Shared::CustomerEditMode = emNew;
-        TfrmCustomers f;
+        TfrmCustomers f(OpenRequest::customer(emNew));
         show(&f, QSize(1024, 768));
         QVERIFY(QTest::qWaitForWindowActive(&f));
         f.btnSponsors_Add->click();

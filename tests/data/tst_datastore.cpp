@@ -5,7 +5,6 @@
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/SqlTransaction.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 
 #include <QDir>
@@ -26,7 +25,7 @@ private slots:
     {
         TestEnvironment env(false);
         QVERIFY(TDM::instance().open());
-        QVERIFY(Shared::NewDatabaseCreated);
+        QVERIFY(TDM::newDatabaseCreated());
         for (const QString &f : folderNames())
             QVERIFY2(QDir(env.folder() + f).exists(), qPrintable(f));
         QVERIFY(QFileInfo::exists(env.folder() + "DataBase/VantorInstallment.accdb"));
@@ -72,11 +71,11 @@ private slots:
         QVERIFY(TDM::instance().open());
         Sql::run(env.db(), "INSERT INTO ArticleGroups (ARTG_Code, ARTG_Name) VALUES (?, ?)", {1, QStringLiteral("گوشی")});
         TDM::instance().close();
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         QDir(env.folder() + "Temp").removeRecursively();
 
         QVERIFY(TDM::instance().open());
-        QVERIFY(!Shared::NewDatabaseCreated);
+        QVERIFY(!TDM::newDatabaseCreated());
         QVERIFY(QDir(env.folder() + "Temp").exists()); // a deleted folder comes back
         QCOMPARE(Sql::scalar(env.db(), "SELECT ARTG_Name FROM ArticleGroups").toString(), QStringLiteral("گوشی"));
     }
@@ -106,7 +105,7 @@ private slots:
         }
         QVERIFY(!TDM::instance().open());
         QVERIFY(TDM::instance().lastError().contains(QStringLiteral("معتبر نیست")));
-        QVERIFY(!Shared::NewDatabaseCreated);
+        QVERIFY(!TDM::newDatabaseCreated());
         QFile f(AppFolders::DatabaseFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), junk); // never overwritten
@@ -123,7 +122,7 @@ private slots:
         QVERIFY(!AppFolders::PrepareFolders());
         QVERIFY(!TDM::instance().open());
         QVERIFY(TDM::instance().lastError().contains(QStringLiteral("پوشه")));
-        QVERIFY(!Shared::NewDatabaseCreated);
+        QVERIFY(!TDM::newDatabaseCreated());
     }
 
     void failedCreationLeavesNoFile()
@@ -136,7 +135,7 @@ private slots:
         QVERIFY(!TDM::CreateDatabase(AppFolders::DatabaseFile(), &why));
         QVERIFY(!why.isEmpty());
         QVERIFY(!QFileInfo::exists(AppFolders::DatabaseFile()));
-        QVERIFY(!Shared::NewDatabaseCreated);
+        QVERIFY(!TDM::newDatabaseCreated());
     }
 
     void recognisesItsOwnDatabases()

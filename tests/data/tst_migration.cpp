@@ -6,7 +6,6 @@
 #include "data/DatabaseSchema.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 
 #include <QCryptographicHash>
@@ -153,7 +152,7 @@ private slots:
         QVERIFY(before.size() > 10);
 
         QVERIFY2(TDM::instance().open(), qPrintable(TDM::instance().lastError()));
-        QVERIFY(!Shared::NewDatabaseCreated);
+        QVERIFY(!TDM::newDatabaseCreated());
         QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), DatabaseSchema::CurrentVersion);
         QVERIFY(DatabaseSchema::matches(env.db(), DatabaseSchema::CurrentVersion));
         QCOMPARE(indexNames(env.db()), ourIndexNames());

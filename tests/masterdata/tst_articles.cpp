@@ -7,7 +7,6 @@
 #include "common/ui/TvxButton.h"
 #include "data/AppFolders.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "masterdata/ArticleGroupStore.h"
 #include "masterdata/ArticleStore.h"
 #include "lists/KeyedTableModel.h"
@@ -128,14 +127,14 @@ private slots:
         addArticle(env.db(), 1, QStringLiteral("یخچال"), 1);
         s.selectRow("sgArticleGroups", 0);
         s.click("btnArticleGroups_Edit");
-        QCOMPARE(Shared::BaseEditMode, emEdit);
+        QCOMPARE(s.screen->tabArticleGroups->editMode(), emEdit);
         QCOMPARE(s.get<TvxButton>("btnArticleGroups_Save")->text(), QStringLiteral("بروز رسانی Ӓ"));
         s.type("edtARTG_Code", QStringLiteral("7"));
         s.type("edtARTG_Name", QStringLiteral("برقی"));
         s.click("btnArticleGroups_Save");
         QCOMPARE(rows(env.db(), "SELECT ARTG_Code, ARTG_Name FROM ArticleGroups"), QStringList{QStringLiteral("7|برقی")});
         QCOMPARE(rows(env.db(), "SELECT ART_ARTG_Code FROM Articles"), QStringList{QStringLiteral("1")});
-        QCOMPARE(Shared::BaseEditMode, emNew);
+        QCOMPARE(s.screen->tabArticleGroups->editMode(), emNew);
 
         // Delete the only group: one empty row stays.
         s.selectRow("sgArticleGroups", 0);
@@ -286,7 +285,8 @@ private slots:
         s.click(add);
         QCOMPARE(answers.messageTexts(), QStringList{message});
         // The open panel keeps what it was doing.
-        QCOMPARE(Shared::BaseEditMode, editing ? emEdit : emNew);
+        const TEditMode panelMode = articles ? s.screen->tabArticles->editMode() : s.screen->tabArticleGroups->editMode();
+        QCOMPARE(panelMode, editing ? emEdit : emNew);
     }
 
     void articleAddWithGroupPriceAndPicture()
@@ -546,7 +546,8 @@ private slots:
         addGroup(env.db(), 4, QStringLiteral("تازه"));
         s.screen->tbpBaseData->setCurrentWidget(s.get<QWidget>("tabArticleGroups"));
         QCOMPARE(s.grid("sgArticleGroups")->model()->index(0, 1).data().toString(), QStringLiteral("تازه"));
-        QCOMPARE(Shared::BaseEditMode, emNew);
+        QCOMPARE(s.screen->tabArticleGroups->editMode(), emNew);
+        QCOMPARE(s.screen->tabArticles->editMode(), emNew);
     }
 
     void printingTheList()

@@ -1,6 +1,7 @@
 // The customers tab of the base-data screen: the list, its doors to the editor and the picker,
 // deleting customers, and a long list that must open at once.
 #include "ModalAnswerer.h"
+#include "ScreenStandIns.h"
 #include "TestEnvironment.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/ScreenRegistry.h"
@@ -11,7 +12,6 @@
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
 #include "data/SqlTransaction.h"
-#include "data/SharedValues.h"
 #include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/CustomerStore.h"
 #include "lists/KeyedTableModel.h"
@@ -91,6 +91,14 @@ class BaseListTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The tab's part ends with the request the editor or the statement is opened with.
+        ScreenStandIns::install(QStringLiteral("frmCustomers"));
+        ScreenStandIns::install(QStringLiteral("frmCustomerStatement"));
+    }
+    void init() { ScreenStandIns::forget(); }
+
     void listShowsCustomersOnlyInCodeOrder()
     {
         TestEnvironment env;
@@ -258,8 +266,6 @@ private slots:
             QCOMPARE(customerRows(env.db()), before);
             QCOMPARE(s.grid()->model()->rowCount(), 2);
         }
-        if (role == RoleAdmin)
-            QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("2222222222"));
     }
 
     void deletingTheLastCustomerLeavesAnEmptyRow()
@@ -275,14 +281,12 @@ private slots:
         QCOMPARE(s.grid()->model()->rowCount(), 1);
         QVERIFY(s.cell(0, 0).isEmpty());
         // Every action on the empty row does nothing.
-        Shared::SelectedCustomerCode = QStringLiteral("x");
-        Shared::CustomerEditMode = emNew;
         for (const char *b : {"btnCustomers_Edit", "btnCustomers_View", "btnCustomers_Delete", "btnCustomers_Print",
                               "btnCustomers_Statements", "btnDelivery_View"})
             s.click(b);
         QCOMPARE(answers.messages.size(), 1);
-        QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("x"));
-        QCOMPARE(Shared::CustomerEditMode, emNew);
+        QVERIFY(!ScreenStandIns::lastRequest(QStringLiteral("frmCustomers")));
+        QVERIFY(!ScreenStandIns::lastRequest(QStringLiteral("frmCustomerStatement")));
         QVERIFY(!s.main.frame(QStringLiteral("List")));
     }
 
@@ -313,19 +317,18 @@ private slots:
         ModalAnswerer answers;
         answers.answerMessage(true);
         s.selectRow(1);
-        Shared::CustomerEditMode = static_cast<TEditMode>(99);
         s.click(button.toLatin1().constData());
         QCOMPARE(answers.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        const std::optional<OpenRequest> opened = ScreenStandIns::lastRequest(QStringLiteral("frmCustomers"));
         if (mode < 0) {
-            QCOMPARE(int(Shared::CustomerEditMode), 99);
+            QVERIFY(!opened);
             QVERIFY(!s.main.frame(QStringLiteral("frmCustomers")));
             return;
         }
-        QCOMPARE(int(Shared::CustomerEditMode), mode);
-        if (mode != emNew)
-            QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("2222222222"));
-        if (ScreenRegistry::contains(QStringLiteral("frmCustomers")))
-            QVERIFY(s.main.frame(QStringLiteral("frmCustomers")));
+        QVERIFY(opened);
+        QCOMPARE(int(opened->EditMode), mode);
+        QCOMPARE(opened->SelectedCustomerCode, mode == emNew ? QString() : QStringLiteral("2222222222"));
+        QVERIFY(s.main.frame(QStringLiteral("frmCustomers")));
     }
 
     void listFollowsTheEditorsSaves()
@@ -391,14 +394,13 @@ private slots:
         QCOMPARE(picker->request().SelectedCustomerCode, QStringLiteral("1111111111"));
         QCOMPARE(picker->lblListCaption->text(), QStringLiteral("Ѻ کالاهای تحویلی به مشتری"));
 
-        Shared::SelectedCustomerCode.clear();
-        ModalAnswerer notReady; // the statement screen may not be built yet: that is said, not silent
-        if (!ScreenRegistry::contains(QStringLiteral("frmCustomerStatement")))
-            notReady.answerMessage();
+        ModalAnswerer none;
         s.click("btnCustomers_Statements");
-        QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("1111111111"));
-        QCOMPARE(notReady.unexpected, 0);
-        QCOMPARE(notReady.pending(), 0);
+        const std::optional<OpenRequest> statement = ScreenStandIns::lastRequest(QStringLiteral("frmCustomerStatement"));
+        QVERIFY(statement);
+        QCOMPARE(statement->SelectedCustomerCode, QStringLiteral("1111111111"));
+        QVERIFY(s.main.frame(QStringLiteral("frmCustomerStatement")));
+        QCOMPARE(none.unexpected, 0);
     }
 
     void printingTheDataSheet()

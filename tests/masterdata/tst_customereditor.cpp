@@ -8,7 +8,6 @@
 #include "data/DbError.h"
 #include "data/HandOver.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "masterdata/CustomerStore.h"
 #include "InvoiceTyping.h"
 #include "common/MoneyBounds.h"
@@ -125,9 +124,7 @@ QStringList dump(const QSqlDatabase &db)
 
 TfrmCustomers *open(TEditMode mode, const QString &code = QString())
 {
-    Shared::CustomerEditMode = mode;
-    Shared::SelectedCustomerCode = code;
-    auto *f = new TfrmCustomers;
+    auto *f = new TfrmCustomers(OpenRequest::customer(mode, code));
     f->resize(1300, 650);
     f->show();
     return f;

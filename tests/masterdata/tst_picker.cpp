@@ -5,7 +5,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/ui/TList.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -164,9 +163,6 @@ private slots:
         QTest::keyClick(list->sgList, Qt::Key_Return);
         QTRY_VERIFY(!list);
         QVERIFY(!called);
-        // Nothing is left behind for a screen opened later to take as its own.
-        QVERIFY(Shared::SelectedCustomerCode.isEmpty());
-        QVERIFY(Shared::SelectedArticleCode.isEmpty());
     }
 
     void backAndEmptyRowsPickNothing_data()

@@ -6,7 +6,6 @@
 #include "TestEnvironment.h"
 #include "reports/ui/TfrmReportPreview.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "reports/CustomerStatementStore.h"
 #include "reports/ui/TfrmCustomerStatement.h"
 
@@ -88,8 +87,7 @@ private slots:
         QVERIFY(page.value("rows").toList().isEmpty());
         QCOMPARE(page.value("totalLeft").toString(), QStringLiteral("0"));
 
-        Shared::SelectedCustomerCode = code;
-        TfrmCustomerStatement screen;
+        TfrmCustomerStatement screen(OpenRequest::customer(emView, code));
         QCOMPARE(screen.sgCustomerStatementList->rowCount(), 1);
         QCOMPARE(screen.sgCustomerStatementList->columnCount(), 15);
         QVERIFY(screen.edtCUST_Name->text().isEmpty());
@@ -105,8 +103,7 @@ private slots:
         TestEnvironment env;
         seed(env.db());
         PrintSamples::settings(env.db());
-        Shared::SelectedCustomerCode = QStringLiteral("0012345679");
-        TfrmCustomerStatement screen;
+        TfrmCustomerStatement screen(OpenRequest::customer(emView, QStringLiteral("0012345679")));
         ModalAnswerer answers;
         QString page, body;
         answers.onNext([&](QDialog *d) {
@@ -130,8 +127,7 @@ private slots:
     {
         TestEnvironment env;
         seed(env.db());
-        Shared::SelectedCustomerCode = QStringLiteral("0012345679");
-        TfrmCustomerStatement screen;
+        TfrmCustomerStatement screen(OpenRequest::customer(emView, QStringLiteral("0012345679")));
         QCOMPARE(screen.edtCUST_Name->text(), QStringLiteral("علی رضایی"));
         QCOMPARE(screen.edtCUST_Code->text(), QStringLiteral("0012345679"));
         QCOMPARE(screen.edtCUST_Tel1->text(), QStringLiteral("021-1"));
@@ -145,7 +141,7 @@ private slots:
                 s += grid->item(r, column)->text().remove(QLatin1Char(',')).toLongLong();
             return s;
         };
-        const QVariantMap page = CustomerStatementStore(env.db()).pageData(Shared::SelectedCustomerCode);
+        const QVariantMap page = CustomerStatementStore(env.db()).pageData(QStringLiteral("0012345679"));
         QCOMPARE(sum(2), qint64(9500000));
         QCOMPARE(sum(7), qint64(4520000));
         QCOMPARE(sum(8), qint64(5000000));

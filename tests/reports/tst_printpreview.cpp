@@ -9,7 +9,6 @@
 #include "common/JalaliDate.h"
 #include "data/AppFolders.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "reports/ArticleListPrint.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportRenderer.h"
@@ -194,7 +193,7 @@ private slots:
         QCOMPARE(invoice.page, QStringLiteral("pgInvoice"));
         QCOMPARE(invoice.title, QStringLiteral("فاکتور فروش"));
         QVERIFY(invoice.html.contains(QStringLiteral("علیرضا کریمی")));
-        QCOMPARE(Shared::SelectedInvoiceNo, QStringLiteral("501"));
+        QVERIFY(invoice.html.contains(QStringLiteral("501"))); // the chosen row's invoice
         answers.onNext(takePreview(&booklet));
         s.click("btnInstallment_Print");
         QCOMPARE(booklet.page, QStringLiteral("pgInvoiceInstallment"));

@@ -3,13 +3,13 @@
 // and the invoice tabs opening an invoice read-only.
 #include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
+#include "ScreenStandIns.h"
 #include "ReportRows.h"
 #include "PrintSamples.h"
 #include "TestEnvironment.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "lists/KeyedTableModel.h"
 #include "masterdata/ui/TList.h"
@@ -185,7 +185,6 @@ private slots:
         QCOMPARE(answerer.pending(), 0);
         QCOMPARE(invoiceShown, QStringLiteral("4"));
         QCOMPARE(rowShown, QStringLiteral("پیش پرداخت"));
-        QVERIFY(!Shared::InstallmentPaid); // taken and cleared by the screen
         QCOMPARE(s.lines(), (QStringList{"9/1"}));
         QTRY_COMPARE(s.screen->edtTotal->text(), QStringLiteral("2,250,000"));
         QTRY_COMPARE(s.screen->edtTotalWords->text(), QStringLiteral("دو میلیون و دویست و پنجاه هزار ریال"));
@@ -280,9 +279,12 @@ private slots:
         s.selectLine(0);
         ModalAnswerer answerer;
         bool opened = false;
+        QString invoiceShown, customerShown;
         if (dialogShown)
-            answerer.onNext([&opened](QDialog *d) {
+            answerer.onNext([&](QDialog *d) {
                 opened = qobject_cast<TfrmPayed *>(d) != nullptr;
+                invoiceShown = d->findChild<QLineEdit *>(QStringLiteral("edtINSM_INVL_No"))->text();
+                customerShown = d->findChild<QLineEdit *>(QStringLiteral("edtCUST_Code"))->text();
                 d->reject();
             });
         else
@@ -294,8 +296,10 @@ private slots:
                  dialogShown ? QStringList{}
                              : QStringList{QStringLiteral("هشدار|با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید.")});
         QCOMPARE(s.lines().size(), 3); // nothing paid
-        QCOMPARE(Shared::SelectedInvoiceNo, QStringLiteral("4"));
-        QCOMPARE(Shared::SelectedCustomerCode, QStringLiteral("1111111111"));
+        if (dialogShown) {
+            QCOMPARE(invoiceShown, QStringLiteral("4"));
+            QCOMPARE(customerShown, QStringLiteral("1111111111"));
+        }
     }
 
     void customerChosenInThePicker()
@@ -308,7 +312,7 @@ private slots:
         s.screen->btnCUST_Select->click();
         auto *picker = qobject_cast<TList *>(s.main.frame(QStringLiteral("List")));
         QVERIFY(picker);
-        QCOMPARE(Shared::PickerListKind, 0);
+        QCOMPARE(picker->kind(), int(TList::Customers));
         InvoiceTyping::pick(picker, QStringLiteral("2222222222"));
         QCOMPARE(s.screen->edtCUST_Code->text(), QStringLiteral("2222222222"));
         QCOMPARE(s.screen->edtCUST_Name->text(), QStringLiteral("سارا کریمی"));
@@ -455,15 +459,16 @@ private slots:
         QCOMPARE(progress->text(1, 8), QStringLiteral("4,500,000"));
 
         s.screen->sgDuringInvoice->setCurrentIndex(progress->index(1, 0));
-        ModalAnswerer answers;
-        if (!ScreenRegistry::contains(QStringLiteral("frmInvoice")))
-            answers.answerMessage();
+        ScreenStandIns::install(QStringLiteral("frmInvoice"));
+        ScreenStandIns::forget();
         s.screen->btnDuring_View->click();
-        QCOMPARE(Shared::InvoiceEditMode, emView);
-        QCOMPARE(Shared::SelectedInvoiceNo, QStringLiteral("9"));
-        QVERIFY(Shared::SelectedInvoiceInstallmented);
-        if (ScreenRegistry::contains(QStringLiteral("frmInvoice")))
-            QVERIFY(s.main.frame(QStringLiteral("frmInvoice")));
+        const std::optional<OpenRequest> opened = ScreenStandIns::lastRequest(QStringLiteral("frmInvoice"));
+        QVERIFY(opened);
+        QCOMPARE(opened->EditMode, emView);
+        QCOMPARE(opened->SelectedInvoiceNo, QStringLiteral("9"));
+        QVERIFY(opened->SelectedInvoiceInstallmented);
+        QVERIFY(s.main.frame(QStringLiteral("frmInvoice")));
+        delete s.main.frame(QStringLiteral("frmInvoice"));
         s.main.ShowFrame(QStringLiteral("frmReports"));
 
         s.screen->pgcReports->setCurrentWidget(s.screen->tsOpenInvoices);
@@ -472,12 +477,13 @@ private slots:
         // Nothing closed yet: view and print do nothing on the empty line.
         s.screen->pgcReports->setCurrentWidget(s.screen->tsFinishedInvoice);
         QVERIFY(s.screen->invoiceModel(InvoiceStateListStore::Closed)->isEmptyList());
-        Shared::SelectedInvoiceNo.clear();
+        ScreenStandIns::forget();
         ModalAnswerer none;
         s.screen->btnFinished_View->click();
         s.screen->btnFinished_Print->click();
         QTest::qWait(50);
-        QVERIFY(Shared::SelectedInvoiceNo.isEmpty());
+        QVERIFY(!ScreenStandIns::lastRequest(QStringLiteral("frmInvoice")));
+        QVERIFY(!s.main.frame(QStringLiteral("frmInvoice")));
         QVERIFY(none.messages.isEmpty());
         QCOMPARE(none.unexpected, 0);
     }

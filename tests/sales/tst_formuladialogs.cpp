@@ -1,8 +1,6 @@
 #include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 #include "common/ui/TvxButton.h"
-#include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "sales/ui/FormulaAmountEdit.h"
 #include "sales/ui/FormulaFigures.h"
 #include "sales/ui/TfrmFormulaCalculate.h"
@@ -46,8 +44,7 @@ private slots:
     {
         TestEnvironment env;
         storeFormulas(env.db(), kPrepayment, kInstallment, kCheque);
-        Shared::CalculatorMode = 3;
-        TfrmFormulaCalculate dialog;
+        TfrmFormulaCalculate dialog(CalculatorRequest{CalculatorRequest::StandAlone});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(!dialog.btnApply->isVisible()); // stand-alone
@@ -77,8 +74,7 @@ private slots:
     {
         TestEnvironment env;
         storeFormulas(env.db(), kPrepayment, kInstallment, kCheque);
-        Shared::CalculatorMode = 3;
-        TfrmFormulaCalculate dialog;
+        TfrmFormulaCalculate dialog(CalculatorRequest{CalculatorRequest::StandAlone});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         FormulaFigures *f = dialog.figures;
@@ -107,8 +103,7 @@ private slots:
     {
         TestEnvironment env;
         storeFormulas(env.db(), "[PISH]+[KALAFEE]", "[PISH]", "[PISH]*2");
-        Shared::CalculatorMode = 3;
-        TfrmFormulaCalculate dialog;
+        TfrmFormulaCalculate dialog(CalculatorRequest{CalculatorRequest::StandAlone});
         dialog.figures->edtKalaFee->setValue(1000);
         dialog.btnCalculate->click();
         QCOMPARE(dialog.figures->edtPish->value(), 1000.0); // 0 the first time
@@ -123,46 +118,48 @@ private slots:
     {
         TestEnvironment env;
         storeFormulas(env.db(), kPrepayment, kInstallment, kCheque);
-        Shared::CalculatorMode = 0;
-        Shared::CalculatorInvoiceTotal = 10000000;
-        Shared::CalculatorApplied = true; // left over from an earlier use
-        TfrmFormulaCalculate dialog;
-        QVERIFY(!Shared::CalculatorApplied);
+        const CalculatorRequest forInvoice{CalculatorRequest::ForInvoice, 10000000};
+        TfrmFormulaCalculate dialog(forInvoice);
+        QVERIFY(!dialog.appliedFigures());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(dialog.btnApply->isVisible());
         QCOMPARE(dialog.figures->edtKalaFee->value(), 10000000.0);
 
         // Without calculating: six installments and zero amounts.
-        QSignalSpy applied(&HandOver::instance(), &HandOver::calculatorApplied);
+        QSignalSpy applied(&dialog, &TfrmFormulaCalculate::applied);
         dialog.btnApply->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(applied.count(), 1);
-        QVERIFY(Shared::CalculatorApplied);
-        QCOMPARE(Shared::CalculatorInstallmentCount, 6);
-        QCOMPARE(Shared::CalculatorPrepayment, 0.0);
-        QCOMPARE(Shared::CalculatorInstallmentFee, 0.0);
+        const auto handed = applied.at(0).at(0).value<CalculatorResult>();
+        QCOMPARE(handed.CalculatorInstallmentCount, 6);
+        QCOMPARE(handed.CalculatorPrepayment, 0.0);
+        QCOMPARE(handed.CalculatorInstallmentFee, 0.0);
+        QVERIFY(dialog.appliedFigures());
+        QCOMPARE(dialog.appliedFigures()->CalculatorInstallmentCount, 6);
 
-        TfrmFormulaCalculate second;
+        TfrmFormulaCalculate second(forInvoice);
         second.figures->edtGestQty->setValue(10);
         second.btnCalculate->click();
         second.btnApply->click();
-        QCOMPARE(Shared::CalculatorInstallmentCount, 10);
-        QCOMPARE(Shared::CalculatorPrepayment, 3000000.0);
-        QCOMPARE(Shared::CalculatorInstallmentFee, 840000.0);
+        QVERIFY(second.appliedFigures());
+        QCOMPARE(second.appliedFigures()->CalculatorInstallmentCount, 10);
+        QCOMPARE(second.appliedFigures()->CalculatorPrepayment, 3000000.0);
+        QCOMPARE(second.appliedFigures()->CalculatorInstallmentFee, 840000.0);
     }
 
     void exitHandsNothingOver()
     {
         TestEnvironment env;
         storeFormulas(env.db(), kPrepayment, kInstallment, kCheque);
-        Shared::CalculatorMode = 0;
-        TfrmFormulaCalculate dialog;
+        TfrmFormulaCalculate dialog(CalculatorRequest{CalculatorRequest::ForInvoice, 10000000});
+        QSignalSpy applied(&dialog, &TfrmFormulaCalculate::applied);
         dialog.show();
         dialog.btnCalculate->click();
         dialog.btnExit->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY(!Shared::CalculatorApplied);
+        QVERIFY(!dialog.appliedFigures());
+        QCOMPARE(applied.count(), 0);
     }
 
     void missingFormulasWarnAndHideCalculate_data()
@@ -179,10 +176,9 @@ private slots:
         TestEnvironment env;
         if (row)
             storeFormulas(env.db(), kPrepayment, kInstallment, cheque);
-        Shared::CalculatorMode = 0;
         ModalAnswerer answerer;
         answerer.answerMessage();
-        TfrmFormulaCalculate dialog;
+        TfrmFormulaCalculate dialog(CalculatorRequest{CalculatorRequest::ForInvoice, 0});
         dialog.show();
         QTRY_COMPARE(answerer.messages.size(), 1);
         QCOMPARE(answerer.messages.first(), QStringLiteral("هشدار|") + TfrmFormulaCalculate::missingFormulasMessage());
@@ -194,8 +190,7 @@ private slots:
     {
         TestEnvironment env;
         storeFormulas(env.db(), kPrepayment, "[KALAFEE]/([GESTQTY]-6)", kCheque);
-        Shared::CalculatorMode = 3;
-        TfrmFormulaCalculate dialog;
+        TfrmFormulaCalculate dialog(CalculatorRequest{CalculatorRequest::StandAlone});
         dialog.show();
         dialog.figures->edtKalaFee->setValue(2000000);
         dialog.figures->edtChequeFee->setValue(77000);
@@ -211,18 +206,14 @@ private slots:
     void designerStartsFromTheHandedTexts()
     {
         TestEnvironment env;
-        Shared::PrepaymentFormulaText = kPrepayment;
-        Shared::InstallmentFormulaText = kInstallment;
-        Shared::ChequeFormulaText = QString();
-        Shared::DelayFormulaText = "[INSMFEE]*[DLYDAY]/1000";
-        Shared::FormulasApplied = true;
-        TfrmFormulaCreator designer;
-        QVERIFY(!Shared::FormulasApplied);
+        const FormulaTexts handed{kPrepayment, kInstallment, QString(), QStringLiteral("[INSMFEE]*[DLYDAY]/1000")};
+        TfrmFormulaCreator designer(handed);
+        QVERIFY(!designer.appliedTexts());
         QCOMPARE(designer.title(), QStringLiteral("طراحی فرمول محاسبه اقساط"));
         QCOMPARE(designer.mmoPishPardakht->toPlainText(), kPrepayment);
         QCOMPARE(designer.mmoFormula->toPlainText(), kInstallment);
         QVERIFY(designer.mmoCheque_Guarantee->toPlainText().isEmpty());
-        QCOMPARE(designer.mmoDelay->toPlainText(), Shared::DelayFormulaText);
+        QCOMPARE(designer.mmoDelay->toPlainText(), handed.DelayFormulaText);
     }
 
     void tokenButtonsAppendAtTheEnd_data()
@@ -243,7 +234,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, token);
         TestEnvironment env;
-        TfrmFormulaCreator designer;
+        TfrmFormulaCreator designer(FormulaTexts{});
         QPlainTextEdit *boxes[] = {designer.mmoPishPardakht, designer.mmoFormula, designer.mmoCheque_Guarantee,
                                    designer.mmoDelay};
         QPlainTextEdit *edit = boxes[box];
@@ -263,7 +254,7 @@ private slots:
     void designerReportsFaultsAsTheyAreTyped()
     {
         TestEnvironment env;
-        TfrmFormulaCreator designer;
+        TfrmFormulaCreator designer(FormulaTexts{});
         designer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&designer));
         designer.mmoFormula->setFocus();
@@ -286,7 +277,7 @@ private slots:
     void designerKeepsItsLayoutWhileFaultsComeAndGo()
     {
         TestEnvironment env;
-        TfrmFormulaCreator designer;
+        TfrmFormulaCreator designer(FormulaTexts{});
         designer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&designer));
         auto placesOfControls = [&designer] {
@@ -319,7 +310,7 @@ private slots:
     {
         TestEnvironment env;
         storeFormulas(env.db(), "[KALAFEE]*0.9", "1", "1"); // the stored formulas are not used here
-        TfrmFormulaCreator designer;
+        TfrmFormulaCreator designer(FormulaTexts{});
         designer.show();
         designer.mmoPishPardakht->setPlainText(kPrepayment);
         designer.mmoFormula->setPlainText("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]"); // two lines
@@ -336,26 +327,28 @@ private slots:
     void designerApplyHandsTrimmedTextsBack()
     {
         TestEnvironment env;
-        TfrmFormulaCreator designer;
+        TfrmFormulaCreator designer(FormulaTexts{});
         designer.mmoPishPardakht->setPlainText("  [KALAFEE]*0.3 \n");
         designer.mmoFormula->setPlainText("([KALAFEE]-[PISH])\n/[GESTQTY]");
         designer.mmoCheque_Guarantee->setPlainText("[TASHILAT]");
         designer.mmoDelay->setPlainText(" [INSMFEE]*[DLYDAY]/1000 ");
-        QSignalSpy applied(&HandOver::instance(), &HandOver::formulasApplied);
+        QSignalSpy applied(&designer, &TfrmFormulaCreator::applied);
         designer.btnApply->click();
         QCOMPARE(applied.count(), 1);
-        QVERIFY(Shared::FormulasApplied);
-        QCOMPARE(Shared::PrepaymentFormulaText, QStringLiteral("[KALAFEE]*0.3"));
-        QCOMPARE(Shared::InstallmentFormulaText, QStringLiteral("([KALAFEE]-[PISH])\n/[GESTQTY]"));
-        QCOMPARE(Shared::ChequeFormulaText, QStringLiteral("[TASHILAT]"));
-        QCOMPARE(Shared::DelayFormulaText, QStringLiteral("[INSMFEE]*[DLYDAY]/1000"));
+        const auto texts = applied.at(0).at(0).value<FormulaTexts>();
+        QCOMPARE(texts.PrepaymentFormulaText, QStringLiteral("[KALAFEE]*0.3"));
+        QCOMPARE(texts.InstallmentFormulaText, QStringLiteral("([KALAFEE]-[PISH])\n/[GESTQTY]"));
+        QCOMPARE(texts.ChequeFormulaText, QStringLiteral("[TASHILAT]"));
+        QCOMPARE(texts.DelayFormulaText, QStringLiteral("[INSMFEE]*[DLYDAY]/1000"));
+        QVERIFY(designer.appliedTexts());
+        QCOMPARE(designer.appliedTexts()->PrepaymentFormulaText, QStringLiteral("[KALAFEE]*0.3"));
 
-        Shared::FormulasApplied = false;
-        TfrmFormulaCreator other;
+        TfrmFormulaCreator other(texts);
+        QSignalSpy otherApplied(&other, &TfrmFormulaCreator::applied);
         other.mmoFormula->setPlainText("1");
         other.btnExit->click();
-        QVERIFY(!Shared::FormulasApplied);
-        QCOMPARE(Shared::InstallmentFormulaText, QStringLiteral("([KALAFEE]-[PISH])\n/[GESTQTY]"));
+        QVERIFY(!other.appliedTexts());
+        QCOMPARE(otherApplied.count(), 0);
     }
 };
 

@@ -10,7 +10,6 @@
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "masterdata/ui/TList.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceStore.h"
@@ -65,10 +64,7 @@ void seed(const QSqlDatabase &db)
 
 TfrmInvoice *open(TEditMode mode, const QString &number = QString(), bool installmented = false)
 {
-    Shared::InvoiceEditMode = mode;
-    Shared::SelectedInvoiceNo = number;
-    Shared::SelectedInvoiceInstallmented = installmented;
-    auto *f = new TfrmInvoice;
+    auto *f = new TfrmInvoice(OpenRequest::invoice(mode, number, installmented));
     f->resize(1300, 800);
     f->show();
     return f;
@@ -117,6 +113,7 @@ private slots:
     void refusedSaveStoresNothing_data();
     void refusedSaveStoresNothing();
     void declinedScheduleKeepsInvoiceEditable();
+    void aNewInvoiceIsOfferedItsScheduleWhateverTheOpenerSaid();
     void viewIsReadOnly();
     void proposedNumber();
     void aSaleBeyondTheStockAsksFirst_data();
@@ -371,6 +368,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
     QPointer<TfrmInvoice> f = open(emNew);
     fillSaleable(f);
     bool detailsShown = false;
+    bool confirmed = false;
     if (what == "customer")
         f->edtINVL_CUST_Code->clear();
     else if (what == "payday")
@@ -394,7 +392,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
         f->edtINVL_CUST_Code->setText(QStringLiteral("3333333333"));
         answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
     } else if (what == "decline" || what == "close")
-        answerer.onNext([&detailsShown, what](QDialog *d) {
+        answerer.onNext([&detailsShown, &confirmed, what](QDialog *d) {
             auto *details = qobject_cast<TfrmInvoiceDetails *>(d);
             QVERIFY(details);
             detailsShown = true;
@@ -402,6 +400,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
                 details->btnNo->click();
             else
                 details->reject(); // what the title bar's close mark does
+            confirmed = details->confirmed();
         });
     answerer.answerMessages(messages.size());
     f->btnInvoice_Save->click();
@@ -410,7 +409,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
     QCOMPARE(answerer.pending(), 0);
     if (what == "decline" || what == "close") {
         QVERIFY(detailsShown);
-        QVERIFY(!Shared::InvoiceDetailsConfirmed);
+        QVERIFY(!confirmed);
     }
     QCOMPARE(stored(env.db()), before);
     QCOMPARE(closed(f), closes);
@@ -449,6 +448,26 @@ void InvoiceEditorTest::declinedScheduleKeepsInvoiceEditable()
     QVERIFY(closed(f));
     QCOMPARE(TableRows::query(env.db(), "SELECT INVL_No, INVL_Total_Price FROM InvoiceList"), QStringList{"1|4500000"});
     QCOMPARE(TableRows::query(env.db(), "SELECT INVD_Row, INVD_QTY FROM InvoiceData"), QStringList{"1|3"});
+}
+
+// An opener that hands over a stale "installmented" with a new invoice must not keep the new
+// invoice from being offered its schedule.
+void InvoiceEditorTest::aNewInvoiceIsOfferedItsScheduleWhateverTheOpenerSaid()
+{
+    TestEnvironment env;
+    TestEnvironment::setSession("admin", "admin", RoleAdmin);
+    seed(env.db());
+    ModalAnswerer answerer;
+    QPointer<TfrmInvoice> f = open(emNew, QStringLiteral("4"), true);
+    QCOMPARE(f->edtINVL_No->text(), QStringLiteral("1")); // the proposed number, not the handed one
+    fillSaleable(f);
+    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
+    answerer.answerMessage(false);
+    f->btnInvoice_Save->click();
+    QCOMPARE(answerer.messages, QStringList{kScheduleQuestion});
+    QCOMPARE(answerer.unexpected, 0);
+    QVERIFY(closed(f));
+    QCOMPARE(TableRows::query(env.db(), "SELECT INVL_No, INVL_Installmented FROM InvoiceList"), QStringList{"1|FALSE"});
 }
 
 void InvoiceEditorTest::viewIsReadOnly()
@@ -519,7 +538,6 @@ void InvoiceEditorTest::proposedNumber()
     QCOMPARE(f->dtpINVL_Start_Date->dateText(), JalaliDate::today());
     for (QLineEdit *e : {f->edtINVL_Total_Price, f->edtINVL_Pay_Fee, f->edtINVL_INSM_Num, f->edtINVL_INSM_Fee, f->edtINVL_Pay_Day})
         QCOMPARE(e->text(), QStringLiteral("0"));
-    QVERIFY(!Shared::SelectedInvoiceInstallmented);
     delete f;
 }
 
@@ -605,10 +623,11 @@ void InvoiceEditorTest::enterAnswersTheDetailsQuestion()
     QFETCH(QString, focus);
     QFETCH(bool, confirmed);
     TestEnvironment env;
-    Shared::InvoiceSummary = TfrmInvoiceDetails::summaryText(
+    const QString summary = TfrmInvoiceDetails::summaryText(
         {"501", "1403/05/10", "0012345679", "علی رضایی", "", "09131234567", "1000000", "یک میلیون ریال", "100000", "6",
          "150000", "15", "1403/05/10"});
-    QPointer<TfrmInvoiceDetails> dialog = new TfrmInvoiceDetails;
+    QPointer<TfrmInvoiceDetails> dialog = new TfrmInvoiceDetails(summary);
+    QSignalSpy answered(dialog.data(), &TfrmInvoiceDetails::answered);
     dialog->show();
     QApplication::setActiveWindow(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -618,7 +637,9 @@ void InvoiceEditorTest::enterAnswersTheDetailsQuestion()
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(), Qt::Key_Return);
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), int(confirmed ? QDialog::Accepted : QDialog::Rejected));
-    QCOMPARE(Shared::InvoiceDetailsConfirmed, confirmed);
+    QCOMPARE(dialog->confirmed(), confirmed);
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(answered.at(0).at(0).toBool(), confirmed);
     delete dialog;
 }
 

@@ -1,4 +1,5 @@
 #include "ModalAnswerer.h"
+#include "ScreenStandIns.h"
 #include "TableRows.h"
 #include "SampleSale.h"
 #include "TestEnvironment.h"
@@ -6,7 +7,6 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "lists/KeyedTableModel.h"
 #include "data/Sql.h"
 #include "sales/InstallmentSchedule.h"
@@ -105,17 +105,6 @@ struct InvoicesScreen {
     void selectRow(int row) const { grid()->setCurrentIndex(grid()->model()->index(row, 0)); }
 };
 
-// While the invoice editor is not part of this build, opening it tells the user so; that message is
-// answered here and left out of the messages a case expects.
-bool editorMissing() { return !ScreenRegistry::contains(QStringLiteral("frmInvoice")); }
-QStringList withoutNotReady(const QStringList &messages)
-{
-    QStringList out;
-    for (const QString &m : messages)
-        if (!m.endsWith(TfrmMainForm::screenNotReadyMessage()))
-            out << m;
-    return out;
-}
 } // namespace
 
 class TestInvoicesScreen : public QObject
@@ -146,7 +135,13 @@ private slots:
         QCOMPARE(list->text(2, TfrmInvoices::colNo), QStringLiteral("4"));
     }
 
-    void initTestCase() { AppLook::fontFamily(); }
+    void initTestCase()
+    {
+        AppLook::fontFamily();
+        // The list's part ends with the request the editor is opened with.
+        ScreenStandIns::install(QStringLiteral("frmInvoice"));
+    }
+    void init() { ScreenStandIns::forget(); }
     void listShowsStoredInvoicesWithTheirSchedule();
     void newInvoice_data();
     void newInvoice();
@@ -194,7 +189,7 @@ void TestInvoicesScreen::newInvoice_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("sales manager") << int(RoleSalesManager) << int(emNew) << QStringList();
-    QTest::newRow("viewer") << int(RoleViewer) << int(emView) << QStringList{kWarn + '|' + kViewerInsert};
+    QTest::newRow("viewer") << int(RoleViewer) << -1 << QStringList{kWarn + '|' + kViewerInsert};
 }
 
 void TestInvoicesScreen::newInvoice()
@@ -206,12 +201,15 @@ void TestInvoicesScreen::newInvoice()
     seed(env.db());
     TestEnvironment::setSession(QStringLiteral("u"), QStringLiteral("u"), role);
     InvoicesScreen s;
-    Shared::InvoiceEditMode = emView; // a refused insert leaves it as it was
     ModalAnswerer answerer;
-    answerer.answerMessages(messages.size() + (role != RoleViewer && editorMissing() ? 1 : 0));
+    answerer.answerMessages(messages.size());
     s.click("btnInvoice_Add");
-    QCOMPARE(withoutNotReady(answerer.messages), messages);
-    QCOMPARE(int(Shared::InvoiceEditMode), mode);
+    QCOMPARE(answerer.messages, messages);
+    const std::optional<OpenRequest> opened = ScreenStandIns::lastRequest(QStringLiteral("frmInvoice"));
+    // A refused insert opens no editor.
+    QCOMPARE(opened ? int(opened->EditMode) : -1, mode);
+    if (opened)
+        QVERIFY(opened->SelectedInvoiceNo.isEmpty());
 }
 
 void TestInvoicesScreen::openInvoice_data()
@@ -248,14 +246,15 @@ void TestInvoicesScreen::openInvoice()
     TestEnvironment::setSession(QStringLiteral("u"), QStringLiteral("u"), role);
     InvoicesScreen s;
     s.selectRow(row);
-    Shared::SelectedInvoiceInstallmented = !installmented;
     ModalAnswerer answerer;
-    answerer.answerMessages(messages.size() + (editorMissing() ? 1 : 0));
+    answerer.answerMessages(messages.size());
     s.click(button.constData());
-    QCOMPARE(withoutNotReady(answerer.messages), messages);
-    QCOMPARE(int(Shared::InvoiceEditMode), mode);
-    QCOMPARE(Shared::SelectedInvoiceNo, QString::number(row + 1));
-    QCOMPARE(Shared::SelectedInvoiceInstallmented, installmented);
+    QCOMPARE(answerer.messages, messages);
+    const std::optional<OpenRequest> opened = ScreenStandIns::lastRequest(QStringLiteral("frmInvoice"));
+    QVERIFY(opened);
+    QCOMPARE(int(opened->EditMode), mode);
+    QCOMPARE(opened->SelectedInvoiceNo, QString::number(row + 1));
+    QCOMPARE(opened->SelectedInvoiceInstallmented, installmented);
 }
 
 void TestInvoicesScreen::deleteInvoice_data()
@@ -359,9 +358,10 @@ void TestInvoicesScreen::payingFromTheScheduleView()
         emit amount->textEdited(amount->text());
         d->findChild<TvxButton *>(QStringLiteral("btnPayed"))->click();
     });
+    QSignalSpy paid(&HandOver::instance(), &HandOver::installmentPaid);
     s.click("btnInstallment_Pay");
     QCOMPARE(answerer.pending(), 0);
-    QVERIFY(Shared::InstallmentPaid);
+    QVERIFY(!paid.isEmpty());
     auto *rows = s.screen->findChild<QTableWidget *>(QStringLiteral("sgInstallments"));
     QCOMPARE(rows->item(0, 3)->text(), QStringLiteral("پرداخت شد"));
     QCOMPARE(rows->item(0, 10)->text(), QStringLiteral("T-1"));

@@ -6,7 +6,6 @@
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/PaymentLedger.h"
@@ -102,11 +101,8 @@ ModalAnswerer::Handler payWith(const Typed &t, QStringList *seen)
     };
 }
 
-void select()
-{
-    Shared::SelectedInvoiceNo = QStringLiteral("40");
-    Shared::SelectedCustomerCode = kCode;
-}
+// Opens the payment dialog on the sample invoice 40 of the sample customer.
+bool payInvoice40() { return TfrmPayed::payNext(nullptr, QStringLiteral("40"), kCode); }
 } // namespace
 
 class TestPaymentDialog : public QObject
@@ -132,7 +128,6 @@ void TestPaymentDialog::prepaymentThenFirstInstallment()
 {
     TestEnvironment env;
     seed(env.db());
-    select();
     QSignalSpy paid(&HandOver::instance(), &HandOver::installmentPaid);
     ModalAnswerer answerer;
     QStringList seen;
@@ -140,7 +135,7 @@ void TestPaymentDialog::prepaymentThenFirstInstallment()
     answerer.onNext(payWith({QStringLiteral("1403/02/09"), QStringLiteral("10:11:12"), QStringLiteral("TR-77"),
                              QStringLiteral("کارت به کارت"), QString(), QStringLiteral("  با تشکر  ")},
                             &seen));
-    QVERIFY(TfrmPayed::payNext(nullptr));
+    QVERIFY(payInvoice40());
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(seen, (QStringList{QStringLiteral("40"), kCode, QStringLiteral("رضا احمدی"), QStringLiteral("021-5566"),
                                 QStringLiteral("09121112233"), QStringLiteral("پیش پرداخت"), QStringLiteral("2,000,000"),
@@ -148,7 +143,6 @@ void TestPaymentDialog::prepaymentThenFirstInstallment()
                                 QStringLiteral("2,060,000"), QStringLiteral("پرداخت نقدی")}));
     QCOMPARE(paymentOf(env.db(), 0), QStringLiteral("پرداخت شد|1403/02/09|10:11:12|2060000|30|60000|کارت به کارت|TR-77|با تشکر"));
     QCOMPARE(paymentOf(env.db(), 1).section('|', 0, 0), kUnpaid);
-    QVERIFY(Shared::InstallmentPaid);
     QCOMPARE(paid.count(), 1);
 
     // Installment 1 paid on its due date owes no fee; a part of it leaves the rest owed.
@@ -156,7 +150,7 @@ void TestPaymentDialog::prepaymentThenFirstInstallment()
     answerer.onNext(payWith({QStringLiteral("1403/02/10"), QStringLiteral("09:00:00"), QString(), QString(),
                              QStringLiteral("1,000,000"), QString()},
                             &seen));
-    QVERIFY(TfrmPayed::payNext(nullptr));
+    QVERIFY(payInvoice40());
     QCOMPARE(seen.at(5), QStringLiteral("1"));
     QCOMPARE(seen.at(6), QStringLiteral("1,400,000"));
     QCOMPARE(seen.at(7), QStringLiteral("0"));
@@ -166,7 +160,7 @@ void TestPaymentDialog::prepaymentThenFirstInstallment()
     // The next opening offers what is left of the same row.
     seen.clear();
     answerer.onNext(payWith({QStringLiteral("1403/02/10"), QString(), QString(), QString(), QString(), QString()}, &seen));
-    QVERIFY(TfrmPayed::payNext(nullptr));
+    QVERIFY(payInvoice40());
     QCOMPARE(seen.at(5), QStringLiteral("1"));
     QCOMPARE(seen.at(9), QStringLiteral("400,000"));
     QCOMPARE(paymentOf(env.db(), 1).section('|', 0, 0), QStringLiteral("پرداخت شد"));
@@ -189,7 +183,6 @@ void TestPaymentDialog::allocationShownAndStored()
         r.payMode = InstallmentPayment::payModes().first();
         return r;
     }());
-    select();
     ModalAnswerer answerer;
     QStringList seen, column;
     QString summary;
@@ -205,7 +198,7 @@ void TestPaymentDialog::allocationShownAndStored()
         summary = child<QLabel>(d, "lblAllocation")->text();
     });
     answerer.answerMessage(true); // more than is payable today: go on
-    QVERIFY(TfrmPayed::payNext(nullptr));
+    QVERIFY(payInvoice40());
     QCOMPARE(seen.at(8), QStringLiteral("18,000"));
     QCOMPARE(column, (QStringList{QStringLiteral("1,518,000"), QStringLiteral("1,500,000"), QStringLiteral("82,000")}));
     QVERIFY2(summary.contains(QStringLiteral("1,418,000")), qPrintable(summary));
@@ -239,7 +232,6 @@ void TestPaymentDialog::badAmountsAreRefused()
     QFETCH(QString, message);
     TestEnvironment env;
     seed(env.db());
-    select();
     const QStringList before = TableRows::tables(env.db(), {QStringLiteral("Installments"), QStringLiteral("Payments")});
     ModalAnswerer answerer;
     bool stayedOpen = false;
@@ -258,7 +250,7 @@ void TestPaymentDialog::badAmountsAreRefused()
         });
     });
     answerer.answerMessage(true);
-    QVERIFY(!TfrmPayed::payNext(nullptr));
+    QVERIFY(!payInvoice40());
     QVERIFY(stayedOpen);
     QCOMPARE(answerer.messageTexts(), QStringList{message});
     QCOMPARE(TableRows::tables(env.db(), {QStringLiteral("Installments"), QStringLiteral("Payments")}), before);
@@ -270,7 +262,6 @@ void TestPaymentDialog::changedMeanwhileIsRefusedAndReloaded()
 {
     TestEnvironment env;
     seed(env.db());
-    select();
     ModalAnswerer answerer;
     QString rowAfter;
     answerer.onNext([&](QDialog *d) {
@@ -291,7 +282,7 @@ void TestPaymentDialog::changedMeanwhileIsRefusedAndReloaded()
         });
     });
     answerer.answerMessage(true);
-    QVERIFY(!TfrmPayed::payNext(nullptr));
+    QVERIFY(!payInvoice40());
     QCOMPARE(answerer.messageTexts().size(), 1);
     QVERIFY2(answerer.messageTexts().value(0).contains(QStringLiteral("تغییر کرده است")), qPrintable(answerer.messages.join('\n')));
     QCOMPARE(rowAfter, QStringLiteral("1"));
@@ -304,7 +295,6 @@ void TestPaymentDialog::payoffThenReverse()
 {
     TestEnvironment env;
     seed(env.db());
-    select();
     TestEnvironment::setSession(QStringLiteral("admin"), QStringLiteral("مدیر"), RoleAdmin);
     const QStringList before = TableRows::tables(env.db(), {QStringLiteral("Installments")});
     ModalAnswerer answerer;
@@ -315,7 +305,7 @@ void TestPaymentDialog::payoffThenReverse()
         QTimer::singleShot(0, payoff, [payoff] { payoff->click(); });
     });
     answerer.answerMessage(true);
-    QVERIFY(TfrmPayed::payNext(nullptr));
+    QVERIFY(payInvoice40());
     QVERIFY2(answerer.messageTexts().value(0).contains(QStringLiteral("6,260,000")), qPrintable(answerer.messages.join('\n')));
     QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Installments WHERE INSM_Status <> 'پرداخت شد'").toInt(), 0);
 
@@ -352,13 +342,12 @@ void TestPaymentDialog::textsAreStoredIntact()
     QFETCH(QString, description);
     TestEnvironment env;
     seed(env.db());
-    select();
     ModalAnswerer answerer;
     QStringList seen;
     answerer.onNext(payWith({QStringLiteral("1403/02/03"), QStringLiteral("10:11:12"), tracking, QString(), QString(),
                              description},
                             &seen));
-    QVERIFY(TfrmPayed::payNext(nullptr));
+    QVERIFY(payInvoice40());
     const QStringList stored = TableRows::query(
         env.db(), QStringLiteral("SELECT INSM_Row, INSM_Tracking_Code, INSM_Pay_Description FROM Installments "
                                  "WHERE INSM_Status = 'پرداخت شد'"));
@@ -370,7 +359,6 @@ void TestPaymentDialog::cancelStoresNothing()
 {
     TestEnvironment env;
     seed(env.db());
-    select();
     const QStringList before = TableRows::tables(env.db(), {QStringLiteral("Installments")});
     ModalAnswerer answerer;
     answerer.onNext([](QDialog *d) {
@@ -378,9 +366,8 @@ void TestPaymentDialog::cancelStoresNothing()
         child<QLineEdit>(d, "edtINSM_Tracking_Code")->setText(QStringLiteral("X"));
         child<TvxButton>(d, "btnCancel")->click();
     });
-    QVERIFY(!TfrmPayed::payNext(nullptr));
+    QVERIFY(!payInvoice40());
     QCOMPARE(answerer.pending(), 0);
-    QVERIFY(!Shared::InstallmentPaid);
     QCOMPARE(TableRows::tables(env.db(), {QStringLiteral("Installments")}), before);
 }
 
@@ -388,7 +375,6 @@ void TestPaymentDialog::enterMovesToTheNextEntry()
 {
     TestEnvironment env;
     seed(env.db());
-    select();
     QStringList order;
     ModalAnswerer answerer;
     answerer.onNext([&order](QDialog *d) {
@@ -400,7 +386,7 @@ void TestPaymentDialog::enterMovesToTheNextEntry()
         }
         child<TvxButton>(d, "btnCancel")->click();
     });
-    QVERIFY(!TfrmPayed::payNext(nullptr));
+    QVERIFY(!payInvoice40());
     QCOMPARE(order, (QStringList{QStringLiteral("cbbINSM_Pay_Mode"), QStringLiteral("edtINSM_Payed_Fee"),
                                  QStringLiteral("mmINSM_Pay_Description")}));
 }
@@ -426,15 +412,11 @@ void TestPaymentDialog::nothingLeftToPayIsRefused()
     if (allPaid)
         Sql::run(env.db(), "UPDATE Installments SET INSM_Status = 'پرداخت شد'");
     const QStringList before = TableRows::tables(env.db(), {QStringLiteral("Installments")});
-    Shared::SelectedInvoiceNo = invoice;
-    Shared::SelectedCustomerCode = customer;
-    Shared::InstallmentPaid = true;
     ModalAnswerer answerer;
     answerer.answerMessage(true);
-    QVERIFY(!TfrmPayed::payNext(nullptr));
+    QVERIFY(!TfrmPayed::payNext(nullptr, invoice, customer));
     QCOMPARE(answerer.messages, QStringList{QStringLiteral("هشدار|") + InstallmentPayment::noUnpaidMessage()});
     QCOMPARE(answerer.unexpected, 0);
-    QVERIFY(!Shared::InstallmentPaid);
     QCOMPARE(TableRows::tables(env.db(), {QStringLiteral("Installments")}), before);
 }
 

@@ -9,7 +9,6 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "masterdata/ui/TList.h"
 #include "sales/ui/FormulaFigures.h"
@@ -279,7 +278,6 @@ void TestWholeSale::failedScheduleLeavesNothingBehind()
     const QSqlDatabase db = env.db();
     for (const char *table : {"InvoiceList", "InvoiceData", "Cheques", "Installments", "SMSList"})
         QCOMPARE(TableRows::query(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))), QStringList{"0"});
-    QVERIFY(!Shared::SelectedInvoiceInstallmented);
     QVERIFY(f && f->isVisible());
 
     // Once the fault is gone, saving again stores the whole sale.

@@ -9,9 +9,13 @@
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/SettingsCompanyTab.h"
+#include "settings/ui/SettingsFormulasTab.h"
+#include "settings/ui/SettingsSmsTab.h"
+#include "settings/ui/SettingsBankTab.h"
+#include "settings/ui/SettingsStorageTab.h"
 #include "settings/ui/TfrmSetting.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "shell/UserRights.h"
@@ -104,7 +108,7 @@ private slots:
         TfrmSetting screen;
         screen.resize(1024, 768);
         screen.show();
-        std::unique_ptr<QFileDialog> dialog(screen.makeFolderDialog(QDir::tempPath()));
+        std::unique_ptr<QFileDialog> dialog(screen.storageTab()->makeFolderDialog(QDir::tempPath()));
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         auto *path = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"));
@@ -132,17 +136,17 @@ private slots:
         QCOMPARE(screen.pgcSetting->count(), tabs.size());
         for (int i = 0; i < tabs.size(); ++i)
             QCOMPARE(screen.pgcSetting->tabText(i), tabs[i]);
-        QCOMPARE(screen.mmoScheduleText->toPlainText(), SettingsStore::defaultScheduleText());
-        QCOMPARE(screen.mmoHappyBirthday->toPlainText(), QStringLiteral("جناب [SEX] [NAME] زادروزتان خجسته باد."));
-        QCOMPARE(screen.edtHappyBirthday_Count->value(), 1);
-        QCOMPARE(screen.cbbScheduleSMS_Day->currentIndex(), 0);
-        QCOMPARE(screen.cbbScheduleSMS_Day->count(), 8);
-        QCOMPARE(screen.cbbScheduleSMS_Day->itemText(7), QStringLiteral("7 روز قبل"));
-        QVERIFY(!screen.chkUseSMS->isChecked() && !screen.edtSET_SMS_User->isEnabled());
-        QVERIFY(!screen.mmoScheduleText->isEnabled() && !screen.edtHappyBirthday_Count->isEnabled());
-        QVERIFY(!screen.pnlFileSavePath->isVisible());
-        QVERIFY(screen.ImageFilePath.isEmpty());
-        QCOMPARE(screen.edtSET_SMS_Password->echoMode(), QLineEdit::Password);
+        QCOMPARE(screen.smsTab()->mmoScheduleText->toPlainText(), SettingsStore::defaultScheduleText());
+        QCOMPARE(screen.smsTab()->mmoHappyBirthday->toPlainText(), QStringLiteral("جناب [SEX] [NAME] زادروزتان خجسته باد."));
+        QCOMPARE(screen.smsTab()->edtHappyBirthday_Count->value(), 1);
+        QCOMPARE(screen.smsTab()->cbbScheduleSMS_Day->currentIndex(), 0);
+        QCOMPARE(screen.smsTab()->cbbScheduleSMS_Day->count(), 8);
+        QCOMPARE(screen.smsTab()->cbbScheduleSMS_Day->itemText(7), QStringLiteral("7 روز قبل"));
+        QVERIFY(!screen.smsTab()->chkUseSMS->isChecked() && !screen.smsTab()->edtSET_SMS_User->isEnabled());
+        QVERIFY(!screen.smsTab()->mmoScheduleText->isEnabled() && !screen.smsTab()->edtHappyBirthday_Count->isEnabled());
+        QVERIFY(!screen.storageTab()->pnlFileSavePath->isVisible());
+        QVERIFY(screen.companyTab()->imageFilePath.isEmpty());
+        QCOMPARE(screen.smsTab()->edtSET_SMS_Password->echoMode(), QLineEdit::Password);
         // The backup tab tells where the data is.
         QCOMPARE(screen.findChild<QLabel *>("lblDataFolder")->text(), QDir::toNativeSeparators(env.folder()));
         QCOMPARE(settingsRows(env.db()), 0); // nothing is written by looking
@@ -153,17 +157,17 @@ private slots:
         TestEnvironment env;
         TestEnvironment::setSession("admin", "admin", RoleSalesManager);
         QPointer<TfrmSetting> screen = new TfrmSetting;
-        screen->edtSET_Co_Name->setText(QStringLiteral("  فروشگاه آریا  "));
-        screen->edtSET_Tel->setText("021-1234");
-        screen->edtSET_Bank_ACC_Shaba->setText("IR01");
-        screen->mmoSET_Rules->setPlainText(QStringLiteral("قانون ۱\nقانون ۲"));
-        screen->chkUseSMS->setChecked(true);
-        screen->edtSET_SMS_User->setText("shop");
-        screen->edtSET_SMS_Password->setText("pa'ss");
-        screen->chkScheduleSMS->setChecked(true);
-        screen->cbbScheduleSMS_Day->setCurrentIndex(3);
-        screen->edtHappyBirthday_Count->setValue(4);
-        screen->edtSET_File_Save_Path->setText("/docs");
+        screen->companyTab()->edtSET_Co_Name->setText(QStringLiteral("  فروشگاه آریا  "));
+        screen->companyTab()->edtSET_Tel->setText("021-1234");
+        screen->bankTab()->edtSET_Bank_ACC_Shaba->setText("IR01");
+        screen->companyTab()->mmoSET_Rules->setPlainText(QStringLiteral("قانون ۱\nقانون ۲"));
+        screen->smsTab()->chkUseSMS->setChecked(true);
+        screen->smsTab()->edtSET_SMS_User->setText("shop");
+        screen->smsTab()->edtSET_SMS_Password->setText("pa'ss");
+        screen->smsTab()->chkScheduleSMS->setChecked(true);
+        screen->smsTab()->cbbScheduleSMS_Day->setCurrentIndex(3);
+        screen->smsTab()->edtHappyBirthday_Count->setValue(4);
+        screen->storageTab()->edtSET_File_Save_Path->setText("/docs");
         saveAndConfirm(screen);
         QTRY_VERIFY(screen.isNull()); // the screen closes after saving
         QCOMPARE(settingsRows(env.db()), 1);
@@ -178,15 +182,15 @@ private slots:
                  SettingsStore::defaultScheduleText());
 
         QPointer<TfrmSetting> again = new TfrmSetting; // saving closes it
-        QCOMPARE(again->edtSET_Co_Name->text(), QStringLiteral("فروشگاه آریا"));
-        QCOMPARE(again->edtSET_SMS_Password->text(), QStringLiteral("pa'ss"));
-        QVERIFY(again->lblSMSPasswordHint->isHidden());
-        QCOMPARE(again->mmoSET_Rules->toPlainText(), QStringLiteral("قانون ۱\nقانون ۲"));
-        QVERIFY(again->chkUseSMS->isChecked() && again->edtSET_SMS_User->isEnabled());
-        QVERIFY(again->chkScheduleSMS->isChecked() && again->mmoScheduleText->isEnabled());
-        QCOMPARE(again->cbbScheduleSMS_Day->currentIndex(), 3);
-        QCOMPARE(again->edtHappyBirthday_Count->value(), 4);
-        QCOMPARE(again->edtSET_File_Save_Path->text(), QStringLiteral("/docs"));
+        QCOMPARE(again->companyTab()->edtSET_Co_Name->text(), QStringLiteral("فروشگاه آریا"));
+        QCOMPARE(again->smsTab()->edtSET_SMS_Password->text(), QStringLiteral("pa'ss"));
+        QVERIFY(again->smsTab()->lblSMSPasswordHint->isHidden());
+        QCOMPARE(again->companyTab()->mmoSET_Rules->toPlainText(), QStringLiteral("قانون ۱\nقانون ۲"));
+        QVERIFY(again->smsTab()->chkUseSMS->isChecked() && again->smsTab()->edtSET_SMS_User->isEnabled());
+        QVERIFY(again->smsTab()->chkScheduleSMS->isChecked() && again->smsTab()->mmoScheduleText->isEnabled());
+        QCOMPARE(again->smsTab()->cbbScheduleSMS_Day->currentIndex(), 3);
+        QCOMPARE(again->smsTab()->edtHappyBirthday_Count->value(), 4);
+        QCOMPARE(again->storageTab()->edtSET_File_Save_Path->text(), QStringLiteral("/docs"));
         const QVariant before = Sql::scalar(env.db(), "SELECT group_concat(quote(SET_Co_Name) || quote(SET_Schedule_Day) "
                                                       "|| quote(SET_Rules) || quote(SET_SMS_User)) FROM Settings");
         saveAndConfirm(again);
@@ -202,7 +206,7 @@ private slots:
         TestEnvironment env;
         TestEnvironment::setSession("viewer", "viewer", RoleViewer);
         QPointer<TfrmSetting> screen = new TfrmSetting;
-        screen->edtSET_Co_Name->setText("x");
+        screen->companyTab()->edtSET_Co_Name->setText("x");
         ModalAnswerer answerer;
         answerer.answerMessage();
         screen->btnSave->click();
@@ -220,14 +224,14 @@ private slots:
         SettingsStore(env.db()).save(r);
         Sql::run(env.db(), "CREATE TRIGGER refuse BEFORE INSERT ON Settings BEGIN SELECT RAISE(ABORT, 'no'); END");
         QPointer<TfrmSetting> screen = new TfrmSetting;
-        screen->edtSET_Co_Name->setText("typed");
+        screen->companyTab()->edtSET_Co_Name->setText("typed");
         ModalAnswerer answerer;
         answerer.answerMessage();
         screen->btnSave->click();
         QCOMPARE(answerer.messageTexts(), QStringList{Sql::failureMessage()});
         QTest::qWait(20);
         QVERIFY(!screen.isNull()); // stays open with what was typed
-        QCOMPARE(screen->edtSET_Co_Name->text(), QStringLiteral("typed"));
+        QCOMPARE(screen->companyTab()->edtSET_Co_Name->text(), QStringLiteral("typed"));
         QCOMPARE(settingsRows(env.db()), 1);
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("stored"));
         delete screen.data();
@@ -254,37 +258,37 @@ private slots:
         TfrmSetting screen;
         screen.show();
         screen.pgcSetting->setCurrentWidget(screen.tabSMS);
-        for (QCheckBox *c : {screen.chkUseSMS, screen.chkScheduleSMS, screen.chkHappyBirthday})
+        for (QCheckBox *c : {screen.smsTab()->chkUseSMS, screen.smsTab()->chkScheduleSMS, screen.smsTab()->chkHappyBirthday})
             QCOMPARE(c->isChecked(), checked);
-        QCOMPARE(screen.pnlSMSTest->isVisible(), checked);
-        QCOMPARE(screen.mmoHappyBirthday->isEnabled(), checked);
-        QCOMPARE(screen.mmoScheduleText->toPlainText(), shown);
+        QCOMPARE(screen.smsTab()->pnlSMSTest->isVisible(), checked);
+        QCOMPARE(screen.smsTab()->mmoHappyBirthday->isEnabled(), checked);
+        QCOMPARE(screen.smsTab()->mmoScheduleText->toPlainText(), shown);
         // Clicking a box applies its dependencies at once.
-        screen.chkUseSMS->click();
-        QCOMPARE(screen.edtSET_SMS_Password->isEnabled(), !checked);
-        QCOMPARE(screen.pnlSMSTest->isVisible(), !checked);
-        screen.chkHappyBirthday->click();
-        QCOMPARE(screen.edtHappyBirthday_Count->isEnabled(), !checked);
-        QCOMPARE(screen.birthdayButtons.first()->isEnabled(), !checked);
+        screen.smsTab()->chkUseSMS->click();
+        QCOMPARE(screen.smsTab()->edtSET_SMS_Password->isEnabled(), !checked);
+        QCOMPARE(screen.smsTab()->pnlSMSTest->isVisible(), !checked);
+        screen.smsTab()->chkHappyBirthday->click();
+        QCOMPARE(screen.smsTab()->edtHappyBirthday_Count->isEnabled(), !checked);
+        QCOMPARE(screen.smsTab()->birthdayButtons.first()->isEnabled(), !checked);
     }
 
     void placeholderButtonsAppendTheirTokens()
     {
         TestEnvironment env;
         TfrmSetting screen;
-        screen.mmoScheduleText->setPlainText("A");
-        screen.mmoHappyBirthday->setPlainText("B");
-        screen.scheduleButtons.first()->click(); // disabled while reminders are off
-        QCOMPARE(screen.mmoScheduleText->toPlainText(), QStringLiteral("A"));
-        screen.chkScheduleSMS->setChecked(true);
-        screen.chkHappyBirthday->setChecked(true);
-        for (TvxButton *b : screen.scheduleButtons)
+        screen.smsTab()->mmoScheduleText->setPlainText("A");
+        screen.smsTab()->mmoHappyBirthday->setPlainText("B");
+        screen.smsTab()->scheduleButtons.first()->click(); // disabled while reminders are off
+        QCOMPARE(screen.smsTab()->mmoScheduleText->toPlainText(), QStringLiteral("A"));
+        screen.smsTab()->chkScheduleSMS->setChecked(true);
+        screen.smsTab()->chkHappyBirthday->setChecked(true);
+        for (TvxButton *b : screen.smsTab()->scheduleButtons)
             b->click();
-        for (TvxButton *b : screen.birthdayButtons)
+        for (TvxButton *b : screen.smsTab()->birthdayButtons)
             b->click();
-        QCOMPARE(screen.mmoScheduleText->toPlainText(),
+        QCOMPARE(screen.smsTab()->mmoScheduleText->toPlainText(),
                  QStringLiteral("A[NAME][SEX][MELI][INVOICE][INSMNO][INSMQTY][INSMDATE][INSMFEE]"));
-        QCOMPARE(screen.mmoHappyBirthday->toPlainText(), QStringLiteral("B[NAME][SEX]"));
+        QCOMPARE(screen.smsTab()->mmoHappyBirthday->toPlainText(), QStringLiteral("B[NAME][SEX]"));
     }
 
     void logoChoice_data()
@@ -323,21 +327,21 @@ private slots:
         QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
         ModalAnswerer answerer;
         choose(answerer, oldLogo);
-        screen->btnSET_Logo_Add->click();
-        QCOMPARE(screen->ImageFilePath, oldLogo);
+        screen->companyTab()->btnSET_Logo_Add->click();
+        QCOMPARE(screen->companyTab()->imageFilePath, oldLogo);
 
         choose(answerer, file);
         if (!accepted)
             answerer.answerMessage();
-        screen->btnSET_Logo_Add->click();
+        screen->companyTab()->btnSET_Logo_Add->click();
         if (accepted) {
             QVERIFY(answerer.messages.isEmpty());
-            QCOMPARE(screen->ImageFilePath, file);
+            QCOMPARE(screen->companyTab()->imageFilePath, file);
         } else {
             QCOMPARE(answerer.messageTexts(),
                      QStringList{picture ? QStringLiteral("اندازه یا حجم تصویر بیشتر از استاندارد می باشد.")
                                          : TfrmSetting::notAPictureMessage()});
-            QCOMPARE(screen->ImageFilePath, oldLogo); // the logo shown stays, and is what the next save stores
+            QCOMPARE(screen->companyTab()->imageFilePath, oldLogo); // the logo shown stays, and is what the next save stores
         }
         answerer.answerMessage();
         screen->btnSave->click();
@@ -359,17 +363,17 @@ private slots:
             QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
             ModalAnswerer answerer;
             choose(answerer, logo);
-            screen->btnSET_Logo_Add->click();
+            screen->companyTab()->btnSET_Logo_Add->click();
             answerer.answerMessage();
             screen->btnSave->click();
             delete screen.data();
         }
         QFile::remove(logo);
         QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
-        QCOMPARE(screen->ImageFilePath, AppFolders::TempFolder() + "shop.png"); // its copy
-        QVERIFY(QFileInfo::exists(screen->ImageFilePath));
-        QFile::remove(screen->ImageFilePath); // even without the copy the logo is kept
-        screen->edtSET_Co_Name->setText("renamed");
+        QCOMPARE(screen->companyTab()->imageFilePath, AppFolders::TempFolder() + "shop.png"); // its copy
+        QVERIFY(QFileInfo::exists(screen->companyTab()->imageFilePath));
+        QFile::remove(screen->companyTab()->imageFilePath); // even without the copy the logo is kept
+        screen->companyTab()->edtSET_Co_Name->setText("renamed");
         saveAndConfirm(screen);
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Logo_FileName FROM Settings").toString(), QStringLiteral("shop.png"));
         QVERIFY(!Sql::scalar(env.db(), "SELECT SET_Logo FROM Settings").toByteArray().isEmpty());
@@ -382,7 +386,7 @@ private slots:
         Sql::run(env.db(), "INSERT INTO Settings (SET_Logo, SET_Logo_FileName) VALUES (?, ?)",
                  {QByteArray("bytes"), QStringLiteral("../../escape.png")});
         TfrmSetting screen;
-        QCOMPARE(screen.ImageFilePath, AppFolders::TempFolder() + "escape.png");
+        QCOMPARE(screen.companyTab()->imageFilePath, AppFolders::TempFolder() + "escape.png");
         QVERIFY(!QFileInfo::exists(env.folder() + "escape.png"));
     }
 
@@ -394,8 +398,8 @@ private slots:
         r.installmentFormula = "[KALAFEE]/[GESTQTY]";
         SettingsStore(env.db()).save(r);
         QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
-        QCOMPARE(screen->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
-        QVERIFY(screen->edtFormula->isReadOnly());
+        QCOMPARE(screen->formulasTab()->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
+        QVERIFY(screen->formulasTab()->edtFormula->isReadOnly());
         ModalAnswerer answerer;
         answerer.onNext([](QDialog *d) {
             auto *designer = qobject_cast<TfrmFormulaCreator *>(d);
@@ -405,12 +409,11 @@ private slots:
             designer->mmoDelay->setPlainText("[INSMFEE]*[DLYDAY]/500");
             designer->btnApply->click();
         });
-        screen->btnFormulaCreate->click();
+        screen->formulasTab()->btnFormulaCreate->click();
         QCOMPARE(answerer.pending(), 0);
-        QVERIFY(!Shared::FormulasApplied);
-        QCOMPARE(screen->edtPishPardakht->text(), QStringLiteral("[KALAFEE]*0.25"));
-        QCOMPARE(screen->edtDelay->text(), QStringLiteral("[INSMFEE]*[DLYDAY]/500"));
-        QCOMPARE(screen->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
+        QCOMPARE(screen->formulasTab()->edtPishPardakht->text(), QStringLiteral("[KALAFEE]*0.25"));
+        QCOMPARE(screen->formulasTab()->edtDelay->text(), QStringLiteral("[INSMFEE]*[DLYDAY]/500"));
+        QCOMPARE(screen->formulasTab()->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
         // Stored only by the save.
         QVERIFY(Sql::scalar(env.db(), "SELECT SET_PishPardakht FROM Settings").toString().isEmpty());
         answerer.answerMessage();
@@ -424,8 +427,8 @@ private slots:
             designer->mmoFormula->setPlainText("1");
             designer->btnExit->click();
         });
-        second.btnFormulaCreate->click();
-        QCOMPARE(second.edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
+        second.formulasTab()->btnFormulaCreate->click();
+        QCOMPARE(second.formulasTab()->edtFormula->text(), QStringLiteral("[KALAFEE]/[GESTQTY]"));
         delete screen.data();
     }
 
@@ -439,16 +442,16 @@ private slots:
             QPointer<TfrmSetting> screen = new TfrmSetting; // saving closes it
             ModalAnswerer answerer;
             choose(answerer, logo);
-            screen->btnSET_Logo_Add->click();
+            screen->companyTab()->btnSET_Logo_Add->click();
             for (QLineEdit *e : screen->findChildren<QLineEdit *>())
                 if (e->objectName().startsWith("edtSET_") || e->objectName().startsWith("edtCUST_"))
                     e->setText(" " + e->objectName() + " ");
-            screen->mmoSET_Rules->setPlainText(QStringLiteral("بند ۱\nبند ۲"));
-            screen->chkUseSMS->setChecked(true);
-            screen->chkHappyBirthday->setChecked(true);
-            screen->cbbScheduleSMS_Day->setCurrentIndex(7);
-            screen->edtHappyBirthday_Count->setValue(100);
-            screen->mmoHappyBirthday->setPlainText(QStringLiteral("تولدت مبارک [NAME]"));
+            screen->companyTab()->mmoSET_Rules->setPlainText(QStringLiteral("بند ۱\nبند ۲"));
+            screen->smsTab()->chkUseSMS->setChecked(true);
+            screen->smsTab()->chkHappyBirthday->setChecked(true);
+            screen->smsTab()->cbbScheduleSMS_Day->setCurrentIndex(7);
+            screen->smsTab()->edtHappyBirthday_Count->setValue(100);
+            screen->smsTab()->mmoHappyBirthday->setPlainText(QStringLiteral("تولدت مبارک [NAME]"));
             // A formula written on two lines in the designer keeps its line feed through the save.
             answerer.onNext([](QDialog *d) {
                 auto *designer = qobject_cast<TfrmFormulaCreator *>(d);
@@ -456,7 +459,7 @@ private slots:
                 designer->mmoPishPardakht->setPlainText("[KALAFEE]*0.3");
                 designer->btnApply->click();
             });
-            screen->btnFormulaCreate->click();
+            screen->formulasTab()->btnFormulaCreate->click();
             answerer.answerMessage();
             screen->btnSave->click();
             delete screen.data();
@@ -469,7 +472,7 @@ private slots:
         QCOMPARE(Sql::scalar(env.db(), "SELECT SET_Logo_FileName FROM Settings").toString(), QStringLiteral("shop.png"));
 
         QPointer<TfrmSetting> again = new TfrmSetting;
-        QCOMPARE(again->edtFormula->text(), QStringLiteral("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]"));
+        QCOMPARE(again->formulasTab()->edtFormula->text(), QStringLiteral("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]"));
         saveAndConfirm(again);
         QCOMPARE(storedSettings(env.db()), first);
         delete again.data();
@@ -485,19 +488,19 @@ private slots:
         QPointer<TfrmSetting> screen = new TfrmSetting;
         screen->pgcSetting->setCurrentWidget(screen->tabSMS);
         screen->show();
-        QVERIFY(screen->edtSET_SMS_Password->text().isEmpty());
-        QVERIFY(screen->lblSMSPasswordHint->isVisible());
-        QCOMPARE(screen->lblSMSPasswordHint->text(), SettingsStore::unreadablePasswordHint());
-        QCOMPARE(screen->edtSET_SMS_User->text(), QStringLiteral("shop"));
+        QVERIFY(screen->smsTab()->edtSET_SMS_Password->text().isEmpty());
+        QVERIFY(screen->smsTab()->lblSMSPasswordHint->isVisible());
+        QCOMPARE(screen->smsTab()->lblSMSPasswordHint->text(), SettingsStore::unreadablePasswordHint());
+        QCOMPARE(screen->smsTab()->edtSET_SMS_User->text(), QStringLiteral("shop"));
 
-        screen->edtSET_SMS_Password->setText(QStringLiteral("typed-again"));
+        screen->smsTab()->edtSET_SMS_Password->setText(QStringLiteral("typed-again"));
         ModalAnswerer answerer;
         answerer.answerMessage(); // "saved"
         screen->btnSave->click();
         QTRY_VERIFY(screen.isNull());
         QPointer<TfrmSetting> again = new TfrmSetting;
-        QCOMPARE(again->edtSET_SMS_Password->text(), QStringLiteral("typed-again"));
-        QVERIFY(again->lblSMSPasswordHint->isHidden());
+        QCOMPARE(again->smsTab()->edtSET_SMS_Password->text(), QStringLiteral("typed-again"));
+        QVERIFY(again->smsTab()->lblSMSPasswordHint->isHidden());
         delete again.data();
     }
 
@@ -505,10 +508,10 @@ private slots:
     {
         TestEnvironment env;
         TfrmSetting screen;
-        screen.chkUseSMS->setChecked(true);
-        screen.btnTestSMSPanel->click();
-        QCOMPARE(screen.lblResult->text(), QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
-        QVERIFY(screen.lblYourCredit->text().isEmpty());
+        screen.smsTab()->chkUseSMS->setChecked(true);
+        screen.smsTab()->btnTestSMSPanel->click();
+        QCOMPARE(screen.smsTab()->lblResult->text(), QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
+        QVERIFY(screen.smsTab()->lblYourCredit->text().isEmpty());
     }
 
     void backupAndRestoreFromTheScreen()
@@ -523,19 +526,19 @@ private slots:
         ModalAnswerer answerer;
 
         choose(answerer, QString()); // cancelled: nothing happens
-        screen.btnBackup->click();
-        QVERIFY(screen.edtBackupDir->text().isEmpty());
+        screen.storageTab()->btnBackup->click();
+        QVERIFY(screen.storageTab()->edtBackupDir->text().isEmpty());
         QVERIFY(answerer.messages.isEmpty());
 
         choose(answerer, backupDir.path());
         answerer.answerMessage();
-        screen.btnBackup->click();
+        screen.storageTab()->btnBackup->click();
         // The copy runs on a worker thread; the panel shows its progress meanwhile.
-        QVERIFY(!screen.pbBackup->isHidden() && !screen.btnCancelBackup->isHidden() && !screen.btnBackup->isEnabled());
+        QVERIFY(!screen.storageTab()->pbBackup->isHidden() && !screen.storageTab()->btnCancelBackup->isHidden() && !screen.storageTab()->btnBackup->isEnabled());
         QTRY_COMPARE(answerer.messages, QStringList{QStringLiteral("پیام|پشتیانگیری به صورت کامل انجام شد.")});
-        QVERIFY(screen.pbBackup->isHidden());
-        QVERIFY(screen.btnCancelBackup->isHidden() && screen.btnBackup->isEnabled());
-        QCOMPARE(screen.edtBackupDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
+        QVERIFY(screen.storageTab()->pbBackup->isHidden());
+        QVERIFY(screen.storageTab()->btnCancelBackup->isHidden() && screen.storageTab()->btnBackup->isEnabled());
+        QCOMPARE(screen.storageTab()->edtBackupDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
         QVERIFY(QFileInfo::exists(DatabaseBackup::BackupFile(backupDir.path())));
 
         // The data changes, then a folder without a backup is refused at once and nothing changes.
@@ -544,7 +547,7 @@ private slots:
         answerer.messages.clear();
         choose(answerer, emptyDir.path());
         answerer.answerMessage();
-        screen.btnRestore->click();
+        screen.storageTab()->btnRestore->click();
         QTRY_COMPARE(answerer.messages, QStringList{QStringLiteral("هشدار|در پوشه انتخاب شده فایل پشتیبان «%1» وجود ندارد.")
                                                         .arg(DatabaseBackup::BackupFileName())});
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
@@ -553,10 +556,10 @@ private slots:
         answerer.messages.clear();
         choose(answerer, backupDir.path());
         answerer.answerMessage(false);
-        screen.btnRestore->click();
+        screen.storageTab()->btnRestore->click();
         QTRY_COMPARE(answerer.messages.size(), 1);
         QVERIFY(answerer.messages.constFirst().startsWith(QStringLiteral("هشدار|اطلاعات فعلی نرم افزار با اطلاعات پشتیبان")));
-        QVERIFY(screen.btnRestore->isEnabled());
+        QVERIFY(screen.storageTab()->btnRestore->isEnabled());
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
         QVERIFY(RestoreSafetyCopy::folders().isEmpty());
 
@@ -565,7 +568,7 @@ private slots:
         answerer.messages.clear();
         choose(answerer, backupDir.path());
         answerer.answerMessages(2);
-        screen.btnRestore->click();
+        screen.storageTab()->btnRestore->click();
         QTRY_COMPARE(answerer.messages.size(), 2);
         const QStringList kept = RestoreSafetyCopy::folders();
         QCOMPARE(kept.size(), 1);
@@ -574,14 +577,14 @@ private slots:
                                 "نگهداری شده است.")
                      .arg(ReportExport::shownPath(kept.constFirst())));
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("before"));
-        QCOMPARE(screen.edtSET_Co_Name->text(), QStringLiteral("before"));
-        QCOMPARE(screen.edtRestoreDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
+        QCOMPARE(screen.companyTab()->edtSET_Co_Name->text(), QStringLiteral("before"));
+        QCOMPARE(screen.storageTab()->edtRestoreDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
 
         // The kept copy is a backup like any other: restoring it undoes the restore.
         answerer.messages.clear();
         choose(answerer, kept.constFirst());
         answerer.answerMessages(2);
-        screen.btnRestore->click();
+        screen.storageTab()->btnRestore->click();
         QTRY_COMPARE(answerer.messages.size(), 2);
         QVERIFY(answerer.messages.last().startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
@@ -624,11 +627,11 @@ private slots:
             QVERIFY(DatabaseBackup::WriteDigest(bak));
         }
         TfrmSetting screen;
-        screen.edtSET_Co_Name->setText("typed, not saved");
+        screen.companyTab()->edtSET_Co_Name->setText("typed, not saved");
         ModalAnswerer answerer;
         choose(answerer, dir.path());
         answerer.answerMessages(kind == "none" ? 1 : 2);
-        screen.btnRestore->click();
+        screen.storageTab()->btnRestore->click();
         if (kind == "none") {
             QTRY_COMPARE(answerer.messages,
                          QStringList{QStringLiteral("هشدار|در پوشه انتخاب شده فایل پشتیبان «%1» وجود ندارد.")
@@ -641,7 +644,7 @@ private slots:
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("kept"));
         QCOMPARE(settingsRows(env.db()), 1);
         // Nothing was replaced, so what the user typed is still on screen.
-        QCOMPARE(screen.edtSET_Co_Name->text(), QStringLiteral("typed, not saved"));
+        QCOMPARE(screen.companyTab()->edtSET_Co_Name->text(), QStringLiteral("typed, not saved"));
     }
 
     void backupIntoAProtectedPlaceShowsTheFailure()
@@ -654,7 +657,7 @@ private slots:
         ModalAnswerer answerer;
         choose(answerer, dir.path());
         answerer.answerMessage();
-        screen.btnBackup->click();
+        screen.storageTab()->btnBackup->click();
         QTRY_COMPARE(answerer.messages,
                      QStringList{QStringLiteral("هشدار|متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید.")});
     }
@@ -679,16 +682,16 @@ private slots:
         choose(answerer, dir.path());
         answerer.answerMessage(true);
         answerer.answerMessage(false);
-        screen.btnRestore->click();
+        screen.storageTab()->btnRestore->click();
         QTRY_COMPARE(answerer.messages.size(), 2);
         QCOMPARE(answerer.messages.last(), question);
-        QTRY_VERIFY(screen.btnRestore->isEnabled());
+        QTRY_VERIFY(screen.storageTab()->btnRestore->isEnabled());
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("new"));
 
         answerer.messages.clear();
         choose(answerer, dir.path());
         answerer.answerMessages(3);
-        screen.btnRestore->click();
+        screen.storageTab()->btnRestore->click();
         QTRY_COMPARE(answerer.messages.size(), 3);
         QCOMPARE(answerer.messages[1], question);
         QVERIFY(answerer.messages[2].startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
@@ -716,11 +719,11 @@ private slots:
         SettingsStore(env.db()).save(r);
 
         TfrmSetting screen;
-        QCOMPARE(screen.lblLastBackup->text(), QStringLiteral("آخرین پشتیبان خودکار سالم: 1403/12/30 09:30"));
-        QCOMPARE(screen.cbbAutoBackups->count(), 1);
+        QCOMPARE(screen.storageTab()->lblLastBackup->text(), QStringLiteral("آخرین پشتیبان خودکار سالم: 1403/12/30 09:30"));
+        QCOMPARE(screen.storageTab()->cbbAutoBackups->count(), 1);
         ModalAnswerer answerer;
         answerer.answerMessages(2);
-        screen.btnRestoreAuto->click();
+        screen.storageTab()->btnRestoreAuto->click();
         QTRY_COMPARE(answerer.messages.size(), 2);
         QVERIFY(answerer.messages.last().startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("morning"));

@@ -4,7 +4,6 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TFvxMessageForm.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "shell/ui/TfrmHome.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -62,9 +61,10 @@ private slots:
     void initTestCase()
     {
         AppLook::fontFamily();
-        ScreenRegistry::add(QStringLiteral("frmCustomers"), [](QWidget *p) { return standIn(p, Shared::CustomerEditMode); });
-        ScreenRegistry::add(QStringLiteral("frmInvoice"), [](QWidget *p) { return standIn(p, Shared::InvoiceEditMode); });
-        ScreenRegistry::add(QStringLiteral("frmDelivery"), [](QWidget *p) { return standIn(p, Shared::DeliveryEditMode); });
+        for (const char *editor : {"frmCustomers", "frmInvoice", "frmDelivery"})
+            ScreenRegistry::add(QLatin1String(editor), [](QWidget *p, const OpenRequest &request) {
+                return standIn(p, request.EditMode);
+            });
     }
 
     void shortcutsAreStackedAtTheRightEdge()
@@ -126,23 +126,16 @@ private slots:
         QFETCH(QString, frame);
         QFETCH(bool, refused);
         Home h(role);
-        // The modes start away from both possible results.
-        Shared::CustomerEditMode = Shared::InvoiceEditMode = Shared::DeliveryEditMode = emEdit;
         ModalAnswerer answerer;
         answerer.answerMessage(true);
         h.button(button)->click();
 
-        TEditMode mode = frame == "frmCustomers" ? Shared::CustomerEditMode
-                         : frame == "frmInvoice" ? Shared::InvoiceEditMode
-                                                 : Shared::DeliveryEditMode;
         if (refused) {
             QCOMPARE(answerer.messages, QStringList{QStringLiteral("هشدار|") + kNoInsert});
-            QCOMPARE(mode, emView);
             QVERIFY(!h.main.frame(frame));
             QCOMPARE(topScreen(h.main), static_cast<QWidget *>(h.home));
         } else {
             QCOMPARE(answerer.messages, QStringList());
-            QCOMPARE(mode, emNew);
             QWidget *opened = h.main.frame(frame);
             QVERIFY(opened);
             QCOMPARE(opened->property("createdWithMode").toInt(), int(emNew));
@@ -163,7 +156,7 @@ private slots:
         Home h(role);
         ModalAnswerer answerer;
         QPointer<QDialog> seen;
-        int modeWhenOpen = -1;
+        bool invoiceMode = true;
         // The calculator may first tell that no formulas are set; it is then answered and waited for.
         std::function<void(QDialog *)> handler = [&](QDialog *d) {
             if (qobject_cast<TFvxMessageForm *>(d) && !qobject_cast<TfrmFormulaCalculate *>(d)) {
@@ -173,13 +166,13 @@ private slots:
             }
             if (qobject_cast<TfrmFormulaCalculate *>(d)) {
                 seen = d;
-                modeWhenOpen = Shared::CalculatorMode;
+                invoiceMode = qobject_cast<TfrmFormulaCalculate *>(d)->invoiceMode();
             }
             d->reject();
         };
         answerer.onNext(handler);
         h.button("btnFormulaCalculate")->click();
-        QVERIFY(modeWhenOpen == 3);
+        QVERIFY(!invoiceMode); // stand-alone: nothing to hand back
         QVERIFY(seen.isNull()); // destroyed when it closed
         QCOMPARE(answerer.unexpected, 0);
         QCOMPARE(topScreen(h.main), static_cast<QWidget *>(h.home));
@@ -188,16 +181,16 @@ private slots:
     void openInvoiceEditorOnlyComesToFront()
     {
         Home h(RoleSalesManager);
-        Shared::InvoiceEditMode = emEdit; // an invoice is open in the editor
-        QWidget *editor = h.main.ShowFrame(QStringLiteral("frmInvoice"));
+        // An invoice is open in the editor.
+        QWidget *editor = h.main.ShowFrame(QStringLiteral("frmInvoice"), OpenRequest::invoice(emEdit, QStringLiteral("4")));
         h.main.ShowFrame(QStringLiteral("frmHome"));
         QCOMPARE(topScreen(h.main), static_cast<QWidget *>(h.home));
 
         h.button("btnInvoice_Add")->click();
         QCOMPARE(h.main.frame(QStringLiteral("frmInvoice")), editor);
         QCOMPARE(topScreen(h.main), editor);
+        // The new request does not reach an editor that is already open.
         QCOMPARE(editor->property("createdWithMode").toInt(), int(emEdit));
-        QCOMPARE(Shared::InvoiceEditMode, emNew); // takes effect when the editor is created anew
     }
 };
 

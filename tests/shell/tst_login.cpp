@@ -6,7 +6,7 @@
 #include "common/ui/TFvxMessageForm.h"
 #include "data/AppFolders.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
+#include "data/TDM.h"
 #include "shell/PasswordHasher.h"
 #include "shell/RememberedUser.h"
 #include "shell/ui/TfrmWellcome.h"
@@ -47,7 +47,7 @@ private slots:
         QVERIFY(login.databaseReady());
         login.show();
         QTRY_VERIFY(welcomeShown);
-        QVERIFY(!Shared::NewDatabaseCreated);
+        QVERIFY(!TDM::newDatabaseCreated());
         QVERIFY(login.edtUSER_ID->isVisible()); // nobody remembered: both fields asked
 
         answerer.answerMessage(true);
@@ -82,7 +82,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         TestEnvironment env;
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         ModalAnswerer answerer;
         TfrmLogin login;
         login.show();
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QString, password);
         TestEnvironment env;
         SampleData::fill(env.db());
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         ModalAnswerer answerer;
         answerer.answerMessage(true);
         TfrmLogin login;
@@ -126,7 +126,7 @@ private slots:
     {
         TestEnvironment env;
         SampleData::fill(env.db());
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         {
             TfrmLogin login;
             login.show();
@@ -167,7 +167,7 @@ private slots:
         QFETCH(bool, remembered);
         TestEnvironment env;
         SampleData::fill(env.db());
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         if (remembered) {
             TfrmLogin first;
             typeLogin(&first, QStringLiteral("admin"), SampleData::password());
@@ -184,7 +184,7 @@ private slots:
     {
         TestEnvironment env;
         SampleData::fill(env.db());
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         {
             TfrmLogin first;
             typeLogin(&first, QStringLiteral("admin"), SampleData::password());
@@ -227,7 +227,7 @@ private slots:
         QFETCH(int, role);
         TestEnvironment env;
         addUser(env.db(), 1, user, password, roll);
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         TfrmLogin login;
         typeLogin(&login, user, password);
         QCOMPARE(login.result(), int(QDialog::Accepted));
@@ -251,7 +251,7 @@ private slots:
         QFETCH(QString, typed);
         TestEnvironment env;
         Sql::run(env.db(), "INSERT INTO Users (USER_No, USER_ID, USER_Password, USER_Roll) VALUES (1, 'old', ?, '0')", {stored});
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         ModalAnswerer answerer;
         answerer.answerMessage(true);
         TfrmLogin login;
@@ -269,7 +269,7 @@ private slots:
     {
         TestEnvironment env;
         SampleData::fill(env.db());
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         ModalAnswerer answerer;
         answerer.onNext([](QDialog *d) { QTest::mouseClick(static_cast<TfrmLogin *>(d)->lblClose, Qt::LeftButton); });
         QVERIFY(!TfrmLogin::Execute());
@@ -282,7 +282,7 @@ private slots:
     {
         TestEnvironment env;
         SampleData::fill(env.db());
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         TfrmLogin login;
         login.show();
         QVERIFY(QTest::qWaitForWindowExposed(&login));

@@ -9,7 +9,6 @@
 #include "common/ui/TvxButton.h"
 #include "data/AppInfo.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "common/JalaliDate.h"
 #include "sales/InstallmentPayment.h"
 #include "settings/OptionStore.h"

@@ -6,7 +6,6 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "shell/ui/TfrmMainForm.h"
 #include "shell/UserRights.h"
 

@@ -8,7 +8,6 @@
 #include "common/ui/TvxButton.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseSettings.h"
-#include "data/SharedValues.h"
 #include "data/ServerDatabase.h"
 #include "data/TDM.h"
 #include "settings/ui/ServerSettingsForm.h"
@@ -128,7 +127,7 @@ private slots:
         // The shop's file is there from before: no welcome for a new one comes between.
         AppFolders::PrepareFolders();
         QVERIFY(TDM::CreateDatabase(AppFolders::DatabaseFile()));
-        Shared::NewDatabaseCreated = false;
+        TDM::setNewDatabaseCreated(false);
         pointAtADownServer();
         ModalAnswerer answerer;
         Seen seen;

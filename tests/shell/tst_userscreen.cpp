@@ -6,7 +6,6 @@
 #include "common/ui/ScreenFrame.h"
 #include "common/ui/TvxButton.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "shell/PasswordHasher.h"
 #include "shell/UserPhotoFile.h"
 #include "shell/UserStore.h"

@@ -2,7 +2,6 @@
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TFvxMessageForm.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
@@ -291,9 +290,7 @@ void BirthdayGreetingsTest::questionHoldsNoWriteLock()
     TestEnvironment env;
     storeSettings(env.db(), true, true, 2);
     storeCustomer(env.db(), QStringLiteral("FALSE"));
-    Shared::CustomerEditMode = emEdit;
-    Shared::SelectedCustomerCode = QStringLiteral("0012345679");
-    QPointer<TfrmCustomers> f = new TfrmCustomers;
+    QPointer<TfrmCustomers> f = new TfrmCustomers(OpenRequest::customer(emEdit, QStringLiteral("0012345679")));
     f->show();
     f->findChild<QLineEdit *>(QStringLiteral("edtCUST_Name"))->setText(QStringLiteral("مریم"));
     f->findChild<JalaliDateEdit *>(QStringLiteral("dtpckrCUST_Birthday"))->setDateText(QStringLiteral("1370/05/20"));

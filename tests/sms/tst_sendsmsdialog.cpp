@@ -3,7 +3,6 @@
 #include "TestEnvironment.h"
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "settings/SettingsStore.h"
 #include "shell/ui/TfrmMainForm.h"

@@ -1,6 +1,7 @@
 #include "SoapTestServer.h"
 #include "TestEnvironment.h"
 #include "common/ui/TvxButton.h"
+#include "settings/ui/SettingsSmsTab.h"
 #include "settings/ui/TfrmSetting.h"
 #include "sms/SmsAccountTest.h"
 #include "sms/SmsPanelConfig.h"
@@ -14,11 +15,11 @@ namespace {
 // The settings screen with an account typed (not stored) and the test's mobile number.
 void typeAccount(TfrmSetting &screen, const QString &mobile)
 {
-    screen.chkUseSMS->setChecked(true);
-    screen.edtSET_SMS_User->setText(QStringLiteral(" shop "));
-    screen.edtSET_SMS_Password->setText(QStringLiteral("pass-1234"));
-    screen.edtSET_SMS_No->setText(QStringLiteral("3000123"));
-    screen.edtYourMobile->setText(mobile);
+    screen.smsTab()->chkUseSMS->setChecked(true);
+    screen.smsTab()->edtSET_SMS_User->setText(QStringLiteral(" shop "));
+    screen.smsTab()->edtSET_SMS_Password->setText(QStringLiteral("pass-1234"));
+    screen.smsTab()->edtSET_SMS_No->setText(QStringLiteral("3000123"));
+    screen.smsTab()->edtYourMobile->setText(mobile);
 }
 } // namespace
 
@@ -70,12 +71,12 @@ private slots:
         typeAccount(screen, QStringLiteral(" 09121234567 "));
         screen.show();
 
-        screen.btnTestSMSPanel->click();
-        QVERIFY(!screen.btnTestSMSPanel->isEnabled()); // until the answer is in
-        QCOMPARE(screen.lblResult->text(), SmsAccountTest::sendingMessage());
-        QTRY_VERIFY_WITH_TIMEOUT(screen.btnTestSMSPanel->isEnabled(), 5000);
-        QCOMPARE(screen.lblResult->text(), shown);
-        QCOMPARE(screen.lblYourCredit->text(), credit);
+        screen.smsTab()->btnTestSMSPanel->click();
+        QVERIFY(!screen.smsTab()->btnTestSMSPanel->isEnabled()); // until the answer is in
+        QCOMPARE(screen.smsTab()->lblResult->text(), SmsAccountTest::sendingMessage());
+        QTRY_VERIFY_WITH_TIMEOUT(screen.smsTab()->btnTestSMSPanel->isEnabled(), 5000);
+        QCOMPARE(screen.smsTab()->lblResult->text(), shown);
+        QCOMPARE(screen.smsTab()->lblYourCredit->text(), credit);
 
         const QList<SoapTestServer::Request> posts = server.posts();
         QCOMPARE(posts.size(), credit.isEmpty() ? 1 : 2);
@@ -93,7 +94,7 @@ private slots:
             QCOMPARE(posts[1].parameter("username"), QStringLiteral("shop"));
             QCOMPARE(posts[1].parameter("password"), QStringLiteral("pass-1234"));
         }
-        QVERIFY(!screen.lblResult->text().contains(QStringLiteral("pass-1234")));
+        QVERIFY(!screen.smsTab()->lblResult->text().contains(QStringLiteral("pass-1234")));
     }
 
     // No panel chosen: the test says so; the address typed in the field is the one tried, saved or not.
@@ -103,15 +104,15 @@ private slots:
         SoapTestServer server;
         SmsPanelConfig::setCurrent(SmsPanelConfig());
         TfrmSetting screen;
-        QCOMPARE(screen.edtSmsPanelAddress->text(), QString());
+        QCOMPARE(screen.smsTab()->edtSmsPanelAddress->text(), QString());
         typeAccount(screen, QStringLiteral("09121234567"));
-        screen.btnTestSMSPanel->click();
-        QCOMPARE(screen.lblResult->text(), SmsPanelConfig::missingAddressMessage());
-        QVERIFY(screen.btnTestSMSPanel->isEnabled());
+        screen.smsTab()->btnTestSMSPanel->click();
+        QCOMPARE(screen.smsTab()->lblResult->text(), SmsPanelConfig::missingAddressMessage());
+        QVERIFY(screen.smsTab()->btnTestSMSPanel->isEnabled());
 
-        screen.edtSmsPanelAddress->setText(server.config().address());
-        screen.btnTestSMSPanel->click();
-        QTRY_VERIFY_WITH_TIMEOUT(screen.btnTestSMSPanel->isEnabled(), 5000);
+        screen.smsTab()->edtSmsPanelAddress->setText(server.config().address());
+        screen.smsTab()->btnTestSMSPanel->click();
+        QTRY_VERIFY_WITH_TIMEOUT(screen.smsTab()->btnTestSMSPanel->isEnabled(), 5000);
         QVERIFY(!server.posts().isEmpty());
         QCOMPARE(server.posts().constFirst().operation(), QStringLiteral("SendSimpleSMS2"));
     }
@@ -133,11 +134,11 @@ private slots:
         SmsPanelConfig::setCurrent(server.config());
         TfrmSetting screen;
         typeAccount(screen, mobile);
-        screen.lblYourCredit->setText(QStringLiteral("اعتبار سامانه شما: 5"));
-        screen.btnTestSMSPanel->click();
-        QCOMPARE(screen.lblResult->text(), QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
-        QVERIFY(screen.lblYourCredit->text().isEmpty());
-        QVERIFY(screen.btnTestSMSPanel->isEnabled());
+        screen.smsTab()->lblYourCredit->setText(QStringLiteral("اعتبار سامانه شما: 5"));
+        screen.smsTab()->btnTestSMSPanel->click();
+        QCOMPARE(screen.smsTab()->lblResult->text(), QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
+        QVERIFY(screen.smsTab()->lblYourCredit->text().isEmpty());
+        QVERIFY(screen.smsTab()->btnTestSMSPanel->isEnabled());
         QTest::qWait(50);
         QCOMPARE(server.requests.size(), 0);
     }

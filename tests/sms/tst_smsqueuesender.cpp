@@ -1,7 +1,6 @@
 #include "SoapTestServer.h"
 #include "OlderFileKeys.h"
 #include "TestEnvironment.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "settings/SettingsStore.h"
 #include "sms/SmsQueueSender.h"

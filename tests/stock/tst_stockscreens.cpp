@@ -10,7 +10,6 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "lists/KeyedTableModel.h"
 #include "masterdata/StockListStore.h"
@@ -116,9 +115,7 @@ void TestStockScreens::theSaveTakesTheLinesAsTheDraftHoldsThem()
     seed(db);
     Shop shop;
     ModalAnswerer answerer;
-    Shared::StockEditMode = emNew;
-    Shared::StockDocKind = 1;
-    shop.main.ShowFrame(QStringLiteral("frmStock"));
+    shop.main.ShowFrame(QStringLiteral("frmStock"), OpenRequest::stockDocument(emNew, 1));
     QPointer<StockDocumentEditor> editor = shop.editor();
     QVERIFY(editor);
     DraftLinesView *g = editor->sgStockData;
@@ -170,7 +167,6 @@ void TestStockScreens::aDeliveryOpensOnTheSelectedInvoice()
     QCOMPARE(shown(g, 0, StockLineTableModel::ColScale), QStringLiteral("عدد"));
     QCOMPARE(shown(g, 1, StockLineTableModel::ColArticle), QStringLiteral("8")); // nothing in stock: no serial yet
     QVERIFY(shown(g, 1, StockLineTableModel::ColSerial).isEmpty());
-    QVERIFY(Shared::DeliveryInvoiceNo.isEmpty()); // taken once
 }
 
 void TestStockScreens::purchaseDeliveredAndCounted()
@@ -338,8 +334,7 @@ void TestStockScreens::badInputIsRefusedAndTheFormKeepsIt()
     QCOMPARE(TableRows::query(db, "SELECT STOK_Serial, STOK_QTY, STOK_DOC_No, STOK_DOC_Type FROM Stocks"), QStringList{"R'1|-2|12|BACK"});
 
     // A delivery without a customer, then with a code that matches nobody.
-    Shared::DeliveryEditMode = emNew;
-    shop.main.ShowFrame(QStringLiteral("frmDelivery"));
+    shop.main.ShowFrame(QStringLiteral("frmDelivery"), OpenRequest::delivery(emNew));
     StockDocumentEditor *d = shop.delivery();
     QVERIFY(d);
     type(d->sgStockData, 0, StockLineTableModel::ColArticle, QStringLiteral("8"));
@@ -520,10 +515,7 @@ void TestStockScreens::eachEntryKeepsItsNamesAndCaption()
     TestEnvironment::setSession("admin", "admin", RoleAdmin);
     seed(env.db());
     Shop shop;
-    Shared::StockEditMode = emNew;
-    Shared::DeliveryEditMode = emNew;
-    Shared::StockDocKind = docKind;
-    shop.main.ShowFrame(screen);
+    shop.main.ShowFrame(screen, OpenRequest::stockDocument(emNew, docKind));
     auto *e = shop.screen<StockDocumentEditor>(qPrintable(screen));
     QVERIFY(e);
     QCOMPARE(e->lblCaption->text(), caption);
@@ -543,9 +535,7 @@ void TestStockScreens::proposedNumberTakenMeanwhileIsToldOnSave()
     seed(db);
     Shop shop;
     ModalAnswerer answerer;
-    Shared::StockEditMode = emNew;
-    Shared::StockDocKind = 1;
-    shop.main.ShowFrame(QStringLiteral("frmStock"));
+    shop.main.ShowFrame(QStringLiteral("frmStock"), OpenRequest::stockDocument(emNew, 1));
     QPointer<StockDocumentEditor> editor = shop.editor();
     QVERIFY(editor);
     QCOMPARE(editor->edtSTOK_DOC_No->text(), QStringLiteral("1"));
@@ -600,7 +590,6 @@ void TestStockScreens::printsPreviewTheirPages()
     print(stocks->btnDocs_Print);
     QCOMPARE(page, QStringLiteral("pgDelivery"));
     QVERIFY(body.contains(QStringLiteral("زهرا احمدی")));
-    QCOMPARE(Shared::SelectedStockDocNo, QStringLiteral("4"));
 
     grid->setCurrentIndex(grid->model()->index(rowWith(grid->model(), 5, QStringLiteral("BUY")), 1));
     print(stocks->btnDocs_Print);

@@ -2,7 +2,6 @@
 #include "PgTestServer.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseSettings.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "reports/ReportTemplate.h"
 #include "shell/Session.h"
@@ -36,7 +35,7 @@ bool TestEnvironment::onServer()
 
 TestEnvironment::TestEnvironment(bool open)
 {
-    resetSharedValues();
+    resetProcessState();
     AppFolders::setBase(m_dir.path());
     // Printing reads the templates the build wrote beside the program, not the test's folder.
     ReportTemplate::setFolder(QStringLiteral(VX_REPORT_TEMPLATE_DIR));
@@ -68,7 +67,7 @@ TestEnvironment::~TestEnvironment()
         DatabaseSettings::setCurrent(std::nullopt);
     AppFolders::clearBase();
     ReportTemplate::setFolder(QString());
-    resetSharedValues();
+    resetProcessState();
 }
 
 QSqlDatabase TestEnvironment::db() const { return TDM::instance().db(); }
@@ -78,25 +77,8 @@ void TestEnvironment::setSession(const QString &userId, const QString &name, int
     Session::current().start(userId, name, role);
 }
 
-void TestEnvironment::resetSharedValues()
+void TestEnvironment::resetProcessState()
 {
-    using namespace Shared;
     Session::current().end();
-    NewDatabaseCreated = false;
-    BaseEditMode = CustomerEditMode = InvoiceEditMode = DeliveryEditMode = StockEditMode = emNew;
-    StockDocKind = PickerListKind = 0;
-    SelectedCustomerCode.clear();
-    SelectedArticleCode.clear();
-    SelectedInvoiceNo.clear();
-    SelectedStockDocNo.clear();
-    SelectedInvoiceInstallmented = false;
-    InvoiceSummary.clear();
-    InvoiceDetailsConfirmed = false;
-    CalculatorMode = 0;
-    PrepaymentFormulaText.clear();
-    InstallmentFormulaText.clear();
-    ChequeFormulaText.clear();
-    DelayFormulaText.clear();
-    FormulasApplied = false;
-    InstallmentPaid = false;
+    TDM::setNewDatabaseCreated(false);
 }

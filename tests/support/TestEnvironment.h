@@ -20,7 +20,8 @@ public:
 
     // Logs a session in without the login dialog.
     static void setSession(const QString &userId, const QString &name, int role);
-    static void resetSharedValues();
+    // No session, and no database created by this run.
+    static void resetProcessState();
 
     // Whether this run keeps its databases on the test server.
     static bool onServer();

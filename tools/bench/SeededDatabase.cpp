@@ -4,7 +4,6 @@
 #include "data/AppConstants.h"
 #include "data/AppFolders.h"
 #include "data/DatabaseSchema.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerSearchIndex.h"
 
@@ -279,7 +278,7 @@ QString SeededDatabase::cached(const QString &key, Fill fill)
     QString why;
     if (!TDM::CreateDatabase(file, &why))
         throw std::runtime_error(why.toStdString());
-    Shared::NewDatabaseCreated = false;
+    TDM::setNewDatabaseCreated(false);
     fill(file);
     const double fillMs = double(timer.nsecsElapsed()) / 1e6;
     // The first opening runs the program's schema upgrades over the filled file.

@@ -1,7 +1,6 @@
 // Previews of the customer editor: its three pages, filled with sample data, in each mode.
 #include "PreviewRegistry.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerStore.h"
 #include "common/ui/DraftLinesView.h"
@@ -76,15 +75,13 @@ void seedCustomer()
 TfrmCustomers *openEditor(TfrmMainForm **mainOut, TEditMode mode)
 {
     seedCustomer();
-    Shared::CustomerEditMode = mode;
-    Shared::SelectedCustomerCode = kCode;
     auto *main = new TfrmMainForm;
     main->tmrSMSCheck.stop();
     main->tmrStart.stop();
     main->resize(PreviewRegistry::screenSize());
     main->show();
     *mainOut = main;
-    return qobject_cast<TfrmCustomers *>(main->ShowFrame(QStringLiteral("frmCustomers")));
+    return qobject_cast<TfrmCustomers *>(main->ShowFrame(QStringLiteral("frmCustomers"), OpenRequest::customer(mode, kCode)));
 }
 } // namespace
 

@@ -1,7 +1,6 @@
 // Previews of the invoice editor (a sale being entered, a stored invoice in view mode) and of the
 // invoice details dialog, on a little sample of customers and articles.
 #include "PreviewRegistry.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
 #include "sales/InstallmentPayment.h"
@@ -62,16 +61,13 @@ void seedSale()
 TfrmInvoice *openEditor(TfrmMainForm **mainOut, TEditMode mode, const QString &number = QString())
 {
     seedSale();
-    Shared::InvoiceEditMode = mode;
-    Shared::SelectedInvoiceNo = number;
-    Shared::SelectedInvoiceInstallmented = mode == emView;
     auto *main = new TfrmMainForm;
     main->tmrSMSCheck.stop();
     main->tmrStart.stop();
     main->resize(PreviewRegistry::screenSize());
     main->show();
     *mainOut = main;
-    return qobject_cast<TfrmInvoice *>(main->ShowFrame(QStringLiteral("frmInvoice")));
+    return qobject_cast<TfrmInvoice *>(main->ShowFrame(QStringLiteral("frmInvoice"), OpenRequest::invoice(mode, number, mode == emView)));
 }
 
 // A sale being typed: customer, three lines, terms, a cheque and its scan.
@@ -114,8 +110,7 @@ REGISTER_PREVIEW("invoice_view", [] {
 REGISTER_PREVIEW("dialog_invoice_details", [] {
     TfrmMainForm *main;
     TfrmInvoice *f = typedSale(&main);
-    Shared::InvoiceSummary = TfrmInvoiceDetails::summaryText(f->summary());
-    auto *d = new TfrmInvoiceDetails;
+    auto *d = new TfrmInvoiceDetails(TfrmInvoiceDetails::summaryText(f->summary()));
     delete main;
     return static_cast<QWidget *>(d);
 });

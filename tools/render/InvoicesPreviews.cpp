@@ -1,7 +1,6 @@
 // Previews of the invoices list with sample invoices, the schedule of an installmented invoice,
 // and the payment dialog.
 #include "PreviewRegistry.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
 #include "lists/KeyedTableModel.h"

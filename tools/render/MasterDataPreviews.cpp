@@ -5,7 +5,6 @@
 #include "common/ui/GridFindBar.h"
 #include "lists/KeyedTableModel.h"
 #include "data/Sql.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabArticleGroups.h"
@@ -146,7 +145,6 @@ void seed()
                  {id++, QString::fromUtf8(s.serial), QString::fromUtf8(s.comment), s.qty, s.art,
                   s.toCustomer ? QVariant(codes.first().toLongLong()) : QVariant(QString()), s.doc,
                   QString::fromUtf8(s.date), QString::fromUtf8(s.type)});
-    Shared::SelectedCustomerCode = codes.first();
 }
 
 TfrmMainForm *mainWith(const QString &frame)

@@ -2,7 +2,6 @@
 // of a customer's statement, on sample sales whose schedules run up to today.
 #include "PreviewRegistry.h"
 #include "common/JalaliDate.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
 #include "lists/ui/MasterGrid.h"
@@ -175,7 +174,6 @@ REGISTER_PREVIEW("home_desk", [] {
 REGISTER_PREVIEW("customer_statement", [] {
     seedSales();
     TfrmMainForm *main = mainWindow();
-    Shared::SelectedCustomerCode = QStringLiteral("0371122334");
-    main->ShowFrame(QStringLiteral("frmCustomerStatement"));
+    main->ShowFrame(QStringLiteral("frmCustomerStatement"), OpenRequest::customer(emView, QStringLiteral("0371122334")));
     return static_cast<QWidget *>(main);
 });

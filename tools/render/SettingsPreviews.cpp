@@ -1,7 +1,6 @@
 // Previews of the settings screen's tabs, the formula designer and the installment calculator.
 #include "TestPictures.h"
 #include "PreviewRegistry.h"
-#include "data/SharedValues.h"
 #include "data/ServerConnectionCheck.h"
 #include "data/TDM.h"
 #include "sales/ui/FormulaAmountEdit.h"
@@ -12,6 +11,7 @@
 #include "settings/ui/ReminderStepsEditor.h"
 #include "settings/ui/ServerSettingsForm.h"
 #include "settings/ui/SettingsServerTab.h"
+#include "settings/ui/SettingsSmsTab.h"
 #include "settings/ui/TfrmSetting.h"
 #include "sms/SendSoap.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -120,8 +120,8 @@ TfrmSetting *settingsScreen(int index, QWidget **window)
     auto *screen = qobject_cast<TfrmSetting *>(main->ShowFrame(QStringLiteral("frmSetting")));
     screen->pgcSetting->setCurrentIndex(index);
     if (index == 4) {
-        screen->edtBackupDir->setText(QStringLiteral("/home/aria/backup/"));
-        screen->edtRestoreDir->setText(QStringLiteral("/home/aria/backup/"));
+        screen->storageTab()->edtBackupDir->setText(QStringLiteral("/home/aria/backup/"));
+        screen->storageTab()->edtRestoreDir->setText(QStringLiteral("/home/aria/backup/"));
     }
     *window = main;
     return screen;
@@ -141,31 +141,33 @@ REGISTER_PREVIEW("settings_tab_sms", [] { return settingsTab(2); });
 REGISTER_PREVIEW("settings_tab_sms_test", [] {
     QWidget *window;
     TfrmSetting *screen = settingsScreen(2, &window);
-    screen->edtYourMobile->setText(QStringLiteral("09121112233"));
+    SettingsSmsTab *sms = screen->smsTab();
+    sms->edtYourMobile->setText(QStringLiteral("09121112233"));
     // The answer of a successful test, as the panel would give it (no call from the renderer).
-    screen->lblResult->setText(SendSoap::sentWithIdText());
-    screen->lblYourCredit->setText(SendSoap::CreditText(1250000));
+    sms->lblResult->setText(SendSoap::sentWithIdText());
+    sms->lblYourCredit->setText(SendSoap::CreditText(1250000));
     return window;
 });
 // Reminders and greetings switched off: their boxes and placeholder buttons are shown disabled.
 REGISTER_PREVIEW("settings_tab_sms_off", [] {
     QWidget *window;
     TfrmSetting *screen = settingsScreen(2, &window);
-    screen->chkScheduleSMS->setChecked(false);
-    screen->chkHappyBirthday->setChecked(false);
+    screen->smsTab()->chkScheduleSMS->setChecked(false);
+    screen->smsTab()->chkHappyBirthday->setChecked(false);
     return window;
 });
 // Further reminder steps: two stored, the second chosen, the view scrolled down to them.
 REGISTER_PREVIEW("settings_tab_sms_steps", [] {
     QWidget *window;
     TfrmSetting *screen = settingsScreen(2, &window);
-    screen->reminderSteps->setSteps({{0, QStringLiteral("[SEX] [NAME]، امروز سررسید قسط [INSMNO] است.")},
+    SettingsSmsTab *sms = screen->smsTab();
+    sms->reminderSteps->setSteps({{0, QStringLiteral("[SEX] [NAME]، امروز سررسید قسط [INSMNO] است.")},
                                      {7, QStringLiteral("[SEX] [NAME]، قسط [INSMNO] یک هفته دیر شده است.")}});
-    screen->reminderSteps->lstReminderSteps->setCurrentRow(1);
+    sms->reminderSteps->lstReminderSteps->setCurrentRow(1);
     QApplication::processEvents();
     for (QScrollArea *scroll : screen->findChildren<QScrollArea *>())
-        if (scroll->widget() && scroll->widget()->isAncestorOf(screen->reminderSteps))
-            scroll->ensureWidgetVisible(screen->mmoReminderStepText, 0, 40);
+        if (scroll->widget() && scroll->widget()->isAncestorOf(sms->reminderSteps))
+            scroll->ensureWidgetVisible(sms->mmoReminderStepText, 0, 40);
     return window;
 });
 REGISTER_PREVIEW("settings_tab_bank", [] { return settingsTab(3); });
@@ -189,9 +191,7 @@ REGISTER_PREVIEW("settings_tab_server", [] {
 
 REGISTER_PREVIEW("dialog_formula_calculate_invoice", [] {
     seedFormulas();
-    Shared::CalculatorMode = 0;
-    Shared::CalculatorInvoiceTotal = 48500000;
-    auto *d = new TfrmFormulaCalculate;
+    auto *d = new TfrmFormulaCalculate(CalculatorRequest{CalculatorRequest::ForInvoice, 48500000});
     d->figures->edtGestQty->setValue(10);
     d->figures->edtTashilat->setValue(48500000);
     d->figures->calculate();
@@ -199,37 +199,29 @@ REGISTER_PREVIEW("dialog_formula_calculate_invoice", [] {
 });
 REGISTER_PREVIEW("dialog_formula_calculate_standalone", [] {
     seedFormulas();
-    Shared::CalculatorMode = 3;
-    auto *d = new TfrmFormulaCalculate;
+    auto *d = new TfrmFormulaCalculate(CalculatorRequest{CalculatorRequest::StandAlone});
     d->figures->edtKalaFee->setValue(12750000);
     d->figures->edtTashilat->setValue(12750000);
     d->figures->calculate();
-    Shared::CalculatorMode = 0;
     return static_cast<QWidget *>(d);
 });
 REGISTER_PREVIEW("dialog_formula_creator", [] {
-    Shared::PrepaymentFormulaText = QStringLiteral("[KALAFEE]*0.3");
-    Shared::InstallmentFormulaText = QStringLiteral("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]");
-    Shared::ChequeFormulaText = QStringLiteral("ROUNDUP([TASHILAT]*1.5, -5)");
-    Shared::DelayFormulaText = QStringLiteral("[INSMFEE]*[DLYDAY]*0.001");
-    auto *d = new TfrmFormulaCreator;
+    auto *d = new TfrmFormulaCreator({QStringLiteral("[KALAFEE]*0.3"), QStringLiteral("([KALAFEE]-[PISH])*1.2\n/[GESTQTY]"),
+                                      QStringLiteral("ROUNDUP([TASHILAT]*1.5, -5)"), QStringLiteral("[INSMFEE]*[DLYDAY]*0.001")});
     d->figures->edtKalaFee->setValue(10000000);
     d->figures->edtTashilat->setValue(10000000);
     d->figures->calculate();
     return static_cast<QWidget *>(d);
 });
 REGISTER_PREVIEW("dialog_formula_creator_fault", [] {
-    Shared::PrepaymentFormulaText = QStringLiteral("[KALAFEE]*0.3");
-    Shared::InstallmentFormulaText = QStringLiteral("([KALAFEE]-[PISH]*1.2/[GESTQTY]");
-    Shared::ChequeFormulaText = QStringLiteral("[TASHILAT]*rate");
-    Shared::DelayFormulaText = QStringLiteral("[INSMFEE]*[KALAFEE]");
-    auto *d = new TfrmFormulaCreator;
+    auto *d = new TfrmFormulaCreator({QStringLiteral("[KALAFEE]*0.3"), QStringLiteral("([KALAFEE]-[PISH]*1.2/[GESTQTY]"),
+                                      QStringLiteral("[TASHILAT]*rate"), QStringLiteral("[INSMFEE]*[KALAFEE]")});
     return static_cast<QWidget *>(d);
 });
 // The folder chooser of the settings and backup tabs, as it opens.
 REGISTER_PREVIEW("dialog_folder_chooser", [] {
     auto *settings = new TfrmSetting;
-    QFileDialog *dialog = settings->makeFolderDialog(QDir::tempPath());
+    QFileDialog *dialog = settings->storageTab()->makeFolderDialog(QDir::tempPath());
     dialog->setParent(nullptr, dialog->windowFlags());
     QObject::connect(dialog, &QObject::destroyed, settings, [settings] { settings->deleteLater(); });
     return static_cast<QWidget *>(dialog);

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include "common/ui/TFvxMessageForm.h"
 #include "common/ui/TvxMessageBox.h"
-#include "data/SharedValues.h"
 #include "shell/Session.h"
 #include "shell/ui/TfrmLogin.h"
 #include "shell/ui/TfrmMainForm.h"

@@ -2,7 +2,6 @@
 // editor (a purchase being edited, a return viewed) and the delivery screen.
 #include "PreviewRegistry.h"
 #include "common/ui/JalaliDateEdit.h"
-#include "data/SharedValues.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
 #include "lists/ui/MasterGrid.h"
@@ -92,10 +91,7 @@ QWidget *stocksTab(int tab)
 QWidget *stockEditor(TEditMode mode, StockKind kind)
 {
     TfrmMainForm *main = mainWindow();
-    Shared::StockEditMode = mode;
-    Shared::StockDocKind = int(kind);
-    Shared::SelectedStockDocNo = QStringLiteral("301");
-    main->ShowFrame(QStringLiteral("frmStock"));
+    main->ShowFrame(QStringLiteral("frmStock"), OpenRequest::stockDocument(mode, int(kind), QStringLiteral("301")));
     return main;
 }
 } // namespace
@@ -113,15 +109,12 @@ REGISTER_PREVIEW("stock_purchase_edit", [] { return stockEditor(emEdit, StockKin
 REGISTER_PREVIEW("stock_return_view", [] { return stockEditor(emView, StockKind::Return); });
 REGISTER_PREVIEW("delivery_edit", [] {
     TfrmMainForm *main = mainWindow();
-    Shared::DeliveryEditMode = emEdit;
-    Shared::SelectedStockDocNo = QStringLiteral("301");
-    main->ShowFrame(QStringLiteral("frmDelivery"));
+    main->ShowFrame(QStringLiteral("frmDelivery"), OpenRequest::delivery(emEdit, QStringLiteral("301")));
     return static_cast<QWidget *>(main);
 });
 REGISTER_PREVIEW("delivery_new", [] {
     TfrmMainForm *main = mainWindow();
-    Shared::DeliveryEditMode = emNew;
-    auto *d = qobject_cast<StockDocumentEditor *>(main->ShowFrame(QStringLiteral("frmDelivery")));
+    auto *d = qobject_cast<StockDocumentEditor *>(main->ShowFrame(QStringLiteral("frmDelivery"), OpenRequest::delivery(emNew)));
     d->LoadCustomer(kCustomer);
     d->LoadStockItemIntoRow(0, QStringLiteral("201"));
     d->sgStockData->model()->setData(d->sgStockData->model()->index(0, StockLineTableModel::ColQuantity), QStringLiteral("1"));

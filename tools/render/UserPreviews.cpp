@@ -1,7 +1,6 @@
 // Previews of the users screen with a filled list, in the add and the edit state.
 #include "PreviewRegistry.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "shell/UserStore.h"
 #include "shell/ui/TfrmMainForm.h"

@@ -10,7 +10,6 @@
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/ScreenRegistry.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "shell/Session.h"
 #include "shell/ui/TfrmMainForm.h"
@@ -105,7 +104,7 @@ int main(int argc, char *argv[])
         for (const Preview &p : PreviewRegistry::all()) {
             if (!filter.isEmpty() && !p.name.contains(filter))
                 continue;
-            Shared::NewDatabaseCreated = false; // no welcome dialog over the login previews
+            TDM::setNewDatabaseCreated(false); // no welcome dialog over the login previews
             QWidget *w = p.build();
             drawing = w ? w->window() : nullptr;
             if (!w) {

@@ -21,37 +21,37 @@ namespace {
 
 // What a control is to the navigator. A Place is a control the focus may sit in (a read-only field
 // clicked into) that no key stops at; the next key starts from it.
-enum class Role { None, Field, TabStop, Place };
+enum class StopKind { None, Field, TabStop, Place };
 
 struct Spot {
     QWidget *widget;
-    Role role;
+    StopKind role;
 };
 
 const char *const kEnterStop = "readingOrderEnterStop";
 
-Role roleOf(QWidget *w)
+StopKind roleOf(QWidget *w)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(w))
-        return edit->isReadOnly() ? Role::Place : Role::Field;
+        return edit->isReadOnly() ? StopKind::Place : StopKind::Field;
     if (qobject_cast<QComboBox *>(w))
-        return Role::Field;
+        return StopKind::Field;
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
-        return spin->isReadOnly() ? Role::Place : Role::Field;
+        return spin->isReadOnly() ? StopKind::Place : StopKind::Field;
     if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
-        return Role::Field;
+        return StopKind::Field;
     if (qobject_cast<QAbstractButton *>(w))
-        return w->property(kEnterStop).toBool() ? Role::Field : Role::TabStop;
+        return w->property(kEnterStop).toBool() ? StopKind::Field : StopKind::TabStop;
     if (qobject_cast<QTabBar *>(w))
-        return Role::TabStop;
+        return StopKind::TabStop;
     if (auto *text = qobject_cast<QPlainTextEdit *>(w))
-        return text->isReadOnly() ? Role::Place : Role::Field;
+        return text->isReadOnly() ? StopKind::Place : StopKind::Field;
     if (auto *text = qobject_cast<QTextEdit *>(w))
-        return text->isReadOnly() ? Role::Place : Role::Field;
+        return text->isReadOnly() ? StopKind::Place : StopKind::Field;
     // A grid is one stop; one the user cannot type into is a list, reached by Tab only.
     if (auto *view = qobject_cast<QAbstractItemView *>(w))
-        return view->editTriggers() == QAbstractItemView::NoEditTriggers ? Role::TabStop : Role::Field;
-    return Role::None;
+        return view->editTriggers() == QAbstractItemView::NoEditTriggers ? StopKind::TabStop : StopKind::Field;
+    return StopKind::None;
 }
 
 // Whether a control of this kind is a whole stop (its inner parts are never visited on their own).
@@ -108,20 +108,20 @@ void collect(QWidget *container, bool rightToLeft, QList<Spot> &spots)
     }
     for (QWidget *w : inReadingOrder(children, rightToLeft)) {
         if (isControl(w) || isTextOrGrid(w)) {
-            const Role role = roleOf(w);
-            if (role != Role::None && (w->focusPolicy() & Qt::TabFocus))
+            const StopKind role = roleOf(w);
+            if (role != StopKind::None && (w->focusPolicy() & Qt::TabFocus))
                 spots << Spot{w, role};
             // A scroll area that is no text box or grid holds a form of its own.
-            if (role != Role::None || !qobject_cast<QAbstractScrollArea *>(w))
+            if (role != StopKind::None || !qobject_cast<QAbstractScrollArea *>(w))
                 continue;
         }
         collect(w, rightToLeft, spots);
     }
 }
 
-bool stopsAt(Role role, ReadingOrderNavigator::Stops stops)
+bool stopsAt(StopKind role, ReadingOrderNavigator::Stops stops)
 {
-    return role == Role::Field || (stops == ReadingOrderNavigator::Stops::All && role == Role::TabStop);
+    return role == StopKind::Field || (stops == ReadingOrderNavigator::Stops::All && role == StopKind::TabStop);
 }
 
 bool isPushButton(QWidget *w)

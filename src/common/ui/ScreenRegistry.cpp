@@ -14,10 +14,10 @@ bool ScreenRegistry::add(const QString &name, Factory factory)
     return true;
 }
 
-QWidget *ScreenRegistry::create(const QString &name, QWidget *parent)
+QWidget *ScreenRegistry::create(const QString &name, QWidget *parent, const OpenRequest &request)
 {
     const auto it = map().constFind(name);
-    return it == map().constEnd() ? nullptr : (*it)(parent);
+    return it == map().constEnd() ? nullptr : (*it)(parent, request);
 }
 
 bool ScreenRegistry::contains(const QString &name) { return map().contains(name); }

@@ -9,7 +9,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerListStore.h"
 #include "lists/KeyedTableModel.h"

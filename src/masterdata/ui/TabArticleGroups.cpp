@@ -12,7 +12,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/ArticleGroupStore.h"
 #include "masterdata/MasterCodes.h"
@@ -103,6 +102,7 @@ TabArticleGroups::TabArticleGroups(QWidget *parent) : QWidget(parent)
 
 void TabArticleGroups::reload()
 {
+    m_editMode = emNew;
     clearPanel();
     scrlbxArticleGroups->hide();
     try {
@@ -143,13 +143,13 @@ QString TabArticleGroups::currentCode() const
 void TabArticleGroups::addClick()
 {
     if (!MasterGrid::mayOpenAddPanel(
-            this, scrlbxArticleGroups->isVisible(), Shared::BaseEditMode == emEdit,
+            this, scrlbxArticleGroups->isVisible(), m_editMode == emEdit,
             QStringLiteral("شما در حال ویرایش گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید بروزرسانی گروه کالا را کلیک کنید."),
             QStringLiteral("شما در حال درج گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن گروه کالا را کلیک کنید.")))
         return;
     try {
         const qint64 next = ArticleGroupStore(TDM::instance().db()).nextCode();
-        Shared::BaseEditMode = emNew;
+        m_editMode = emNew;
         clearPanel();
         edtARTG_Code->setText(QString::number(next));
     } catch (const DbError &e) {
@@ -181,7 +181,7 @@ void TabArticleGroups::editClick()
     }
     clearPanel();
     FARTG_Code = code;
-    Shared::BaseEditMode = emEdit;
+    m_editMode = emEdit;
     edtARTG_Code->setText(group->code);
     edtARTG_Name->setText(group->name);
     btnArticleGroups_Save->setText(kUpdateCaption);
@@ -200,9 +200,9 @@ void TabArticleGroups::saveClick()
     SaveOutcome outcome;
     try {
         ArticleGroupStore store(TDM::instance().db());
-        if (Shared::BaseEditMode == emNew)
+        if (m_editMode == emNew)
             outcome = store.add(group);
-        else if (Shared::BaseEditMode == emEdit && !FARTG_Code.isEmpty())
+        else if (m_editMode == emEdit && !FARTG_Code.isEmpty())
             outcome = store.update(FARTG_Code, group);
         else
             return;
@@ -214,7 +214,7 @@ void TabArticleGroups::saveClick()
                                     QStringLiteral("کد گروه کالا تکراری می باشد.")))
         return;
     const qint64 saved = *MasterCodes::parse(group.code);
-    Shared::BaseEditMode = emNew;
+    m_editMode = emNew;
     btnArticleGroups_Save->setText(kAddCaption);
     reload();
     // Keep the stored group in view.
@@ -225,7 +225,7 @@ void TabArticleGroups::abortClick()
 {
     clearPanel();
     scrlbxArticleGroups->hide();
-    Shared::BaseEditMode = emNew;
+    m_editMode = emNew;
     btnArticleGroups_Save->setText(kAddCaption);
 }
 

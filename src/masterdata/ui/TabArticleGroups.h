@@ -1,4 +1,6 @@
 #pragma once
+#include "common/EditMode.h"
+
 #include <QWidget>
 
 class GridFindBar;
@@ -32,6 +34,8 @@ public:
     QString FARTG_Code;
 
     KeyedTableModel *model() const { return m_model; }
+    // Whether the edit panel adds (emNew) or edits (emEdit) a record; emNew again once the panel closes.
+    TEditMode editMode() const { return m_editMode; }
 
 public slots:
     void addClick();
@@ -45,5 +49,6 @@ private:
     void setPanelReadOnly(bool readOnly);
     QString currentCode() const;
     KeyedTableModel *m_model;
+    TEditMode m_editMode = emNew;
     ChangeTracker *m_entryChanges = nullptr;
 };

@@ -14,7 +14,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/ArticleGroupStore.h"
 #include "masterdata/ArticleStore.h"
@@ -201,6 +200,7 @@ TabArticles::TabArticles(QWidget *parent) : QWidget(parent)
 
 void TabArticles::reload()
 {
+    m_editMode = emNew;
     clearPanel();
     scrlbxArticles->hide();
     try {
@@ -277,13 +277,13 @@ QString TabArticles::currentCode() const { return m_model->text(MasterGrid::curr
 void TabArticles::insertClick()
 {
     if (!MasterGrid::mayOpenAddPanel(
-            this, scrlbxArticles->isVisible(), Shared::BaseEditMode == emEdit,
+            this, scrlbxArticles->isVisible(), m_editMode == emEdit,
             QStringLiteral("شما در حال ویرایش کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید."),
             QStringLiteral("شما در حال درج کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید.")))
         return;
     try {
         const qint64 next = ArticleStore(TDM::instance().db()).nextCode();
-        Shared::BaseEditMode = emNew;
+        m_editMode = emNew;
         clearPanel();
         edtART_Code->setText(QString::number(next));
     } catch (const DbError &e) {
@@ -314,7 +314,7 @@ void TabArticles::editClick()
     }
     clearPanel();
     FART_Code = code;
-    Shared::BaseEditMode = emEdit;
+    m_editMode = emEdit;
     edtART_Code->setText(article->code);
     edtART_Name->setText(article->name);
     mmoART_Description->setPlainText(article->description);
@@ -393,9 +393,9 @@ void TabArticles::saveClick()
     SaveOutcome outcome;
     try {
         ArticleStore store(TDM::instance().db());
-        if (Shared::BaseEditMode == emNew)
+        if (m_editMode == emNew)
             outcome = store.add(a);
-        else if (Shared::BaseEditMode == emEdit && !FART_Code.isEmpty())
+        else if (m_editMode == emEdit && !FART_Code.isEmpty())
             outcome = store.update(FART_Code, a);
         else
             return;
@@ -408,7 +408,7 @@ void TabArticles::saveClick()
         return;
     const qint64 saved = *MasterCodes::parse(a.code);
     FImageFilePath.clear();
-    Shared::BaseEditMode = emNew;
+    m_editMode = emNew;
     btnArticles_Add->setText(kAddCaption);
     reload();
     MasterGrid::selectRowWithCode(sgArticles, m_model, saved);
@@ -418,7 +418,7 @@ void TabArticles::abortClick()
 {
     clearPanel();
     scrlbxArticles->hide();
-    Shared::BaseEditMode = emNew;
+    m_editMode = emNew;
     btnArticles_Add->setText(kAddCaption);
 }
 

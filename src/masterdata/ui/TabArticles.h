@@ -1,4 +1,6 @@
 #pragma once
+#include "common/EditMode.h"
+
 #include <QByteArray>
 #include <QWidget>
 #include <functional>
@@ -51,6 +53,8 @@ public:
     static constexpr qint64 MaxImageBytes = 204800;
 
     KeyedTableModel *model() const { return m_model; }
+    // Whether the edit panel adds (emNew) or edits (emEdit) a record; emNew again once the panel closes.
+    TEditMode editMode() const { return m_editMode; }
 
 public slots:
     void insertClick();
@@ -68,6 +72,7 @@ private:
     void showImage(const QByteArray &bytes);
     QString currentCode() const;
     KeyedTableModel *m_model;
+    TEditMode m_editMode = emNew;
     QByteArray m_imageBytes;
     QString m_imageFileName;
     ChangeTracker *m_entryChanges = nullptr;

@@ -9,7 +9,6 @@
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/CustomerStore.h"
@@ -87,11 +86,10 @@ void TabCustomers::reload() { m_refresh->request(); }
 
 QString TabCustomers::currentCode() const { return m_model->text(MasterGrid::currentRow(sgCustomers), 0).trimmed(); }
 
-void TabCustomers::openEditor(int mode)
+void TabCustomers::openEditor(TEditMode mode, const QString &code)
 {
-    Shared::CustomerEditMode = static_cast<TEditMode>(mode);
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->ShowFrame(QStringLiteral("frmCustomers"));
+        main->ShowFrame(QStringLiteral("frmCustomers"), OpenRequest::customer(mode, code));
 }
 
 void TabCustomers::addClick()
@@ -101,32 +99,24 @@ void TabCustomers::addClick()
     openEditor(emNew);
 }
 
-bool TabCustomers::selectCurrentCustomer()
+void TabCustomers::editClick()
 {
     const QString code = currentCode();
     if (code.isEmpty())
-        return false;
-    Shared::SelectedCustomerCode = code;
-    return true;
-}
-
-void TabCustomers::editClick()
-{
-    if (!selectCurrentCustomer())
         return;
     if (!Session::current().may(UserRight::EditRecord)) {
-        Shared::CustomerEditMode = emView;
         TvxMessageBox::warn(this, QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید"));
-        openEditor(emView);
+        openEditor(emView, code);
         return;
     }
-    openEditor(emEdit);
+    openEditor(emEdit, code);
 }
 
 void TabCustomers::viewClick()
 {
-    if (selectCurrentCustomer())
-        openEditor(emView);
+    const QString code = currentCode();
+    if (!code.isEmpty())
+        openEditor(emView, code);
 }
 
 void TabCustomers::deleteClick()
@@ -137,7 +127,6 @@ void TabCustomers::deleteClick()
     const QString code = currentCode();
     if (code.isEmpty())
         return;
-    Shared::SelectedCustomerCode = code;
     try {
         const QSqlDatabase db = TDM::instance().db();
         switch (CustomerListStore(db).invoiceState(code)) {
@@ -165,19 +154,20 @@ void TabCustomers::deleteClick()
 
 void TabCustomers::printClick()
 {
-    if (!selectCurrentCustomer())
+    const QString code = currentCode();
+    if (code.isEmpty())
         return;
-    const QString code = Shared::SelectedCustomerCode;
     ReportPrinting::preview(this, CustomerSheetPrint::base(), CustomerSheetPrint::page(),
                             [code](const QSqlDatabase &db) { return CustomerSheetPrint::load(db, code); });
 }
 
 void TabCustomers::statementsClick()
 {
-    if (!selectCurrentCustomer())
+    const QString code = currentCode();
+    if (code.isEmpty())
         return;
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->openScreen(QStringLiteral("frmCustomerStatement"));
+        main->openScreen(QStringLiteral("frmCustomerStatement"), OpenRequest::customer(emView, code));
 }
 
 void TabCustomers::deliveriesClick()

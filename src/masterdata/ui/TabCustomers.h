@@ -1,4 +1,6 @@
 #pragma once
+#include "common/EditMode.h"
+
 #include <QWidget>
 
 class GridFindBar;
@@ -42,8 +44,7 @@ public slots:
 private:
     QString currentCode() const;
     // Hands the current row's code over as SelectedCustomerCode; false on the empty row.
-    bool selectCurrentCustomer();
-    void openEditor(int mode);
+    void openEditor(TEditMode mode, const QString &code = QString());
     KeyedTableModel *m_model;
     RefreshWhenShown *m_refresh;
 };

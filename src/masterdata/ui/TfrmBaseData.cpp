@@ -7,7 +7,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -19,8 +18,6 @@ TfrmBaseData::TfrmBaseData(QWidget *parent) : ScreenFrame(QStringLiteral("ξ ا�
 {
     setObjectName(QStringLiteral("frmBaseData"));
     backButton()->setObjectName(QStringLiteral("btnClose"));
-    Shared::SelectedCustomerCode.clear();
-    Shared::SelectedArticleCode.clear();
 
     auto *layout = new QVBoxLayout(content());
     layout->setContentsMargins(6, 0, 6, 6);
@@ -45,7 +42,7 @@ TfrmBaseData::TfrmBaseData(QWidget *parent) : ScreenFrame(QStringLiteral("ξ ا�
 
 void TfrmBaseData::tabShown(int index)
 {
-    Shared::BaseEditMode = emNew;
+    // Showing a tab reads it afresh and closes its edit panel (the panel's mode goes back to emNew).
     QWidget *tab = tbpBaseData->widget(index);
     if (tab == tabArticles)
         tabArticles->reload();

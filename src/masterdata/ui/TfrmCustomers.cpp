@@ -47,7 +47,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-REGISTER_SCREEN(TfrmCustomers, "frmCustomers");
+REGISTER_REQUESTED_SCREEN(TfrmCustomers, "frmCustomers");
 
 namespace {
 const QString kWarning = QStringLiteral("هشدار");
@@ -102,11 +102,12 @@ QStringList TfrmCustomers::documentKinds()
             QStringLiteral("سایر")};
 }
 
-TfrmCustomers::TfrmCustomers(QWidget *parent) : ScreenFrame(QStringLiteral("مشخصات مشتری"), parent)
+TfrmCustomers::TfrmCustomers(const OpenRequest &request, QWidget *parent)
+    : ScreenFrame(QStringLiteral("مشخصات مشتری"), parent)
 {
     setObjectName(QStringLiteral("frmCustomers"));
-    m_mode = Shared::CustomerEditMode;
-    m_openedCode = Shared::SelectedCustomerCode.trimmed();
+    m_mode = request.EditMode;
+    m_openedCode = request.SelectedCustomerCode.trimmed();
     // Each page has its own back button.
     backButton()->hide();
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/ui/ScreenFrame.h"
-#include "data/SharedValues.h"
+#include "common/ui/OpenRequest.h"
 #include "PersonForm.h"
 #include "masterdata/CustomerDraft.h"
 
@@ -28,7 +28,8 @@ class TfrmCustomers : public ScreenFrame
 {
     Q_OBJECT
 public:
-    explicit TfrmCustomers(QWidget *parent = nullptr);
+    // Opened with CustomerEditMode and, to edit or show, SelectedCustomerCode.
+    explicit TfrmCustomers(const OpenRequest &request = {}, QWidget *parent = nullptr);
     ~TfrmCustomers() override;
 
     // The controls of a person's data (the customer's, or the guarantor's with a trailing 1).

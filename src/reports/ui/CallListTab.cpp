@@ -6,7 +6,6 @@
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
-#include "data/SharedValues.h"
 #include "lists/ui/MasterGrid.h"
 #include "reports/PrintFormat.h"
 #include "shell/Session.h"

@@ -7,7 +7,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "lists/ui/MasterGrid.h"
 #include "reports/CustomerStatementStore.h"
@@ -22,10 +21,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-REGISTER_SCREEN(TfrmCustomerStatement, "frmCustomerStatement");
+REGISTER_REQUESTED_SCREEN(TfrmCustomerStatement, "frmCustomerStatement");
 
-TfrmCustomerStatement::TfrmCustomerStatement(QWidget *parent)
-    : ScreenFrame(QStringLiteral("̱ صورت وضعیت مشتری"), parent)
+TfrmCustomerStatement::TfrmCustomerStatement(const OpenRequest &request, QWidget *parent)
+    : ScreenFrame(QStringLiteral("̱ صورت وضعیت مشتری"), parent), m_customerCode(request.SelectedCustomerCode.trimmed())
 {
     setObjectName(QStringLiteral("frmCustomerStatement"));
     auto *layout = new QVBoxLayout(content());
@@ -103,7 +102,7 @@ void TfrmCustomerStatement::load()
 {
     // One empty line when there is nothing to list.
     sgCustomerStatementList->setRowCount(1);
-    const QString code = Shared::SelectedCustomerCode.trimmed();
+    const QString code = m_customerCode;
     if (code.isEmpty())
         return;
     QList<StatementLine> lines;
@@ -157,7 +156,7 @@ void TfrmCustomerStatement::printClick()
         TvxMessageBox::warn(this, nothingToPrintMessage());
         return;
     }
-    const QString code = Shared::SelectedCustomerCode.trimmed();
+    const QString code = m_customerCode;
     ReportPrinting::preview(this, ReportTemplate::reportBase(), CustomerStatementStore::page(),
                             [code](const QSqlDatabase &db) { return CustomerStatementStore(db).pageData(code); });
 }

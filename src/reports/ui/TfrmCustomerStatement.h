@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ui/OpenRequest.h"
 #include "common/ui/ScreenFrame.h"
 
 class QLineEdit;
@@ -6,12 +7,12 @@ class QTableWidget;
 class TvxButton;
 
 // A customer's statement: every schedule row of the customer's invoices with what was due, what
-// was paid and what is left. Read once, for Shared::SelectedCustomerCode, when the screen is made.
+// was paid and what is left. Read once, for the request's SelectedCustomerCode, when the screen is made.
 class TfrmCustomerStatement : public ScreenFrame
 {
     Q_OBJECT
 public:
-    explicit TfrmCustomerStatement(QWidget *parent = nullptr);
+    explicit TfrmCustomerStatement(const OpenRequest &request = {}, QWidget *parent = nullptr);
     // What printing says when the customer has no installment to state.
     static QString nothingToPrintMessage();
 
@@ -26,4 +27,5 @@ public slots:
 
 private:
     void load();
+    const QString m_customerCode;
 };

@@ -13,7 +13,6 @@
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "data/WorkerRead.h"
 #include "common/ui/RefreshWhenShown.h"
@@ -72,8 +71,6 @@ QTableView *listGrid(QWidget *parent, const char *name)
 TfrmReports::TfrmReports(QWidget *parent) : ScreenFrame(QStringLiteral("Ш گزارشات"), parent)
 {
     setObjectName(QStringLiteral("frmReports"));
-    Shared::SelectedCustomerCode.clear();
-    Shared::SelectedInvoiceNo.clear();
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 
     auto *layout = new QVBoxLayout(content());
@@ -334,7 +331,6 @@ void TfrmReports::loadArrears()
 
 void TfrmReports::takeCustomer(const QString &code)
 {
-    Shared::SelectedCustomerCode = code;
     try {
         const CustomerData found = CustomerStore(TDM::instance().db()).load(code);
         if (found.Found) {
@@ -352,10 +348,8 @@ void TfrmReports::takeCustomer(const QString &code)
 
 void TfrmReports::pickCustomer()
 {
-    Shared::PickerListKind = TList::Customers;
-    Shared::SelectedCustomerCode = edtCUST_Code->text().trimmed();
     QPointer<TfrmReports> self(this);
-    TList::open(this, TList::Customers, Shared::SelectedCustomerCode, [self](const TListPick &pick) {
+    TList::open(this, TList::Customers, edtCUST_Code->text().trimmed(), [self](const TListPick &pick) {
         if (self)
             self->takeCustomer(pick.code);
     });
@@ -384,8 +378,6 @@ void TfrmReports::payClick()
     const QString invoice = currentText(sgDeferred, m_arrears, ArrearsListStore::columnOf(ArrearsListStore::InvoiceNo));
     if (code.isEmpty() || invoice.isEmpty())
         return;
-    Shared::SelectedInvoiceNo = invoice;
-    Shared::SelectedCustomerCode = code;
     if (!Session::current().may(UserRight::RecordPayment)) {
         TvxMessageBox::tell(this, QStringLiteral("هشدار"), maWarning,
                             QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید."),
@@ -396,9 +388,8 @@ void TfrmReports::payClick()
     // The dialog pays the invoice's earliest unpaid row, which need not be the line chosen: the
     // list and its total are read again (on the payment's announcement) rather than one line
     // guessed away.
-    if (!TfrmPayed::payNext(this))
+    if (!TfrmPayed::payNext(this, invoice, code))
         return;
-    Shared::InstallmentPaid = false;
     if (!m_arrears->isEmptyList())
         MasterGrid::selectRow(sgDeferred, qMin(row, m_arrears->rowCount() - 1));
 }
@@ -499,11 +490,9 @@ void TfrmReports::viewInvoiceClick(InvoiceStateListStore::State state)
     const QString number = currentText(invoiceGrid(state), m_invoices[state], 0);
     if (number.isEmpty())
         return;
-    Shared::InvoiceEditMode = emView;
-    Shared::SelectedInvoiceNo = number;
-    Shared::SelectedInvoiceInstallmented = state != InvoiceStateListStore::NotInstallmented;
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->openScreen(QStringLiteral("frmInvoice"));
+        main->openScreen(QStringLiteral("frmInvoice"),
+                         OpenRequest::invoice(emView, number, state != InvoiceStateListStore::NotInstallmented));
 }
 
 void TfrmReports::printInvoicesClick(InvoiceStateListStore::State state)

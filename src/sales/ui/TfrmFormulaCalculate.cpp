@@ -7,8 +7,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "settings/SettingsStore.h"
 
@@ -35,13 +33,12 @@ QString TfrmFormulaCalculate::missingFormulasMessage()
     return QStringLiteral("فرمول محاسبه اقساط و چک تضمین در قسمت تنظیمات درج نشده است. لطفاً فرمول ها را در تنظیمات تعریف نمایید.");
 }
 
-TfrmFormulaCalculate::TfrmFormulaCalculate(QWidget *parent) : TvxDialog(parent)
+TfrmFormulaCalculate::TfrmFormulaCalculate(const CalculatorRequest &request, QWidget *parent) : TvxDialog(parent)
 {
     setObjectName(QStringLiteral("frmFormulaCalculate"));
     setTitle(QStringLiteral("محاسبه اقساط"));
     setModal(true);
-    m_invoiceMode = Shared::CalculatorMode == 0;
-    Shared::CalculatorApplied = false;
+    m_invoiceMode = request.CalculatorMode == CalculatorRequest::ForInvoice;
 
     figures = new FormulaFigures(body());
     auto *outer = new QVBoxLayout(body());
@@ -96,7 +93,7 @@ TfrmFormulaCalculate::TfrmFormulaCalculate(QWidget *parent) : TvxDialog(parent)
     connect(btnExit, &TvxButton::clicked, this, &QDialog::reject);
 
     if (m_invoiceMode)
-        figures->edtKalaFee->setValue(Shared::CalculatorInvoiceTotal);
+        figures->edtKalaFee->setValue(request.CalculatorInvoiceTotal);
     else
         btnApply->hide();
 
@@ -136,10 +133,11 @@ void TfrmFormulaCalculate::applyClick()
     if (!m_invoiceMode)
         return;
     figures->edtGestQty->interpretText();
-    Shared::CalculatorApplied = true;
-    Shared::CalculatorInstallmentCount = figures->edtGestQty->value();
-    Shared::CalculatorPrepayment = figures->edtPish->value();
-    Shared::CalculatorInstallmentFee = figures->edtInsmFee->value();
-    emit HandOver::instance().calculatorApplied();
+    CalculatorResult result;
+    result.CalculatorInstallmentCount = figures->edtGestQty->value();
+    result.CalculatorPrepayment = figures->edtPish->value();
+    result.CalculatorInstallmentFee = figures->edtInsmFee->value();
+    m_result = result;
+    emit applied(result);
     accept();
 }

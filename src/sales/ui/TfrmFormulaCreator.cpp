@@ -4,8 +4,6 @@
 #include "FormulaFigures.h"
 #include "common/ui/AppLook.h"
 #include "common/ui/TvxButton.h"
-#include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "sales/InstallmentFormula.h"
 
 #include <QFrame>
@@ -69,12 +67,11 @@ const QList<QPair<QString, QString>> &delayTokens()
 }
 } // namespace
 
-TfrmFormulaCreator::TfrmFormulaCreator(QWidget *parent) : TvxDialog(parent)
+TfrmFormulaCreator::TfrmFormulaCreator(const FormulaTexts &startTexts, QWidget *parent) : TvxDialog(parent)
 {
     setObjectName(QStringLiteral("frmFormulaCreator"));
     setTitle(QStringLiteral("طراحی فرمول محاسبه اقساط"));
     setModal(true);
-    Shared::FormulasApplied = false;
 
     auto *outer = new QVBoxLayout(body());
     outer->setContentsMargins(12, 10, 12, 10);
@@ -157,10 +154,10 @@ TfrmFormulaCreator::TfrmFormulaCreator(QWidget *parent) : TvxDialog(parent)
     // Cleared, then filled with the texts the settings screen handed over.
     for (QPlainTextEdit *box : {mmoPishPardakht, mmoFormula, mmoCheque_Guarantee, mmoDelay})
         box->clear();
-    const QList<QPair<QPlainTextEdit *, QString>> start{{mmoPishPardakht, Shared::PrepaymentFormulaText},
-                                                        {mmoFormula, Shared::InstallmentFormulaText},
-                                                        {mmoCheque_Guarantee, Shared::ChequeFormulaText},
-                                                        {mmoDelay, Shared::DelayFormulaText}};
+    const QList<QPair<QPlainTextEdit *, QString>> start{{mmoPishPardakht, startTexts.PrepaymentFormulaText},
+                                                        {mmoFormula, startTexts.InstallmentFormulaText},
+                                                        {mmoCheque_Guarantee, startTexts.ChequeFormulaText},
+                                                        {mmoDelay, startTexts.DelayFormulaText}};
     for (const auto &[box, text] : start)
         if (!text.isEmpty())
             box->setPlainText(text);
@@ -248,11 +245,12 @@ TvxButton *TfrmFormulaCreator::tokenButton(QPlainTextEdit *box, const QString &c
 
 void TfrmFormulaCreator::applyClick()
 {
-    Shared::FormulasApplied = true;
-    Shared::PrepaymentFormulaText = mmoPishPardakht->toPlainText().trimmed();
-    Shared::InstallmentFormulaText = mmoFormula->toPlainText().trimmed();
-    Shared::ChequeFormulaText = mmoCheque_Guarantee->toPlainText().trimmed();
-    Shared::DelayFormulaText = mmoDelay->toPlainText().trimmed();
-    emit HandOver::instance().formulasApplied();
+    FormulaTexts texts;
+    texts.PrepaymentFormulaText = mmoPishPardakht->toPlainText().trimmed();
+    texts.InstallmentFormulaText = mmoFormula->toPlainText().trimmed();
+    texts.ChequeFormulaText = mmoCheque_Guarantee->toPlainText().trimmed();
+    texts.DelayFormulaText = mmoDelay->toPlainText().trimmed();
+    m_result = texts;
+    emit applied(texts);
     accept();
 }

@@ -19,7 +19,6 @@
 #include "common/ui/AttachedFileOpener.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/HandOver.h"
 #include "data/TDM.h"
 #include "masterdata/ArticleStore.h"
 #include "masterdata/ui/TList.h"
@@ -56,7 +55,7 @@
 #include <climits>
 #include <cmath>
 
-REGISTER_SCREEN(TfrmInvoice, "frmInvoice");
+REGISTER_REQUESTED_SCREEN(TfrmInvoice, "frmInvoice");
 
 namespace {
 const QString kWarning = QStringLiteral("هشدار");
@@ -69,10 +68,14 @@ std::optional<qint64> TfrmInvoice::wholeNumber(const QString &shown)
     return InvoiceDraft::readWholeNumber(AmountFieldFormat::plain(shown));
 }
 
-TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فاکتور فروش"), parent)
+TfrmInvoice::TfrmInvoice(const OpenRequest &request, QWidget *parent)
+    : ScreenFrame(QStringLiteral("ъ فاکتور فروش"), parent)
 {
     setObjectName(QStringLiteral("frmInvoice"));
-    m_mode = Shared::InvoiceEditMode;
+    m_mode = request.EditMode;
+    m_selectedInvoiceNo = request.SelectedInvoiceNo;
+    // A new invoice has no schedule yet, whatever the opener said.
+    m_installmented = m_mode != emNew && request.SelectedInvoiceInstallmented;
     m_today = JalaliDate::today();
     chooseFile = [](QWidget *owner) {
         return QFileDialog::getOpenFileName(owner, QStringLiteral("انتخاب فایل چک"), QString(),
@@ -91,17 +94,7 @@ TfrmInvoice::TfrmInvoice(QWidget *parent) : ScreenFrame(QStringLiteral("ъ فا�
         e->setText(QStringLiteral("0"));
     RecalcInvoiceTotal();
 
-    // A pick or a calculation left over from another screen is not this editor's.
-    Shared::SelectedCustomerCode.clear();
-    Shared::SelectedArticleCode.clear();
-    Shared::CalculatorApplied = false;
-    Shared::CalculatorPrepayment = 0;
-    Shared::CalculatorInstallmentCount = 0;
-    Shared::CalculatorInstallmentFee = 0;
-    connect(&HandOver::instance(), &HandOver::calculatorApplied, this, &TfrmInvoice::applyCalculator);
-
     if (m_mode == emNew) {
-        Shared::SelectedInvoiceInstallmented = false;
         ProposeInvoiceNo();
     } else {
         LoadInvoice();
@@ -150,7 +143,7 @@ void TfrmInvoice::ProposeInvoiceNo()
 void TfrmInvoice::LoadInvoice()
 {
     bool ok = false;
-    const qint64 number = Shared::SelectedInvoiceNo.trimmed().toLongLong(&ok);
+    const qint64 number = m_selectedInvoiceNo.trimmed().toLongLong(&ok);
     std::optional<InvoiceRecord> invoice;
     try {
         if (ok)
@@ -325,21 +318,20 @@ void TfrmInvoice::openCalculator()
 {
     if (m_mode == emView)
         return;
-    Shared::CalculatorMode = 0;
-    Shared::CalculatorInvoiceTotal = wholeNumber(edtINVL_Total_Price->text()).value_or(0);
-    auto *dialog = new TfrmFormulaCalculate(this);
+    CalculatorRequest request;
+    request.CalculatorMode = CalculatorRequest::ForInvoice;
+    request.CalculatorInvoiceTotal = double(wholeNumber(edtINVL_Total_Price->text()).value_or(0));
+    auto *dialog = new TfrmFormulaCalculate(request, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &TfrmFormulaCalculate::applied, this, &TfrmInvoice::applyCalculator);
     dialog->exec();
 }
 
-void TfrmInvoice::applyCalculator()
+void TfrmInvoice::applyCalculator(const CalculatorResult &figures)
 {
-    if (!Shared::CalculatorApplied)
-        return;
-    Shared::CalculatorApplied = false;
-    edtINVL_Pay_Fee->setText(shortestText(Shared::CalculatorPrepayment));
-    edtINVL_INSM_Num->setText(QString::number(Shared::CalculatorInstallmentCount));
-    edtINVL_INSM_Fee->setText(shortestText(Shared::CalculatorInstallmentFee));
+    edtINVL_Pay_Fee->setText(shortestText(figures.CalculatorPrepayment));
+    edtINVL_INSM_Num->setText(QString::number(figures.CalculatorInstallmentCount));
+    edtINVL_INSM_Fee->setText(shortestText(figures.CalculatorInstallmentFee));
     edtINVL_Pay_Day->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/ui/ScreenFrame.h"
-#include "data/SharedValues.h"
+#include "common/ui/OpenRequest.h"
+#include "sales/ui/TfrmFormulaCalculate.h"
 #include "sales/InvoiceDraft.h"
 #include "sales/InvoiceRecord.h"
 
@@ -20,14 +21,15 @@ class QTimeEdit;
 class TvxButton;
 
 // The invoice editor: header, goods, terms of payment, guarantee cheques and scanned cheque files of
-// one sale on installments. It opens as Shared::InvoiceEditMode says (new, edit, view) and stores the
+// one sale on installments. It opens as its request says (new, edit, view) and stores the
 // invoice through InvoiceStore in one transaction after the details dialog has been confirmed; then,
 // for an invoice without its schedule, it offers the installment schedule.
 class TfrmInvoice : public ScreenFrame
 {
     Q_OBJECT
 public:
-    explicit TfrmInvoice(QWidget *parent = nullptr);
+    // Opened with InvoiceEditMode and, to edit or show, SelectedInvoiceNo and SelectedInvoiceInstallmented.
+    explicit TfrmInvoice(const OpenRequest &request = {}, QWidget *parent = nullptr);
     ~TfrmInvoice() override;
 
     TEditMode mode() const { return m_mode; }
@@ -88,7 +90,7 @@ public slots:
     void pickCustomer();
     void pickArticle(int row);
     void openCalculator();
-    void applyCalculator();
+    void applyCalculator(const CalculatorResult &figures);
     void addFile(const QString &path);
     void btnFiles_AddClick();
     void btnFiles_DeleteClick();
@@ -111,6 +113,8 @@ private:
     void finish();
 
     TEditMode m_mode = emNew;
+    QString m_selectedInvoiceNo;  // the stored invoice to open (edit, view)
+    bool m_installmented = false; // it has its schedule: saving does not offer one
     QString m_today;                      // Jalali date the editor was opened
     std::optional<qint64> m_openedNumber; // the stored invoice this editor shows
     std::optional<qint64> m_proposedNumber; // the number proposed for a new invoice

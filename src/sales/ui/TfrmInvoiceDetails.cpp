@@ -4,7 +4,6 @@
 #include "common/ui/AppLook.h"
 #include "common/ui/JalaliDateEdit.h"
 #include "common/ui/TvxButton.h"
-#include "data/SharedValues.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,13 +56,12 @@ QStringList TfrmInvoiceDetails::summaryValues(const QString &summary)
 
 QString TfrmInvoiceDetails::question() { return QStringLiteral("آیا مشخصات فاکتور را تایید می کنید؟"); }
 
-TfrmInvoiceDetails::TfrmInvoiceDetails(QWidget *parent) : TvxDialog(parent)
+TfrmInvoiceDetails::TfrmInvoiceDetails(const QString &InvoiceSummary, QWidget *parent) : TvxDialog(parent)
 {
     setObjectName(QStringLiteral("frmInvoiceDetails"));
     setTitle(QStringLiteral("مشخصات کلی فاکتور صادر شده"));
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
-    Shared::InvoiceDetailsConfirmed = false;
 
     QWidget *b = body();
     edtINVL_No = readOnlyField(b, "edtINVL_No");
@@ -140,14 +138,16 @@ TfrmInvoiceDetails::TfrmInvoiceDetails(QWidget *parent) : TvxDialog(parent)
     btnYes->setFocus();
 
     connect(btnYes, &TvxButton::clicked, this, [this] {
-        Shared::InvoiceDetailsConfirmed = true;
+        m_confirmed = true;
+        emit answered(true);
         accept();
     });
     connect(btnNo, &TvxButton::clicked, this, [this] {
-        Shared::InvoiceDetailsConfirmed = false;
+        m_confirmed = false;
+        emit answered(false);
         reject();
     });
-    fill();
+    fill(InvoiceSummary);
     setMinimumWidth(720);
 }
 
@@ -162,9 +162,9 @@ void TfrmInvoiceDetails::keyPressEvent(QKeyEvent *event)
     TvxDialog::keyPressEvent(event);
 }
 
-void TfrmInvoiceDetails::fill()
+void TfrmInvoiceDetails::fill(const QString &summary)
 {
-    const QStringList v = summaryValues(Shared::InvoiceSummary);
+    const QStringList v = summaryValues(summary);
     edtINVL_No->setText(v[Number]);
     dtpINVL_Date->loadStoredText(v[InvoiceDate]);
     edtCUST_Code->setText(v[CustomerCode]);

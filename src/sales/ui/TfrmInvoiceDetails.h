@@ -6,9 +6,9 @@ class QLabel;
 class QLineEdit;
 class TvxButton;
 
-// The last look at an invoice before it is stored: the figures the editor is about to write, read
-// from Shared::InvoiceSummary, and the question whether they are right. Only "بله" sets
-// Shared::InvoiceDetailsConfirmed; "خیر" and the close mark leave it false.
+// The last look at an invoice before it is stored: the figures the editor is about to write (the
+// InvoiceSummary it is opened with), and the question whether they are right. Only "بله" confirms;
+// "خیر" and the close mark leave the invoice unconfirmed.
 class TfrmInvoiceDetails : public TvxDialog
 {
     Q_OBJECT
@@ -23,7 +23,9 @@ public:
     static QStringList summaryValues(const QString &summary);
     static QString question();
 
-    explicit TfrmInvoiceDetails(QWidget *parent = nullptr);
+    explicit TfrmInvoiceDetails(const QString &InvoiceSummary, QWidget *parent = nullptr);
+    // "بله" was pressed (InvoiceDetailsConfirmed).
+    bool confirmed() const { return m_confirmed; }
 
     QLineEdit *edtINVL_No, *edtCUST_Code, *edtCUST_Name, *edtCUST_Tel1, *edtCUST_Mobile1;
     QLineEdit *edtTotal, *edtTotalWords, *edtPayFee, *edtInsmFee, *edtInsmNum, *edtPayDay;
@@ -31,9 +33,14 @@ public:
     QLabel *lblQuestion;
     TvxButton *btnYes, *btnNo;
 
+signals:
+    // The question was answered: true for "بله", false for "خیر".
+    void answered(bool confirmed);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void fill();
+    void fill(const QString &summary);
+    bool m_confirmed = false;
 };

@@ -139,17 +139,17 @@ void TfrmInvoice::SaveInvoice()
         return;
     }
 
-    Shared::InvoiceDetailsConfirmed = false;
-    Shared::InvoiceSummary = TfrmInvoiceDetails::summaryText(summary());
-    auto *details = new TfrmInvoiceDetails(this);
+    bool confirmed = false; // only "بله" confirms; the dialog is gone once exec() returns
+    auto *details = new TfrmInvoiceDetails(TfrmInvoiceDetails::summaryText(summary()), this);
+    connect(details, &TfrmInvoiceDetails::answered, this, [&confirmed](bool yes) { confirmed = yes; });
     details->exec();
-    if (!Shared::InvoiceDetailsConfirmed)
+    if (!confirmed)
         return;
 
     // The questions come before anything is written, and the invoice with its schedule is stored
     // in one go: a refused or failed save leaves nothing behind.
     InvoiceSaving::Questions questions;
-    if (!Shared::SelectedInvoiceInstallmented)
+    if (!m_installmented)
         questions.schedule = [this] {
             return TvxMessageBox::ask(this, QStringLiteral("پیام"), maConfirm,
                                       QStringLiteral("آیا مایل هستید این فاکتور قسط بندی شود؟"), QStringLiteral("بله"),
@@ -175,7 +175,7 @@ void TfrmInvoice::SaveInvoice()
     if (result.outcome == InvoiceSaving::Outcome::ChangedElsewhere) {
         // What the other desk stored is shown; the user makes the edit again on it.
         TvxMessageBox::tell(this, kWarning, maWarning, result.message, kGotIt);
-        Shared::SelectedInvoiceNo = QString::number(*m_openedNumber);
+        m_selectedInvoiceNo = QString::number(*m_openedNumber);
         LoadInvoice();
         return;
     }
@@ -202,6 +202,6 @@ void TfrmInvoice::SaveInvoice()
         return;
     }
     if (result.outcome == InvoiceSaving::Outcome::Scheduled)
-        Shared::SelectedInvoiceInstallmented = true;
+        m_installmented = true;
     finish();
 }

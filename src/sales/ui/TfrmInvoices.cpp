@@ -55,8 +55,6 @@ QTableWidgetItem *readOnlyItem(const QString &text)
 TfrmInvoices::TfrmInvoices(QWidget *parent) : ScreenFrame(QStringLiteral("г فروش ها"), parent)
 {
     setObjectName(QStringLiteral("frmInvoices"));
-    Shared::SelectedInvoiceNo.clear();
-    Shared::SelectedInvoiceInstallmented = false;
 
     auto *layout = new QVBoxLayout(content());
     layout->setContentsMargins(6, 6, 6, 6);
@@ -177,18 +175,17 @@ QString TfrmInvoices::currentText(int column) const
     return m_model->text(row, column).trimmed();
 }
 
-void TfrmInvoices::openEditor(TEditMode mode)
+void TfrmInvoices::openEditor(const OpenRequest &request)
 {
-    Shared::InvoiceEditMode = mode;
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->openScreen(QStringLiteral("frmInvoice"));
+        main->openScreen(QStringLiteral("frmInvoice"), request);
 }
 
 void TfrmInvoices::addClick()
 {
     if (!RoleCheck::mayAdd(this))
         return;
-    openEditor(emNew);
+    openEditor(OpenRequest::invoice(emNew));
 }
 
 void TfrmInvoices::editClick()
@@ -196,8 +193,8 @@ void TfrmInvoices::editClick()
     if (!hasSelection())
         return;
     TEditMode mode = emEdit;
-    Shared::SelectedInvoiceInstallmented = Sql::isTrue(currentText(colInstallmented));
-    if (Shared::SelectedInvoiceInstallmented) {
+    const bool installmented = Sql::isTrue(currentText(colInstallmented));
+    if (installmented) {
         mode = emView;
         TvxMessageBox::tell(this, kWarning, maWarning,
                             QStringLiteral("این فاکتور تقسیط شده است. لذا قابل ویرایش، حذف یا تقسیط مجدد نمی باشد."), kGotIt);
@@ -207,17 +204,14 @@ void TfrmInvoices::editClick()
         TvxMessageBox::tell(this, kWarning, maWarning,
                             QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ویرایش اطلاعات نمی باشید."), kGotIt);
     }
-    Shared::SelectedInvoiceNo = currentText(colNo);
-    openEditor(mode);
+    openEditor(OpenRequest::invoice(mode, currentText(colNo), installmented));
 }
 
 void TfrmInvoices::viewClick()
 {
     if (!hasSelection())
         return;
-    Shared::SelectedInvoiceNo = currentText(colNo);
-    Shared::SelectedInvoiceInstallmented = Sql::isTrue(currentText(colInstallmented));
-    openEditor(emView);
+    openEditor(OpenRequest::invoice(emView, currentText(colNo), Sql::isTrue(currentText(colInstallmented))));
 }
 
 void TfrmInvoices::deleteClick()
@@ -227,12 +221,10 @@ void TfrmInvoices::deleteClick()
     if (!hasSelection())
         return;
     const int row = currentRow();
-    Shared::SelectedInvoiceNo = currentText(colNo);
-    const qint64 number = Shared::SelectedInvoiceNo.toLongLong();
+    const qint64 number = currentText(colNo).toLongLong();
     try {
         InvoiceStore store(TDM::instance().db());
-        // The stored flag decides, not the list's copy of it: the list may be older than the invoice.
-        Shared::SelectedInvoiceInstallmented = store.isInstallmented(number);
+        // The store decides from the stored invoice, not the list's copy of it: the list may be older.
         const InvoiceDeleteOutcome check = store.checkDelete(number, Session::current().role);
         if (check == InvoiceDeleteOutcome::NotFound) {
             // Already gone (another window deleted it): the list catches up.
@@ -264,9 +256,7 @@ void TfrmInvoices::printInvoiceClick()
 {
     if (!hasSelection())
         return;
-    Shared::SelectedInvoiceNo = currentText(colNo);
-    Shared::SelectedCustomerCode = currentText(colCustomerCode);
-    const QString number = Shared::SelectedInvoiceNo, customer = Shared::SelectedCustomerCode;
+    const QString number = currentText(colNo), customer = currentText(colCustomerCode);
     ReportPrinting::preview(this, InvoicePrint::base(), InvoicePrint::page(), [number, customer](const QSqlDatabase &db) {
         return InvoicePrint::load(db, number, customer);
     });
@@ -276,15 +266,13 @@ void TfrmInvoices::printBookletClick()
 {
     if (!hasSelection())
         return;
-    Shared::SelectedInvoiceInstallmented = Sql::isTrue(currentText(colInstallmented));
-    if (!Shared::SelectedInvoiceInstallmented) {
+    if (!Sql::isTrue(currentText(colInstallmented))) {
         TvxMessageBox::tell(this, QStringLiteral("پیغام"), maInfo,
                             QStringLiteral("فاکتور انتخاب شده تقسیط نشده است. لطفاً فاکتور را ویرایش و سپس تقسیط کنید."),
                             kGotIt);
         return;
     }
-    Shared::SelectedInvoiceNo = currentText(colNo);
-    const QString number = Shared::SelectedInvoiceNo;
+    const QString number = currentText(colNo);
     ReportPrinting::preview(this, BookletPrint::base(), BookletPrint::page(),
                             [number](const QSqlDatabase &db) { return BookletPrint::load(db, number); });
 }
@@ -292,10 +280,8 @@ void TfrmInvoices::printBookletClick()
 void TfrmInvoices::deliveryClick()
 {
     // A new delivery of the selected invoice: its customer and goods are filled in.
-    Shared::DeliveryEditMode = emNew;
-    Shared::DeliveryInvoiceNo = currentText(colNo);
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->openScreen(QStringLiteral("frmDelivery"));
+        main->openScreen(QStringLiteral("frmDelivery"), OpenRequest::delivery(emNew, QString(), currentText(colNo)));
 }
 
 void TfrmInvoices::customerGoodsClick()
@@ -315,9 +301,7 @@ void TfrmInvoices::payClick()
                             QStringLiteral("با توجه به ماهیت کاربری شما، قادر به ثبت پرداخت نمی باشید."), kGotIt);
         return;
     }
-    Shared::SelectedInvoiceNo = currentText(colNo);
-    Shared::SelectedCustomerCode = currentText(colCustomerCode);
-    TfrmPayed::payNext(this);
+    TfrmPayed::payNext(this, currentText(colNo), currentText(colCustomerCode));
 }
 
 void TfrmInvoices::showSchedule()

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/ui/ScreenFrame.h"
-#include "data/SharedValues.h"
+#include "common/ui/OpenRequest.h"
 
 class GridFindBar;
 class KeyedTableModel;
@@ -56,7 +56,7 @@ private:
     // Text of a column of the current row; empty when no invoice is selected.
     QString currentText(int column) const;
     bool hasSelection() const { return !currentText(colNo).isEmpty(); }
-    void openEditor(TEditMode mode);
+    void openEditor(const OpenRequest &request);
 
     void readInvoices();
 

@@ -12,7 +12,6 @@
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "reports/ReceiptPrint.h"
 #include "reports/ui/ReportPrinting.h"
@@ -48,16 +47,15 @@ QString userName()
 }
 } // namespace
 
-bool TfrmPayed::payNext(QWidget *owner)
+bool TfrmPayed::payNext(QWidget *owner, const QString &SelectedInvoiceNo, const QString &SelectedCustomerCode)
 {
-    Shared::InstallmentPaid = false;
     bool ok = false;
-    const qint64 invoiceNo = Shared::SelectedInvoiceNo.trimmed().toLongLong(&ok);
+    const qint64 invoiceNo = SelectedInvoiceNo.trimmed().toLongLong(&ok);
     std::optional<InvoiceAccount> account;
     if (ok) {
         try {
             account = PaymentLedger(TDM::instance().db())
-                          .account(invoiceNo, Shared::SelectedCustomerCode.trimmed(), QDate::currentDate());
+                          .account(invoiceNo, SelectedCustomerCode.trimmed(), QDate::currentDate());
         } catch (const DbError &e) {
             ShowDbError(owner, e);
             return false;
@@ -71,7 +69,7 @@ bool TfrmPayed::payNext(QWidget *owner)
         TvxMessageBox::tell(owner, kWarning, maWarning, account->formulaProblem, kGotIt);
     TfrmPayed dialog(*account, owner);
     dialog.exec();
-    return Shared::InstallmentPaid;
+    return dialog.installmentPaid();
 }
 
 TfrmPayed::TfrmPayed(const InvoiceAccount &account, QWidget *parent) : TvxDialog(parent), m_account(account)
@@ -79,7 +77,6 @@ TfrmPayed::TfrmPayed(const InvoiceAccount &account, QWidget *parent) : TvxDialog
     setObjectName(QStringLiteral("frmPayed"));
     setTitle(QStringLiteral("ثبت مشخصات پرداخت اقساط"));
     setModal(true);
-    Shared::InstallmentPaid = false;
 
     auto *outer = new QVBoxLayout(body());
     outer->setContentsMargins(16, 12, 16, 12);
@@ -460,7 +457,7 @@ void TfrmPayed::finish(const PaymentOutcome &outcome)
         return;
     }
     m_receipt = outcome.receiptNo;
-    Shared::InstallmentPaid = true;
+    m_paid = true;
     emit HandOver::instance().installmentPaid();
     if (chkPrintReceipt->isChecked()) {
         const qint64 no = outcome.receiptNo;

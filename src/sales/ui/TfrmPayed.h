@@ -20,10 +20,10 @@ class TfrmPayed : public TvxDialog
 {
     Q_OBJECT
 public:
-    // Opens the dialog on Shared::SelectedInvoiceNo and Shared::SelectedCustomerCode. An invoice
-    // with nothing left to pay is refused with a message and no dialog. True when a payment was
-    // stored (Shared::InstallmentPaid and HandOver::installmentPaid tell the waiting screens too).
-    static bool payNext(QWidget *owner);
+    // Opens the dialog on that invoice of that customer. An invoice with nothing left to pay is
+    // refused with a message and no dialog. True when a payment was stored (HandOver::installmentPaid
+    // tells the other waiting screens too).
+    static bool payNext(QWidget *owner, const QString &SelectedInvoiceNo, const QString &SelectedCustomerCode);
 
     TfrmPayed(const InvoiceAccount &account, QWidget *parent = nullptr);
 
@@ -48,6 +48,8 @@ public:
     const InvoiceAccount &account() const { return m_account; }
     // The receipt of the payment stored by this dialog; 0 before.
     qint64 storedReceipt() const { return m_receipt; }
+    // A payment was stored (InstallmentPaid); the dialog has closed or is closing.
+    bool installmentPaid() const { return m_paid; }
 
 public slots:
     // Stores the typed amount and closes; a refusal is told and the dialog stays open.
@@ -70,5 +72,6 @@ private:
 
     InvoiceAccount m_account;
     qint64 m_receipt = 0;
+    bool m_paid = false;
     bool m_amountTyped = false;
 };

@@ -6,7 +6,6 @@
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "reports/ReceiptPrint.h"
 #include "reports/ui/ReportPrinting.h"

@@ -2,8 +2,6 @@
 #include "common/Palette.h"
 #include "SettingsFields.h"
 #include "common/ui/TvxButton.h"
-#include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "sales/CollectionRules.h"
 #include "sales/InstallmentFormula.h"
 #include "sales/ui/TfrmFormulaCreator.h"
@@ -81,7 +79,6 @@ SettingsFormulasTab::SettingsFormulasTab(QWidget *parent) : QScrollArea(parent)
     grid->setRowStretch(row, 1);
 
     connect(btnFormulaCreate, &TvxButton::clicked, this, &SettingsFormulasTab::formulaCreateClick);
-    connect(&HandOver::instance(), &HandOver::formulasApplied, this, &SettingsFormulasTab::takeAppliedFormulas);
 }
 
 void SettingsFormulasTab::load(const SettingsRecord &r)
@@ -133,24 +130,22 @@ QString SettingsFormulasTab::problem(QLineEdit **field) const
 
 void SettingsFormulasTab::formulaCreateClick()
 {
-    Shared::InstallmentFormulaText = edtFormula->text().trimmed();
-    Shared::ChequeFormulaText = edtCheque_Guarantee->text().trimmed();
-    Shared::PrepaymentFormulaText = edtPishPardakht->text().trimmed();
-    Shared::DelayFormulaText = edtDelay->text().trimmed();
-    TfrmFormulaCreator designer(this);
+    FormulaTexts start;
+    start.InstallmentFormulaText = edtFormula->text().trimmed();
+    start.ChequeFormulaText = edtCheque_Guarantee->text().trimmed();
+    start.PrepaymentFormulaText = edtPishPardakht->text().trimmed();
+    start.DelayFormulaText = edtDelay->text().trimmed();
+    TfrmFormulaCreator designer(start, this);
+    connect(&designer, &TfrmFormulaCreator::applied, this, &SettingsFormulasTab::takeAppliedFormulas);
     designer.exec();
-    takeAppliedFormulas();
 }
 
-void SettingsFormulasTab::takeAppliedFormulas()
+void SettingsFormulasTab::takeAppliedFormulas(const FormulaTexts &texts)
 {
-    if (!Shared::FormulasApplied)
-        return;
-    Shared::FormulasApplied = false;
-    edtFormula->setText(Shared::InstallmentFormulaText);
-    edtCheque_Guarantee->setText(Shared::ChequeFormulaText);
-    edtPishPardakht->setText(Shared::PrepaymentFormulaText);
-    edtDelay->setText(Shared::DelayFormulaText);
+    edtFormula->setText(texts.InstallmentFormulaText);
+    edtCheque_Guarantee->setText(texts.ChequeFormulaText);
+    edtPishPardakht->setText(texts.PrepaymentFormulaText);
+    edtDelay->setText(texts.DelayFormulaText);
     for (QLineEdit *e : formulaFields())
         e->setCursorPosition(0);
 }

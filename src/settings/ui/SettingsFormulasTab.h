@@ -1,4 +1,5 @@
 #pragma once
+#include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsRecord.h"
 
 #include <QScrollArea>
@@ -31,8 +32,8 @@ public:
 
 public slots:
     void formulaCreateClick();
-    // Takes the formulas the designer applied, when it did.
-    void takeAppliedFormulas();
+    // Shows the formulas the designer applied.
+    void takeAppliedFormulas(const FormulaTexts &texts);
 
 private:
     QList<QLineEdit *> formulaFields() const { return {edtPishPardakht, edtFormula, edtCheque_Guarantee, edtDelay}; }

@@ -13,7 +13,6 @@
 #include "data/ChangedElsewhere.h"
 #include "data/DbError.h"
 #include "data/HandOver.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ReminderStepsEditor.h"
@@ -36,8 +35,7 @@ QString TfrmSetting::notAPictureMessage() { return SettingsCompanyTab::notAPictu
 QString TfrmSetting::savedMessage() { return QStringLiteral("تنظیمات با موفقیت ذخیره شد."); }
 
 TfrmSetting::TfrmSetting(QWidget *parent)
-    : ScreenFrame(QStringLiteral("⚙ تنظیمات"), parent), m_company(new SettingsCompanyTab(&m_lastFolder)),
-      ImageFilePath(m_company->imageFilePath)
+    : ScreenFrame(QStringLiteral("⚙ تنظیمات"), parent), m_company(new SettingsCompanyTab(&m_lastFolder))
 {
     setObjectName(QStringLiteral("frmSetting"));
     btnClose = backButton();
@@ -62,7 +60,6 @@ TfrmSetting::TfrmSetting(QWidget *parent)
     pgcSetting->addTab(tabBank, QStringLiteral("مشخصات بانکی"));
     pgcSetting->addTab(tabStorage, QStringLiteral("ذخیره اطلاعات"));
     layout->addWidget(pgcSetting, 1);
-    takeTabControls();
 
     auto *bottom = new QHBoxLayout;
     btnSave = TvxButton::filled(content(), "btnSave", QStringLiteral("ذخیره تنظیمات"), AppLook::Green, 36);
@@ -81,7 +78,6 @@ TfrmSetting::TfrmSetting(QWidget *parent)
     connect(&HandOver::instance(), &HandOver::databaseReplaced, this, &TfrmSetting::loadSettings);
 
     pgcSetting->setCurrentWidget(tabCompany);
-    Shared::FormulasApplied = false;
     for (QScrollArea *s : pgcSetting->findChildren<QScrollArea *>())
         s->verticalScrollBar()->setValue(0);
     m_changes = new ChangeTracker(content());
@@ -89,94 +85,10 @@ TfrmSetting::TfrmSetting(QWidget *parent)
     // Added after the tracker: the server's place is saved by its own button, not with the settings row.
     pgcSetting->addTab(new SettingsServerTab, QStringLiteral("سرور پایگاه داده"));
     // Folders chosen for a backup and the test mobile number are no settings.
-    for (QWidget *w : std::initializer_list<QWidget *>{edtBackupDir, edtRestoreDir, edtYourMobile})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_storage->edtBackupDir, m_storage->edtRestoreDir, m_sms->edtYourMobile})
         m_changes->ignore(w);
     loadSettings();
 }
-
-// The tabs' controls under the names the screen has always given them.
-void TfrmSetting::takeTabControls()
-{
-    const SettingsCompanyTab *c = m_company;
-    edtSET_Co_Name = c->edtSET_Co_Name;
-    edtCUST_Agency_Code = c->edtCUST_Agency_Code;
-    edtCUST_Manag_Name = c->edtCUST_Manag_Name;
-    edtSET_Eco_Code = c->edtSET_Eco_Code;
-    edtSET_Co_No = c->edtSET_Co_No;
-    edtSET_State = c->edtSET_State;
-    edtSET_City = c->edtSET_City;
-    edtSET_Post = c->edtSET_Post;
-    edtSET_Address = c->edtSET_Address;
-    edtSET_Tel = c->edtSET_Tel;
-    edtSET_Fax = c->edtSET_Fax;
-    edtSET_Mobile = c->edtSET_Mobile;
-    edtSET_Telegram = c->edtSET_Telegram;
-    edtSET_Email = c->edtSET_Email;
-    edtSET_Web = c->edtSET_Web;
-    edtSET_Comment = c->edtSET_Comment;
-    imgSET_Logo = c->imgSET_Logo;
-    btnSET_Logo_Add = c->btnSET_Logo_Add;
-    mmoSET_Rules = c->mmoSET_Rules;
-
-    const SettingsFormulasTab *f = m_formulas;
-    edtPishPardakht = f->edtPishPardakht;
-    edtFormula = f->edtFormula;
-    edtCheque_Guarantee = f->edtCheque_Guarantee;
-    edtDelay = f->edtDelay;
-    btnFormulaCreate = f->btnFormulaCreate;
-    edtDelayGraceDays = f->edtDelayGraceDays;
-    edtDelayCap = f->edtDelayCap;
-    edtPayoffDiscount = f->edtPayoffDiscount;
-    chkDelayFeeLast = f->chkDelayFeeLast;
-
-    const SettingsSmsTab *s = m_sms;
-    chkUseSMS = s->chkUseSMS;
-    edtSET_SMS_User = s->edtSET_SMS_User;
-    edtSET_SMS_Password = s->edtSET_SMS_Password;
-    edtSET_SMS_No = s->edtSET_SMS_No;
-    edtSmsPanelAddress = s->edtSmsPanelAddress;
-    pnlSMSTest = s->pnlSMSTest;
-    edtYourMobile = s->edtYourMobile;
-    btnTestSMSPanel = s->btnTestSMSPanel;
-    lblResult = s->lblResult;
-    lblYourCredit = s->lblYourCredit;
-    lblSMSPasswordHint = s->lblSMSPasswordHint;
-    chkScheduleSMS = s->chkScheduleSMS;
-    cbbScheduleSMS_Day = s->cbbScheduleSMS_Day;
-    mmoScheduleText = s->mmoScheduleText;
-    scheduleButtons = s->scheduleButtons;
-    reminderSteps = s->reminderSteps;
-    mmoReminderStepText = s->mmoReminderStepText;
-    reminderStepButtons = s->reminderStepButtons;
-    chkHappyBirthday = s->chkHappyBirthday;
-    edtHappyBirthday_Count = s->edtHappyBirthday_Count;
-    mmoHappyBirthday = s->mmoHappyBirthday;
-    birthdayButtons = s->birthdayButtons;
-    mmoReceiptSms = s->mmoReceiptSms;
-    receiptButtons = s->receiptButtons;
-
-    const SettingsBankTab *b = m_bank;
-    edtSET_Bank_Name = b->edtSET_Bank_Name;
-    edtSET_Bank_ACC_Name = b->edtSET_Bank_ACC_Name;
-    edtSET_Bank_ACC_No = b->edtSET_Bank_ACC_No;
-    edtSET_Bank_ACC_Card = b->edtSET_Bank_ACC_Card;
-    edtSET_Bank_ACC_Shaba = b->edtSET_Bank_ACC_Shaba;
-
-    const SettingsStorageTab *t = m_storage;
-    edtBackupDir = t->edtBackupDir;
-    edtRestoreDir = t->edtRestoreDir;
-    btnBackup = t->btnBackup;
-    btnRestore = t->btnRestore;
-    pbBackup = t->pbBackup;
-    btnCancelBackup = t->btnCancelBackup;
-    lblLastBackup = t->lblLastBackup;
-    cbbAutoBackups = t->cbbAutoBackups;
-    btnRestoreAuto = t->btnRestoreAuto;
-    pnlFileSavePath = t->pnlFileSavePath;
-    edtSET_File_Save_Path = t->edtSET_File_Save_Path;
-}
-
-QFileDialog *TfrmSetting::makeFolderDialog(const QString &start) { return m_storage->makeFolderDialog(start); }
 
 void TfrmSetting::backClick()
 {
@@ -237,10 +149,10 @@ void TfrmSetting::saveClick()
     if (const QString why = m_formulas->problem(&badFormula); !why.isEmpty())
         return refuse(why, tabFormulas, badFormula);
     if (const QString why = m_sms->stepsProblem(); !why.isEmpty())
-        return refuse(why, tabSMS, reminderSteps->lstReminderSteps);
+        return refuse(why, tabSMS, m_sms->reminderSteps->lstReminderSteps);
     const std::optional<SmsPanelConfig> panel = m_sms->typedPanel();
     if (!panel)
-        return refuse(SettingsSmsTab::badPanelAddressMessage(), tabSMS, edtSmsPanelAddress);
+        return refuse(SettingsSmsTab::badPanelAddressMessage(), tabSMS, m_sms->edtSmsPanelAddress);
     try {
         SettingsStore(TDM::instance().db()).save(record, m_loadedStamp);
     } catch (const ChangedElsewhere &e) {

@@ -1,6 +1,5 @@
 #include "RoleCheck.h"
 #include "common/ui/TvxMessageBox.h"
-#include "data/SharedValues.h"
 #include "shell/Session.h"
 
 namespace RoleCheck {

@@ -11,7 +11,6 @@
 #include "common/ui/ScreenRegistry.h"
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
-#include "data/SharedValues.h"
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "shell/Session.h"
 
@@ -130,35 +129,28 @@ void TfrmHome::resizeEvent(QResizeEvent *event)
 
 void TfrmHome::btnFormulaCalculateClick()
 {
-    Shared::CalculatorMode = 3;
-    TfrmFormulaCalculate calculator(this);
+    TfrmFormulaCalculate calculator(CalculatorRequest{CalculatorRequest::StandAlone}, this);
     calculator.exec();
 }
 
-void TfrmHome::openEditor(const QString &frameName)
+void TfrmHome::openNewRecordEditor(const QString &frameName)
 {
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->openScreen(frameName);
+        main->openScreen(frameName, OpenRequest{});
 }
 
-void TfrmHome::openNewRecordEditor(TEditMode &editorMode, const QString &frameName)
+void TfrmHome::openNewRecordEditorIfAllowed(const QString &frameName)
 {
-    // A viewer may not add records: the editor stays closed, and would open read-only.
+    // A viewer may not add records: the editor stays closed.
     if (!Session::current().may(UserRight::AddRecord)) {
-        editorMode = emView;
         TvxMessageBox::warn(this, insertRefusedMessage());
         return;
     }
-    editorMode = emNew;
-    openEditor(frameName);
+    openNewRecordEditor(frameName);
 }
 
-void TfrmHome::btnCustomers_AddClick() { openNewRecordEditor(Shared::CustomerEditMode, QStringLiteral("frmCustomers")); }
+void TfrmHome::btnCustomers_AddClick() { openNewRecordEditorIfAllowed(QStringLiteral("frmCustomers")); }
 
-void TfrmHome::btnInvoice_AddClick() { openNewRecordEditor(Shared::InvoiceEditMode, QStringLiteral("frmInvoice")); }
+void TfrmHome::btnInvoice_AddClick() { openNewRecordEditorIfAllowed(QStringLiteral("frmInvoice")); }
 
-void TfrmHome::btnDeliveryClick()
-{
-    Shared::DeliveryEditMode = emNew;
-    openEditor(QStringLiteral("frmDelivery"));
-}
+void TfrmHome::btnDeliveryClick() { openNewRecordEditor(QStringLiteral("frmDelivery")); }

@@ -1,6 +1,4 @@
 #pragma once
-#include "data/SharedValues.h"
-
 #include <QWidget>
 
 class QLabel;
@@ -39,7 +37,8 @@ protected:
 private:
     TvxButton *shortcut(const char *name, const QString &glyph, const QString &hint);
     void placeParts();
-    void openEditor(const QString &frameName);
-    // The add shortcuts: refused for a viewer, otherwise the editor opens for a new record.
-    void openNewRecordEditor(TEditMode &editorMode, const QString &frameName);
+    // Opens the editor of that name for a new record.
+    void openNewRecordEditor(const QString &frameName);
+    // The add shortcuts: refused for a viewer, otherwise as openNewRecordEditor.
+    void openNewRecordEditorIfAllowed(const QString &frameName);
 };

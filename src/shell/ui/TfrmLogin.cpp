@@ -7,7 +7,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/AppFolders.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "shell/LoginService.h"
 
@@ -202,9 +201,9 @@ void TfrmLogin::newUserClick()
 
 void TfrmLogin::checkWelcome()
 {
-    if (!Shared::NewDatabaseCreated)
+    if (!TDM::newDatabaseCreated())
         return;
-    Shared::NewDatabaseCreated = false;
+    TDM::setNewDatabaseCreated(false);
     m_welcomeTimer.stop();
     TfrmWellcome welcome(this);
     welcome.exec();

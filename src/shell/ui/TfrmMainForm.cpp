@@ -13,7 +13,6 @@
 #include "common/ui/TvxButton.h"
 #include "common/ui/TvxMessageBox.h"
 #include "data/DbError.h"
-#include "data/SharedValues.h"
 #include "data/TDM.h"
 #include "data/WorkerRead.h"
 #include "sms/ReminderQueue.h"
@@ -166,10 +165,7 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
 
     connect(btnHome, &TvxButton::clicked, this, [this] { ShowFrame(QStringLiteral("frmHome")); });
     auto open = [this](TvxButton *b, const QString &name) {
-        connect(b, &TvxButton::clicked, this, [this, name] {
-            Shared::BaseEditMode = emNew;
-            openScreen(name);
-        });
+        connect(b, &TvxButton::clicked, this, [this, name] { openScreen(name); });
     };
     open(btnSales, QStringLiteral("frmInvoices"));
     open(btnStock, QStringLiteral("frmStocks"));
@@ -180,7 +176,6 @@ TfrmMainForm::TfrmMainForm(QWidget *parent) : QWidget(parent)
             TvxMessageBox::warn(this, QStringLiteral("گزینه کاربرها فقط برای مدیران سیستم قابل دسترسی می باشد."));
             return;
         }
-        Shared::BaseEditMode = emNew;
         ShowFrame(QStringLiteral("frmUser"));
     });
     connect(btnSetting, &TvxButton::clicked, this, [this] {
@@ -243,11 +238,11 @@ QWidget *TfrmMainForm::frame(const QString &frameName) const
     return pnlParent->findChild<QWidget *>(frameName + QLatin1Char('1'), Qt::FindDirectChildrenOnly);
 }
 
-QWidget *TfrmMainForm::ShowFrame(const QString &frameName)
+QWidget *TfrmMainForm::ShowFrame(const QString &frameName, const OpenRequest &request)
 {
     QWidget *screen = frame(frameName);
     if (!screen) {
-        screen = ScreenRegistry::create(frameName, pnlParent);
+        screen = ScreenRegistry::create(frameName, pnlParent, request);
         if (!screen)
             return nullptr;
         screen->setObjectName(frameName + QLatin1Char('1'));
@@ -261,13 +256,13 @@ QWidget *TfrmMainForm::ShowFrame(const QString &frameName)
 
 QString TfrmMainForm::screenNotReadyMessage() { return QStringLiteral("این بخش هنوز آماده نشده است."); }
 
-QWidget *TfrmMainForm::openScreen(const QString &frameName)
+QWidget *TfrmMainForm::openScreen(const QString &frameName, const OpenRequest &request)
 {
     if (!frame(frameName) && !ScreenRegistry::contains(frameName)) {
         TvxMessageBox::tell(this, QStringLiteral("پیام"), maInfo, screenNotReadyMessage(), QStringLiteral("متوجه شدم"));
         return nullptr;
     }
-    return ShowFrame(frameName);
+    return ShowFrame(frameName, request);
 }
 
 void TfrmMainForm::layoutScreens()

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ui/OpenRequest.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -14,11 +16,12 @@ class TfrmMainForm : public QWidget
 public:
     explicit TfrmMainForm(QWidget *parent = nullptr);
 
-    // Shows the screen of that name, creating it on first use; a name not registered does nothing.
-    QWidget *ShowFrame(const QString &frameName);
+    // Shows the screen of that name, creating it with `request` on first use; a screen already
+    // shown is only raised (it keeps what it was opened with). A name not registered does nothing.
+    QWidget *ShowFrame(const QString &frameName, const OpenRequest &request = {});
     // As ShowFrame, but a screen this version does not have yet is told to the user instead of
     // leaving a click without any answer.
-    QWidget *openScreen(const QString &frameName);
+    QWidget *openScreen(const QString &frameName, const OpenRequest &request = {});
     static QString screenNotReadyMessage();
     // The screen of that name if it exists.
     QWidget *frame(const QString &frameName) const;

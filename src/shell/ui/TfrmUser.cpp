@@ -303,7 +303,6 @@ void TfrmUser::setMode(TEditMode mode)
     // The panel keeps its own mode: other screens set the shared value for their own editors
     // while this screen stays open.
     m_mode = mode;
-    Shared::BaseEditMode = mode;
     btnSave->setText(mode == emEdit ? editCaption() : addCaption());
     btnSave->setMinimumWidth(btnSave->sizeHint().width() + 20);
     lblPasswordHint->setVisible(mode == emEdit);

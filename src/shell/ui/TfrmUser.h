@@ -1,6 +1,6 @@
 #pragma once
 #include "common/ui/ScreenFrame.h"
-#include "data/SharedValues.h"
+#include "common/EditMode.h"
 
 #include <QByteArray>
 #include <QPixmap>

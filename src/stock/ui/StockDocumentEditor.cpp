@@ -30,21 +30,23 @@
 #include <utility>
 
 namespace {
-const bool registeredStock = ScreenRegistry::add(QStringLiteral("frmStock"), [](QWidget *parent) -> QWidget * {
-    return new StockDocumentEditor(StockDocumentEditor::Entry::StockDocument, parent);
-});
-const bool registeredDelivery = ScreenRegistry::add(QStringLiteral("frmDelivery"), [](QWidget *parent) -> QWidget * {
-    return new StockDocumentEditor(StockDocumentEditor::Entry::Delivery, parent);
-});
+const bool registeredStock =
+    ScreenRegistry::add(QStringLiteral("frmStock"), [](QWidget *parent, const OpenRequest &request) -> QWidget * {
+        return new StockDocumentEditor(StockDocumentEditor::Entry::StockDocument, request, parent);
+    });
+const bool registeredDelivery =
+    ScreenRegistry::add(QStringLiteral("frmDelivery"), [](QWidget *parent, const OpenRequest &request) -> QWidget * {
+        return new StockDocumentEditor(StockDocumentEditor::Entry::Delivery, request, parent);
+    });
 
 const QString kWarning = QStringLiteral("هشدار");
 const QString kGotIt = QStringLiteral("متوجه شدم!");
 
-StockKind kindOf(StockDocumentEditor::Entry entry)
+StockKind kindOf(StockDocumentEditor::Entry entry, const OpenRequest &request)
 {
     if (entry == StockDocumentEditor::Entry::Delivery)
         return StockKind::Delivery;
-    return StockDocument::kindOfEditor(Shared::StockDocKind).value_or(StockKind::Purchase);
+    return StockDocument::kindOfEditor(request.StockDocKind).value_or(StockKind::Purchase);
 }
 
 QString titleOf(StockKind kind)
@@ -59,14 +61,14 @@ QString titleOf(StockKind kind)
 
 } // namespace
 
-StockDocumentEditor::StockDocumentEditor(Entry entry, QWidget *parent)
-    : ScreenFrame(titleOf(kindOf(entry)), parent), m_draft(kindOf(entry))
+StockDocumentEditor::StockDocumentEditor(Entry entry, const OpenRequest &request, QWidget *parent)
+    : ScreenFrame(titleOf(kindOf(entry, request)), parent), m_draft(kindOf(entry, request)), m_request(request)
 {
     Q_UNUSED(registeredStock);
     Q_UNUSED(registeredDelivery);
     const bool delivery = m_draft.isDelivery();
     setObjectName(delivery ? QStringLiteral("frmDelivery") : QStringLiteral("frmStock"));
-    m_mode = delivery ? Shared::DeliveryEditMode : Shared::StockEditMode;
+    m_mode = request.EditMode;
     lblCaption = titleLabel();
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
 
@@ -176,11 +178,8 @@ void StockDocumentEditor::afterLoadFailure(const DbError &e)
 // A new document under the proposed number, or the stored one the lists chose.
 void StockDocumentEditor::start()
 {
-    // A pick left over from another screen is not this editor's.
-    Shared::SelectedCustomerCode.clear();
-    Shared::SelectedArticleCode.clear();
     dtpckrSTOK_DOC_Date->setToday();
-    const QString invoiceNo = m_draft.isDelivery() ? std::exchange(Shared::DeliveryInvoiceNo, QString()) : QString();
+    const QString invoiceNo = m_draft.isDelivery() ? m_request.DeliveryInvoiceNo : QString();
     try {
         const StockDocumentStore store(TDM::instance().db());
         if (m_mode == emNew) {
@@ -191,7 +190,7 @@ void StockDocumentEditor::start()
             return;
         }
         bool ok = false;
-        const qint64 number = Shared::SelectedStockDocNo.trimmed().toLongLong(&ok);
+        const qint64 number = m_request.SelectedStockDocNo.trimmed().toLongLong(&ok);
         const std::optional<StockDocument> doc = ok ? store.load(kind(), number) : std::nullopt;
         if (!doc) {
             showDraft(); // the editor stays empty

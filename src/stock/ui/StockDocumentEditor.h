@@ -1,6 +1,6 @@
 #pragma once
 #include "common/ui/ScreenFrame.h"
-#include "data/SharedValues.h"
+#include "common/ui/OpenRequest.h"
 #include "stock/StockDocumentDraft.h"
 
 class DbError;
@@ -12,10 +12,10 @@ class DraftLinesView;
 class StockLineTableModel;
 class TvxButton;
 
-// The one editor of stock documents: opening stock, purchases and returns ("frmStock", the kind
-// from Shared::StockDocKind, the mode from Shared::StockEditMode) and deliveries to a customer
-// ("frmDelivery", the mode from Shared::DeliveryEditMode, with the customer's fields and the
-// goods picked from the stock on hand). What the user types is taken into a StockDocumentDraft,
+// The one editor of stock documents: opening stock, purchases and returns ("frmStock", opened with
+// the request's StockDocKind, its mode and SelectedStockDocNo) and deliveries to a customer
+// ("frmDelivery", opened with its mode and SelectedStockDocNo, or DeliveryInvoiceNo for a new
+// delivery of an invoice's goods; with the customer's fields and the goods picked from the stock on hand). What the user types is taken into a StockDocumentDraft,
 // which the core checks and saves; the editor only shows it.
 class StockDocumentEditor : public ScreenFrame
 {
@@ -23,7 +23,7 @@ class StockDocumentEditor : public ScreenFrame
 public:
     // The screen's entry: a delivery, or the document kind the stock lists asked for.
     enum class Entry { StockDocument, Delivery };
-    explicit StockDocumentEditor(Entry entry, QWidget *parent = nullptr);
+    StockDocumentEditor(Entry entry, const OpenRequest &request, QWidget *parent = nullptr);
     ~StockDocumentEditor() override;
 
     TEditMode mode() const { return m_mode; }
@@ -70,5 +70,6 @@ private:
     TEditMode m_mode = emNew;
     StockDocumentDraft m_draft;
     StockLineTableModel *m_lines = nullptr;
+    const OpenRequest m_request;
     bool m_focused = false;
 };

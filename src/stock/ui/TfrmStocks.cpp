@@ -38,7 +38,6 @@ constexpr int kReturnsNumber = 1;
 TfrmStocks::TfrmStocks(QWidget *parent) : ScreenFrame(QStringLiteral("ւ انبار کالا"), parent)
 {
     setObjectName(QStringLiteral("frmStocks"));
-    Shared::SelectedStockDocNo.clear();
 
     auto *layout = new QVBoxLayout(content());
     layout->setContentsMargins(6, 6, 6, 6);
@@ -184,19 +183,14 @@ void TfrmStocks::openNew(int kind)
 {
     if (!RoleCheck::mayAdd(this))
         return;
-    Shared::StockEditMode = emNew;
-    Shared::StockDocKind = kind;
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->openScreen(QStringLiteral("frmStock"));
+        main->openScreen(QStringLiteral("frmStock"), OpenRequest::stockDocument(emNew, kind));
 }
 
 void TfrmStocks::openStockEditor(TEditMode mode, int kind, const QString &number)
 {
-    Shared::StockEditMode = mode;
-    Shared::StockDocKind = kind;
-    Shared::SelectedStockDocNo = number;
     if (TfrmMainForm *main = TfrmMainForm::of(this))
-        main->openScreen(QStringLiteral("frmStock"));
+        main->openScreen(QStringLiteral("frmStock"), OpenRequest::stockDocument(mode, kind, number));
 }
 
 void TfrmStocks::openDocument(TEditMode mode)
@@ -213,10 +207,8 @@ void TfrmStocks::openDocument(TEditMode mode)
     if (!kind)
         return;
     if (*kind == StockKind::Delivery) {
-        Shared::DeliveryEditMode = mode;
-        Shared::SelectedStockDocNo = number;
         if (TfrmMainForm *main = TfrmMainForm::of(this))
-            main->openScreen(QStringLiteral("frmDelivery"));
+            main->openScreen(QStringLiteral("frmDelivery"), OpenRequest::delivery(mode, number));
         return;
     }
     openStockEditor(mode, int(*kind), number);
@@ -264,7 +256,6 @@ void TfrmStocks::printDocumentClick()
     const QString number = currentText(StockFrameLists::Documents, kDocsNumber);
     if (number.isEmpty())
         return;
-    Shared::SelectedStockDocNo = number;
     const QString type = currentText(StockFrameLists::Documents, kDocsType);
     if (type == QLatin1String("DELIVERY")) {
         ReportPrinting::preview(this, StockPrint::base(), StockPrint::deliveryPage(),
