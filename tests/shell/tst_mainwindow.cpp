@@ -248,7 +248,8 @@ private slots:
                  {JalaliDate::toText(due), status.isEmpty() ? InstallmentPayment::unpaidStatus() : status});
         Sql::run(db, "INSERT INTO SmsReminders (SMSR_SMS_ID, SMSR_INVL_No, SMSR_INSM_Row, SMSR_Step, SMSR_Moment) "
                      "VALUES (0, 40, 1, 0, ?)",
-                 {ReminderQueue::momentKey(QDateTime(due, QTime(9, 0)))});
+                 // Within the day ahead whatever the hour of the run (tomorrow 09:00 is not, before 09:00).
+                 {ReminderQueue::momentKey(QDateTime::currentDateTime().addSecs(3600))});
         TfrmMainForm main;
         main.show();
         main.checkSmsQueue();
