@@ -15,6 +15,8 @@
 #include "data/ServerConnectionCheck.h"
 #include "settings/ui/ServerSettingsForm.h"
 #include "settings/ui/SettingsServerTab.h"
+#include "settings/ui/SettingsStorageTab.h"
+#include "settings/ui/SettingsCompanyTab.h"
 #include "settings/ui/TfrmSetting.h"
 #include "shell/UserRights.h"
 
@@ -271,7 +273,7 @@ private slots:
         ModalAnswerer answerer;
         choose(answerer, backups.path());
         answerer.answerMessage();
-        screen.btnBackup->click();
+        screen.storageTab()->btnBackup->click();
         QTRY_COMPARE_WITH_TIMEOUT(answerer.messages.size(), 1, 20000);
         QCOMPARE(answerer.messageTexts().constFirst(), QStringLiteral("پشتیانگیری به صورت کامل انجام شد."));
         QString why;
@@ -283,13 +285,13 @@ private slots:
         answerer.messages.clear();
         choose(answerer, backups.path());
         answerer.answerMessages(2);
-        screen.btnRestore->click();
+        screen.storageTab()->btnRestore->click();
         QTRY_COMPARE_WITH_TIMEOUT(answerer.messages.size(), 2, 30000);
         QVERIFY2(answerer.messages.last().startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")),
                  qPrintable(answerer.messages.last()));
         QCOMPARE(TDM::instance().db().driverName(), QStringLiteral("QPSQL"));
         QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("before"));
-        QCOMPARE(screen.edtSET_Co_Name->text(), QStringLiteral("before"));
+        QCOMPARE(screen.companyTab()->edtSET_Co_Name->text(), QStringLiteral("before"));
         QCOMPARE(Sql::scalar(env.db(), "SELECT OPT_Value FROM Options WHERE OPT_Name = 'kept'").toString(), QStringLiteral("1"));
         QCOMPARE(RestoreSafetyCopy::folders().size(), 1);
     }
