@@ -1,24 +1,27 @@
-#include "ModalAnswerer.h"
+// The settings screen's fields: defaults, one stored row saved and shown again, the logo, the
+// formulas from their designer, the SMS account and who may save.
+
+#include "SettingScreenFixture.h"
 #include "TestEnvironment.h"
 #include "common/ui/TvxButton.h"
 #include "data/AppFolders.h"
 #include "data/AutoBackup.h"
 #include "data/DatabaseBackup.h"
 #include "data/RestoreSafetyCopy.h"
-#include "reports/ReportExport.h"
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
 #include "data/Sql.h"
+#include "reports/ReportExport.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/SettingsBankTab.h"
 #include "settings/ui/SettingsCompanyTab.h"
 #include "settings/ui/SettingsFormulasTab.h"
 #include "settings/ui/SettingsSmsTab.h"
-#include "settings/ui/SettingsBankTab.h"
 #include "settings/ui/SettingsStorageTab.h"
 #include "settings/ui/TfrmSetting.h"
-#include "shell/ui/TfrmMainForm.h"
 #include "shell/UserRights.h"
+#include "shell/ui/TfrmMainForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -36,21 +39,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-// Answers the next file or folder dialog with `path` (empty: cancels it).
-void choose(ModalAnswerer &answerer, const QString &path)
-{
-    answerer.onNext([path](QDialog *d) {
-        auto *dialog = qobject_cast<QFileDialog *>(d);
-        if (!dialog || path.isEmpty()) {
-            d->reject();
-            return;
-        }
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, which takes the selection
-    });
-}
+using namespace SettingScreenFixture;
 
+namespace {
 QString writePicture(const QString &folder, const QString &name, int w, int h, qint64 padTo = 0)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -74,8 +65,6 @@ void saveAndConfirm(TfrmSetting *screen)
     QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|") + TfrmSetting::savedMessage()});
 }
 
-int settingsRows(const QSqlDatabase &db) { return Sql::scalar(db, "SELECT COUNT(*) FROM Settings").toInt(); }
-
 // Every column of every stored row, with its type: two saves of the same screen must agree to the byte.
 // The sealed SMS password differs at every save (fresh nonce): it is compared opened.
 QStringList storedSettings(const QSqlDatabase &db)
@@ -93,36 +82,11 @@ QStringList storedSettings(const QSqlDatabase &db)
 }
 } // namespace
 
-class SettingScreenTest : public QObject
+class SettingScreenFieldsTest : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase() { qputenv("VANTOR_KEYRING", "off"); } // also when run outside ctest
-
-    // The folder chooser's path box keeps room for a path, as opened and at its smallest, although
-    // the question beside it is long.
-    void theFolderChooserKeepsItsPathReadable()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        TfrmSetting screen;
-        screen.resize(1024, 768);
-        screen.show();
-        std::unique_ptr<QFileDialog> dialog(screen.storageTab()->makeFolderDialog(QDir::tempPath()));
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        auto *path = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"));
-        auto *question = dialog->findChild<QLabel *>(QStringLiteral("lookInLabel"));
-        QVERIFY(path && question);
-        for (const QSize &size : {dialog->size(), dialog->minimumSizeHint()}) {
-            dialog->resize(size);
-            QCoreApplication::processEvents();
-            QVERIFY2(path->width() >= TfrmSetting::kFolderPathMinWidth, qPrintable(QString::number(path->width())));
-            // The whole question is shown, over as many lines as it needs.
-            QVERIFY2(question->height() >= question->heightForWidth(question->width()),
-                     qPrintable(QStringLiteral("%1 < %2 at %3").arg(question->height()).arg(question->heightForWidth(question->width())).arg(question->width())));
-        }
-    }
 
     void freshDatabaseShowsTheDefaults()
     {
@@ -246,6 +210,7 @@ private slots:
         QTest::newRow("FALSE, stored reminder") << "FALSE" << false << QStringLiteral(" قسط [INSMNO] ") << QStringLiteral("قسط [INSMNO]");
         QTest::newRow("other text, empty reminder") << "1" << true << "" << SettingsStore::defaultScheduleText();
     }
+
     void storedTextsAndFlagsAreShown()
     {
         QFETCH(QString, flag);
@@ -304,6 +269,7 @@ private slots:
         QTest::newRow("300 x 300 of 204801 bytes") << 300 << 300 << qint64(204801) << true << false;
         QTest::newRow("not a picture") << 0 << 0 << qint64(0) << false << false;
     }
+
     void logoChoice()
     {
         QFETCH(int, width);
@@ -513,222 +479,7 @@ private slots:
         QCOMPARE(screen.smsTab()->lblResult->text(), QStringLiteral("لطفا شماره موبایل خود را به صورت صحیح درج نمایید."));
         QVERIFY(screen.smsTab()->lblYourCredit->text().isEmpty());
     }
-
-    void backupAndRestoreFromTheScreen()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        QTemporaryDir backupDir, emptyDir;
-        SettingsRecord r = SettingsStore::defaults();
-        r.coName = "before";
-        SettingsStore(env.db()).save(r);
-        TfrmSetting screen;
-        ModalAnswerer answerer;
-
-        choose(answerer, QString()); // cancelled: nothing happens
-        screen.storageTab()->btnBackup->click();
-        QVERIFY(screen.storageTab()->edtBackupDir->text().isEmpty());
-        QVERIFY(answerer.messages.isEmpty());
-
-        choose(answerer, backupDir.path());
-        answerer.answerMessage();
-        screen.storageTab()->btnBackup->click();
-        // The copy runs on a worker thread; the panel shows its progress meanwhile.
-        QVERIFY(!screen.storageTab()->pbBackup->isHidden() && !screen.storageTab()->btnCancelBackup->isHidden() && !screen.storageTab()->btnBackup->isEnabled());
-        QTRY_COMPARE(answerer.messages, QStringList{QStringLiteral("پیام|پشتیانگیری به صورت کامل انجام شد.")});
-        QVERIFY(screen.storageTab()->pbBackup->isHidden());
-        QVERIFY(screen.storageTab()->btnCancelBackup->isHidden() && screen.storageTab()->btnBackup->isEnabled());
-        QCOMPARE(screen.storageTab()->edtBackupDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
-        QVERIFY(QFileInfo::exists(DatabaseBackup::BackupFile(backupDir.path())));
-
-        // The data changes, then a folder without a backup is refused at once and nothing changes.
-        r.coName = "after";
-        SettingsStore(env.db()).save(r);
-        answerer.messages.clear();
-        choose(answerer, emptyDir.path());
-        answerer.answerMessage();
-        screen.storageTab()->btnRestore->click();
-        QTRY_COMPARE(answerer.messages, QStringList{QStringLiteral("هشدار|در پوشه انتخاب شده فایل پشتیبان «%1» وجود ندارد.")
-                                                        .arg(DatabaseBackup::BackupFileName())});
-        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
-
-        // Asked first; "no" leaves everything as it is and copies nothing.
-        answerer.messages.clear();
-        choose(answerer, backupDir.path());
-        answerer.answerMessage(false);
-        screen.storageTab()->btnRestore->click();
-        QTRY_COMPARE(answerer.messages.size(), 1);
-        QVERIFY(answerer.messages.constFirst().startsWith(QStringLiteral("هشدار|اطلاعات فعلی نرم افزار با اطلاعات پشتیبان")));
-        QVERIFY(screen.storageTab()->btnRestore->isEnabled());
-        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
-        QVERIFY(RestoreSafetyCopy::folders().isEmpty());
-
-        // The real restore keeps today's data first, then brings the old data back, and the open
-        // screen shows it.
-        answerer.messages.clear();
-        choose(answerer, backupDir.path());
-        answerer.answerMessages(2);
-        screen.storageTab()->btnRestore->click();
-        QTRY_COMPARE(answerer.messages.size(), 2);
-        const QStringList kept = RestoreSafetyCopy::folders();
-        QCOMPARE(kept.size(), 1);
-        QCOMPARE(answerer.messages.last(),
-                 QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت. نسخه اطلاعات پیش از بازیابی در پوشه %1 "
-                                "نگهداری شده است.")
-                     .arg(ReportExport::shownPath(kept.constFirst())));
-        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("before"));
-        QCOMPARE(screen.companyTab()->edtSET_Co_Name->text(), QStringLiteral("before"));
-        QCOMPARE(screen.storageTab()->edtRestoreDir->text(), QDir::toNativeSeparators(backupDir.path()) + QDir::separator());
-
-        // The kept copy is a backup like any other: restoring it undoes the restore.
-        answerer.messages.clear();
-        choose(answerer, kept.constFirst());
-        answerer.answerMessages(2);
-        screen.storageTab()->btnRestore->click();
-        QTRY_COMPARE(answerer.messages.size(), 2);
-        QVERIFY(answerer.messages.last().startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
-        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("after"));
-        QCOMPARE(RestoreSafetyCopy::folders().size(), 2);
-    }
-
-    void refusedRestoreShowsTheFailureAndKeepsTheData_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("no backup file") << "none";
-        QTest::newRow("text file renamed to the backup name") << "text";
-        QTest::newRow("database of another program") << "foreign";
-    }
-    void refusedRestoreShowsTheFailureAndKeepsTheData()
-    {
-        QFETCH(QString, kind);
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        SettingsRecord r = SettingsStore::defaults();
-        r.coName = "kept";
-        SettingsStore(env.db()).save(r);
-        QTemporaryDir dir;
-        const QString bak = DatabaseBackup::BackupFile(dir.path());
-        if (kind == "text") {
-            QFile f(bak);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("SET_Co_Name=other\n");
-        } else if (kind == "foreign") {
-            {
-                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "otherProgram");
-                other.setDatabaseName(bak);
-                QVERIFY(other.open());
-                QSqlQuery q(other);
-                QVERIFY(q.exec("CREATE TABLE Settings (SET_Co_Name TEXT)"));
-                QVERIFY(q.exec("INSERT INTO Settings VALUES ('other')"));
-                other.close();
-            }
-            QSqlDatabase::removeDatabase("otherProgram");
-            // With a digest that matches: the digest proves no origin, the schema check refuses it.
-            QVERIFY(DatabaseBackup::WriteDigest(bak));
-        }
-        TfrmSetting screen;
-        screen.companyTab()->edtSET_Co_Name->setText("typed, not saved");
-        ModalAnswerer answerer;
-        choose(answerer, dir.path());
-        answerer.answerMessages(kind == "none" ? 1 : 2);
-        screen.storageTab()->btnRestore->click();
-        if (kind == "none") {
-            QTRY_COMPARE(answerer.messages,
-                         QStringList{QStringLiteral("هشدار|در پوشه انتخاب شده فایل پشتیبان «%1» وجود ندارد.")
-                                         .arg(DatabaseBackup::BackupFileName())});
-        } else {
-            QTRY_COMPARE(answerer.messages.size(), 2);
-            QCOMPARE(answerer.messages.last(),
-                     QStringLiteral("هشدار|متاسفانه بازیابی اطلاعات صورت نگرفت. لطفاً دوباره سعی کنید."));
-        }
-        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("kept"));
-        QCOMPARE(settingsRows(env.db()), 1);
-        // Nothing was replaced, so what the user typed is still on screen.
-        QCOMPARE(screen.companyTab()->edtSET_Co_Name->text(), QStringLiteral("typed, not saved"));
-    }
-
-    void backupIntoAProtectedPlaceShowsTheFailure()
-    {
-        TestEnvironment env;
-        QTemporaryDir dir;
-        // A folder in the way of the backup file's name makes the copy fail, whoever runs the test.
-        QVERIFY(QDir(dir.path()).mkpath(DatabaseBackup::BackupFileName() + "/x"));
-        TfrmSetting screen;
-        ModalAnswerer answerer;
-        choose(answerer, dir.path());
-        answerer.answerMessage();
-        screen.storageTab()->btnBackup->click();
-        QTRY_COMPARE(answerer.messages,
-                     QStringList{QStringLiteral("هشدار|متاسفانه پشتیانگیری انجام نشد. لطفاً دوباره سعی کنید.")});
-    }
-
-    // A backup of the earlier version (no digest) is restored only after the user agrees.
-    void backupWithoutDigestIsRestoredOnlyAfterConsent()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        QTemporaryDir dir;
-        SettingsRecord r = SettingsStore::defaults();
-        r.coName = "old";
-        SettingsStore(env.db()).save(r);
-        QVERIFY(DatabaseBackup::Backup(env.db(), dir.path()));
-        QVERIFY(QFile::remove(DatabaseBackup::DigestFile(DatabaseBackup::BackupFile(dir.path()))));
-        r.coName = "new";
-        SettingsStore(env.db()).save(r);
-
-        TfrmSetting screen;
-        ModalAnswerer answerer;
-        const QString question = QStringLiteral("پرسش|") + TfrmSetting::unsignedBackupQuestion();
-        choose(answerer, dir.path());
-        answerer.answerMessage(true);
-        answerer.answerMessage(false);
-        screen.storageTab()->btnRestore->click();
-        QTRY_COMPARE(answerer.messages.size(), 2);
-        QCOMPARE(answerer.messages.last(), question);
-        QTRY_VERIFY(screen.storageTab()->btnRestore->isEnabled());
-        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("new"));
-
-        answerer.messages.clear();
-        choose(answerer, dir.path());
-        answerer.answerMessages(3);
-        screen.storageTab()->btnRestore->click();
-        QTRY_COMPARE(answerer.messages.size(), 3);
-        QCOMPARE(answerer.messages[1], question);
-        QVERIFY(answerer.messages[2].startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
-        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("old"));
-        // One copy of today's data per restore, not one per question.
-        QCOMPARE(RestoreSafetyCopy::folders().size(), 2);
-    }
-
-    void automaticBackupsAreListedAndRestored()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        SettingsRecord r = SettingsStore::defaults();
-        r.coName = "morning";
-        SettingsStore(env.db()).save(r);
-        // The backup's clock stopped at one moment.
-        struct At : BackupClock {
-            QDateTime now() const override { return QDateTime(QDate(2025, 3, 20), QTime(9, 30)); }
-            QString session() const override { return QStringLiteral("test"); }
-            qint64 runningMs() const override { return 0; }
-        } made;
-        QString why;
-        QVERIFY2(AutoBackup::Make(AppFolders::DatabaseFile(), made, &why), qPrintable(why));
-        r.coName = "evening";
-        SettingsStore(env.db()).save(r);
-
-        TfrmSetting screen;
-        QCOMPARE(screen.storageTab()->lblLastBackup->text(), QStringLiteral("آخرین پشتیبان خودکار سالم: 1403/12/30 09:30"));
-        QCOMPARE(screen.storageTab()->cbbAutoBackups->count(), 1);
-        ModalAnswerer answerer;
-        answerer.answerMessages(2);
-        screen.storageTab()->btnRestoreAuto->click();
-        QTRY_COMPARE(answerer.messages.size(), 2);
-        QVERIFY(answerer.messages.last().startsWith(QStringLiteral("پیام|بازیابی اطلاعات با موفقیت صورت گرفت.")));
-        QCOMPARE(SettingsStore(env.db()).load()->coName, QStringLiteral("morning"));
-    }
 };
 
-QTEST_MAIN(SettingScreenTest)
-#include "tst_settingscreen.moc"
+QTEST_MAIN(SettingScreenFieldsTest)
+#include "tst_settingscreen_fields.moc"

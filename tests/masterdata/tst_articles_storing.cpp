@@ -1,19 +1,20 @@
-// The goods and groups tabs of the base-data screen, driven through their controls.
-#include "TableRows.h"
-#include "TestPictures.h"
+// Goods and groups stored through the base-data screen: added, edited and deleted, with their
+// pictures and bounded texts, and refused or failed saves that leave the stored ones as they were.
+
+#include "ArticlesFixture.h"
 #include "ModalAnswerer.h"
+#include "TableRows.h"
 #include "TestEnvironment.h"
+#include "TestPictures.h"
 #include "common/ui/GridFindBar.h"
 #include "common/ui/TvxButton.h"
 #include "data/AppFolders.h"
 #include "data/Sql.h"
+#include "lists/KeyedTableModel.h"
 #include "masterdata/ArticleGroupStore.h"
 #include "masterdata/ArticleStore.h"
-#include "lists/KeyedTableModel.h"
 #include "masterdata/ui/TabArticleGroups.h"
 #include "masterdata/ui/TabArticles.h"
-#include "masterdata/ui/TfrmBaseData.h"
-#include "shell/ui/TfrmMainForm.h"
 #include "reports/ui/TfrmReportPreview.h"
 #include "shell/Session.h"
 
@@ -32,58 +33,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ArticlesFixture;
+
 namespace {
 const QString kInvalidGroup = QStringLiteral("کد گروه کالا باید یک عدد صحیح باشد. لطفاً آن را اصلاح نمایید.");
 const QString kInvalidArticle = QStringLiteral("کد کالا باید یک عدد صحیح باشد. لطفاً آن را اصلاح نمایید.");
 const QString kDeleteAdminsOnly = QStringLiteral("حذف هر یک از اطلاعات فقط برای مدیران سیستم قابل دسترسی می باشد.");
-const QString kNoInsert = QStringLiteral("با توجه به ماهیت کاربری شما، قادر به درج اطلاعات نمی باشید.");
-
-// The main window with the base-data screen on the requested tab.
-struct BaseDataScreen {
-    TfrmMainForm main;
-    TfrmBaseData *screen = nullptr;
-    explicit BaseDataScreen(const char *tab)
-    {
-        main.tmrSMSCheck.stop();
-        main.tmrStart.stop();
-        main.resize(1366, 768);
-        main.show();
-        screen = qobject_cast<TfrmBaseData *>(main.ShowFrame(QStringLiteral("frmBaseData")));
-        QWidget *page = screen->findChild<QWidget *>(QString::fromLatin1(tab));
-        screen->tbpBaseData->setCurrentWidget(page);
-    }
-    template <typename T> T *get(const char *name) const
-    {
-        T *w = screen->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    void click(const char *button) const { get<TvxButton>(button)->click(); }
-    void type(const char *edit, const QString &text) const { get<QLineEdit>(edit)->setText(text); }
-    QTableView *grid(const char *name) const { return get<QTableView>(name); }
-    void selectRow(const char *gridName, int row) const
-    {
-        QTableView *g = grid(gridName);
-        g->setCurrentIndex(g->model()->index(row, 1));
-    }
-};
-
-QStringList rows(const QSqlDatabase &db, const QString &statement) { return TableRows::query(db, statement); }
-
-void addGroup(const QSqlDatabase &db, int code, const QString &name)
-{
-    Sql::run(db, QStringLiteral("INSERT INTO ArticleGroups (ARTG_Code, ARTG_Name) VALUES (?, ?)"), {code, name});
-}
-
-void addArticle(const QSqlDatabase &db, int code, const QString &name, const QVariant &group = QString(),
-                const QByteArray &image = {}, const QString &imageName = {})
-{
-    Sql::run(db,
-             QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name, ART_Description, ART_Scale, ART_Fee, ART_Image, "
-                            "ART_Image_FileName, ART_ARTG_Code) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-             {code, name, QStringLiteral("شرح"), QStringLiteral("عدد"), 1500000, image, imageName, group});
-}
 
 // A picture file of exactly `size` bytes (a PNG followed by padding that readers ignore).
 QString pictureFile(const QString &folder, const QString &name, qint64 size, const QColor &colour = Qt::red)
@@ -101,7 +56,7 @@ QString pictureFile(const QString &folder, const QString &name, qint64 size, con
 QByteArray pngBytes(const QColor &colour) { return TestPictures::filledPng(300, 200, colour); }
 } // namespace
 
-class ArticlesTest : public QObject
+class ArticlesStoringTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -166,6 +121,7 @@ private slots:
         QTest::newRow("sales manager deletes") << 1 << "delete" << "" << kDeleteAdminsOnly << false;
         QTest::newRow("group in use") << 0 << "delete" << "" << QStringLiteral("گروه انتخاب شده دارای گردش می باشد و قابل پاک شدن نیست.") << false;
     }
+
     void groupRefusals()
     {
         QFETCH(int, role);
@@ -219,6 +175,7 @@ private slots:
         QTest::newRow("group name at 100") << "group" << 100 << true;
         QTest::newRow("group name of 101") << "group" << 101 << false;
     }
+
     void textBounds()
     {
         QFETCH(QString, field);
@@ -255,38 +212,6 @@ private slots:
             QCOMPARE(edit->text().size(), std::min(length, 100));
             QVERIFY(edit->toolTip().contains(QStringLiteral("100")));
         }
-    }
-
-    void addWhilePanelOpenTellsWhichMode_data()
-    {
-        QTest::addColumn<bool>("editing");
-        QTest::addColumn<bool>("articles");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("group editing") << true << false << QStringLiteral("شما در حال ویرایش گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید بروزرسانی گروه کالا را کلیک کنید.");
-        QTest::newRow("group adding") << false << false << QStringLiteral("شما در حال درج گروه کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن گروه کالا را کلیک کنید.");
-        QTest::newRow("article editing") << true << true << QStringLiteral("شما در حال ویرایش کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید.");
-        QTest::newRow("article adding") << false << true << QStringLiteral("شما در حال درج کالا می باشید. لطفاً عملیات خود را خاتمه دهید و سپس کلید افزودن کالا را کلیک کنید.");
-    }
-    void addWhilePanelOpenTellsWhichMode()
-    {
-        QFETCH(bool, editing);
-        QFETCH(bool, articles);
-        QFETCH(QString, message);
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        addGroup(env.db(), 1, QStringLiteral("صوتی"));
-        addArticle(env.db(), 1, QStringLiteral("رادیو"), 1);
-        BaseDataScreen s(articles ? "tabArticles" : "tabArticleGroups");
-        ModalAnswerer answers;
-        const char *add = articles ? "btnArticles_Insert" : "btnArticleGroups_Add";
-        s.selectRow(articles ? "sgArticles" : "sgArticleGroups", 0);
-        s.click(editing ? (articles ? "btnArticles_Edit" : "btnArticleGroups_Edit") : add);
-        answers.answerMessage(true);
-        s.click(add);
-        QCOMPARE(answers.messageTexts(), QStringList{message});
-        // The open panel keeps what it was doing.
-        const TEditMode panelMode = articles ? s.screen->tabArticles->editMode() : s.screen->tabArticleGroups->editMode();
-        QCOMPARE(panelMode, editing ? emEdit : emNew);
     }
 
     void articleAddWithGroupPriceAndPicture()
@@ -352,6 +277,7 @@ private slots:
         QTest::newRow("large and not a picture") << 0 << qint64(300000) << false << QStringLiteral("فایل انتخاب شده یک تصویر قابل نمایش نیست.");
         QTest::newRow("viewer") << 2 << qint64(5000) << true << QStringLiteral("با توجه به ماهیت کاربری شما، قادر به تغییر اطلاعات نمی باشید.");
     }
+
     void pictureRefusalsKeepTheEarlierChoice()
     {
         QFETCH(int, role);
@@ -480,6 +406,7 @@ private slots:
         QTest::newRow("sales manager") << 1 << "" << true << kDeleteAdminsOnly << false;
         QTest::newRow("viewer") << 2 << "" << true << kDeleteAdminsOnly << false;
     }
+
     void articleDelete()
     {
         QFETCH(int, role);
@@ -510,159 +437,7 @@ private slots:
             QCOMPARE(s.get<QLineEdit>("edtART_Code")->text(), QStringLiteral("2"));
         }
     }
-
-    void viewerSeesArticlesReadOnly()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("viewer", "viewer", RoleViewer);
-        addArticle(env.db(), 1, QStringLiteral("میز"));
-        BaseDataScreen s("tabArticles");
-        ModalAnswerer answers;
-        answers.answerMessage(true);
-        s.click("btnArticles_Insert");
-        QCOMPARE(answers.messageTexts(), QStringList{kNoInsert});
-        QVERIFY(!s.get<QScrollArea>("scrlbxArticles")->isVisible());
-        s.selectRow("sgArticles", 0);
-        s.click("btnArticles_Edit");
-        QVERIFY(s.get<QScrollArea>("scrlbxArticles")->isVisible());
-        QVERIFY(s.get<QLineEdit>("edtART_Name")->isReadOnly());
-        QVERIFY(!s.get<TvxButton>("btnArticles_Add")->isVisible());
-    }
-
-    void abortAndTabSwitchClearThePanel()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        addArticle(env.db(), 1, QStringLiteral("میز"));
-        BaseDataScreen s("tabArticles");
-        s.click("btnArticles_Insert");
-        s.type("edtART_Name", QStringLiteral("موقت"));
-        s.click("btnArticles_Abort");
-        QVERIFY(!s.get<QScrollArea>("scrlbxArticles")->isVisible());
-        QVERIFY(s.get<QLineEdit>("edtART_Name")->text().isEmpty());
-        QCOMPARE(rows(env.db(), "SELECT COUNT(*) FROM Articles"), QStringList{QStringLiteral("1")});
-
-        // Another tab shows fresh data of its own.
-        addGroup(env.db(), 4, QStringLiteral("تازه"));
-        s.screen->tbpBaseData->setCurrentWidget(s.get<QWidget>("tabArticleGroups"));
-        QCOMPARE(s.grid("sgArticleGroups")->model()->index(0, 1).data().toString(), QStringLiteral("تازه"));
-        QCOMPARE(s.screen->tabArticleGroups->editMode(), emNew);
-        QCOMPARE(s.screen->tabArticles->editMode(), emNew);
-    }
-
-    void printingTheList()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        BaseDataScreen s("tabArticles");
-        ModalAnswerer answers;
-        s.click("btnArticles_Print"); // empty list: nothing
-        QCOMPARE(answers.messages.size(), 0);
-        addArticle(env.db(), 1, QStringLiteral("میز"));
-        s.screen->tbpBaseData->setCurrentWidget(s.get<QWidget>("tabCustomers"));
-        s.screen->tbpBaseData->setCurrentWidget(s.get<QWidget>("tabArticles"));
-        answers.answerMessage(false);
-        s.click("btnArticles_Print");
-        QCOMPARE(answers.messageTexts(),
-                 QStringList{QStringLiteral("اطلاعات مربوط به تنظیمات نرم افزار تکمیل نشده است. لطفاً آن را تکمیل نمایید.")});
-        Sql::run(env.db(), "INSERT INTO Settings (SET_Co_Name) VALUES ('فروشگاه')");
-        QString shown;
-        answers.onNext([&shown](QDialog *d) {
-            if (auto *preview = qobject_cast<TfrmReportPreview *>(d))
-                shown = preview->document().page + QLatin1Char('|') + preview->document().bodyHtml;
-            d->reject();
-        });
-        s.click("btnArticles_Print");
-        QVERIFY2(shown.startsWith(QStringLiteral("pgArticlesList|")), qPrintable(shown));
-        QVERIFY(shown.contains(QStringLiteral("میز")));
-        QCOMPARE(answers.unexpected, 0);
-    }
-
-    void enterMovesBetweenTheFields()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        BaseDataScreen s("tabArticles");
-        QApplication::setActiveWindow(&s.main);
-        QVERIFY(QTest::qWaitForWindowActive(&s.main));
-        s.click("btnArticles_Insert");
-        auto *name = s.get<QLineEdit>("edtART_Name");
-        name->setFocus();
-        QTest::keyClick(name, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), s.get<QComboBox>("cbbART_ARTG_Name"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), name);
-        QTest::keyClick(name, Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), s.get<QLineEdit>("edtART_Code"));
-        QVERIFY(s.get<QScrollArea>("scrlbxArticles")->isVisible()); // Enter does not store anything
-        QVERIFY(rows(env.db(), "SELECT * FROM Articles").isEmpty());
-    }
-
-    // Enter after the last field of the entry panel reaches the store button, and Enter on it stores.
-    void enterOnTheLastFieldReachesTheStoreButton_data()
-    {
-        QTest::addColumn<QString>("tab");
-        QTest::addColumn<QString>("open");
-        QTest::addColumn<QString>("nameField");
-        QTest::addColumn<QString>("lastField");
-        QTest::addColumn<QString>("store");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("article group") << "tabArticleGroups" << "btnArticleGroups_Add" << "edtARTG_Name" << "edtARTG_Name"
-                                       << "btnArticleGroups_Save" << "SELECT ARTG_Name FROM ArticleGroups";
-        QTest::newRow("article") << "tabArticles" << "btnArticles_Insert" << "edtART_Name" << "edtART_Fee"
-                                 << "btnArticles_Add" << "SELECT ART_Name FROM Articles";
-    }
-    void enterOnTheLastFieldReachesTheStoreButton()
-    {
-        QFETCH(QString, tab);
-        QFETCH(QString, open);
-        QFETCH(QString, nameField);
-        QFETCH(QString, lastField);
-        QFETCH(QString, store);
-        QFETCH(QString, stored);
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        BaseDataScreen s(qPrintable(tab));
-        QApplication::setActiveWindow(&s.main);
-        QVERIFY(QTest::qWaitForWindowActive(&s.main));
-        ModalAnswerer answers;
-        s.click(qPrintable(open));
-        s.type(qPrintable(nameField), QStringLiteral("میز تحریر"));
-        QWidget *last = s.get<QWidget>(qPrintable(lastField));
-        last->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), s.get<QWidget>(qPrintable(store)));
-        QVERIFY(rows(env.db(), stored).isEmpty()); // reaching the button stores nothing yet
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(rows(env.db(), stored), QStringList{QStringLiteral("میز تحریر")});
-        QCOMPARE(answers.messages, QStringList());
-    }
-
-    void findBarSearchesTheArticles()
-    {
-        TestEnvironment env;
-        TestEnvironment::setSession("admin", "admin", RoleAdmin);
-        addArticle(env.db(), 1, QStringLiteral("میز ناهارخوری"));
-        addArticle(env.db(), 2, QStringLiteral("صندلی"));
-        addArticle(env.db(), 3, QStringLiteral("میز تحریر"));
-        BaseDataScreen s("tabArticles");
-        auto *bar = s.get<GridFindBar>("fndArticles");
-        QVERIFY(!bar->isVisible());
-        s.click("btnArticles_Search");
-        QVERIFY(bar->isVisible());
-        s.selectRow("sgArticles", 1);
-        bar->findChild<QLineEdit *>("edtFind")->setText(QStringLiteral("میز"));
-        QTRY_COMPARE(s.grid("sgArticles")->currentIndex().row(), 2);
-        bar->findChild<QAbstractButton *>("btnFindNext")->click();
-        QCOMPARE(s.grid("sgArticles")->currentIndex().row(), 0); // wraps around
-        bar->findChild<QAbstractButton *>("btnFindPrevious")->click();
-        QCOMPARE(s.grid("sgArticles")->currentIndex().row(), 2);
-        bar->findChild<QLineEdit *>("edtFind")->setText(QStringLiteral("کمد"));
-        QTRY_COMPARE(bar->findChild<QLabel *>("lblFindStatus")->text(), QStringLiteral("یافت نشد"));
-        s.click("btnArticles_Search");
-        QVERIFY(!bar->isVisible());
-    }
 };
 
-QTEST_MAIN(ArticlesTest)
-#include "tst_articles.moc"
+QTEST_MAIN(ArticlesStoringTest)
+#include "tst_articles_storing.moc"

@@ -1,111 +1,31 @@
-// The invoice editor driven as a user drives it: picker, calculator, details dialog, save and schedule.
-#include "common/MoneyBounds.h"
-#include "InvoiceTyping.h"
+// The invoice editor's save as a user drives it: the details dialog, the schedule and reminder
+// questions, refused saves, the stock question, viewing and the proposed number.
+
+#include "InvoiceEditorFixture.h"
 #include "ModalAnswerer.h"
-#include "data/HandOver.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
+#include "common/MoneyBounds.h"
 #include "common/NumberToWords.h"
-#include "common/ui/JalaliDateEdit.h"
-#include "common/ui/TvxButton.h"
+#include "data/HandOver.h"
 #include "data/Sql.h"
-#include "masterdata/ui/TList.h"
 #include "sales/InstallmentPayment.h"
 #include "sales/InvoiceStore.h"
-#include "common/ui/DraftLinesView.h"
 #include "sales/ui/TfrmFormulaCalculate.h"
 #include "sales/ui/TfrmInvoice.h"
 #include "sales/ui/TfrmInvoiceDetails.h"
-#include "stock/StockDocumentStore.h"
 #include "shell/UserRights.h"
+#include "stock/StockDocumentStore.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QTableWidget>
-#include <QTimeEdit>
-#include <QLabel>
 #include <QtTest>
 
-namespace {
-const QString kMobile = QStringLiteral("09121234567");
-const QString kMissingCustomer = QStringLiteral("هشدار|درج کدمشتری الزامی می باشد. لطفاً آن را درج نمایید.");
-const QString kScheduleQuestion = QStringLiteral("پیام|آیا مایل هستید این فاکتور قسط بندی شود؟");
-const QString kReminderQuestion = QStringLiteral("پیام|آیا پیامک سررسید اقساط به این مشتری ارسال شود؟");
+using namespace InvoiceEditorFixture;
 
-const QStringList kTables = {QStringLiteral("InvoiceList"), QStringLiteral("InvoiceData"), QStringLiteral("Cheques"),
-                             QStringLiteral("Files"), QStringLiteral("Installments"), QStringLiteral("SMSList")};
-
-void seed(const QSqlDatabase &db)
-{
-    Sql::run(db, "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Sex, CUST_Tel1, CUST_Mobile1, CUST_Type) "
-                 "VALUES (?, ?, ?, ?, ?, ?, 'CUSTOMER')",
-             {2222222222LL, QStringLiteral(" زهرا "), QStringLiteral("احمدی "), QStringLiteral("خانم"),
-              QStringLiteral("07132221100"), kMobile});
-    Sql::run(db, "INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Type) VALUES (1111111111, 'علی', 'رضایی', 'CUSTOMER')");
-    for (const auto &[code, name, fee] : {std::tuple{7, "یخچال", 5000000}, std::tuple{8, "فرش", 1500000}})
-        Sql::run(db, "INSERT INTO Articles (ART_Code, ART_Name, ART_Scale, ART_Fee, ART_Image_FileName) VALUES (?, ?, ?, ?, '')",
-                 {code, QString::fromUtf8(name), QStringLiteral("عدد"), fee});
-    // Goods in the warehouse, so a sale within them asks nothing about stock.
-    for (int code : {7, 8})
-        Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_ART_Code, STOK_Serial, STOK_QTY, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
-                     "VALUES (?, ?, 'SN', 100, 1, '1400/01/01', 'BUY')",
-                 {code, code});
-    Sql::run(db, "INSERT INTO Settings (SET_PishPardakht, SET_Formula, SET_Cheque_Guarantee, SET_USE_SMS, SET_Schedule_SMS, "
-                 "SET_Schedule_Day, SET_Schedule_Text) VALUES (?, ?, ?, ?, ?, ?, ?)",
-             {QStringLiteral("[KALAFEE]*0.3"), QStringLiteral("([KALAFEE]-[PISH])*1.2/[GESTQTY]"), QStringLiteral("[KALAFEE]"),
-              Sql::flag(true), Sql::flag(true), 0, QStringLiteral("قسط [INSMNO]")});
-}
-
-TfrmInvoice *open(TEditMode mode, const QString &number = QString(), bool installmented = false)
-{
-    auto *f = new TfrmInvoice(OpenRequest::invoice(mode, number, installmented));
-    f->resize(1300, 800);
-    f->show();
-    return f;
-}
-
-bool closed(const QPointer<TfrmInvoice> &f)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return f.isNull();
-}
-
-TList *openPicker()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *list = qobject_cast<TList *>(w); list && list->isVisible() && !list->objectName().isEmpty())
-            return list;
-    return nullptr;
-}
-
-// Chooses the open picker's row holding `code` and presses "select".
-void pick(const QString &code) { InvoiceTyping::pick(openPicker(), code); }
-
-using InvoiceTyping::commit;
-using InvoiceTyping::shown;
-
-// An editor filled enough to be saved: customer, one article line, terms.
-void fillSaleable(TfrmInvoice *f)
-{
-    f->LoadCustomerIntoHeader(QStringLiteral("2222222222"));
-    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemCode, QStringLiteral("8"));
-    pick(QStringLiteral("8"));
-    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemPrice, QStringLiteral("1500000"));
-    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("2"));
-    f->edtINVL_Pay_Day->setText(QStringLiteral("10"));
-}
-
-QStringList stored(const QSqlDatabase &db) { return TableRows::tables(db, kTables); }
-} // namespace
-
-class InvoiceEditorTest : public QObject
+class InvoiceEditorSaveAndScheduleTest : public QObject
 {
     Q_OBJECT
 private slots:
@@ -121,93 +41,9 @@ private slots:
     void aLargeChequeShowsWholeOnTheSmallestScreen();
     void enterAnswersTheDetailsQuestion_data();
     void enterAnswersTheDetailsQuestion();
-    void aCustomerBehindIsShownFirst();
-    void totalsFollowWhatWasLastTyped();
-    void aFigureThatIsNoNumberIsRefusedAsTyped_data();
-    void aFigureThatIsNoNumberIsRefusedAsTyped();
-    void typingAtTheKeyboardLandsInTheDraft();
-    void theSaveTakesTheDraftNotTheCells();
 };
 
-// A line's total and the invoice's sum follow the line as typed last: a cleared quantity takes the
-// line's old figure out, a price that is no number is refused and leaves the line as it was, and
-// the save takes the lines as the screen showed them.
-void InvoiceEditorTest::totalsFollowWhatWasLastTyped()
-{
-    TestEnvironment env;
-    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
-    seed(env.db());
-    QPointer<TfrmInvoice> f = open(emNew);
-    fillSaleable(f);
-    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("700"));
-    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemQuantity, QStringLiteral("3"));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("3,002,100"));
-
-    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QString());
-    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemTotal), QStringLiteral("0"));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("2,100"));
-
-    ModalAnswerer refusal;
-    refusal.answerMessage();
-    QVERIFY(!commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("7x")));
-    QTRY_COMPARE(refusal.messages,
-                 QStringList{QStringLiteral("هشدار|تعداد یا فی کالای ردیف 2 عدد معتبر نیست. لطفاً اصلاح نمایید.")});
-    QCOMPARE(shown(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice), QStringLiteral("700"));
-    QCOMPARE(shown(f->sgInvoiceData, 1, TfrmInvoice::ItemTotal), QStringLiteral("2,100"));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("2,100"));
-    QCOMPARE(f->draft().lines.size(), 2);
-    QCOMPARE(f->draft().lines[1].unitPrice, std::optional<qint64>(700));
-
-    // Typed again, the line counts again and is what the save takes.
-    commit(f->sgInvoiceData, 0, TfrmInvoice::ItemQuantity, QStringLiteral("1"));
-    commit(f->sgInvoiceData, 1, TfrmInvoice::ItemPrice, QStringLiteral("100"));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("1,500,300"));
-    ModalAnswerer answerer;
-    const std::optional<InvoiceRecord> record = f->collect();
-    QVERIFY(record);
-    QCOMPARE(answerer.messages, QStringList{});
-    QCOMPARE(record->items, (QList<InvoiceItem>{{1, QStringLiteral("8"), 1, 1'500'000}, {2, QString(), 3, 100}}));
-    QCOMPARE(record->total, 1'500'300);
-    delete f;
-}
-
-// The chosen customer's balance shows in the header; one with late rows is told before the sale
-// goes on, one who owes nothing shows nothing.
-void InvoiceEditorTest::aCustomerBehindIsShownFirst()
-{
-    TestEnvironment env;
-    TestEnvironment::setSession("admin", "admin", RoleSalesManager);
-    seed(env.db());
-    const QDate today = QDate::currentDate();
-    for (const auto &[row, due, fee, paid] : {std::tuple{1, -40, 1000000, 250000}, std::tuple{2, -10, 1000000, 0},
-                                              std::tuple{3, 20, 2000000, 0}})
-        Sql::run(env.db(),
-                 "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Fee, INSM_TDate, INSM_Status, INSM_Payed_Fee, "
-                 "INSM_Delay_Fee, INSM_INVL_No, INSM_CUST_Code) VALUES (?, ?, ?, ?, 'پرداخت نشده', ?, '0', 5, 2222222222)",
-                 {row, row, fee, JalaliDate::toText(today.addDays(due)), QString::number(paid)});
-    ModalAnswerer answerer;
-    answerer.answerMessage();
-    QPointer<TfrmInvoice> f = open(emNew);
-    f->btnCustomerSelect->click();
-    pick(QStringLiteral("2222222222"));
-    const QString oldest = JalaliDate::toText(today.addDays(-40));
-    QTRY_COMPARE(answerer.messages,
-                 QStringList{QStringLiteral("هشدار|این مشتری 2 قسط معوق به مبلغ 1,750,000 ریال دارد؛ قدیمی ترین سررسید %1.")
-                                 .arg(oldest)});
-    QVERIFY(f->lblCustomerBalance->isVisible());
-    QCOMPARE(f->lblCustomerBalance->text(),
-             QStringLiteral("مانده اقساط: 3,750,000 ریال — معوق: 1,750,000 ریال (2 قسط، از %1)").arg(oldest));
-
-    answerer.messages.clear();
-    f->btnCustomerSelect->click();
-    pick(QStringLiteral("1111111111"));
-    QCOMPARE(f->edtCUST_Name->text(), QStringLiteral("علی رضایی"));
-    QVERIFY(f->lblCustomerBalance->isHidden());
-    QVERIFY(answerer.messages.isEmpty());
-    delete f.data();
-}
-
-void InvoiceEditorTest::wholeSale()
+void InvoiceEditorSaveAndScheduleTest::wholeSale()
 {
     TestEnvironment env;
     TestEnvironment::setSession("admin", "admin", RoleSalesManager);
@@ -326,7 +162,7 @@ void InvoiceEditorTest::wholeSale()
         QCOMPARE(reminders[j - 1], QStringLiteral("%1|قسط %2").arg(kMobile).arg(j));
 }
 
-void InvoiceEditorTest::refusedSaveStoresNothing_data()
+void InvoiceEditorSaveAndScheduleTest::refusedSaveStoresNothing_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QStringList>("messages");
@@ -355,7 +191,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing_data()
                                            << true;
 }
 
-void InvoiceEditorTest::refusedSaveStoresNothing()
+void InvoiceEditorSaveAndScheduleTest::refusedSaveStoresNothing()
 {
     QFETCH(QString, what);
     QFETCH(QStringList, messages);
@@ -416,7 +252,7 @@ void InvoiceEditorTest::refusedSaveStoresNothing()
     delete f;
 }
 
-void InvoiceEditorTest::declinedScheduleKeepsInvoiceEditable()
+void InvoiceEditorSaveAndScheduleTest::declinedScheduleKeepsInvoiceEditable()
 {
     TestEnvironment env;
     TestEnvironment::setSession("admin", "admin", RoleAdmin);
@@ -452,7 +288,7 @@ void InvoiceEditorTest::declinedScheduleKeepsInvoiceEditable()
 
 // An opener that hands over a stale "installmented" with a new invoice must not keep the new
 // invoice from being offered its schedule.
-void InvoiceEditorTest::aNewInvoiceIsOfferedItsScheduleWhateverTheOpenerSaid()
+void InvoiceEditorSaveAndScheduleTest::aNewInvoiceIsOfferedItsScheduleWhateverTheOpenerSaid()
 {
     TestEnvironment env;
     TestEnvironment::setSession("admin", "admin", RoleAdmin);
@@ -470,7 +306,7 @@ void InvoiceEditorTest::aNewInvoiceIsOfferedItsScheduleWhateverTheOpenerSaid()
     QCOMPARE(TableRows::query(env.db(), "SELECT INVL_No, INVL_Installmented FROM InvoiceList"), QStringList{"1|FALSE"});
 }
 
-void InvoiceEditorTest::viewIsReadOnly()
+void InvoiceEditorSaveAndScheduleTest::viewIsReadOnly()
 {
     TestEnvironment env;
     TestEnvironment::setSession("admin", "admin", RoleAdmin);
@@ -522,7 +358,7 @@ void InvoiceEditorTest::viewIsReadOnly()
     delete f;
 }
 
-void InvoiceEditorTest::proposedNumber()
+void InvoiceEditorSaveAndScheduleTest::proposedNumber()
 {
     TestEnvironment env;
     TestEnvironment::setSession("admin", "admin", RoleAdmin);
@@ -541,7 +377,7 @@ void InvoiceEditorTest::proposedNumber()
     delete f;
 }
 
-void InvoiceEditorTest::aSaleBeyondTheStockAsksFirst_data()
+void InvoiceEditorSaveAndScheduleTest::aSaleBeyondTheStockAsksFirst_data()
 {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<bool>("asked");
@@ -553,7 +389,7 @@ void InvoiceEditorTest::aSaleBeyondTheStockAsksFirst_data()
 
 // More of an article than the warehouse holds is sold only when the user says so, asked before the
 // invoice's details and before anything is written.
-void InvoiceEditorTest::aSaleBeyondTheStockAsksFirst()
+void InvoiceEditorSaveAndScheduleTest::aSaleBeyondTheStockAsksFirst()
 {
     QFETCH(QString, quantity);
     QFETCH(bool, asked);
@@ -588,7 +424,7 @@ void InvoiceEditorTest::aSaleBeyondTheStockAsksFirst()
 
 // On a 1024 x 768 screen the editor is about 1014 pixels wide; a cheque of tens of billions of
 // rials still shows every digit, inside the grid's visible part.
-void InvoiceEditorTest::aLargeChequeShowsWholeOnTheSmallestScreen()
+void InvoiceEditorSaveAndScheduleTest::aLargeChequeShowsWholeOnTheSmallestScreen()
 {
     TestEnvironment env;
     TestEnvironment::setSession("admin", "admin", RoleSalesManager);
@@ -609,7 +445,7 @@ void InvoiceEditorTest::aLargeChequeShowsWholeOnTheSmallestScreen()
     delete f;
 }
 
-void InvoiceEditorTest::enterAnswersTheDetailsQuestion_data()
+void InvoiceEditorSaveAndScheduleTest::enterAnswersTheDetailsQuestion_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("confirmed");
@@ -618,7 +454,7 @@ void InvoiceEditorTest::enterAnswersTheDetailsQuestion_data()
     QTest::newRow("on no") << "btnNo" << false;
 }
 
-void InvoiceEditorTest::enterAnswersTheDetailsQuestion()
+void InvoiceEditorSaveAndScheduleTest::enterAnswersTheDetailsQuestion()
 {
     QFETCH(QString, focus);
     QFETCH(bool, confirmed);
@@ -643,134 +479,5 @@ void InvoiceEditorTest::enterAnswersTheDetailsQuestion()
     delete dialog;
 }
 
-void InvoiceEditorTest::aFigureThatIsNoNumberIsRefusedAsTyped_data()
-{
-    QTest::addColumn<QString>("grid");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("message");
-    const QString line = QStringLiteral("هشدار|تعداد یا فی کالای ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.");
-    QTest::newRow("quantity") << "sgInvoiceData" << int(TfrmInvoice::ItemQuantity) << "دو" << line;
-    QTest::newRow("price") << "sgInvoiceData" << int(TfrmInvoice::ItemPrice) << "12a" << line;
-    QTest::newRow("cheque amount") << "sgCheques" << int(TfrmInvoice::ChequeAmount) << "نه میلیون"
-                                   << QStringLiteral("هشدار|مبلغ چک ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید.");
-}
-
-// A figure that is no number is told as it is typed and never reaches the draft: the line keeps
-// its figures, the total stays, the refused cell is current again, and the save stores the line as
-// it was before.
-void InvoiceEditorTest::aFigureThatIsNoNumberIsRefusedAsTyped()
-{
-    QFETCH(QString, grid);
-    QFETCH(int, column);
-    QFETCH(QString, typed);
-    QFETCH(QString, message);
-    TestEnvironment env;
-    TestEnvironment::setSession("admin", "admin", RoleAdmin);
-    seed(env.db());
-    QPointer<TfrmInvoice> f = open(emNew);
-    fillSaleable(f);
-    QVERIFY(commit(f->sgCheques, 0, TfrmInvoice::ChequeAmount, QStringLiteral("5000000")));
-    const InvoiceDraft before = f->draft();
-    auto *view = f->findChild<QAbstractItemView *>(grid);
-    QVERIFY(view);
-    const QString shownBefore = shown(view, 0, column);
-    ModalAnswerer answerer;
-    answerer.answerMessage();
-    QVERIFY(!commit(view, 0, column, typed));
-    QTRY_COMPARE(answerer.messages, QStringList{message});
-    QCOMPARE(f->draft().lines, before.lines);
-    QCOMPARE(f->draft().cheques, before.cheques);
-    QCOMPARE(shown(view, 0, column), shownBefore);
-    QCOMPARE(view->currentIndex(), view->model()->index(0, column));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("3,000,000"));
-
-    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
-    answerer.answerMessage(false); // no schedule
-    f->btnInvoice_Save->click();
-    QVERIFY(closed(f));
-    QCOMPARE(TableRows::query(env.db(), "SELECT INVD_ART_Code, INVD_QTY, INVD_Fee FROM InvoiceData"), QStringList{"8|2|1500000"});
-    QCOMPARE(TableRows::query(env.db(), "SELECT CHEQ_Fee FROM Cheques"), QStringList{"5000000"});
-}
-
-// Typed key by key into the grid's own editor, as a user does: Enter takes the value into the
-// draft and moves on in reading order, past the last cell onto a new line; the total follows.
-void InvoiceEditorTest::typingAtTheKeyboardLandsInTheDraft()
-{
-    TestEnvironment env;
-    TestEnvironment::setSession("admin", "admin", RoleAdmin);
-    seed(env.db());
-    ModalAnswerer answerer;
-    QPointer<TfrmInvoice> f = open(emNew);
-    QApplication::setActiveWindow(f);
-    QVERIFY(QTest::qWaitForWindowActive(f));
-    auto typeAndEnter = [](const QString &text) {
-        for (const QChar c : text) {
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            QCoreApplication::processEvents();
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    };
-    DraftLinesView *grid = f->sgInvoiceData;
-    grid->setFocus();
-    grid->setCurrentCell(0, TfrmInvoice::ItemQuantity);
-    typeAndEnter(QStringLiteral("3"));
-    QCOMPARE(grid->currentColumn(), int(TfrmInvoice::ItemScale));
-    typeAndEnter(QStringLiteral("m"));
-    typeAndEnter(QStringLiteral("2500"));
-    // Past the price (the total takes no typing) a new line is added and the code cell is next.
-    QCOMPARE(f->draft().lines.size(), 2);
-    QCOMPARE(grid->currentRow(), 1);
-    QCOMPARE(grid->currentColumn(), int(TfrmInvoice::ItemCode));
-    QCOMPARE(f->draft().lines[0], (InvoiceDraft::Line{QString(), QString(), QStringLiteral("m"), 3.0, 2500}));
-    QCOMPARE(shown(grid, 0, TfrmInvoice::ItemPrice), QStringLiteral("2,500"));
-    QCOMPARE(shown(grid, 0, TfrmInvoice::ItemTotal), QStringLiteral("7,500"));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("7,500"));
-
-    // A quantity that is no number is told once its editor has closed and its cell is current again.
-    answerer.answerMessage();
-    grid->setCurrentCell(0, TfrmInvoice::ItemQuantity);
-    typeAndEnter(QStringLiteral("x"));
-    QTRY_COMPARE(answerer.messages, QStringList{"هشدار|تعداد یا فی کالای ردیف 1 عدد معتبر نیست. لطفاً اصلاح نمایید."});
-    QCOMPARE(grid->currentIndex(), grid->model()->index(0, TfrmInvoice::ItemQuantity));
-    QCOMPARE(f->draft().lines[0].quantity, std::optional<double>(3.0));
-    QCOMPARE(answerer.unexpected, 0);
-    delete f;
-}
-
-// The save stores the draft: lines removed or changed through the model alone (no cell typed) are
-// what is written, numbered by their new places.
-void InvoiceEditorTest::theSaveTakesTheDraftNotTheCells()
-{
-    TestEnvironment env;
-    TestEnvironment::setSession("admin", "admin", RoleAdmin);
-    seed(env.db());
-    ModalAnswerer answerer;
-    QPointer<TfrmInvoice> f = open(emNew);
-    fillSaleable(f);
-    QVERIFY(commit(f->sgInvoiceData, 1, TfrmInvoice::ItemCode, QStringLiteral("7")));
-    pick(QStringLiteral("7"));
-    QVERIFY(commit(f->sgInvoiceData, 1, TfrmInvoice::ItemQuantity, QStringLiteral("1")));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("8,000,000"));
-    QVERIFY(commit(f->sgCheques, 1, TfrmInvoice::ChequeAmount, QStringLiteral("700")));
-    // The first line and the empty first cheque go without a cell being typed; the total follows.
-    QVERIFY(f->sgInvoiceData->model()->removeRows(0, 1));
-    QVERIFY(f->sgCheques->model()->removeRows(0, 1));
-    QCOMPARE(shown(f->sgInvoiceData, 0, TfrmInvoice::ItemRow), QStringLiteral("1"));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("5,000,000"));
-    // A picked article's price is the draft's as soon as it is written, without a commit.
-    f->LoadArticleIntoRow(0, QStringLiteral("8"));
-    QCOMPARE(f->edtINVL_Total_Price->text(), QStringLiteral("1,500,000"));
-    answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
-    answerer.answerMessage(false); // no schedule
-    f->btnInvoice_Save->click();
-    QVERIFY(closed(f));
-    QCOMPARE(TableRows::query(env.db(), "SELECT INVD_Row, INVD_ART_Code, INVD_QTY, INVD_Fee FROM InvoiceData"),
-             QStringList{"1|8|1|1500000"});
-    QCOMPARE(TableRows::query(env.db(), "SELECT CHEQ_Row, CHEQ_Fee FROM Cheques"), QStringList{"1|700"});
-    QCOMPARE(TableRows::query(env.db(), "SELECT INVL_Total_Price FROM InvoiceList"), QStringList{"1500000"});
-}
-
-QTEST_MAIN(InvoiceEditorTest)
-#include "tst_invoiceeditor.moc"
+QTEST_MAIN(InvoiceEditorSaveAndScheduleTest)
+#include "tst_invoiceeditor_saveandschedule.moc"
