@@ -39,6 +39,16 @@ std::pair<Timing, Timing> measurePair(int reps, const std::function<void(int)> &
     return {Timing::of(p), Timing::of(r)};
 }
 
+bool sameKeys(const QStringList &a, const QStringList &b, qint64 (*key)(const QString &row))
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (key(a.at(i)) != key(b.at(i)))
+            return false;
+    return true;
+}
+
 void say(const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }
 
 QString databaseFileOf(const QString &programFolder)

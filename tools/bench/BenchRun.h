@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 
@@ -17,6 +18,9 @@ double median(QList<double> samples);
 double timeMs(const std::function<void()> &f);
 // Both sides warmed once the same way, then measured in turns; each side's runs.
 std::pair<Timing, Timing> measurePair(int reps, const std::function<void(int)> &program, const std::function<void(int)> &raw);
+// Whether two screenfuls list the same rows (customers, invoices, installments) in the same order,
+// each row known by the number `key` reads from it; two empty ones do not count as the same.
+bool sameKeys(const QStringList &a, const QStringList &b, qint64 (*key)(const QString &row));
 // A line on stderr: what the run measures now.
 void say(const QString &line);
 

@@ -11,6 +11,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <functional>
 
 namespace ListFigures {
 
@@ -18,6 +19,7 @@ using BenchRun::checkOpen;
 using BenchRun::databaseFileOf;
 using BenchRun::measurePair;
 using BenchRun::median;
+using BenchRun::sameKeys;
 using BenchRun::say;
 using BenchRun::ScreenRows;
 using BenchRun::timeMs;
@@ -28,17 +30,46 @@ namespace {
 const QString SearchWord = QStringLiteral("مهرداد");
 constexpr int MsBetweenKeys = 150;
 
+// A row's customer (invoice): the code in its first cell.
 qint64 leadingCode(const QString &row) { return row.section(QLatin1Char('|'), 0, 0).toLongLong(); }
 
-// Whether two screenfuls list the same customers (invoices) in the same order.
-bool sameLeadingKeys(const QStringList &a, const QStringList &b)
+// Whether both sides' first screenfuls list the same customers (invoices) in the same order: the
+// note `differs` (%1 the rows of the file) or `same` (%1 the rows of the file, %2 a screenful's).
+void noteScreenful(BenchTable &table, const QStringList &programRows, const QStringList &rawRows, qint64 count,
+                   const QString &differs, const QString &same)
 {
-    if (a.size() != b.size() || a.isEmpty())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (leadingCode(a.at(i)) != leadingCode(b.at(i)))
-            return false;
-    return true;
+    if (!sameKeys(programRows, rawRows, leadingCode) || programRows.size() != ScreenRows)
+        table.note(differs.arg(count));
+    else
+        table.note(same.arg(QLocale::c().toString(count)).arg(ScreenRows));
+}
+
+// One of the stock lists: `progress` is said as it starts, `figure` and `named` name it in the
+// table and the notes, `same` is the note (%1 the rows) when both sides show the same rows.
+struct StockList {
+    QString progress, figure, named, same;
+    std::function<QStringList(ProgramSide::ListBench *)> program;
+    std::function<QStringList()> raw;
+};
+
+// The list's first screenful on both sides, compared row by row (cells and sums alike).
+void measureStockList(BenchTable &table, const BenchSizes &sizes, const StockList &list, int reps)
+{
+    QStringList programRows, rawRows;
+    ProgramSide::ListBench *bench = ProgramSide::prepareList();
+    auto [p, r] = measurePair(
+        reps, [&](int) { programRows = list.program(bench); }, [&](int) { rawRows = list.raw(); });
+    ProgramSide::finishList(bench);
+    table.add({QStringLiteral("%1, first %2 rows, %3 stock rows")
+                   .arg(list.figure, QString::number(ScreenRows), QLocale::c().toString(sizes.stockRows)),
+               p, r, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
+    if (programRows != rawRows || programRows.size() != ScreenRows)
+        table.note(QStringLiteral("Check: %1 shows other rows than raw SQLite's grouped query (%2 against %3 rows).")
+                       .arg(list.named)
+                       .arg(programRows.size())
+                       .arg(rawRows.size()));
+    else
+        table.note(list.same.arg(ScreenRows));
 }
 
 } // namespace
@@ -64,54 +95,32 @@ double invoiceList(BenchTable &table, const QString &file, qint64 invoices, doub
                    .arg(QLocale::c().toString(invoices))
                    .arg(KeyedTableModel::BlockSize)
                    .arg(BenchTable::ms(median(block))));
-    if (!sameLeadingKeys(programRows, rawRows) || programRows.size() != ScreenRows)
-        table.note(QStringLiteral("Check: at %1 invoices the invoices list's first screenful differs from raw SQLite's.").arg(invoices));
-    else
-        table.note(QStringLiteral("Invoices list: at %1 invoices both sides show the same %2 invoices in the same order.")
-                       .arg(QLocale::c().toString(invoices))
-                       .arg(ScreenRows));
+    noteScreenful(table, programRows, rawRows, invoices,
+                  QStringLiteral("Check: at %1 invoices the invoices list's first screenful differs from raw SQLite's."),
+                  QStringLiteral("Invoices list: at %1 invoices both sides show the same %2 invoices in the same order."));
     return p;
 }
 
 void stockOnHand(BenchTable &table, const BenchSizes &sizes, const QString &workFile, int reps)
 {
-    say(QStringLiteral("stock on hand ..."));
     RawSide stockRaw(workFile);
-    QStringList programRows, rawRows;
-    ProgramSide::ListBench *bench = ProgramSide::prepareList();
-    auto [p, r] = measurePair(
-        reps, [&](int) { programRows = ProgramSide::stockOnHandFirstScreen(bench, ScreenRows); },
-        [&](int) { rawRows = stockRaw.stockOnHandFirstScreen(ScreenRows); });
-    ProgramSide::finishList(bench);
-    table.add({QStringLiteral("11. Stock on hand by article, first %1 rows, %2 stock rows")
-                   .arg(ScreenRows)
-                   .arg(QLocale::c().toString(sizes.stockRows)),
-               p, r, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
-    if (programRows != rawRows || programRows.size() != ScreenRows)
-        table.note(QStringLiteral("Check: the stock-on-hand list shows other rows than raw SQLite's grouped query (%1 against %2 rows).")
-                       .arg(programRows.size())
-                       .arg(rawRows.size()));
-    else
-        table.note(QStringLiteral("Stock on hand: both sides show the same %1 articles with the same sums.").arg(ScreenRows));
-
-    // The record picker's list of the same stock, by article and serial.
-    say(QStringLiteral("picker's stock on hand ..."));
-    bench = ProgramSide::prepareList();
-    auto [pp, pr] = measurePair(
-        reps, [&](int) { programRows = ProgramSide::pickerStockFirstScreen(bench, ScreenRows); },
-        [&](int) { rawRows = stockRaw.pickerStockFirstScreen(ScreenRows); });
-    ProgramSide::finishList(bench);
-    table.add({QStringLiteral("11. The picker's stock on hand, first %1 rows, %2 stock rows")
-                   .arg(ScreenRows)
-                   .arg(QLocale::c().toString(sizes.stockRows)),
-               pp, pr, QStringLiteral("grouped query, LIMIT %1").arg(ScreenRows), QStringLiteral("≤ 2x raw"), pp.worst <= 2 * pr});
-    if (programRows != rawRows || programRows.size() != ScreenRows)
-        table.note(QStringLiteral("Check: the picker's stock on hand shows other rows than raw SQLite's grouped query (%1 against %2 rows).")
-                       .arg(programRows.size())
-                       .arg(rawRows.size()));
-    else
-        table.note(QStringLiteral("Picker's stock on hand: both sides show the same %1 serials with the same comments and sums.")
-                       .arg(ScreenRows));
+    const StockList lists[] = {
+        {QStringLiteral("stock on hand ..."), QStringLiteral("11. Stock on hand by article"),
+         QStringLiteral("the stock-on-hand list"),
+         QStringLiteral("Stock on hand: both sides show the same %1 articles with the same sums."),
+         [](ProgramSide::ListBench *bench) { return ProgramSide::stockOnHandFirstScreen(bench, ScreenRows); },
+         [&stockRaw] { return stockRaw.stockOnHandFirstScreen(ScreenRows); }},
+        // The record picker's list of the same stock, by article and serial.
+        {QStringLiteral("picker's stock on hand ..."), QStringLiteral("11. The picker's stock on hand"),
+         QStringLiteral("the picker's stock on hand"),
+         QStringLiteral("Picker's stock on hand: both sides show the same %1 serials with the same comments and sums."),
+         [](ProgramSide::ListBench *bench) { return ProgramSide::pickerStockFirstScreen(bench, ScreenRows); },
+         [&stockRaw] { return stockRaw.pickerStockFirstScreen(ScreenRows); }},
+    };
+    for (const StockList &list : lists) {
+        say(list.progress);
+        measureStockList(table, sizes, list, reps);
+    }
 }
 
 void arrearsList(BenchTable &table, const BenchSizes &sizes, RawSide &raw, int reps)
@@ -325,12 +334,9 @@ void customerList(BenchTable &table, const QString &small, qint64 smallCount, co
                            .arg(allFields.size())
                            .arg(BenchTable::ms(median(block))));
         }
-        if (!sameLeadingKeys(programRows, rawRows) || programRows.size() != ScreenRows)
-            table.note(QStringLiteral("Check: at %1 customers the list's first screenful differs from raw SQLite's.").arg(count));
-        else
-            table.note(QStringLiteral("Customer list: at %1 customers both sides show the same %2 customers in the same order.")
-                           .arg(QLocale::c().toString(count))
-                           .arg(ScreenRows));
+        noteScreenful(table, programRows, rawRows, count,
+                      QStringLiteral("Check: at %1 customers the list's first screenful differs from raw SQLite's."),
+                      QStringLiteral("Customer list: at %1 customers both sides show the same %2 customers in the same order."));
     }
 }
 
