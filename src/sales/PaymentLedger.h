@@ -139,7 +139,7 @@ public:
     // Closes the invoice: request.amount must be what payoffAmount() gives on the pay date.
     PaymentOutcome payoff(const PaymentRequest &request);
     // Reverses a payment: a new record, the rows as they were before it. Only the latest payment
-    // of an invoice not yet reversed can be; a reason is required; role 2 may not.
+    // of an invoice not yet reversed can be; a reason is required; role 2 may not. PaymentReversal does it.
     PaymentOutcome reverse(qint64 receiptNo, const QString &reason, const QString &user, int role,
                            const QDate &date, const QTime &time);
 
