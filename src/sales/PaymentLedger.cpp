@@ -1,6 +1,7 @@
 #include "PaymentLedger.h"
 #include "FormulaError.h"
 #include "InstallmentPayment.h"
+#include "PaymentReversal.h"
 #include "common/AmountInput.h"
 #include "common/JalaliDate.h"
 #include "data/DbError.h"
@@ -13,7 +14,6 @@
 #include "sms/MobileNumber.h"
 #include "sms/SmsQueueWriter.h"
 #include "sms/SmsTemplates.h"
-#include "shell/UserRights.h"
 
 #include <QHash>
 #include <QLocale>
@@ -28,7 +28,14 @@ const QString PaymentLedger::KindReversal = QStringLiteral("REVERSAL");
 const QString PaymentLedger::KindCarried = QStringLiteral("CARRIED");
 
 namespace {
-QVariant codeValue(const QString &code)
+qint64 whole(const QVariant &v) { return PaymentLedger::storedAmount(v); }
+
+const QString kChanged = QStringLiteral(
+    "اقساط این فاکتور در این فاصله در پنجره یا دستگاه دیگری تغییر کرده است. اطلاعات دوباره خوانده شد؛ "
+    "لطفاً مبلغ را بررسی کرده و دوباره ثبت نمایید.");
+} // namespace
+
+QVariant PaymentLedger::codeValue(const QString &code)
 {
     const QString t = code.trimmed();
     bool ok = false;
@@ -36,28 +43,16 @@ QVariant codeValue(const QString &code)
     return ok ? QVariant(n) : QVariant(t);
 }
 
-qint64 whole(const QVariant &v) { return PaymentLedger::storedAmount(v); }
-
-[[noreturn]] void tooLarge()
-{
-    throw DbError(QStringLiteral("جمع مبالغ این فاکتور از حد مجاز برنامه بیشتر است و محاسبه نشد."),
-                  QStringLiteral("64-bit overflow"));
-}
-
-qint64 add(qint64 a, qint64 b)
+qint64 PaymentLedger::add(qint64 a, qint64 b)
 {
     qint64 s = 0;
     if (__builtin_add_overflow(a, b, &s))
-        tooLarge();
+        throw DbError(QStringLiteral("جمع مبالغ این فاکتور از حد مجاز برنامه بیشتر است و محاسبه نشد."),
+                      QStringLiteral("64-bit overflow"));
     return s;
 }
 
-QString timeText(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
-
-const QString kChanged = QStringLiteral(
-    "اقساط این فاکتور در این فاصله در پنجره یا دستگاه دیگری تغییر کرده است. اطلاعات دوباره خوانده شد؛ "
-    "لطفاً مبلغ را بررسی کرده و دوباره ثبت نمایید.");
-} // namespace
+QString PaymentLedger::timeText(const QTime &t) { return t.toString(QStringLiteral("HH:mm:ss")); }
 
 QString PaymentLedger::installmentLeftSql(const SqlDialect &dialect)
 {
@@ -383,133 +378,10 @@ qint64 PaymentLedger::writeRecord(const QString &kind, const PaymentRequest &req
     return no;
 }
 
-void PaymentLedger::refreshRow(qint64 invoiceNo, int row, const QString &customerCode)
-{
-    qint64 paidInstallment = 0, paidDelay = 0, waived = 0;
-    {
-        SqliteStatement q(m_db,
-                          QStringLiteral("SELECT SUM(PAYA_Installment), SUM(PAYA_Delay_Fee), SUM(PAYA_Waived) "
-                                         "FROM PaymentAllocations WHERE PAYA_INVL_No = ? AND PAYA_INSM_Row = ?"),
-                          SqliteStatement::Reuse::Kept);
-        q.bind({invoiceNo, row});
-        if (q.next()) {
-            paidInstallment = q.integer(0);
-            paidDelay = q.integer(1);
-            waived = q.integer(2);
-        }
-    }
-    // The row's last payment still standing gives its date, way and days late.
-    SqliteStatement last(m_db,
-                         QStringLiteral("SELECT a.PAYA_Delay_Day, a.PAYA_Fee_Due, p.PAY_Kind, p.PAY_Date, p.PAY_Time, "
-                                        "p.PAY_Tracking_Code, p.PAY_Pay_Mode, p.PAY_Description "
-                                        "FROM PaymentAllocations a JOIN Payments p ON p.PAY_No = a.PAYA_PAY_No "
-                                        "WHERE a.PAYA_INVL_No = ? AND a.PAYA_INSM_Row = ? AND p.PAY_Reverses IS NULL "
-                                        "AND p.PAY_Reversed_By IS NULL ORDER BY a.PAYA_PAY_No DESC LIMIT 1"),
-                         SqliteStatement::Reuse::Kept);
-    last.bind({invoiceNo, row});
-    const QString zero = QStringLiteral("0");
-    QVariantList values;
-    if (last.next()) {
-        SqliteStatement fee(m_db,
-                            QStringLiteral("SELECT INSM_Fee FROM Installments WHERE INSM_INVL_No = ? AND INSM_Row = ? "
-                                           "ORDER BY rowid LIMIT 1"),
-                            SqliteStatement::Reuse::Kept);
-        fee.bind({invoiceNo, row});
-        const qint64 installment = fee.next() ? whole(fee.value(0)) : 0;
-        const bool carried = last.text(2) == KindCarried;
-        const bool covered = add(paidInstallment, waived) >= installment && paidDelay >= last.integer(1);
-        values = {carried || covered ? InstallmentPayment::paidStatus() : InstallmentPayment::unpaidStatus(),
-                  last.text(3), QString::number(add(paidInstallment, paidDelay)), last.text(0),
-                  QString::number(paidDelay), last.text(4), last.text(5), last.text(6), last.text(7)};
-    } else {
-        // No payment left on the row: as the schedule wrote it.
-        values = {InstallmentPayment::unpaidStatus(), QString(), zero, zero, zero, QString(), QString(), QString(), QString()};
-    }
-    for (QVariant &v : values)
-        if (v.typeId() == QMetaType::QString && v.toString().isNull())
-            v = QStringLiteral("");
-    SqliteStatement q(m_db,
-                      QStringLiteral("UPDATE Installments SET INSM_Status = ?, INSM_Pay_Date = ?, INSM_Payed_Fee = ?, "
-                                     "INSM_Delay_Day = ?, INSM_Delay_Fee = ?, INSM_Pay_Time = ?, INSM_Tracking_Code = ?, "
-                                     "INSM_Pay_Mode = ?, INSM_Pay_Description = ? "
-                                     "WHERE INSM_INVL_No = ? AND INSM_Row = ? AND INSM_CUST_Code = ?"),
-                      SqliteStatement::Reuse::Kept);
-    q.bind(values << invoiceNo << row << codeValue(customerCode));
-    q.next();
-}
-
 PaymentOutcome PaymentLedger::reverse(qint64 receiptNo, const QString &reason, const QString &user, int role,
                                       const QDate &date, const QTime &time)
 {
-    PaymentOutcome out;
-    auto refuse = [&out](const QString &why) {
-        out.refusal = why;
-        return out;
-    };
-    if (!UserRights::allows(role, UserRight::ReversePayment))
-        return refuse(QStringLiteral("شما مجوز برگشت پرداخت را ندارید."));
-    if (reason.trimmed().isEmpty())
-        return refuse(QStringLiteral("علت برگشت پرداخت را بنویسید."));
-    if (!date.isValid() || !time.isValid())
-        return refuse(QStringLiteral("تاریخ برگشت معتبر نمی باشد."));
-
-    SqlTransaction transaction(m_db);
-    const std::optional<PaymentRecord> rec = recordOf(receiptNo, false);
-    if (!rec)
-        return refuse(QStringLiteral("رسیدی با این شماره یافت نشد."));
-    if (rec->kind == KindReversal)
-        return refuse(QStringLiteral("این رسید خود برگشت یک پرداخت است و برگشت داده نمی شود."));
-    if (rec->reversedBy > 0)
-        return refuse(QStringLiteral("این پرداخت پیش از این با رسید شماره %1 برگشت داده شده است.").arg(rec->reversedBy));
-    {
-        // Later payments were allocated on top of this one: they go back first.
-        SqliteStatement q(m_db,
-                          QStringLiteral("SELECT MAX(PAY_No) FROM Payments WHERE PAY_INVL_No = ? AND PAY_Reverses IS NULL "
-                                         "AND PAY_Reversed_By IS NULL"),
-                          SqliteStatement::Reuse::Kept);
-        q.bind({rec->invoiceNo});
-        if (q.next() && q.integer(0) != receiptNo)
-            return refuse(QStringLiteral("فقط آخرین پرداخت این فاکتور برگشت داده می شود؛ ابتدا رسید شماره %1 را برگشت دهید.")
-                              .arg(q.integer(0)));
-    }
-    const qint64 no = Sql::nextNumber(m_db, QStringLiteral("Payments"), QStringLiteral("PAY_No"));
-    {
-        SqliteStatement q(m_db,
-                          QStringLiteral("INSERT INTO Payments (PAY_No, PAY_Kind, PAY_Date, PAY_Time, PAY_User, PAY_Amount, "
-                                         "PAY_Discount, PAY_Pay_Mode, PAY_Tracking_Code, PAY_Description, PAY_INVL_No, "
-                                         "PAY_CUST_Code, PAY_Reverses, PAY_Reversed_By) "
-                                         "SELECT ?, ?, ?, ?, ?, -PAY_Amount, -coalesce(PAY_Discount, 0), PAY_Pay_Mode, "
-                                         "PAY_Tracking_Code, ?, PAY_INVL_No, PAY_CUST_Code, PAY_No, NULL "
-                                         "FROM Payments WHERE PAY_No = ?"),
-                          SqliteStatement::Reuse::Kept);
-        q.bind({no, KindReversal, JalaliDate::toText(date), timeText(time), user.trimmed(), reason.trimmed(), receiptNo});
-        q.next();
-    }
-    {
-        SqliteStatement q(m_db,
-                          QStringLiteral("INSERT INTO PaymentAllocations (PAYA_PAY_No, PAYA_INVL_No, PAYA_INSM_Row, "
-                                         "PAYA_INSM_ID, PAYA_Installment, PAYA_Delay_Fee, PAYA_Waived, PAYA_Delay_Day, "
-                                         "PAYA_Fee_Due) SELECT ?, PAYA_INVL_No, PAYA_INSM_Row, PAYA_INSM_ID, "
-                                         "-PAYA_Installment, -PAYA_Delay_Fee, -PAYA_Waived, PAYA_Delay_Day, PAYA_Fee_Due "
-                                         "FROM PaymentAllocations WHERE PAYA_PAY_No = ?"),
-                          SqliteStatement::Reuse::Kept);
-        q.bind({no, receiptNo});
-        q.next();
-    }
-    {
-        SqliteStatement q(m_db, QStringLiteral("UPDATE Payments SET PAY_Reversed_By = ? WHERE PAY_No = ?"),
-                          SqliteStatement::Reuse::Kept);
-        q.bind({no, receiptNo});
-        q.next();
-    }
-    for (const AllocationLine &l : rec->lines)
-        refreshRow(rec->invoiceNo, l.row, rec->customerCode);
-    audit(KindReversal, no, rec->invoiceNo, -rec->amount, reason, user, date, time);
-    DeskNotice::send(m_db, DeskNotice::Kind::Payments);
-    transaction.commit();
-    out.receiptNo = no;
-    out.lines = rec->lines;
-    return out;
+    return PaymentReversal(*this).reverse(receiptNo, reason, user, role, date, time);
 }
 
 qint64 PaymentLedger::recordPrepaymentWithin(qint64 invoiceNo, const QString &customerCode, const QDate &payDate,

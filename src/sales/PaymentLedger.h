@@ -139,7 +139,7 @@ public:
     // Closes the invoice: request.amount must be what payoffAmount() gives on the pay date.
     PaymentOutcome payoff(const PaymentRequest &request);
     // Reverses a payment: a new record, the rows as they were before it. Only the latest payment
-    // of an invoice not yet reversed can be; a reason is required; role 2 may not.
+    // of an invoice not yet reversed can be; a reason is required; role 2 may not. PaymentReversal does it.
     PaymentOutcome reverse(qint64 receiptNo, const QString &reason, const QString &user, int role,
                            const QDate &date, const QTime &time);
 
@@ -159,7 +159,15 @@ public:
     std::optional<PaymentRecord> record(qint64 receiptNo) const { return recordOf(receiptNo, true); }
 
 private:
+    // The reversal reads the record and writes the audit row as a payment does, in its own transaction.
+    friend class PaymentReversal;
+
     enum class Mode { Payment, Payoff };
+    // A customer code as the code columns hold it: a number when it is one.
+    static QVariant codeValue(const QString &code);
+    // a + b; throws DbError when the sum leaves 64 bits.
+    static qint64 add(qint64 a, qint64 b);
+    static QString timeText(const QTime &time);
     // `withBalance`: also what the invoice had left after it (the receipt shows it; a reversal does not need it).
     std::optional<PaymentRecord> recordOf(qint64 receiptNo, bool withBalance) const;
     // `withCustomer`: also the customer's name and phones (the dialog shows them; a payment does not need them).
@@ -171,7 +179,6 @@ private:
                        const QList<AllocationLine> &lines, const QList<LedgerRow> &rows);
     // When SMS is on and the shop has a receipt text: the customer's receipt SMS, sent at once.
     void queueReceiptSms(const InvoiceAccount &account, qint64 receiptNo, const PaymentRequest &request);
-    void refreshRow(qint64 invoiceNo, int row, const QString &customerCode);
     void audit(const QString &action, qint64 receiptNo, qint64 invoiceNo, qint64 amount, const QString &reason,
                const QString &user, const QDate &date, const QTime &time);
 

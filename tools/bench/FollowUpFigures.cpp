@@ -1,4 +1,6 @@
 #include "FollowUpFigures.h"
+#include "BenchRun.h"
+#include "SeededDatabase.h"
 #include "StallMeter.h"
 #include "common/JalaliDate.h"
 #include "data/TDM.h"
@@ -7,9 +9,16 @@
 #include "shell/ui/TodaysDeskPanel.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
+#include <algorithm>
 #include <memory>
 
 namespace FollowUpFigures {
+
+using BenchRun::measurePair;
+using BenchRun::say;
+using BenchRun::ScreenRows;
+
 namespace {
 const QString kUnpaid = QStringLiteral("پرداخت نشده");
 // The seeded file keeps the default edges.
@@ -154,6 +163,61 @@ QStringList Raw::ageing(const QDate &day, int rows)
     q->reset();
     out << ageingRow(QStringLiteral("total"), totals);
     return out;
+}
+
+void measureDesk(BenchTable &table, const BenchSizes &sizes, const QString &workFile, int reps)
+{
+    say(QStringLiteral("today's desk ..."));
+    Raw followRaw(workFile);
+    const QDate day = QDate::currentDate();
+    QString programFigures, rawFigures;
+    auto [p, r] = measurePair(
+        reps, [&](int) { programFigures = programDesk(day); },
+        [&](int) { rawFigures = followRaw.desk(day); });
+    table.add({QStringLiteral("16. Today's desk: its figures (due, late by bucket, paid, to call), %1 installment rows")
+                   .arg(QLocale::c().toString(sizes.installments)),
+               p, r, QStringLiteral("3 aggregates"), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
+    QList<double> stalls, totals;
+    bool allLoaded = true;
+    for (int i = 0; i < reps; ++i) {
+        const Shown shown = programDeskPanel();
+        stalls << shown.longestStallMs;
+        totals << shown.totalMs;
+        allLoaded = allLoaded && shown.loaded;
+    }
+    const double worstStall = *std::max_element(stalls.cbegin(), stalls.cend());
+    table.add({QStringLiteral("16. Today's desk: the home screen's panel shown until complete; longest stall of the "
+                              "window's thread (worst of %1 runs: %2 ms)")
+                   .arg(reps)
+                   .arg(worstStall, 0, 'f', 1),
+               Timing::of(totals), std::nullopt, QString(), QStringLiteral("stall ≤ 50 ms"), allLoaded && worstStall <= 50});
+    if (programFigures != rawFigures)
+        table.note(QStringLiteral("Check: today's desk (%1) differs from raw SQLite's (%2).").arg(programFigures, rawFigures));
+    else
+        table.note(QStringLiteral("Today's desk: both sides find the same figures on %1 (rows/amount due today, this week, "
+                                  "late; late by 1-30, 31-60, 61-90, 90+ days; paid today; customers to call): %2.")
+                       .arg(JalaliDate::toText(day), programFigures));
+}
+
+void measureAgeing(BenchTable &table, const BenchSizes &sizes, const QString &workFile, int reps)
+{
+    say(QStringLiteral("ageing report ..."));
+    Raw followRaw(workFile);
+    const QDate day = QDate::currentDate();
+    QStringList programRows, rawRows;
+    auto [p, r] = measurePair(
+        reps, [&](int) { programRows = programAgeing(day, ScreenRows); },
+        [&](int) { rawRows = followRaw.ageing(day, ScreenRows); });
+    table.add({QStringLiteral("17. Arrears ageing: every customer's buckets and the totals (first screen and totals), "
+                              "%1 installment rows")
+                   .arg(QLocale::c().toString(sizes.installments)),
+               p, r, QStringLiteral("GROUP BY customer"), QStringLiteral("≤ 2x raw"), p.worst <= 2 * r});
+    if (programRows != rawRows)
+        table.note(QStringLiteral("Check: the ageing report's first screen or totals differ from raw SQLite's."));
+    else
+        table.note(QStringLiteral("Ageing: both sides find the same first %1 customers' buckets and the same totals (%2).")
+                       .arg(ScreenRows)
+                       .arg(rawRows.last()));
 }
 
 } // namespace FollowUpFigures

@@ -1,4 +1,5 @@
 #include "ServerFigures.h"
+#include "BenchRun.h"
 #include "PgTestServer.h"
 #include "ProgramSide.h"
 #include "RawServer.h"
@@ -19,9 +20,10 @@
 #include <stdexcept>
 
 namespace ServerFigures {
-namespace {
 
-void say(const QString &line) { std::fprintf(stderr, "%s\n", qPrintable(line)); }
+using BenchRun::say;
+
+namespace {
 
 // A text cell in COPY's text format: backslash, tab, newline and carriage return escaped.
 void appendEscaped(QByteArray &out, const char *text, int length)
@@ -205,18 +207,8 @@ const QByteArray kArrearsTotal =
     "SELECT COALESCE(SUM(s.insm_fee), 0) FROM installments s WHERE s.insm_status <> $1 AND s.insm_tdate <= $2 "
     "AND EXISTS (SELECT 1 FROM customers c WHERE c.cust_type = 'CUSTOMER' AND c.cust_code = s.insm_cust_code)";
 
+// A row's key for BenchRun::sameKeys: the number in its first cell, digit grouping dropped.
 qint64 firstNumber(const QString &row) { return row.section(QLatin1Char('|'), 0, 0).remove(QLatin1Char(',')).toLongLong(); }
-
-// Whether both sides list the same customers (invoices, installments) in the same order.
-bool sameFirstCells(const QStringList &a, const QStringList &b)
-{
-    if (a.size() != b.size() || a.isEmpty())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (firstNumber(a.at(i)) != firstNumber(b.at(i)))
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -303,7 +295,7 @@ void measure(BenchTable &table, const QString &workFile, int reps, int screenRow
         }
         if (!failure.isEmpty())
             table.note(QStringLiteral("Check: %1 failed on the server (%2).").arg(name, failure));
-        else if (!sameFirstCells(programRows, rawRows))
+        else if (!BenchRun::sameKeys(programRows, rawRows, firstNumber))
             table.note(QStringLiteral("Check: %1: the program's rows (%2) differ from raw libpq's (%3).")
                            .arg(name)
                            .arg(programRows.size())
