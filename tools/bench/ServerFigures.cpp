@@ -169,16 +169,18 @@ CopyResult copyFile(const QString &file, RawServer &server)
 }
 
 // What the customers list shows of each customer and his balances, the least the server needs:
-// by the customer index in list order, the balances summed per shown row.
+// by the customer index in list order, the balances summed per shown row (paid amounts are texts).
 QByteArray customersScreen()
 {
     QStringList columns;
     for (const QString &c : ProgramSide::visibleListColumns())
         columns << QStringLiteral("c.") + c.toLower();
     return "SELECT " + columns.join(QStringLiteral(", ")).toUtf8() + ", "
-    "(SELECT COALESCE(SUM(GREATEST(0, s.insm_fee - (s.insm_payed_fee - s.insm_delay_fee))), 0) FROM installments s "
+    "(SELECT COALESCE(SUM(GREATEST(0, s.insm_fee - (CAST(COALESCE(NULLIF(s.insm_payed_fee, ''), '0') AS NUMERIC) - "
+    "CAST(COALESCE(NULLIF(s.insm_delay_fee, ''), '0') AS NUMERIC)))), 0) FROM installments s "
     "WHERE s.insm_cust_code = c.cust_code AND s.insm_status <> $1), "
-    "(SELECT COALESCE(SUM(GREATEST(0, s.insm_fee - (s.insm_payed_fee - s.insm_delay_fee))), 0) FROM installments s "
+    "(SELECT COALESCE(SUM(GREATEST(0, s.insm_fee - (CAST(COALESCE(NULLIF(s.insm_payed_fee, ''), '0') AS NUMERIC) - "
+    "CAST(COALESCE(NULLIF(s.insm_delay_fee, ''), '0') AS NUMERIC)))), 0) FROM installments s "
     "WHERE s.insm_cust_code = c.cust_code AND s.insm_status <> $1 AND s.insm_tdate < $2) "
            "FROM customers c WHERE c.cust_type = 'CUSTOMER' ORDER BY c.cust_code, c.rowid LIMIT $3";
 }
