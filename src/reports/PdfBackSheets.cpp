@@ -77,7 +77,11 @@ void PdfBackSheets::stop()
 
 QByteArray PdfBackSheets::finish(int *sheets)
 {
-    m_thread->wait();
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!m_finished)
+            m_done.wait(&m_mutex);
+    }
     *sheets = m_failed ? -1 : m_painted;
     return m_failed ? QByteArray() : m_pdf;
 }
@@ -85,6 +89,17 @@ QByteArray PdfBackSheets::finish(int *sheets)
 void PdfBackSheets::run(const ReportDocument &document, const QString &title)
 {
     const ReportLayout layout(document);
+    // Told before the layout goes (freeing a long list's rows takes a while): the caller joins the
+    // files meanwhile.
+    struct Told {
+        PdfBackSheets *self;
+        ~Told()
+        {
+            QMutexLocker lock(&self->m_mutex);
+            self->m_finished = true;
+            self->m_done.wakeAll();
+        }
+    } told{this};
     {
         QMutexLocker lock(&m_mutex);
         while (m_sheets < 0 && !m_stopped)

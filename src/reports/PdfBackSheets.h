@@ -45,7 +45,7 @@ public:
     int sheetsDone() const { return m_frontDone.load() + m_backDone.load(); }
     // Leaves the remaining sheets untaken (a cancel).
     void stop();
-    // Waits for the thread. Its PDF, holding *sheets sheets from the last one backwards; empty
+    // Waits for the thread's sheets. Its PDF, holding *sheets sheets from the last one backwards; empty
     // with *sheets 0 when it painted none (the caller painted every sheet) and with -1 when it failed.
     QByteArray finish(int *sheets);
 
@@ -59,6 +59,8 @@ private:
     int m_front = 0;   // the caller's next sheet
     int m_back = 0;    // this side's last sheet taken (the sheets from m_back on are this side's)
     bool m_stopped = false;
+    QWaitCondition m_done;
+    bool m_finished = false; // its PDF is complete (or it painted none)
     std::atomic<int> m_frontDone{0};
     std::atomic<int> m_backDone{0};
     QByteArray m_pdf;
