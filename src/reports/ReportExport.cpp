@@ -133,14 +133,20 @@ ReportExport::Result ReportExport::writePdf(const ReportLayout &layout, const QS
         }
         int backSheets = 0;
         const QByteArray rest = back->finish(&backSheets);
-        if (painted && backSheets >= 0 && !(cancelled && cancelled())) {
-            QString why;
-            const QByteArray whole = backSheets == 0 ? front : PdfJoin::joined(front, rest, PdfJoin::Order::Reversed, &why);
-            if (!why.isEmpty())
-                qWarning("PDF parts not joined: %s", qPrintable(why));
-            written = !whole.isEmpty() && file.write(whole) == whole.size();
-            if (written && progress)
-                progress(pages, pages);
+        if (painted && !(cancelled && cancelled())) {
+            QString why = backSheets < 0 ? QStringLiteral("the second writer failed") : QString();
+            const QByteArray whole = backSheets <= 0 ? front : PdfJoin::joined(front, rest, PdfJoin::Order::Reversed, &why);
+            if (why.isEmpty()) {
+                written = file.write(whole) == whole.size();
+                if (written && progress)
+                    progress(pages, pages);
+            } else {
+                // Not so with the files Qt writes: this thread paints every sheet again, alone.
+                qWarning("PDF written again by one thread: %s", qPrintable(why));
+                QPdfWriter writer(&file);
+                PdfBackSheets::prepare(writer, layout, title);
+                written = layout.paint(writer, progress, cancelled);
+            }
         }
     }
     if (cancelled && cancelled()) {
