@@ -196,19 +196,27 @@ qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
         return 0;
     // Summed per customer first, so that whether the customer is stored is asked once per
     // customer rather than once per row. Whole rials; a stored fraction (an old file) is rounded
-    // as the list shows it.
-    SqliteStatement q(m_db, totalStatement(filter, SqlDialect::of(m_db)), SqliteStatement::Reuse::Kept);
-    q.bind(totalValues(filter));
-    return q.next() && !q.isNull(0) ? q.integer(0) : 0;
+    // as the list shows it: the quick sum then is no whole number, and the exact one is read.
+    const SqlDialect dialect = SqlDialect::of(m_db);
+    for (const bool quick : {true, false}) {
+        SqliteStatement q(m_db, totalStatement(filter, dialect, quick), SqliteStatement::Reuse::Kept);
+        q.bind(totalValues(filter));
+        if (!q.next() || q.isNull(0))
+            return 0;
+        const QVariant sum = q.value(0);
+        if (!quick || sum.typeId() != QMetaType::Double)
+            return q.integer(0);
+    }
+    return 0;
 }
 
-QString ArrearsListStore::totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect)
+QString ArrearsListStore::totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect, bool quick)
 {
     // The program's unpaid rows are summed per customer from IX_Installments_Arrears alone (every
     // column read is in it, in customer order within the status: no sort for the grouping); the
     // few rows older files left with another status, or none, are added row by row from ranges of
     // the same index.
-    const QString left = PaymentLedger::installmentLeftSql(dialect);
+    const QString left = quick ? PaymentLedger::installmentLeftQuickSql(dialect) : PaymentLedger::installmentLeftSql(dialect);
     const QString rest = filter.restCondition(dialect);
     return QStringLiteral("SELECT ") + dialect.wholeNumber(QStringLiteral("SUM(t.fee)")) +
            QStringLiteral(" FROM (SELECT s.INSM_CUST_Code AS code, SUM(") + left +
