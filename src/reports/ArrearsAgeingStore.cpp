@@ -2,6 +2,7 @@
 #include "ArrearsFilter.h"
 #include "PrintFormat.h"
 #include "common/JalaliDate.h"
+#include "data/DatabaseSchema.h"
 #include "data/DbError.h"
 #include "data/SqlDialect.h"
 #include "data/SqliteStatement.h"
@@ -38,21 +39,33 @@ QString ArrearsAgeingStore::statement(const SqlDialect &dialect, bool quick)
         rowBuckets << bucket;
         summed << QStringLiteral("SUM(%1) AS b%2").arg(bucket).arg(b);
         // Each bucket a whole number on either engine (the server sums into NUMERIC).
-        regrouped << dialect.wholeNumber(QStringLiteral("SUM(t.b%1)").arg(b)) + QStringLiteral(" AS b%1").arg(b);
+        regrouped << QStringLiteral("SUM(t.b%1) AS b%1").arg(b);
         positive << QStringLiteral("g.b%1").arg(b);
     }
-    // The program's own unpaid rows are summed per customer from IX_Installments_Arrears alone, in
-    // customer order (no sort); the few rows older files left with another status, or none, are
-    // added row by row from ranges of the same index, and the two summed again per customer.
-    // Whether the customer is stored is asked once per customer.
+    const QString customer = QStringLiteral("JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = g.code "
+                                            "WHERE %1 > 0 ORDER BY g.code")
+                                 .arg(positive.join(QStringLiteral(" + ")));
+    // The server reads the rows not paid from their index and groups them by hashing.
+    if (dialect.isServer()) {
+        QStringList wholeSums;
+        for (int b = 0; b < BucketCount; ++b)
+            wholeSums << dialect.wholeNumber(QStringLiteral("SUM(%1)").arg(rowBuckets.at(b))) + QStringLiteral(" AS b%1").arg(b);
+        return QStringLiteral("SELECT g.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, g.b0, g.b1, g.b2, g.b3, g.b4 FROM ("
+                              "SELECT s.INSM_CUST_Code AS code, %1 FROM Installments s WHERE %2 GROUP BY s.INSM_CUST_Code) g ")
+                   .arg(wholeSums.join(QStringLiteral(", ")), DatabaseSchema::notPaidCondition(QStringLiteral("s"))) +
+               customer;
+    }
+    // On SQLite the program's own unpaid rows are summed per customer from IX_Installments_Arrears
+    // alone, in customer order (no sort); the few rows older files left with another status, or
+    // none, are added row by row from ranges of the same index, and the two summed again per
+    // customer. Whether the customer is stored is asked once per customer.
     return QStringLiteral("SELECT g.code, c.CUST_Name, c.CUST_Family, c.CUST_Mobile1, g.b0, g.b1, g.b2, g.b3, g.b4 FROM ("
                           "SELECT t.code AS code, %1 FROM ("
                           "SELECT s.INSM_CUST_Code AS code, %2 FROM Installments s WHERE %3 GROUP BY s.INSM_CUST_Code "
-                          "UNION ALL SELECT s.INSM_CUST_Code, %4 FROM Installments s WHERE %5) t GROUP BY t.code) g "
-                          "JOIN Customers c ON c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = g.code "
-                          "WHERE %6 > 0 ORDER BY g.code")
-        .arg(regrouped.join(QStringLiteral(", ")), summed.join(QStringLiteral(", ")), ArrearsFilter::ownUnpaidSql(),
-             rowBuckets.join(QStringLiteral(", ")), ArrearsFilter::otherUnpaidSql(), positive.join(QStringLiteral(" + ")));
+                          "UNION ALL SELECT s.INSM_CUST_Code, %4 FROM Installments s WHERE %5) t GROUP BY t.code) g ")
+               .arg(regrouped.join(QStringLiteral(", ")), summed.join(QStringLiteral(", ")), ArrearsFilter::ownUnpaidSql(),
+                    rowBuckets.join(QStringLiteral(", ")), ArrearsFilter::otherUnpaidSql()) +
+           customer;
 }
 
 QList<int> ArrearsAgeingStore::parseEdges(const QString &text)
@@ -106,7 +119,8 @@ ArrearsAgeingStore::Result ArrearsAgeingStore::byCustomer(const QDate &asOf) con
     for (const bool quick : {true, false}) {
         SqliteStatement q(m_db, statement(dialect, quick), SqliteStatement::Reuse::Kept);
         const QVariantList bounds{day, day, e1, e1, e2, e2, e3, e3};
-        q.bind(bounds + ArrearsFilter::ownUnpaidValues() + bounds + ArrearsFilter::otherUnpaidValues());
+        q.bind(dialect.isServer() ? bounds
+                                  : bounds + ArrearsFilter::ownUnpaidValues() + bounds + ArrearsFilter::otherUnpaidValues());
         result.rows.clear();
         result.totals = Row();
         bool whole = true;

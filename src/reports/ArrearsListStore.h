@@ -61,7 +61,7 @@ public:
     // whose sum may not be a whole number on SQLite (see there).
     static QString totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect = SqlDialect(),
                                   bool quick = false);
-    static QVariantList totalValues(const ArrearsFilter &filter);
+    static QVariantList totalValues(const ArrearsFilter &filter, const SqlDialect &dialect = SqlDialect());
     // "1,500,000" and the Persian words of the total followed by " ریال"; both empty for no rows.
     static QString totalText(qint64 total);
     static QString totalWords(qint64 total);
