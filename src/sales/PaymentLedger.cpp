@@ -68,6 +68,19 @@ QString PaymentLedger::installmentLeftSql(const SqlDialect &dialect)
                                       dialect.numberFromText(QStringLiteral("s.INSM_Delay_Fee")))));
 }
 
+QString PaymentLedger::installmentLeftQuickSql(const SqlDialect &dialect)
+{
+    // Most rows listed as not paid were never paid at all: their two texts need no reading as
+    // numbers, which is most of the cost of the exact form on a long list.
+    if (!dialect.isServer())
+        return QStringLiteral("(CASE WHEN s.INSM_Payed_Fee = '0' AND s.INSM_Delay_Fee = '0' AND s.INSM_Fee >= 0 "
+                              "THEN s.INSM_Fee ELSE %1 END)")
+            .arg(installmentLeftSql(dialect));
+    return QStringLiteral("(CASE WHEN s.INSM_Payed_Fee = '0' AND s.INSM_Delay_Fee = '0' THEN %1 ELSE %2 END)")
+        .arg(dialect.wholeNumber(dialect.greatest(QStringLiteral("0"), QStringLiteral("round(s.INSM_Fee)"))),
+             installmentLeftSql(dialect));
+}
+
 QString PaymentLedger::unpaidRowSql()
 {
     return QStringLiteral("(s.INSM_Status > ? OR s.INSM_Status < ? OR s.INSM_Status IS NULL)");

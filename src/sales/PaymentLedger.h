@@ -108,6 +108,11 @@ public:
     // was paid of it (the rest of what was paid went to its delay fee), never below 0. Older files
     // keep the amounts as text, some with a fraction. A whole number on either engine.
     static QString installmentLeftSql(const SqlDialect &dialect = SqlDialect());
+    // The same for sums over many rows, quicker on the row nothing was paid of (stored "0" and
+    // "0"): its amount as stored. On SQLite a stored amount that is not a whole number then comes
+    // out as it is, so a sum of it is not a whole number: whoever sums it checks that the sum is one
+    // and otherwise sums installmentLeftSql() instead. On the server always whole and exact.
+    static QString installmentLeftQuickSql(const SqlDialect &dialect = SqlDialect());
     // SQL for "the schedule row aliased `s` is not paid in full": any status but the paid one, or
     // none. Written as ranges of the status, which the indexes that begin with it serve, where
     // "<>" would leave SQLite walking every row; both "?" take InstallmentPayment::paidStatus().
