@@ -203,6 +203,13 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
+int SqliteStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+
+QString SqliteStatement::columnName(int column) const
+{
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, column)) : QString();
+}
+
 QString SqliteStatement::text(int column) const
 {
     if (m_server)

@@ -42,6 +42,9 @@ public:
     QVariant value(int column) const;
     // The column as text, as Sql::text gives it for the same value.
     QString text(int column) const;
+    // The result's columns and their names, on a SQLite connection only (empty on the server).
+    int columnCount() const;
+    QString columnName(int column) const;
 
 private:
     [[noreturn]] void fail() const;
