@@ -203,6 +203,25 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
+QByteArray SqliteStatement::utf8(int column) const
+{
+    if (m_server)
+        return text(column).toUtf8();
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL: return QByteArray();
+    case SQLITE_INTEGER: return QByteArray::number(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT: return text(column).toUtf8();
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, column));
+    }
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QByteArray(p, sqlite3_column_bytes(m_stmt, column));
+    }
+    }
+}
+
 int SqliteStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
 
 QString SqliteStatement::columnName(int column) const

@@ -42,6 +42,8 @@ public:
     QVariant value(int column) const;
     // The column as text, as Sql::text gives it for the same value.
     QString text(int column) const;
+    // The column as UTF-8, the bytes text() would give, read without a detour through UTF-16.
+    QByteArray utf8(int column) const;
     // The result's columns and their names, on a SQLite connection only (empty on the server).
     int columnCount() const;
     QString columnName(int column) const;
