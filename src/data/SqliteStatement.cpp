@@ -10,6 +10,8 @@
 #include <QSqlResult>
 #include <sqlite3.h>
 
+#include <charconv>
+
 namespace {
 // Kept statements, by connection and text. Each is held by a prepared QSqlQuery: Qt finalizes
 // it when the connection closes (an unfinalized statement would keep SQLite from closing), and
@@ -203,22 +205,26 @@ QVariant SqliteStatement::value(int column) const
     }
 }
 
-QByteArray SqliteStatement::utf8(int column) const
+void SqliteStatement::appendUtf8(int column, QByteArray &to) const
 {
-    if (m_server)
-        return text(column).toUtf8();
+    if (m_server) {
+        to += text(column).toUtf8();
+        return;
+    }
     switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_NULL: return QByteArray();
-    case SQLITE_INTEGER: return QByteArray::number(qint64(sqlite3_column_int64(m_stmt, column)));
-    case SQLITE_FLOAT: return text(column).toUtf8();
-    case SQLITE_BLOB: {
-        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
-        return QByteArray(p, sqlite3_column_bytes(m_stmt, column));
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, qint64(sqlite3_column_int64(m_stmt, column))).ptr;
+        to.append(digits, end - digits);
+        return;
     }
-    default: {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return QByteArray(p, sqlite3_column_bytes(m_stmt, column));
-    }
+    case SQLITE_FLOAT: to += text(column).toUtf8(); return;
+    case SQLITE_BLOB:
+        to.append(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
+        return;
+    default:
+        to.append(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
     }
 }
 

@@ -103,13 +103,21 @@ QString PaymentLedger::kindText(const QString &kind)
 QString PaymentLedger::noUnpaidMessage() { return InstallmentPayment::noUnpaidMessage(); }
 
 namespace {
-// What a stamp keeps of each schedule row: everything an account is worked out from, as one text
-// the engine writes, so that the stamp read alone converts one column per row.
-const QString kStampOfRow = QStringLiteral(
-    "coalesce(CAST(INSM_ID AS TEXT), '') || ':' || coalesce(CAST(INSM_Row AS TEXT), '') || ':' || "
-    "coalesce(CAST(INSM_TDate AS TEXT), '') || ':' || coalesce(CAST(INSM_Fee AS TEXT), '') || ':' || "
-    "coalesce(CAST(INSM_Payed_Fee AS TEXT), '') || ':' || coalesce(CAST(INSM_Delay_Fee AS TEXT), '') || ':' || "
-    "coalesce(CAST(INSM_Delay_Day AS TEXT), '') || ':' || coalesce(CAST(INSM_Status AS TEXT), '')");
+// The columns an account is worked out from, first in both of its reads: the stamp keeps them all.
+const QString kStampedColumns = QStringLiteral(
+    "INSM_ID, INSM_Row, INSM_TDate, INSM_Fee, INSM_Payed_Fee, INSM_Delay_Fee, INSM_Delay_Day, INSM_Status");
+constexpr int kStampedCount = 8;
+// Room for the stamp of a schedule of a few dozen rows at once, rather than grown piece by piece.
+constexpr qsizetype kStampReserve = 4096;
+
+void addRowToStamp(const SqliteStatement &q, QByteArray &stamp)
+{
+    for (int c = 0; c < kStampedCount; ++c) {
+        q.appendUtf8(c, stamp);
+        stamp += ':';
+    }
+    stamp += '|';
+}
 } // namespace
 
 void PaymentLedger::addLatestReceipt(qint64 invoiceNo, QByteArray &stamp) const
@@ -118,21 +126,22 @@ void PaymentLedger::addLatestReceipt(qint64 invoiceNo, QByteArray &stamp) const
                       SqliteStatement::Reuse::Kept);
     q.bind({invoiceNo});
     if (q.next())
-        stamp += q.utf8(0);
+        q.appendUtf8(0, stamp);
 }
 
 QString PaymentLedger::stampOf(qint64 invoiceNo, const QString &customerCode) const
 {
     QByteArray stamp;
+    stamp.reserve(kStampReserve);
     {
         SqliteStatement q(m_db,
-                          QStringLiteral("SELECT ") + kStampOfRow +
+                          QStringLiteral("SELECT ") + kStampedColumns +
                               QStringLiteral(" FROM Installments WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? "
                                              "ORDER BY INSM_Row, rowid"),
                           SqliteStatement::Reuse::Kept);
         q.bind({invoiceNo, codeValue(customerCode)});
         while (q.next())
-            stamp += q.utf8(0) + '|';
+            addRowToStamp(q, stamp);
     }
     addLatestReceipt(invoiceNo, stamp);
     return QString::fromUtf8(stamp);
@@ -161,17 +170,16 @@ std::optional<InvoiceAccount> PaymentLedger::accountOf(qint64 invoiceNo, const Q
     a.asOf = asOf;
     a.rules = m_rules;
     QByteArray stamp;
+    stamp.reserve(kStampReserve);
     {
         SqliteStatement q(m_db,
-                          QStringLiteral("SELECT INSM_ID, INSM_Row, INSM_TDate, INSM_Fee, INSM_Payed_Fee, INSM_Delay_Fee, "
-                                         "INSM_Delay_Day, INSM_Status, INSM_Date, INSM_CUST_Code, ") +
-                              kStampOfRow +
-                              QStringLiteral(" FROM Installments WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? "
+                          QStringLiteral("SELECT ") + kStampedColumns +
+                              QStringLiteral(", INSM_Date, INSM_CUST_Code FROM Installments WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? "
                                              "ORDER BY INSM_Row, rowid"),
                           SqliteStatement::Reuse::Kept);
         q.bind({invoiceNo, codeValue(customerCode)});
         while (q.next()) {
-            stamp += q.utf8(10) + '|';
+            addRowToStamp(q, stamp);
             if (a.customerCode.isEmpty()) {
                 a.customerCode = CustomerStore::codeText(q.value(9));
                 a.scheduleDate = q.text(8).trimmed();
