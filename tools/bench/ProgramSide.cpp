@@ -599,6 +599,7 @@ LedgerOutcome payRows(qint64 invoiceNo, const QString &customerCode, const QDate
     for (int i = 0; i < rows; ++i)
         r.amount += account->rows.at(i).left();
     r.expectedStamp = account->stamp;
+    r.account = account;
     return outcomeOf(PaymentLedger(TDM::instance().db()).pay(r), r.amount);
 }
 
