@@ -15,7 +15,8 @@ public:
     // Makes the program's schema in an empty database (one transaction: two desks starting on
     // an empty database at once make it once), or checks that a database already made is this
     // program's and of the current schema version. On failure answers false with *why in Persian.
-    static bool prepare(QSqlDatabase &db, QString *why = nullptr);
+    // *made tells whether this call made the schema (a new shop's first desk).
+    static bool prepare(QSqlDatabase &db, QString *why = nullptr, bool *made = nullptr);
 
     // The schema version marked in the database, 0 when it carries no mark (empty or made by
     // someone else), -1 when it could not be read.
