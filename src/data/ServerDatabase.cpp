@@ -47,8 +47,10 @@ int ServerDatabase::markedVersion(const QSqlDatabase &db)
     return q.value(1).toInt();
 }
 
-bool ServerDatabase::prepare(QSqlDatabase &db, QString *why)
+bool ServerDatabase::prepare(QSqlDatabase &db, QString *why, bool *made)
 {
+    if (made)
+        *made = false;
     auto refuse = [&](const QString &message) {
         if (why)
             *why = message;
@@ -108,6 +110,8 @@ bool ServerDatabase::prepare(QSqlDatabase &db, QString *why)
     }
     if (!q.exec(QStringLiteral("COMMIT")))
         return failed(q);
+    if (made)
+        *made = version == 0;
     return true;
 }
 

@@ -17,8 +17,8 @@ public:
     // an empty database at once make it once), or checks that a database already made is this
     // program's and of the current schema version, bringing one of an older version the server
     // kept up to date (its new indexes, in the same transaction). On failure answers false with
-    // *why in Persian.
-    static bool prepare(QSqlDatabase &db, QString *why = nullptr);
+    // *why in Persian. *made tells whether this call made the schema (a new shop's first desk).
+    static bool prepare(QSqlDatabase &db, QString *why = nullptr, bool *made = nullptr);
 
     // The oldest schema version a server database can have been made in: the program keeps its
     // data on a server from this version on. Versions from it up to the current one are upgraded.

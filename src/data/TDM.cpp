@@ -246,11 +246,15 @@ bool TDM::connectServer(const DatabaseSettings &settings)
         return false;
     }
     QString why;
-    if (!ServerDatabase::prepare(db, &why)) {
+    bool made = false;
+    if (!ServerDatabase::prepare(db, &why, &made)) {
         m_lastError = why;
         db.close();
         return false;
     }
+    // A new shop's first desk made the tables: the login welcomes it as a new file is welcomed.
+    if (made)
+        setNewDatabaseCreated(true);
     setOpenServer(settings);
     // Other desks' saves refresh this desk's lists.
     DeskListener::instance().follow(db);

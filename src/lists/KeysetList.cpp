@@ -126,9 +126,10 @@ QString KeysetList::tieCondition(const ListPosition &position, bool after, bool 
                                  int from) const
 {
     if (from >= thenColumns.size()) {
-        // In a list of groups the position's group is the only one with its values.
+        // In a list of groups the position's group is the only one with its values. Written as
+        // comparisons: PostgreSQL takes no number for a truth value.
         if (!groupBy.isEmpty())
-            return after && inclusive ? QStringLiteral("1") : QStringLiteral("0");
+            return after && inclusive ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0");
         values << position.key;
         return keyColumn + (after ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")) : QStringLiteral(" < ?"));
     }

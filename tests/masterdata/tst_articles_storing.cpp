@@ -2,6 +2,7 @@
 // pictures and bounded texts, and refused or failed saves that leave the stored ones as they were.
 
 #include "ArticlesFixture.h"
+#include "FailingWrite.h"
 #include "ModalAnswerer.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
@@ -360,7 +361,7 @@ private slots:
         addArticle(env.db(), 4, QStringLiteral("اتو"));
         const QStringList before = rows(env.db(), "SELECT * FROM Articles");
         // The insert after the delete fails.
-        Sql::run(env.db(), "CREATE TRIGGER refuseArticles BEFORE INSERT ON Articles BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        FailingWrite refuseArticles(env.db(), QStringLiteral("BEFORE INSERT"), QStringLiteral("Articles"));
         BaseDataScreen s("tabArticles");
         ModalAnswerer answers;
         s.selectRow("sgArticles", 0);
@@ -380,7 +381,7 @@ private slots:
         TestEnvironment::setSession("admin", "admin", RoleAdmin);
         addGroup(env.db(), 1, QStringLiteral("صوتی"));
         BaseDataScreen s("tabArticleGroups");
-        Sql::run(env.db(), "CREATE TRIGGER refuseGroups BEFORE INSERT ON ArticleGroups BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        FailingWrite refuseGroups(env.db(), QStringLiteral("BEFORE INSERT"), QStringLiteral("ArticleGroups"));
         ModalAnswerer answers;
         s.selectRow("sgArticleGroups", 0);
         s.click("btnArticleGroups_Edit");

@@ -126,15 +126,22 @@ private slots:
         TestEnvironment::setSession("admin", "admin", RoleAdmin);
         {
             SqlTransaction tx(env.db());
+            // Several hundred rows a statement: one round trip each to a server instead of 50,000.
+            constexpr int kRowsPerInsert = 500;
+            QStringList rowMarks;
+            for (int r = 0; r < kRowsPerInsert; ++r)
+                rowMarks << QStringLiteral("(?, ?, ?, ?, 'CUSTOMER')");
             QSqlQuery q(env.db());
             q.prepare(QStringLiteral("INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Home_Address, CUST_Type) "
-                                     "VALUES (?, ?, ?, ?, 'CUSTOMER')"));
+                                     "VALUES ") +
+                      rowMarks.join(QStringLiteral(", ")));
             for (int i = 0; i < 50000; ++i) {
                 q.addBindValue(qint64(1000000000) + (qint64(i) * 7919) % 50000 * 100); // stored out of order
                 q.addBindValue(QStringLiteral("نام %1").arg(i));
                 q.addBindValue(QStringLiteral("خانواده %1").arg(i));
                 q.addBindValue(QStringLiteral("تهران، خیابان آزادی، پلاک %1").arg(i));
-                QVERIFY(q.exec());
+                if ((i + 1) % kRowsPerInsert == 0)
+                    QVERIFY(q.exec());
             }
             CustomerSearchIndex::rebuild(env.db());
             tx.commit();

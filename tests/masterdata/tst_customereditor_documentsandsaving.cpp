@@ -2,6 +2,7 @@
 // the save's transaction and another desk's change to the same customer.
 
 #include "CustomerEditorFixture.h"
+#include "FailingWrite.h"
 #include "ModalAnswerer.h"
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
@@ -127,7 +128,7 @@ void TestCustomerEditorDocumentsAndSaving::databaseFailureKeepsEverything()
     QSignalSpy announced(&HandOver::instance(), &HandOver::customersChanged);
     ModalAnswerer answerer;
     seed(env.db(), QStringLiteral("0012345679"));
-    Sql::run(env.db(), "CREATE TRIGGER fail BEFORE INSERT ON Files BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    FailingWrite failFiles(env.db(), QStringLiteral("BEFORE INSERT"), QStringLiteral("Files"));
     const QStringList before = dump(env.db());
 
     QPointer<TfrmCustomers> f = open(emEdit, QStringLiteral("0012345679"));
@@ -141,7 +142,7 @@ void TestCustomerEditorDocumentsAndSaving::databaseFailureKeepsEverything()
     QCOMPARE(announced.count(), 0);
 
     // Once the fault is gone the same screen saves.
-    Sql::run(env.db(), "DROP TRIGGER fail");
+    failFiles.remove();
     click(f, QStringLiteral("btnCustomer_Save"));
     QVERIFY(closed(f));
     QCOMPARE(CustomerStore(env.db()).load(QStringLiteral("0012345679")).Customer.Name, QStringLiteral("تغییر نام"));

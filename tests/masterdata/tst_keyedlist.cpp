@@ -5,6 +5,7 @@
 #include "masterdata/CustomerSearchIndex.h"
 #include "common/ui/GridFindBar.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "data/SqlTransaction.h"
 #include "masterdata/CustomerListStore.h"
 #include "lists/KeyedTableModel.h"
@@ -36,7 +37,8 @@ QStringList tiesAndGaps(int n, int distinctCodes)
 void store(const QSqlDatabase &db, const QStringList &codes)
 {
     // The index the lists seek through (made by the schema's migration where it exists).
-    Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_Customers_Type_Code ON Customers(CUST_Type, CUST_Code)"));
+    // Run unprepared: PostgreSQL prepares no schema statement.
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_Customers_Type_Code ON Customers(CUST_Type, CUST_Code)")));
     SqlTransaction tx(db);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO Customers (CUST_Code, CUST_Name, CUST_Family, CUST_Type) VALUES (?, ?, ?, ?)"));
@@ -67,8 +69,10 @@ void store(const QSqlDatabase &db, const QStringList &codes)
 QList<QPair<qint64, QString>> expected(const QSqlDatabase &db)
 {
     QList<QPair<qint64, QString>> rows;
+    // No code first, as SQLite orders NULL, on either engine.
     QSqlQuery q = Sql::run(db, QStringLiteral("SELECT rowid, CUST_Name FROM Customers WHERE CUST_Type = 'CUSTOMER' "
-                                              "ORDER BY CUST_Code, rowid"));
+                                              "ORDER BY %1, rowid")
+                                   .arg(SqlDialect::of(db).upNullsFirst(QStringLiteral("CUST_Code"))));
     while (q.next())
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
     return rows;
@@ -152,12 +156,16 @@ private slots:
         QTest::newRow("ties broken by the row's key") << QStringList{"5", "3", "5", "1", "5", "3"};
         QTest::newRow("several blocks with ties") << tiesAndGaps(350, 120);
         QTest::newRow("no code and text codes") << QStringList{"7", "null", "ب", "2", "null", "الف", "7", "ب", "null"};
+        // Rows without a code come first on a server too, as SQLite orders NULL.
+        QTest::newRow("no code") << QStringList{"7", "null", "2", "null", "7", "null"};
         QTest::newRow("more blocks than the cache holds") << tiesAndGaps(4321, 4000);
     }
     void rowsComeInTheStoredOrder()
     {
         QFETCH(QStringList, codes);
         TestEnvironment env;
+        if (TestEnvironment::onServer() && codes.contains(QStringLiteral("ب")))
+            QSKIP("a server keeps customer codes in a number column: no text code can be stored there");
         store(env.db(), codes);
         const auto want = expected(env.db());
         const int n = int(want.size());

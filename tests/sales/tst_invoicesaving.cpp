@@ -1,5 +1,6 @@
 // Saving an invoice with the editor's questions: nothing is asked for a save that will be refused,
 // the invoice and its schedule are stored together or not at all, "no" stores the invoice alone.
+#include "FailingWrite.h"
 #include "SampleSale.h"
 #include "TableRows.h"
 #include "TestEnvironment.h"
@@ -104,7 +105,7 @@ void TestInvoiceSaving::answersDecideWhatIsStored()
     QCOMPARE(result.reminders, reminderRows > 0);
     QCOMPARE(TableRows::query(db, "SELECT INVL_No, INVL_Installmented FROM InvoiceList"), QStringList{"12|" + marked});
     QCOMPARE(TableRows::query(db, "SELECT INVD_Row, INVD_QTY FROM InvoiceData"), QStringList{"1|2"});
-    QCOMPARE(TableRows::query(db, "SELECT CHEQ_Bank, CHEQ_Branch IS NULL, CHEQ_Fee FROM Cheques"), QStringList{"ملت|1|3000000"});
+    QCOMPARE(TableRows::query(db, "SELECT CHEQ_Bank, CASE WHEN CHEQ_Branch IS NULL THEN 1 ELSE 0 END, CHEQ_Fee FROM Cheques"), QStringList{"ملت|1|3000000"});
     QCOMPARE(TableRows::query(db, "SELECT COUNT(*), COUNT(DISTINCT INSM_SMS_Sended) FROM Installments WHERE INSM_INVL_No = 12"),
              QStringList{QStringLiteral("%1|%2").arg(scheduleRows).arg(scheduleRows ? 1 : 0)});
     if (scheduleRows)
@@ -158,25 +159,26 @@ void TestInvoiceSaving::refusedSaveAsksNothing()
 
 void TestInvoiceSaving::failingScheduleStoresNothing_data()
 {
-    QTest::addColumn<QString>("trigger");
-    QTest::newRow("a schedule row") << "CREATE TRIGGER Fail BEFORE INSERT ON Installments WHEN NEW.INSM_Row = 2 "
-                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END";
-    QTest::newRow("the last reminder") << "CREATE TRIGGER Fail BEFORE INSERT ON SMSList WHEN NEW.SMS_Message LIKE '%قسط 3 %' "
-                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END";
-    QTest::newRow("the mark") << "CREATE TRIGGER Fail BEFORE UPDATE ON InvoiceList "
-                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("a schedule row") << "BEFORE INSERT" << "Installments" << "NEW.INSM_Row = 2";
+    QTest::newRow("the last reminder") << "BEFORE INSERT" << "SMSList" << "NEW.SMS_Message LIKE '%قسط 3 %'";
+    QTest::newRow("the mark") << "BEFORE UPDATE" << "InvoiceList" << "";
 }
 
 // An edit of a stored, unscheduled invoice that fails in its schedule keeps the invoice as it was.
 void TestInvoiceSaving::failingScheduleStoresNothing()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, when);
+    QFETCH(QString, table);
+    QFETCH(QString, condition);
     TestEnvironment env;
     const QSqlDatabase db = env.db();
     seed(db);
     Answers no{false, false, {}};
     QCOMPARE(InvoiceSaving(db).save(sale(12), std::nullopt, kShown, no.questions()).outcome, InvoiceSaving::Outcome::Saved);
-    Sql::run(db, trigger);
+    FailingWrite fail(db, when, table, condition);
     const QStringList before = stored(db);
 
     InvoiceRecord edited = sale(12);
@@ -188,7 +190,7 @@ void TestInvoiceSaving::failingScheduleStoresNothing()
     QCOMPARE(stored(db), before);
 
     // The same save goes through once the fault is gone.
-    Sql::run(db, "DROP TRIGGER Fail");
+    fail.remove();
     QCOMPARE(InvoiceSaving(db).save(edited, 12, kShown, answers.questions()).outcome, InvoiceSaving::Outcome::Scheduled);
     QCOMPARE(TableRows::query(db, "SELECT INVL_Total_Price, INVL_Installmented FROM InvoiceList"), QStringList{"4500000|TRUE"});
     QCOMPARE(TableRows::query(db, "SELECT COUNT(*) FROM Installments"), QStringList{"4"});

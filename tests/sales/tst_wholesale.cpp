@@ -1,6 +1,7 @@
 // A whole sale as a shop keeper makes it, through the main window and the real screens only:
 // the invoices list, the editor with its picker and calculator, the details dialog, the schedule
 // with its reminders, and the payment dialog for the prepayment and the first installment.
+#include "FailingWrite.h"
 #include "InvoiceTyping.h"
 #include "ModalAnswerer.h"
 #include "TableRows.h"
@@ -257,8 +258,8 @@ void TestWholeSale::failedScheduleLeavesNothingBehind()
     TestEnvironment::setSession("admin", "admin", RoleSalesManager);
     seed(env.db());
     // The disk fills up, say, halfway through the schedule.
-    Sql::run(env.db(), "CREATE TRIGGER FailSchedule BEFORE INSERT ON Installments WHEN NEW.INSM_Row = 2 "
-                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    FailingWrite failSchedule(env.db(), QStringLiteral("BEFORE INSERT"), QStringLiteral("Installments"),
+                              QStringLiteral("NEW.INSM_Row = 2"));
     Shop shop;
     ModalAnswerer answerer;
     QPointer<TfrmInvoice> f = fillNewInvoice(shop, answerer, JalaliDate::compose(nextYear(), 11, 20));
@@ -281,7 +282,7 @@ void TestWholeSale::failedScheduleLeavesNothingBehind()
     QVERIFY(f && f->isVisible());
 
     // Once the fault is gone, saving again stores the whole sale.
-    Sql::run(db, "DROP TRIGGER FailSchedule");
+    failSchedule.remove();
     answerer.onNext([](QDialog *d) { qobject_cast<TfrmInvoiceDetails *>(d)->btnYes->click(); });
     answerer.answerMessages(2); // schedule, reminders
     f->btnInvoice_Save->click();

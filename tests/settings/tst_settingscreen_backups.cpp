@@ -261,7 +261,8 @@ private slots:
             qint64 runningMs() const override { return 0; }
         } made;
         QString why;
-        QVERIFY2(AutoBackup::Make(AppFolders::DatabaseFile(), made, &why), qPrintable(why));
+        // The database the desk has open, as the program's own backup names it (a server's has no file).
+        QVERIFY2(AutoBackup::Make(env.db().databaseName(), made, &why), qPrintable(why));
         r.coName = "evening";
         SettingsStore(env.db()).save(r);
 

@@ -1,6 +1,7 @@
 // The settings screen's fields: defaults, one stored row saved and shown again, the logo, the
 // formulas from their designer, the SMS account and who may save.
 
+#include "FailingWrite.h"
 #include "SettingScreenFixture.h"
 #include "TestEnvironment.h"
 #include "common/ui/TvxButton.h"
@@ -11,6 +12,7 @@
 #include "data/SecretBox.h"
 #include "data/SecretKeyStore.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "reports/ReportExport.h"
 #include "sales/ui/TfrmFormulaCreator.h"
 #include "settings/SettingsStore.h"
@@ -65,6 +67,20 @@ void saveAndConfirm(TfrmSetting *screen)
     QCOMPARE(answerer.messages, QStringList{QStringLiteral("پیام|") + TfrmSetting::savedMessage()});
 }
 
+// A few columns written as literals of their stored type (NULL, number or quoted text), one text
+// for all rows: a save of what was shown must store the same literals again.
+QString storedLiterals(const QSqlDatabase &db)
+{
+    const QString columns[] = {QStringLiteral("SET_Co_Name"), QStringLiteral("SET_Schedule_Day"), QStringLiteral("SET_Rules"),
+                               QStringLiteral("SET_SMS_User")};
+    const bool server = SqlDialect::of(db).isServer();
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << (server ? QStringLiteral("quote_nullable(%1)") : QStringLiteral("quote(%1)")).arg(c);
+    return (server ? QStringLiteral("SELECT string_agg(%1, ',') FROM Settings") : QStringLiteral("SELECT group_concat(%1) FROM Settings"))
+        .arg(quoted.join(QStringLiteral(" || ")));
+}
+
 // Every column of every stored row, with its type: two saves of the same screen must agree to the byte.
 // The sealed SMS password differs at every save (fresh nonce): it is compared opened.
 QStringList storedSettings(const QSqlDatabase &db)
@@ -73,8 +89,13 @@ QStringList storedSettings(const QSqlDatabase &db)
     QSqlQuery q = Sql::run(db, "SELECT * FROM Settings");
     while (q.next())
         for (int i = 0; i < q.record().count(); ++i) {
+            // A server's row key is a column SQLite keeps hidden; a save makes the row anew.
+            if (q.record().fieldName(i) == SqlDialect::rowKey())
+                continue;
             QVariant v = q.value(i);
-            if (q.record().fieldName(i) == QLatin1String("SET_SMS_Password") && SecretBox::isSealed(v.toString()))
+            // A server answers its column names in small letters.
+            if (q.record().fieldName(i).compare(QLatin1String("SET_SMS_Password"), Qt::CaseInsensitive) == 0 &&
+                SecretBox::isSealed(v.toString()))
                 v = QStringLiteral("sealed:") + SecretBox::open(v.toString(), SecretKeyStore::key(false)).value_or("?");
             out << q.record().fieldName(i) + "=" + v.typeName() + ":" + v.toByteArray().toHex();
         }
@@ -155,13 +176,10 @@ private slots:
         QCOMPARE(again->smsTab()->cbbScheduleSMS_Day->currentIndex(), 3);
         QCOMPARE(again->smsTab()->edtHappyBirthday_Count->value(), 4);
         QCOMPARE(again->storageTab()->edtSET_File_Save_Path->text(), QStringLiteral("/docs"));
-        const QVariant before = Sql::scalar(env.db(), "SELECT group_concat(quote(SET_Co_Name) || quote(SET_Schedule_Day) "
-                                                      "|| quote(SET_Rules) || quote(SET_SMS_User)) FROM Settings");
+        const QVariant before = Sql::scalar(env.db(), storedLiterals(env.db()));
         saveAndConfirm(again);
         QCOMPARE(settingsRows(env.db()), 1);
-        QCOMPARE(Sql::scalar(env.db(), "SELECT group_concat(quote(SET_Co_Name) || quote(SET_Schedule_Day) "
-                                       "|| quote(SET_Rules) || quote(SET_SMS_User)) FROM Settings"),
-                 before);
+        QCOMPARE(Sql::scalar(env.db(), storedLiterals(env.db())), before);
         delete again.data();
     }
 
@@ -186,7 +204,7 @@ private slots:
         SettingsRecord r = SettingsStore::defaults();
         r.coName = "stored";
         SettingsStore(env.db()).save(r);
-        Sql::run(env.db(), "CREATE TRIGGER refuse BEFORE INSERT ON Settings BEGIN SELECT RAISE(ABORT, 'no'); END");
+        FailingWrite refuse(env.db(), QStringLiteral("BEFORE INSERT"), QStringLiteral("Settings"));
         QPointer<TfrmSetting> screen = new TfrmSetting;
         screen->companyTab()->edtSET_Co_Name->setText("typed");
         ModalAnswerer answerer;

@@ -5,6 +5,8 @@
 #include "TestEnvironment.h"
 #include "common/JalaliDate.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
+#include "data/WorkerConnection.h"
 #include "masterdata/CustomerStore.h"
 #include "masterdata/ui/TfrmCustomers.h"
 #include "sms/BirthdayGreetingQueue.h"
@@ -299,20 +301,27 @@ void BirthdayGreetingsTest::questionHoldsNoWriteLock()
     ModalAnswerer answerer;
     answerer.onNext([&](QDialog *question) {
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other desk"));
-            other.setDatabaseName(env.db().databaseName());
+            // The other desk's connection, to the same file or server database; it takes the
+            // write lock as every save of the program does.
+            WorkerConnection other(env.db().databaseName());
+            const SqlDialect dialect = SqlDialect::of(other.db());
+            QSqlQuery q(other.db());
             // No waiting: a held write lock fails at once.
-            other.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            other.open();
-            QSqlQuery q(other);
-            const bool wrote =
-                q.exec(QStringLiteral("BEGIN IMMEDIATE")) &&
-                q.exec(greetedMeanwhile ? QStringLiteral("UPDATE Customers SET CUST_BDSMS_Send = 'TRUE'")
-                                        : QStringLiteral("INSERT INTO Customers (CUST_Code, CUST_Type) VALUES (99, 'CUSTOMER')")) &&
-                q.exec(QStringLiteral("COMMIT"));
+            bool wrote = q.exec(dialect.isServer() ? QStringLiteral("SET lock_timeout = 1") : QStringLiteral("PRAGMA busy_timeout = 0")) &&
+                         q.exec(dialect.beginWrite());
+            if (wrote && dialect.isServer()) {
+                q.prepare(dialect.writeLock());
+                q.addBindValue(SqlDialect::writeLockKey());
+                wrote = q.exec();
+            }
+            wrote = wrote &&
+                    q.exec(greetedMeanwhile ? QStringLiteral("UPDATE Customers SET CUST_BDSMS_Send = 'TRUE'")
+                                            : QStringLiteral("INSERT INTO Customers (CUST_Code, CUST_Type) VALUES (99, 'CUSTOMER')")) &&
+                    q.exec(QStringLiteral("COMMIT"));
             otherDesk = wrote ? QString() : q.lastError().text();
+            if (!wrote)
+                q.exec(QStringLiteral("ROLLBACK"));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("other desk"));
         qobject_cast<TFvxMessageForm *>(question)->FOK->click();
     });
     f->findChild<TvxButton *>(QStringLiteral("btnCustomer_Save"))->click();

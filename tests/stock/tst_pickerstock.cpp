@@ -1,6 +1,7 @@
 #include "OlderFileKeys.h"
 #include "TestEnvironment.h"
 #include "data/Sql.h"
+#include "data/SqlDialect.h"
 #include "lists/KeyedTableModel.h"
 #include "masterdata/MasterCodes.h"
 #include "masterdata/StockListStore.h"
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 // The picker's stock lists read by keyset against the plain grouped (or joined) query they replace.
@@ -27,30 +29,45 @@ struct StockRow {
 using StockRows = QList<StockRow>;
 
 // The lists as one query each reads them whole: what the keyset lists must show, row for row.
-const QString kPlainOnHand = QStringLiteral(
-    "SELECT s.STOK_ART_Code, (SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1), "
-    "s.STOK_Serial, (SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial IS "
-    "s.STOK_Serial ORDER BY t.STOK_ID, t.rowid LIMIT 1), SUM(s.STOK_QTY), "
-    "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) "
-    "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial "
-    "HAVING SUM(s.STOK_QTY) > 0 AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) "
-    "ORDER BY s.STOK_ART_Code, s.STOK_Serial");
+// NULL serials compared and ordered as SQLite does, on either engine.
+QString plainOnHand(const QSqlDatabase &db)
+{
+    const SqlDialect dialect = SqlDialect::of(db);
+    return QStringLiteral(
+               "SELECT s.STOK_ART_Code, (SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1), "
+               "s.STOK_Serial, (SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND %1 "
+               "ORDER BY t.STOK_ID, t.rowid LIMIT 1), SUM(s.STOK_QTY), "
+               "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) "
+               "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial "
+               "HAVING SUM(s.STOK_QTY) > 0 AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) "
+               "ORDER BY s.STOK_ART_Code, %2")
+        .arg(dialect.sameValue(QStringLiteral("t.STOK_Serial"), QStringLiteral("s.STOK_Serial")),
+             dialect.upNullsFirst(QStringLiteral("s.STOK_Serial")));
+}
 const QString kPlainDeliveries = QStringLiteral(
     "SELECT s.STOK_DOC_No, s.STOK_DOC_Date, s.STOK_ART_Code, a.ART_Name, s.STOK_Serial, s.STOK_Comment, -s.STOK_QTY, "
     "a.ART_Scale FROM Stocks s INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
     "WHERE s.STOK_CUST_Code = ? AND s.STOK_DOC_Type = 'DELIVERY' ORDER BY s.STOK_DOC_No, s.STOK_ART_Code, s.STOK_ID");
 
+// A server's article codes are numbers: text codes are stored in files only.
+bool storable(const QSqlDatabase &db, const QVariant &code)
+{
+    return code.typeId() != QMetaType::QString || !SqlDialect::of(db).isServer();
+}
+
 void addArticles(const QSqlDatabase &db, const QVariantList &codes)
 {
     for (const QVariant &code : codes)
-        Sql::run(db, QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name, ART_Scale) VALUES (?, ?, ?)"),
+        if (storable(db, code))
+            Sql::run(db, QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name, ART_Scale) VALUES (?, ?, ?)"),
                  {code, QStringLiteral("کالا ") + code.toString(), QStringLiteral("عدد")});
 }
 
 void addStocks(const QSqlDatabase &db, const StockRows &rows)
 {
     for (const StockRow &r : rows)
-        Sql::run(db,
+        if (storable(db, r.article))
+            Sql::run(db,
                  QStringLiteral("INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_CUST_Code, "
                                 "STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {r.id, r.serial == QLatin1String("~") ? QVariant() : QVariant(r.serial), r.comment, r.quantity, r.article,
@@ -204,6 +221,8 @@ private slots:
         QFETCH(StockRows, stocks);
         TestEnvironment env;
         const QSqlDatabase db = env.db();
+        if (std::any_of(stocks.cbegin(), stocks.cend(), [&db](const StockRow &r) { return !storable(db, r.article); }))
+            QSKIP("a server keeps article codes in a number column: no text code can be stored there");
         OlderFileKeys::makePlain(db); // rows sharing a STOK_ID, as older files may hold
         addArticles(db, {1, 2, 3, QStringLiteral("A7"), QStringLiteral("B2"), 5, 6, 7});
         addStocks(db, stocks);
@@ -211,7 +230,7 @@ private slots:
         std::unique_ptr<KeyedTableModel> forward(store.onHandModel(headers(6), nullptr));
         std::unique_ptr<KeyedTableModel> backward(store.onHandModel(headers(6), nullptr));
         verifyKeysetReads(db, StockListStore::onHandKeyset(), forward.get(), backward.get(),
-                          plainRows(db, kPlainOnHand, {}, StockListStore::OnHandQuantity));
+                          plainRows(db, plainOnHand(db), {}, StockListStore::OnHandQuantity));
     }
 
     void deliveriesEqualTheJoinedQuery()
@@ -270,7 +289,7 @@ private slots:
         stocks << StockRow{1000, QStringLiteral("A7"), "T", "", 1} << StockRow{1001, 9, "N", "", 1};
         addStocks(db, stocks);
 
-        const QStringList plain = plainRows(db, kPlainOnHand, {}, StockListStore::OnHandQuantity);
+        const QStringList plain = plainRows(db, plainOnHand(db), {}, StockListStore::OnHandQuantity);
         int expected = -1;
         for (int r = 0; r < plain.size(); ++r)
             if (!article.isEmpty() && plain.at(r).section(QLatin1Char('|'), 0, 0) == article)
@@ -288,6 +307,8 @@ private slots:
     void listsSeekThroughIndexes()
     {
         TestEnvironment env;
+        if (TestEnvironment::onServer())
+            QSKIP("the plans checked here are SQLite's; a server plans by its own statistics");
         const QSqlDatabase db = env.db();
         const KeysetList onHand = StockListStore::onHandKeyset();
         // The first block walks the index on (article, serial, STOK_ID, quantity) in its order,
