@@ -128,7 +128,7 @@ QString KeysetList::tieCondition(const ListPosition &position, bool after, bool 
     if (from >= thenColumns.size()) {
         // In a list of groups the position's group is the only one with its values.
         if (!groupBy.isEmpty())
-            return after && inclusive ? QStringLiteral("1") : QStringLiteral("0");
+            return after && inclusive ? QStringLiteral("1 = 1") : QStringLiteral("1 = 0"); // PostgreSQL takes no number as a truth
         values << position.key;
         return keyColumn + (after ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?")) : QStringLiteral(" < ?"));
     }

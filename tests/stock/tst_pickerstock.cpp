@@ -1,4 +1,5 @@
 #include "OlderFileKeys.h"
+#include "ServerPlan.h"
 #include "TestEnvironment.h"
 #include "data/Sql.h"
 #include "lists/KeyedTableModel.h"
@@ -27,35 +28,50 @@ struct StockRow {
 using StockRows = QList<StockRow>;
 
 // The lists as one query each reads them whole: what the keyset lists must show, row for row.
-const QString kPlainOnHand = QStringLiteral(
-    "SELECT s.STOK_ART_Code, (SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1), "
-    "s.STOK_Serial, (SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial IS "
-    "s.STOK_Serial ORDER BY t.STOK_ID, t.rowid LIMIT 1), SUM(s.STOK_QTY), "
-    "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) "
-    "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial "
-    "HAVING SUM(s.STOK_QTY) > 0 AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) "
-    "ORDER BY s.STOK_ART_Code, s.STOK_Serial");
+// Written plainly for each engine (the server's NULL-safe equality and NULLs-first order).
+QString plainOnHand()
+{
+    const bool server = TestEnvironment::onServer();
+    return QStringLiteral(
+               "SELECT s.STOK_ART_Code, (SELECT a.ART_Name FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1), "
+               "s.STOK_Serial, (SELECT t.STOK_Comment FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_Serial %1 "
+               "s.STOK_Serial ORDER BY t.STOK_ID %2, t.rowid LIMIT 1), SUM(s.STOK_QTY), "
+               "(SELECT a.ART_Scale FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code ORDER BY a.rowid LIMIT 1) "
+               "FROM Stocks s GROUP BY s.STOK_ART_Code, s.STOK_Serial "
+               "HAVING SUM(s.STOK_QTY) > 0 AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) "
+               "ORDER BY s.STOK_ART_Code, s.STOK_Serial %2")
+        .arg(server ? QStringLiteral("IS NOT DISTINCT FROM") : QStringLiteral("IS"),
+             server ? QStringLiteral("NULLS FIRST") : QString());
+}
 const QString kPlainDeliveries = QStringLiteral(
     "SELECT s.STOK_DOC_No, s.STOK_DOC_Date, s.STOK_ART_Code, a.ART_Name, s.STOK_Serial, s.STOK_Comment, -s.STOK_QTY, "
     "a.ART_Scale FROM Stocks s INNER JOIN Articles a ON s.STOK_ART_Code = a.ART_Code "
     "WHERE s.STOK_CUST_Code = ? AND s.STOK_DOC_Type = 'DELIVERY' ORDER BY s.STOK_DOC_No, s.STOK_ART_Code, s.STOK_ID");
 
+// A server's number columns hold no text: rows with a text article code exist only in files.
+bool storable(const QVariant &code) { return !TestEnvironment::onServer() || code.typeId() != QMetaType::QString; }
+
 void addArticles(const QSqlDatabase &db, const QVariantList &codes)
 {
-    for (const QVariant &code : codes)
-        Sql::run(db, QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name, ART_Scale) VALUES (?, ?, ?)"),
-                 {code, QStringLiteral("کالا ") + code.toString(), QStringLiteral("عدد")});
+    for (const QVariant &code : codes) {
+        if (storable(code))
+            Sql::run(db, QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name, ART_Scale) VALUES (?, ?, ?)"),
+                     {code, QStringLiteral("کالا ") + code.toString(), QStringLiteral("عدد")});
+    }
 }
 
 void addStocks(const QSqlDatabase &db, const StockRows &rows)
 {
-    for (const StockRow &r : rows)
+    for (const StockRow &r : rows) {
+        if (!storable(r.article))
+            continue;
         Sql::run(db,
                  QStringLiteral("INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_Comment, STOK_QTY, STOK_ART_Code, STOK_CUST_Code, "
                                 "STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                  {r.id, r.serial == QLatin1String("~") ? QVariant() : QVariant(r.serial), r.comment, r.quantity, r.article,
                   r.customer ? QVariant(r.customer) : QVariant(), r.docNo, QStringLiteral("1405/03/%1").arg(r.docNo, 2, 10, QLatin1Char('0')),
                   r.type});
+    }
 }
 
 QStringList plainRows(const QSqlDatabase &db, const QString &statement, const QVariantList &values, int quantityColumn)
@@ -211,7 +227,7 @@ private slots:
         std::unique_ptr<KeyedTableModel> forward(store.onHandModel(headers(6), nullptr));
         std::unique_ptr<KeyedTableModel> backward(store.onHandModel(headers(6), nullptr));
         verifyKeysetReads(db, StockListStore::onHandKeyset(), forward.get(), backward.get(),
-                          plainRows(db, kPlainOnHand, {}, StockListStore::OnHandQuantity));
+                          plainRows(db, plainOnHand(), {}, StockListStore::OnHandQuantity));
     }
 
     void deliveriesEqualTheJoinedQuery()
@@ -270,7 +286,7 @@ private slots:
         stocks << StockRow{1000, QStringLiteral("A7"), "T", "", 1} << StockRow{1001, 9, "N", "", 1};
         addStocks(db, stocks);
 
-        const QStringList plain = plainRows(db, kPlainOnHand, {}, StockListStore::OnHandQuantity);
+        const QStringList plain = plainRows(db, plainOnHand(), {}, StockListStore::OnHandQuantity);
         int expected = -1;
         for (int r = 0; r < plain.size(); ++r)
             if (!article.isEmpty() && plain.at(r).section(QLatin1Char('|'), 0, 0) == article)
@@ -290,6 +306,24 @@ private slots:
         TestEnvironment env;
         const QSqlDatabase db = env.db();
         const KeysetList onHand = StockListStore::onHandKeyset();
+        if (TestEnvironment::onServer()) {
+            // Each listed group's first comment is a seek on article and serial together, a NULL
+            // serial included, not a walk of the article's rows that tests the serial of each.
+            // As many rows as a shop's: on a few the server rightly reads an article's rows through.
+            addArticles(db, {1, 2, 3, 4, 5, 6, 7});
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral(
+                "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_QTY, STOK_ART_Code, STOK_DOC_Type) "
+                "SELECT g, CASE WHEN g % 50 = 0 THEN NULL ELSE 'S' || (g / 2) END, 1, 1 + g % 7, 'BUY' FROM generate_series(1, 40000) g")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("ANALYZE")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("SET enable_seqscan = off")));
+            QString why;
+            const QString plan = ServerPlan::of(db, firstBlock(onHand), {}, &why);
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("RESET enable_seqscan")));
+            QVERIFY2(plan.contains(QLatin1String("Index Cond: ((stok_art_code = s.stok_art_code) AND (stok_serial = s.stok_serial))")) &&
+                         plan.contains(QLatin1String("Index Cond: ((stok_art_code = s.stok_art_code) AND (stok_serial IS NULL))")),
+                     qPrintable(plan + why));
+            return;
+        }
         // The first block walks the index on (article, serial, STOK_ID, quantity) in its order,
         // summing as it goes: no sort, and each listed group's comment and article by a seek.
         const QString first = planOf(db, firstBlock(onHand), {});
