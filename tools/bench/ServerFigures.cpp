@@ -3,6 +3,7 @@
 #include "PgTestServer.h"
 #include "ProgramSide.h"
 #include "RawServer.h"
+#include "ServerDeskFigures.h"
 
 #include "data/DatabaseSettings.h"
 #include "data/TDM.h"
@@ -164,7 +165,9 @@ CopyResult copyFile(const QString &file, RawServer &server)
         result.tables << table;
     }
     server.exec("COMMIT");
-    server.exec("ANALYZE");
+    // As autovacuum leaves a settled database: statistics, and the visibility map that lets counts
+    // and sums read an index without visiting the rows.
+    server.exec("VACUUM ANALYZE");
     return result;
 }
 
@@ -326,6 +329,7 @@ void measure(BenchTable &table, const QString &workFile, int reps, int screenRow
     figure(QStringLiteral("18. Server: arrears list's total, %1 installment rows").arg(installments),
            [&] { return QStringList{QString::number(ProgramSide::arrearsTotal(today))}; },
            [&] { return raw.rows("arrears_total", kArrearsTotal, {paid, today.toUtf8()}); }, QStringLiteral("libpq, SUM"), 1.5);
+    ServerDeskFigures::measure(raw, screenRows, figure);
 }
 
 } // namespace ServerFigures
