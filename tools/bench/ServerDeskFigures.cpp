@@ -55,7 +55,7 @@ QStringList pickerAt(RawServer &raw, const QStringList &columns, const QString &
         "SELECT " + shown.join(QStringLiteral(", ")).toUtf8() + ", (SELECT " + left +
             " FROM installments s WHERE s.insm_cust_code = c.cust_code AND s.insm_status <> $1), (SELECT " + left +
             " FROM installments s WHERE s.insm_cust_code = c.cust_code AND s.insm_status <> $1 AND s.insm_tdate < $2) "
-            "FROM customers c WHERE c.cust_type = 'CUSTOMER' AND (c.cust_code > $3 OR (c.cust_code = $3 AND c.rowid >= $4)) "
+            "FROM customers c WHERE c.cust_type = 'CUSTOMER' AND c.cust_code >= $3 AND (c.cust_code > $3 OR c.rowid >= $4) "
             "ORDER BY c.cust_code, c.rowid LIMIT $5",
         {paid, today, QByteArray::number(foundCode), QByteArray::number(rowid), QByteArray::number(rows)});
     return screen.isEmpty() ? QStringList() : QStringList{QString::number(foundCode)};
