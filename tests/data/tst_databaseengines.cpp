@@ -210,6 +210,24 @@ private slots:
         QCOMPARE(Sql::scalar(env.db(), place, {QStringLiteral("Name")}).toInt(), 8);
         QCOMPARE(Sql::scalar(env.db(), place, {QStringLiteral("none")}).toInt(), 0);
 
+        // Values equal or both missing, column by column: rows alike only where every column is.
+        const QVariant none;
+        const QList<QVariantList> stocks = {{"BUY", 1, none}, {"BUY", 1, none}, {"BUY", none, none},
+                                            {none, none, none}, {"BUY", 1, "1405/01/01"}, {none, 1, none}};
+        for (const QVariantList &row : stocks)
+            Sql::run(env.db(), QStringLiteral("INSERT INTO Stocks (STOK_DOC_Type, STOK_DOC_No, STOK_DOC_Date) VALUES (?, ?, ?)"),
+                     {row.at(0), row.at(1), row.at(2)});
+        const QString alike = dialect.sameValues({{QStringLiteral("t.STOK_DOC_Type"), QStringLiteral("s.STOK_DOC_Type")},
+                                                  {QStringLiteral("t.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_No")},
+                                                  {QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date")}});
+        QCOMPARE(Sql::scalar(env.db(), QStringLiteral("SELECT count(*) FROM Stocks t JOIN Stocks s ON t.rowid <> s.rowid AND ") + alike)
+                     .toInt(),
+                 2);
+        QCOMPARE(Sql::scalar(env.db(), QStringLiteral("SELECT count(*) FROM Stocks t JOIN Stocks s ON ") +
+                                           dialect.sameValue(QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date")))
+                     .toInt(),
+                 5 * 5 + 1);
+
         // A second row under a unique key is told as one, with the message of a number taken.
         try {
             Sql::run(env.db(), QStringLiteral("INSERT INTO Options (OPT_Name, OPT_Value) VALUES (?, ?)"),
