@@ -4,6 +4,7 @@
 #include "SqlDialect.h"
 #include "TDM.h"
 
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -104,6 +105,8 @@ bool ServerDatabase::prepare(QSqlDatabase &db, QString *why, bool *made)
         // this program made, a newer one a newer program's.
         return refuse(TDM::unknownVersionMessage(version));
     }
+    if (!ensureByteOrder(db, why))
+        return refuse(why ? *why : QString());
     if (!ensureTrigramIndexes(db, why)) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return false;
@@ -124,6 +127,38 @@ bool ServerDatabase::hasTrigramIndexes(const QSqlDatabase &db)
         q.addBindValue(DatabaseSchema::trigramIndexName(t).toLower());
         if (!q.exec() || !q.next() || !q.value(0).toBool())
             return false;
+    }
+    return true;
+}
+
+bool ServerDatabase::ensureByteOrder(QSqlDatabase &db, QString *why)
+{
+    QSqlQuery q(db);
+    auto failed = [&] {
+        if (why)
+            *why = QStringLiteral("ساختار پایگاه داده سرور آماده نشد.\n") + q.lastError().text();
+        return false;
+    };
+    // A database made before its texts were ordered by bytes: the columns take the byte order now
+    // (their indexes are rebuilt with them, once).
+    if (!q.exec(QStringLiteral("SELECT lower(table_name), column_name FROM information_schema.columns "
+                               "WHERE table_schema = current_schema() AND data_type = 'text' "
+                               "AND collation_name IS DISTINCT FROM 'C' ORDER BY 1, ordinal_position")))
+        return failed();
+    QStringList programTables;
+    for (const QString &t : DatabaseSchema::tableNames())
+        programTables << t.toLower();
+    QMap<QString, QStringList> columnsOf;
+    while (q.next())
+        if (programTables.contains(q.value(0).toString()))
+            columnsOf[q.value(0).toString()] << q.value(1).toString();
+    for (auto it = columnsOf.cbegin(); it != columnsOf.cend(); ++it) {
+        QStringList changes;
+        // Names as the catalogue holds them, quoted: they are identifiers, not values.
+        for (const QString &c : it.value())
+            changes << QStringLiteral("ALTER COLUMN \"%1\" TYPE TEXT COLLATE \"C\"").arg(QString(c).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        if (!q.exec(QStringLiteral("ALTER TABLE \"%1\" %2").arg(it.key(), changes.join(QStringLiteral(", ")))))
+            return failed();
     }
     return true;
 }

@@ -36,6 +36,9 @@ public:
     static QString notOursMessage();
 
 private:
+    // Gives every text column of the program's tables the byte order (collation "C") where a
+    // database made earlier lacks it, inside prepare()'s transaction.
+    static bool ensureByteOrder(QSqlDatabase &db, QString *why);
     // Makes the trigram index of each search table that lacks one, inside prepare()'s transaction.
     // Without the pg_trgm extension (not installed, or not allowed to this user) the searches read
     // their tables through: a note is logged and the database still opens.

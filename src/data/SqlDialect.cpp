@@ -37,7 +37,7 @@ QString SqlDialect::columnType(const QString &schemaType) const
         return QStringLiteral("NUMERIC");
     if (schemaType == QLatin1String("IMAGE"))
         return QStringLiteral("BYTEA");
-    return QStringLiteral("TEXT");
+    return QStringLiteral("TEXT COLLATE \"C\"");
 }
 
 QString SqlDialect::rowKeyDefinition() const
@@ -75,9 +75,11 @@ QString SqlDialect::numberFromText(const QString &textExpression) const
     if (!isServer())
         return QStringLiteral("CAST(%1 AS REAL)").arg(textExpression);
     // The leading number, blanks before it allowed; no "?" in the pattern, which Qt would take for
-    // a placeholder.
-    return QStringLiteral("coalesce(CAST(substring(%1 from '^\\s*([-+]{0,1}([0-9]+\\.[0-9]*|[0-9]+|\\.[0-9]+))') "
-                          "AS NUMERIC), 0)")
+    // a placeholder. Nearly every stored amount is plain digits: those are cast without the
+    // pattern, whose match costs several times the rest of a balance's sum.
+    return QStringLiteral("(CASE WHEN %1 <> '' AND btrim(%1, '0123456789') = '' THEN CAST(%1 AS NUMERIC) "
+                          "ELSE coalesce(CAST(substring(%1 from '^\\s*([-+]{0,1}([0-9]+\\.[0-9]*|[0-9]+|\\.[0-9]+))') "
+                          "AS NUMERIC), 0) END)")
         .arg(textExpression);
 }
 
@@ -159,9 +161,29 @@ SqlDialect SqlDialect::ofProgramDatabase()
     return SqlDialect(TDM::openServer() ? Engine::PostgreSql : Engine::Sqlite);
 }
 
-QString SqlDialect::sameValue(const QString &a, const QString &b) const
+QString SqlDialect::sameValue(const QString &a, const QString &b) const { return sameValues({{a, b}}); }
+
+QString SqlDialect::sameValues(const QList<QPair<QString, QString>> &pairs) const
 {
-    return (isServer() ? QStringLiteral("%1 IS NOT DISTINCT FROM %2") : QStringLiteral("%1 IS %2")).arg(a, b);
+    QStringList terms;
+    if (!isServer()) {
+        for (const auto &[a, b] : pairs)
+            terms << QStringLiteral("%1 IS %2").arg(a, b);
+        return terms.join(QStringLiteral(" AND "));
+    }
+    // PostgreSQL's IS NOT DISTINCT FROM is never looked up through an index, nor is an AND of
+    // "equal or both NULL" per column. One alternative per way the values can be NULL, each all
+    // equalities and IS NULLs, is: the server seeks every one in the index and joins the hits.
+    const int ways = 1 << pairs.size();
+    for (int way = 0; way < ways; ++way) {
+        QStringList parts;
+        for (int i = 0; i < pairs.size(); ++i) {
+            const auto &[a, b] = pairs.at(i);
+            parts << ((way >> i & 1) ? QStringLiteral("%1 IS NULL AND %2 IS NULL").arg(a, b) : QStringLiteral("%1 = %2").arg(a, b));
+        }
+        terms << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 QString SqlDialect::upNullsFirst(const QString &expression) const

@@ -1,6 +1,8 @@
 #pragma once
 #include "DatabaseSettings.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +41,9 @@ public:
 
     // The engine's column type for a type of the schema description (NUMBER, TEXT(n), LONGTEXT,
     // IMAGE). PostgreSQL gets NUMERIC (amounts are whole, a few settings hold fractions), TEXT
-    // without a length (SQLite never enforced it, stored texts may be longer) and BYTEA.
+    // without a length (SQLite never enforced it, stored texts may be longer) and BYTEA. Its texts
+    // are ordered by their bytes, as SQLite orders them, whatever the database's own collation:
+    // a list's seek from a row must find the same rows after it on both, and the indexes serve that.
     QString columnType(const QString &schemaType) const;
     // Every table keeps rows in a stable order by "rowid": SQLite's own, on PostgreSQL an identity
     // column of that name (keyset paging and the search index's row keys need it on both). Empty on
@@ -97,6 +101,9 @@ public:
     static SqlDialect ofProgramDatabase();
     // "a IS b": equal, or both NULL (PostgreSQL's IS takes no value on its right).
     QString sameValue(const QString &a, const QString &b) const;
+    // Every pair's "a IS b", joined by AND; on PostgreSQL written so that an index on the columns
+    // of the left-hand sides serves it (2^n alternatives for n pairs: keep n small).
+    QString sameValues(const QList<QPair<QString, QString>> &pairs) const;
     // An ORDER BY term going up with NULL first, as SQLite orders (PostgreSQL puts NULL last).
     QString upNullsFirst(const QString &expression) const;
 

@@ -8,20 +8,24 @@
 #include <cmath>
 
 namespace {
+QList<QPair<QString, QString>> documentColumns()
+{
+    return {{QStringLiteral("t.STOK_DOC_Type"), QStringLiteral("s.STOK_DOC_Type")},
+            {QStringLiteral("t.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_No")},
+            {QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date")}};
+}
 // The rows of s's document (same type, number and date); IS lets rows without a date group too.
 QString sameDocument(const SqlDialect &d)
 {
-    return d.sameValue(QStringLiteral("t.STOK_DOC_Type"), QStringLiteral("s.STOK_DOC_Type")) + QStringLiteral(" AND ") +
-           d.sameValue(QStringLiteral("t.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_No")) + QStringLiteral(" AND ") +
-           d.sameValue(QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date"));
+    return d.sameValues(documentColumns());
 }
 // s is its document's first row: none with a lower STOK_ID, nor an earlier one with the same.
 // Both probes are seeks in the index on (type, number, date, STOK_ID, quantity).
 QString firstOfDocument(const SqlDialect &d)
 {
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM Stocks t WHERE %1 AND t.STOK_ID < s.STOK_ID) AND "
-                          "NOT EXISTS (SELECT 1 FROM Stocks t WHERE %1 AND %2 AND t.rowid < s.rowid)")
-        .arg(sameDocument(d), d.sameValue(QStringLiteral("t.STOK_ID"), QStringLiteral("s.STOK_ID")));
+                          "NOT EXISTS (SELECT 1 FROM Stocks t WHERE %2 AND t.rowid < s.rowid)")
+        .arg(sameDocument(d), d.sameValues(documentColumns() << qMakePair(QStringLiteral("t.STOK_ID"), QStringLiteral("s.STOK_ID"))));
 }
 QString documentQuantity(const SqlDialect &d)
 {
@@ -128,10 +132,10 @@ KeysetList StockFrameLists::keyset(List list)
         k.filter = QStringLiteral(
             "s.STOK_DOC_Type = ? AND EXISTS (SELECT 1 FROM Articles a WHERE a.ART_Code = s.STOK_ART_Code) AND "
             "NOT EXISTS (SELECT 1 FROM Stocks t WHERE t.STOK_ART_Code = s.STOK_ART_Code AND t.STOK_DOC_Type = s.STOK_DOC_Type "
-            "AND %1 AND %2 AND %3 AND t.rowid < s.rowid)")
-                       .arg(d.sameValue(QStringLiteral("t.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_No")),
-                            d.sameValue(QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date")),
-                            d.sameValue(QStringLiteral("t.STOK_QTY"), QStringLiteral("s.STOK_QTY")));
+            "AND %1 AND t.rowid < s.rowid)")
+                       .arg(d.sameValues({{QStringLiteral("t.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_No")},
+                                          {QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date")},
+                                          {QStringLiteral("t.STOK_QTY"), QStringLiteral("s.STOK_QTY")}}));
         k.filterValues = {StockDocument::typeOf(StockKind::Opening)};
         k.columns = {QStringLiteral("s.STOK_ART_Code"), kArticleName, QStringLiteral("s.STOK_DOC_No"),
                      QStringLiteral("s.STOK_DOC_Date"), QStringLiteral("s.STOK_QTY"), kArticleScale};

@@ -98,6 +98,43 @@ private slots:
                  QStringLiteral("نوشته"));
     }
 
+    // A server database made before its texts were ordered by bytes takes the byte order when a
+    // desk opens it, its rows and indexes kept: lists seek by SQLite's order on every database.
+    void olderServerDatabaseTakesTheByteOrder_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("postgresql") << "postgresql";
+    }
+    void olderServerDatabaseTakesTheByteOrder()
+    {
+        OPEN_ENGINE(env);
+        for (const QString &name : {QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("ک"), QStringLiteral("ل"), QStringLiteral("a")})
+            Sql::run(env.db(), QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name) VALUES (?, ?)"),
+                     {int(name.at(0).unicode()), name});
+        // A language's order, as a database created with one gives its columns.
+        QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("ALTER TABLE Articles ALTER COLUMN art_name TYPE TEXT COLLATE \"und-x-icu\"")));
+        QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("CREATE INDEX ix_probe_name ON Articles (art_name)")));
+        auto names = [&] {
+            QStringList n;
+            QSqlQuery q(TDM::instance().db());
+            if (q.exec(QStringLiteral("SELECT ART_Name FROM Articles ORDER BY ART_Name")))
+                while (q.next())
+                    n << q.value(0).toString();
+            return n;
+        };
+        QCOMPARE(names(), (QStringList{"a", "b", "B", "ک", "ل"}));
+        TDM::instance().close();
+        QVERIFY2(TDM::instance().open(), qPrintable(TDM::instance().lastError()));
+        QCOMPARE(names(), (QStringList{"B", "a", "b", "ل", "ک"}));
+        QCOMPARE(Sql::scalar(TDM::instance().db(),
+                             QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = current_schema() "
+                                            "AND data_type = 'text' AND collation_name IS DISTINCT FROM 'C' "
+                                            "AND table_name NOT LIKE '%search'"))
+                     .toInt(),
+                 0);
+        QVERIFY(Sql::scalar(TDM::instance().db(), QStringLiteral("SELECT to_regclass('ix_probe_name') IS NOT NULL")).toBool());
+    }
+
     void serverDatabaseOfAnotherProgramIsRefused()
     {
         if (!m_server.isRunning())
@@ -229,6 +266,24 @@ private slots:
                               QStringLiteral(" FROM Options");
         QCOMPARE(Sql::scalar(env.db(), place, {QStringLiteral("Name")}).toInt(), 8);
         QCOMPARE(Sql::scalar(env.db(), place, {QStringLiteral("none")}).toInt(), 0);
+
+        // Values equal or both missing, column by column: rows alike only where every column is.
+        const QVariant none;
+        const QList<QVariantList> stocks = {{"BUY", 1, none}, {"BUY", 1, none}, {"BUY", none, none},
+                                            {none, none, none}, {"BUY", 1, "1405/01/01"}, {none, 1, none}};
+        for (const QVariantList &row : stocks)
+            Sql::run(env.db(), QStringLiteral("INSERT INTO Stocks (STOK_DOC_Type, STOK_DOC_No, STOK_DOC_Date) VALUES (?, ?, ?)"),
+                     {row.at(0), row.at(1), row.at(2)});
+        const QString alike = dialect.sameValues({{QStringLiteral("t.STOK_DOC_Type"), QStringLiteral("s.STOK_DOC_Type")},
+                                                  {QStringLiteral("t.STOK_DOC_No"), QStringLiteral("s.STOK_DOC_No")},
+                                                  {QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date")}});
+        QCOMPARE(Sql::scalar(env.db(), QStringLiteral("SELECT count(*) FROM Stocks t JOIN Stocks s ON t.rowid <> s.rowid AND ") + alike)
+                     .toInt(),
+                 2);
+        QCOMPARE(Sql::scalar(env.db(), QStringLiteral("SELECT count(*) FROM Stocks t JOIN Stocks s ON ") +
+                                           dialect.sameValue(QStringLiteral("t.STOK_DOC_Date"), QStringLiteral("s.STOK_DOC_Date")))
+                     .toInt(),
+                 5 * 5 + 1);
 
         // A second row under a unique key is told as one, with the message of a number taken.
         try {

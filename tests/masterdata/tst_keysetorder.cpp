@@ -95,6 +95,55 @@ private slots:
         QCOMPARE(last.size(), 1);
         QCOMPARE(last.first().key, withCode.last());
     }
+
+    // Texts in SQLite's order, by their bytes, on a server whose own order is a language's (Persian
+    // letters by the alphabet, Latin without case, punctuation passed over): the seeks from a row
+    // find the same rows after it, or the list would skip and repeat rows as it scrolls.
+    void textsKeepTheByteOrder()
+    {
+        TestEnvironment::setServerTextOrder(QStringLiteral("fa-IR"));
+        TestEnvironment env;
+        TestEnvironment::setServerTextOrder(QString());
+        const QVariant none;
+        const QStringList names = {
+            QStringLiteral("ل"),  QStringLiteral("ک"),     QStringLiteral("گ"),      QStringLiteral("ك"),   QStringLiteral("ی"),
+            QStringLiteral("ي"),  QStringLiteral("آ"),     QStringLiteral("ا"),      QStringLiteral("B"),   QStringLiteral("a"),
+            QStringLiteral("b"),  QStringLiteral("a-c"),   QStringLiteral("ab"),     QStringLiteral("a b"), QStringLiteral("10"),
+            QStringLiteral("9"),  QStringLiteral("کتاب a"), QStringLiteral("کتاب B"), QStringLiteral("ک2"),  QString(),
+            QStringLiteral("Zebra ژ"), QStringLiteral("ب"),
+        };
+        int code = 0;
+        for (const QString &name : names)
+            Sql::run(env.db(), QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name, ART_Scale) VALUES (?, ?, ?)"),
+                     {++code, name.isNull() ? none : QVariant(name), code % 3 ? QStringLiteral("ب") : QStringLiteral("B")});
+        Sql::run(env.db(), QStringLiteral("INSERT INTO Articles (ART_Code, ART_Name) VALUES (?, NULL)"), {++code});
+        KeysetList list;
+        list.base = QStringLiteral("Articles");
+        list.sortColumn = QStringLiteral("ART_Scale");
+        list.thenColumns = {QStringLiteral("ART_Name")};
+        list.keyColumn = QStringLiteral("rowid");
+        list.columns = {QStringLiteral("ART_Name")};
+        list.texts = [](const QSqlQuery &q, int first) { return QStringList{Sql::text(q.value(first))}; };
+
+        const QList<ListRow> all = list.fromStart(env.db(), 0, 100);
+        QCOMPARE(all.size(), names.size() + 1);
+        QList<ListPosition> sorted;
+        for (const ListRow &r : all)
+            sorted << r.position;
+        std::sort(sorted.begin(), sorted.end(), [](const ListPosition &a, const ListPosition &b) { return KeysetList::compare(a, b) < 0; });
+        QList<qint64> expected;
+        for (const ListPosition &p : sorted)
+            expected << p.key;
+        QCOMPARE(keys(all), expected);
+        const int n = int(expected.size());
+        for (int at = 0; at < n; ++at) {
+            const ListPosition &p = sorted.at(at);
+            QCOMPARE(keys(list.after(env.db(), p, false, n)), expected.mid(at + 1));
+            QCOMPARE(keys(list.before(env.db(), p, n)), expected.mid(0, at));
+            QCOMPARE(list.countBefore(env.db(), p), qint64(at));
+        }
+        QCOMPARE(keys(list.fromEnd(env.db(), 0, 5)), expected.mid(n - 5));
+    }
 };
 
 QTEST_GUILESS_MAIN(KeysetOrderTest)

@@ -1,4 +1,5 @@
 #include "OlderFileKeys.h"
+#include "ServerPlan.h"
 #include "TestEnvironment.h"
 #include "data/Sql.h"
 #include "data/SqlDialect.h"
@@ -307,10 +308,26 @@ private slots:
     void listsSeekThroughIndexes()
     {
         TestEnvironment env;
-        if (TestEnvironment::onServer())
-            QSKIP("the plans checked here are SQLite's; a server plans by its own statistics");
         const QSqlDatabase db = env.db();
         const KeysetList onHand = StockListStore::onHandKeyset();
+        if (TestEnvironment::onServer()) {
+            // Each listed group's first comment is a seek on article and serial together, a NULL
+            // serial included, not a walk of the article's rows that tests the serial of each.
+            // As many rows as a shop's: on a few the server rightly reads an article's rows through.
+            addArticles(db, {1, 2, 3, 4, 5, 6, 7});
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral(
+                "INSERT INTO Stocks (STOK_ID, STOK_Serial, STOK_QTY, STOK_ART_Code, STOK_DOC_Type) "
+                "SELECT g, CASE WHEN g % 50 = 0 THEN NULL ELSE 'S' || (g / 2) END, 1, 1 + g % 7, 'BUY' FROM generate_series(1, 40000) g")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("ANALYZE")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("SET enable_seqscan = off")));
+            QString why;
+            const QString plan = ServerPlan::of(db, firstBlock(onHand), {}, &why);
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("RESET enable_seqscan")));
+            QVERIFY2(plan.contains(QLatin1String("Index Cond: ((stok_art_code = s.stok_art_code) AND (stok_serial = s.stok_serial))")) &&
+                         plan.contains(QLatin1String("Index Cond: ((stok_art_code = s.stok_art_code) AND (stok_serial IS NULL))")),
+                     qPrintable(plan + why));
+            return;
+        }
         // The first block walks the index on (article, serial, STOK_ID, quantity) in its order,
         // summing as it goes: no sort, and each listed group's comment and article by a seek.
         const QString first = planOf(db, firstBlock(onHand), {});

@@ -1,6 +1,7 @@
 #include "TableRows.h"
 #include "FailingWrite.h"
 #include "TestEnvironment.h"
+#include "ServerPlan.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "lists/KeyedTableModel.h"
@@ -8,6 +9,7 @@
 #include "stock/StockDocumentStore.h"
 #include "stock/StockFrameLists.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(StockKind)
@@ -88,6 +90,7 @@ private slots:
     void typedDocumentNumbers_data();
     void typedDocumentNumbers();
     void listsGroupDocumentsAndSumArticles();
+    void rowsWithoutNumberOrDateGroupAlike();
     void deletingADeliveryPutsTheGoodsBack();
 };
 
@@ -425,6 +428,62 @@ void TestStockStore::listsGroupDocumentsAndSumArticles()
     QCOMPARE(empty->rowCount(), 1);
     QCOMPARE(empty->text(0, 0), QString());
     delete empty;
+}
+
+void TestStockStore::rowsWithoutNumberOrDateGroupAlike()
+{
+    TestEnvironment env;
+    const QSqlDatabase db = env.db();
+    seed(db);
+    // Older files hold rows without a document number or date: rows missing the same values are
+    // one document, and a missing value never matches a stored one.
+    struct Row {
+        int id;
+        const char *type;
+        QVariant number, date;
+        int quantity;
+    };
+    const QVariant none;
+    const QList<Row> rows = {{1, "BUY", 5, none, 2},   {2, "BUY", 5, none, 3},    {3, "BUY", 5, "1405/01/01", 4},
+                             {4, "BUY", none, none, 1}, {5, "BUY", none, none, 6}, {6, "BACK", 5, none, -1},
+                             {7, "FIRST", none, none, 3}, {8, "FIRST", none, none, 3}, {9, "FIRST", none, "1405/01/02", 3}};
+    for (const Row &r : rows)
+        Sql::run(db, "INSERT INTO Stocks (STOK_ID, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+                     "VALUES (?, ?, 7, ?, ?, ?)",
+                 {r.id, r.quantity, r.number, r.date, QString::fromLatin1(r.type)});
+    KeyedTableModel *docs = StockFrameLists::open(StockFrameLists::Documents, db);
+    QCOMPARE(listed(docs), (QStringList{QStringLiteral("1|خرید|5||5|BUY"), QStringLiteral("2|خرید|5|1405/01/01|4|BUY"),
+                                        QStringLiteral("3|خرید|||7|BUY"), QStringLiteral("4|برگشت از خرید|5||1|BACK"),
+                                        QStringLiteral("5|موجودی اول دوره|||6|FIRST"),
+                                        QStringLiteral("6|موجودی اول دوره||1405/01/02|3|FIRST")}));
+    delete docs;
+    // Two opening rows alike in number, date and quantity are one line.
+    KeyedTableModel *opening = StockFrameLists::open(StockFrameLists::Opening, db);
+    QCOMPARE(listed(opening), (QStringList{QStringLiteral("7|یخچال|||3|عدد"), QStringLiteral("7|یخچال||1405/01/02|3|عدد")}));
+    delete opening;
+
+    if (TestEnvironment::onServer()) {
+        // A document's rows are found by a seek on type, number and date together, the rows
+        // missing a value included, for the test of the first row and for the sum alike.
+        // As many documents as a shop's: on a few rows the server rightly reads them through.
+        const KeysetList list = StockFrameLists::keyset(StockFrameLists::Documents);
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral(
+            "INSERT INTO Stocks (STOK_ID, STOK_QTY, STOK_ART_Code, STOK_DOC_No, STOK_DOC_Date, STOK_DOC_Type) "
+            "SELECT 100 + g, 1, 7, g / 3, '1405/02/' || (g % 30), 'BUY' FROM generate_series(1, 40000) g")));
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("ANALYZE")));
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("SET enable_seqscan = off")));
+        QString why;
+        const QString plan = ServerPlan::of(db,
+                                            QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %2, %1 LIMIT 50")
+                                                .arg(list.keyColumn, list.sortColumn, list.columns.join(QStringLiteral(", ")),
+                                                     list.base, list.filter),
+                                            list.filterValues, &why);
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("RESET ALL")));
+        QVERIFY2(plan.count(QLatin1String(
+                     "Index Cond: ((stok_doc_type = s.stok_doc_type) AND (stok_doc_no = s.stok_doc_no) AND (stok_doc_date = s.stok_doc_date)")) >= 2 &&
+                     plan.contains(QLatin1String("Index Cond: ((stok_doc_type IS NULL) AND (stok_doc_no IS NULL) AND (stok_doc_date IS NULL)")),
+                 qPrintable(plan + why));
+    }
 }
 
 void TestStockStore::deletingADeliveryPutsTheGoodsBack()

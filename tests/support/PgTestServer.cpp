@@ -155,8 +155,15 @@ void PgTestServer::stop()
     m_running = false;
 }
 
-QString PgTestServer::createDatabase(const QString &name)
+QString PgTestServer::createDatabase(const QString &name) { return createDatabase(name, QString()); }
+
+QString PgTestServer::createDatabase(const QString &name, const QString &icuLocale)
 {
+    static const QRegularExpression safeLocale(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*$"));
+    if (!icuLocale.isEmpty() && !safeLocale.match(icuLocale).hasMatch()) {
+        m_error = QStringLiteral("not a locale name: ") + icuLocale;
+        return QString();
+    }
     static const QRegularExpression safe(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
     if (!m_running || !safe.match(name).hasMatch()) {
         m_error = QStringLiteral("cannot create database ") + name;
@@ -171,9 +178,12 @@ QString PgTestServer::createDatabase(const QString &name)
         db.setUserName(user());
         db.setDatabaseName(QStringLiteral("postgres"));
         if (db.open()) {
-            // A database name cannot be a bound value; the name is checked above.
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+            // Names are checked above: neither can be a bound value.
+            ok = q.exec(icuLocale.isEmpty() ? QStringLiteral("CREATE DATABASE %1").arg(name)
+                                            : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 LOCALE_PROVIDER icu "
+                                                             "ICU_LOCALE '%2'")
+                                                  .arg(name, icuLocale));
             if (!ok)
                 m_error = q.lastError().text();
             db.close();

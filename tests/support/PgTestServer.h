@@ -27,6 +27,9 @@ public:
     // Makes a new empty database owned by user(); empty answer (and error()) on failure.
     // Names are the test's own: lower-case letters, digits and underscores only.
     QString createDatabase(const QString &name);
+    // The same with the texts ordered by ICU's rules for `icuLocale` (e.g. "fa-IR") by default, as
+    // a shop's server may have been set up, instead of the cluster's byte order.
+    QString createDatabase(const QString &name, const QString &icuLocale);
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return m_port; }

@@ -26,7 +26,14 @@ PgTestServer &engineServer()
     }
     return server;
 }
+QString &serverTextOrder()
+{
+    static QString locale;
+    return locale;
+}
 } // namespace
+
+void TestEnvironment::setServerTextOrder(const QString &icuLocale) { serverTextOrder() = icuLocale; }
 
 bool TestEnvironment::onServer()
 {
@@ -47,7 +54,8 @@ TestEnvironment::TestEnvironment(bool open)
         settings.host = server.host();
         settings.port = server.port();
         settings.user = server.user();
-        settings.database = server.createDatabase(QStringLiteral("vx_") + QUuid::createUuid().toString(QUuid::Id128).left(20));
+        settings.database = server.createDatabase(QStringLiteral("vx_") + QUuid::createUuid().toString(QUuid::Id128).left(20),
+                                                  serverTextOrder());
         if (settings.database.isEmpty())
             qFatal("test database not made on the server: %s", qPrintable(server.error()));
         DatabaseSettings::setCurrent(settings);

@@ -23,6 +23,10 @@ public:
     // No session, and no database created by this run.
     static void resetProcessState();
 
+    // On the server: the databases made from now on order texts by ICU's rules for this locale
+    // (empty: by bytes, the test cluster's own order).
+    static void setServerTextOrder(const QString &icuLocale);
+
     // Whether this run keeps its databases on the test server.
     static bool onServer();
     // The exit code of a server run on a machine without PostgreSQL: ctest counts it as skipped.

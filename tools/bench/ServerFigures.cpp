@@ -3,6 +3,7 @@
 #include "PgTestServer.h"
 #include "ProgramSide.h"
 #include "RawServer.h"
+#include "ServerDeskFigures.h"
 
 #include "data/DatabaseSettings.h"
 #include "data/TDM.h"
@@ -10,12 +11,14 @@
 #include "common/JalaliDate.h"
 #include "sales/InstallmentPayment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QMap>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -164,7 +167,9 @@ CopyResult copyFile(const QString &file, RawServer &server)
         result.tables << table;
     }
     server.exec("COMMIT");
-    server.exec("ANALYZE");
+    // As autovacuum leaves a settled database: statistics, and the visibility map that lets counts
+    // and sums read an index without visiting the rows.
+    server.exec("VACUUM ANALYZE");
     return result;
 }
 
@@ -284,12 +289,44 @@ void measure(BenchTable &table, const QString &workFile, int reps, int screenRow
     const QString today = JalaliDate::today();
     const QByteArray rowsText = QByteArray::number(screenRows);
     const QString installments = QLocale::c().toString(installmentCount.value(0).toLongLong());
+    Q_UNUSED(measurePair); // the server's turns are measured settled, below
+    // Each turn starts on a server left idle by the turns before it: the lists opened earlier still
+    // count their rows on workers, and a pile of those would be measured instead of the turn.
+    const MeasurePair settled = [&](int reps, const std::function<void(int)> &program, const std::function<void(int)> &rawSide) {
+        auto settle = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (raw.rows("busy",
+                            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND state = 'active' "
+                            "AND pid <> pg_backend_pid()",
+                            {})
+                           .value(0)
+                           .toInt() > 0 &&
+                   waited.elapsed() < 60000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+            }
+            QCoreApplication::processEvents();
+        };
+        settle();
+        program(-1);
+        settle();
+        rawSide(-1);
+        QList<double> p, r;
+        for (int i = 0; i < reps; ++i) {
+            settle();
+            p << BenchRun::timeMs([&] { program(i); });
+            settle();
+            r << BenchRun::timeMs([&] { rawSide(i); });
+        }
+        return std::pair{Timing::of(p), Timing::of(r)};
+    };
     auto figure = [&](const QString &name, const std::function<QStringList()> &program, const std::function<QStringList()> &rawSide,
                       const QString &rawWhat, double aim) {
         QStringList programRows, rawRows;
         QString failure;
         try {
-            auto [p, r] = measurePair(
+            auto [p, r] = settled(
                 reps, [&](int) { programRows = program(); }, [&](int) { rawRows = rawSide(); });
             table.add({name, p, r, rawWhat, QStringLiteral("≤ %1x raw").arg(aim), p.worst <= aim * r});
         } catch (const std::exception &e) {
@@ -326,6 +363,7 @@ void measure(BenchTable &table, const QString &workFile, int reps, int screenRow
     figure(QStringLiteral("18. Server: arrears list's total, %1 installment rows").arg(installments),
            [&] { return QStringList{QString::number(ProgramSide::arrearsTotal(today))}; },
            [&] { return raw.rows("arrears_total", kArrearsTotal, {paid, today.toUtf8()}); }, QStringLiteral("libpq, SUM"), 1.5);
+    ServerDeskFigures::measure(raw, screenRows, figure);
 }
 
 } // namespace ServerFigures
