@@ -8,6 +8,7 @@
 #include "data/SqliteStatement.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 const QString kCustomer = QStringLiteral("CUSTOMER");
@@ -112,11 +113,7 @@ QList<ListPosition> CustomerSearchIndex::search(const QSqlDatabase &db, const QS
 {
     QList<ListPosition> found;
     const QString folded = SearchFold::fold(text);
-    // Only the shown columns are indexed: the list searches no other.
-    QStringList searched;
-    for (int f : fields)
-        if (f >= 0 && f < CustomerListStore::fields().size() && table().columns.contains(CustomerListStore::fields().at(f)))
-            searched << CustomerListStore::fields().at(f);
+    const QStringList searched = searchedColumns(fields);
     if (folded.isEmpty() || searched.isEmpty())
         return found;
 
@@ -159,4 +156,112 @@ QList<ListPosition> CustomerSearchIndex::search(const QSqlDatabase &db, const QS
     }
     std::sort(found.begin(), found.end(), [](const ListPosition &a, const ListPosition &b) { return KeysetList::compare(a, b) < 0; });
     return found;
+}
+
+QStringList CustomerSearchIndex::searchedColumns(const QList<int> &fields)
+{
+    // Only the shown columns are indexed: the list searches no other.
+    QStringList searched;
+    for (int f : fields)
+        if (f >= 0 && f < CustomerListStore::fields().size() && table().columns.contains(CustomerListStore::fields().at(f)))
+            searched << CustomerListStore::fields().at(f);
+    return searched;
+}
+
+ListNearestHit CustomerSearchIndex::nearest(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                            const QList<int> &fields, const ListSearchStart &start)
+{
+    ListNearestHit hit;
+    const QString folded = SearchFold::fold(text);
+    const QStringList searched = searchedColumns(fields);
+    if (folded.isEmpty() || searched.isEmpty()) {
+        hit.outcome = ListNearestHit::Outcome::None;
+        return hit;
+    }
+    if (matchCase || folded.toUcs4().size() < 3 || SqlDialect::of(db).isServer())
+        return hit;
+
+    // The matching rowids alone: FTS5 hands them over in rowid order without touching the customers.
+    std::vector<qint64> matching;
+    {
+        SqliteStatement st(db, QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY rowid").arg(table().name),
+                           SqliteStatement::Reuse::Kept);
+        st.bind({phraseIn(searched, folded)});
+        while (st.next())
+            matching.push_back(st.integer(0));
+    }
+    if (matching.empty()) {
+        hit.outcome = ListNearestHit::Outcome::None;
+        return hit;
+    }
+    std::sort(matching.begin(), matching.end());
+    auto matches = [&](qint64 rowid) { return std::binary_search(matching.cbegin(), matching.cend(), rowid); };
+
+    // Walks the listed customers through their index, in list order or against it; `from`, when
+    // set, bounds the walk by the sort value, the rest of the order is settled here. `visit`
+    // returns false to stop.
+    auto walk = [&](bool forward, const std::optional<ListPosition> &from, const std::function<bool(const ListPosition &)> &visit) {
+        const bool bounded = from && !from->sortValue.isNull();
+        const QString order = forward ? QStringLiteral("CUST_Code, rowid") : QStringLiteral("CUST_Code DESC, rowid DESC");
+        SqliteStatement st(db,
+                           QStringLiteral("SELECT rowid, CUST_Code FROM Customers WHERE CUST_Type = ?%1 ORDER BY %2")
+                               .arg(bounded ? (forward ? QStringLiteral(" AND CUST_Code >= ?") : QStringLiteral(" AND CUST_Code <= ?"))
+                                            : QString(),
+                                    order),
+                           SqliteStatement::Reuse::Kept);
+        st.bind(bounded ? QVariantList{kCustomer, from->sortValue} : QVariantList{kCustomer});
+        while (st.next())
+            if (!visit(ListPosition{st.value(1), st.integer(0)}))
+                return;
+        if (!bounded || forward)
+            return;
+        // Customers without a code come first in the list, and no comparison bounds them.
+        SqliteStatement nulls(db,
+                              QStringLiteral("SELECT rowid, CUST_Code FROM Customers WHERE CUST_Type = ? AND CUST_Code IS NULL "
+                                             "ORDER BY rowid DESC"),
+                              SqliteStatement::Reuse::Kept);
+        nulls.bind({kCustomer});
+        while (nulls.next())
+            if (!visit(ListPosition{nulls.value(1), nulls.integer(0)}))
+                return;
+    };
+    auto found = [&](const ListPosition &p, qint64 row) {
+        hit.outcome = ListNearestHit::Outcome::Found;
+        hit.position = p;
+        hit.row = row;
+        return false;
+    };
+
+    const std::optional<ListPosition> &from = start.position;
+    if (from) {
+        // From the start to the list's end (or beginning), the start's own row as asked.
+        qint64 passed = 0; // rows walked beyond the start's own
+        walk(start.forward, from, [&](const ListPosition &p) {
+            const int side = KeysetList::compare(p, *from) * (start.forward ? 1 : -1);
+            if (side < 0 || (side == 0 && !start.inclusive))
+                return true;
+            if (side > 0)
+                ++passed;
+            if (!matches(p.key))
+                return true;
+            return found(p, start.row < 0 ? -1 : start.row + (start.forward ? passed : -passed));
+        });
+        if (hit.outcome == ListNearestHit::Outcome::Found)
+            return hit;
+    }
+    // Around the end: from the other end up to the start, the start's own row last when it was left out.
+    qint64 row = 0;
+    walk(start.forward, std::nullopt, [&](const ListPosition &p) {
+        if (from) {
+            const int side = KeysetList::compare(p, *from) * (start.forward ? 1 : -1);
+            if (side > 0 || (side == 0 && start.inclusive))
+                return false;
+        }
+        if (matches(p.key))
+            return found(p, start.forward ? row : -1);
+        ++row;
+        return true;
+    });
+    // Every matching rowid is a listed customer's: none met means the index and the list disagree.
+    return hit;
 }
