@@ -115,6 +115,26 @@ QList<qint64> keys(const QList<ListPosition> &positions)
     return k;
 }
 
+// The match a walk from row `from` (-1: none) should reach among the expected ones (as rows of the
+// list, in order), wrapping around; -1 when there are none.
+int expectedNearest(const QList<int> &hits, int from, bool forward, bool inclusive)
+{
+    if (hits.isEmpty())
+        return -1;
+    if (from < 0)
+        return forward ? hits.first() : hits.last();
+    if (forward) {
+        for (int h : hits)
+            if (h > from || (inclusive && h == from))
+                return h;
+        return hits.first();
+    }
+    for (auto it = hits.crbegin(); it != hits.crend(); ++it)
+        if (*it < from || (inclusive && *it == from))
+            return *it;
+    return hits.last();
+}
+
 QList<int> shownFields()
 {
     QList<int> fields;
@@ -155,6 +175,48 @@ private slots:
         const QList<int> shown = shownFields();
         const QList<int> names = {2, 3};
         const QList<ListRow> rows = foldListed(env.db());
+        QHash<qint64, int> rowOfKey;
+        for (int i = 0; i < rows.size(); ++i)
+            rowOfKey.insert(rows.at(i).position.key, i);
+        // The first-hit path: from the first, last, a few random rows and none, both ways, the
+        // start's row itself included or not, it lands where the whole search's matches say.
+        auto checkNearest = [&](const QString &text, bool matchCase, const QList<int> &fields, const QList<qint64> &expected) {
+            QList<int> hitRows;
+            for (qint64 k : expected)
+                hitRows << rowOfKey.value(k);
+            const bool served = !matchCase && SearchFold::fold(text).toUcs4().size() >= 3 && !SqlDialect::of(env.db()).isServer();
+            const QList<int> starts = {-1, 0, int(rows.size()) - 1, int(gen.below(quint64(rows.size()))),
+                                       hitRows.isEmpty() ? 1 : hitRows.at(qsizetype(gen.below(quint64(hitRows.size()))))};
+            for (int from : starts)
+                for (bool forward : {true, false})
+                    for (bool inclusive : {true, false}) {
+                        ListSearchStart start{from >= 0 ? std::optional(rows.at(from).position) : std::nullopt, from, forward, inclusive};
+                        const ListNearestHit hit = CustomerSearchIndex::nearest(env.db(), text, matchCase, fields, start);
+                        const int want = expectedNearest(hitRows, from, forward, inclusive);
+                        // The text last: a "%" in it is no placeholder then.
+                        const QString where = QStringLiteral("case %1, %2 fields, from row %3, forward %4, inclusive %5: \"")
+                                                  .arg(matchCase)
+                                                  .arg(fields.size())
+                                                  .arg(from)
+                                                  .arg(forward)
+                                                  .arg(inclusive) +
+                                              text + QLatin1Char('"');
+                        if (hit.outcome == ListNearestHit::Outcome::Unknown) {
+                            if (served)
+                                QFAIL(qPrintable(where + QStringLiteral(": not found by the quick path")));
+                            continue;
+                        }
+                        if (hit.outcome == ListNearestHit::Outcome::None) {
+                            if (want >= 0)
+                                QFAIL(qPrintable(where + QStringLiteral(": none found, row %1 expected").arg(want)));
+                            continue;
+                        }
+                        const int gotRow = rowOfKey.value(hit.position.key, -1);
+                        if (want < 0 || gotRow != want || (hit.row >= 0 && hit.row != want))
+                            QFAIL(qPrintable(where + QStringLiteral(": row %1 (counted %2), %3 expected").arg(gotRow).arg(hit.row).arg(want)));
+                        QCOMPARE(KeysetList::compare(hit.position, rows.at(gotRow).position), 0);
+                    }
+        };
         auto check = [&](const QString &text) {
             for (bool matchCase : {false, true})
                 for (const QList<int> &fields : {shown, names}) {
@@ -167,6 +229,7 @@ private slots:
                                              .arg(fields.size())
                                              .arg(got.size())
                                              .arg(expected.size())));
+                    checkNearest(text, matchCase, fields, expected);
                 }
         };
         auto checkRandomTexts = [&](int count) {
@@ -184,6 +247,11 @@ private slots:
             }
         };
         checkRandomTexts(400);
+        // Texts found everywhere and nowhere: the walk's wrap and its end.
+        for (const QString &text : {QStringLiteral("xyzw"), QStringLiteral("%%%")})
+            check(text);
+        if (QTest::currentTestFailed())
+            return;
         if (SqlDialect::of(env.db()).isServer()) {
             // A server without pg_trgm has no trigram index: the search reads the table and finds the same.
             QVERIFY(ServerDatabase::hasTrigramIndexes(env.db()));
@@ -253,6 +321,61 @@ private slots:
         QCOMPARE(first.count, 2);
         QCOMPARE(first.row, 0);
         QCOMPARE(model->step(first.row, true, false).row, 2);
+    }
+
+    // On the file, the nearest match goes ahead of the count; a step asked for before the count is
+    // walked on a worker of its own and lands where the counted matches say.
+    void firstHitGoesAheadOfTheCount()
+    {
+        TestEnvironment env;
+        if (SqlDialect::of(env.db()).isServer())
+            QSKIP("the server answers with the count at once");
+        CustomerStore store(env.db());
+        for (const auto &[code, family] : {std::pair{QStringLiteral("0012345679"), QStringLiteral("کریمی")},
+                                           std::pair{QStringLiteral("0023456781"), QStringLiteral("رضایی")},
+                                           std::pair{QStringLiteral("0034567892"), QStringLiteral("کریمیان")},
+                                           std::pair{QStringLiteral("0045678903"), QStringLiteral("احمدی")}}) {
+            CustomerData d;
+            d.Customer.Code = code;
+            d.Customer.Name = QStringLiteral("علی");
+            d.Customer.Family = family;
+            store.save(d);
+        }
+        std::unique_ptr<KeyedTableModel> model(CustomerListStore(env.db()).openList(nullptr));
+        model->prefetch(0, 4);
+        QSignalSpy finished(model.get(), &KeyedTableModel::searchFinished);
+        QSignalSpy stepped(model.get(), &KeyedTableModel::stepFound);
+        KeyedTableModel::SearchStep early{-2, -2, -2}, pendingStep{-2, -2, -2};
+        bool countedFirst = false;
+        // Asked at once, before the count's answer can be taken in.
+        connect(model.get(), &KeyedTableModel::firstHitFound, this, [&] {
+            countedFirst = !finished.isEmpty();
+            early = model->firstStep();
+            pendingStep = model->step(early.row, true, false);
+        });
+        // From the third row (the second match, "کریمیان") onward; the next wraps to the first row.
+        const quint64 ticket = model->startSearch(QStringLiteral("كريمي"), false, 2);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.last().at(0).toULongLong(), ticket);
+        QVERIFY(!countedFirst);
+        QCOMPARE(early.row, 2);
+        QCOMPARE(early.count, -1);
+        QCOMPARE(pendingStep.row, -1);
+        QCOMPARE(pendingStep.count, -1);
+        QVERIFY(!stepped.isEmpty() || stepped.wait(20000));
+        QCOMPARE(stepped.last().at(0).toInt(), 0);
+        // Counted by now: the step's place among them and the count are filled in.
+        QVERIFY(model->isSearchCounted());
+        QCOMPARE(model->firstStep().count, 2);
+        QCOMPARE(model->placeOf(0).ordinal, 0);
+        QCOMPARE(model->placeOf(2).ordinal, 1);
+        QCOMPARE(model->placeOf(1).ordinal, -1);
+        // A text nowhere: the count (none) comes alone, no first hit ahead of it.
+        QSignalSpy ahead(model.get(), &KeyedTableModel::firstHitFound);
+        model->startSearch(QStringLiteral("زززز"), false, 0);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(ahead.isEmpty());
+        QCOMPARE(model->firstStep().count, 0);
     }
 
     void editedAndDeletedCustomersLeaveTheIndex()
