@@ -60,6 +60,68 @@ QString serverCondition(const QStringList &columns, const QString &folded, bool 
     values.prepend(pattern);
     return DatabaseSchema::searchTextExpression(table(), QStringLiteral("s.")) + QStringLiteral(" LIKE ? AND ") + any;
 }
+
+// Which rowids the index matches, asked for the rows about to be visited: while the list's rows
+// keep their rowids close together (customers coded in the order they were entered) only that
+// rowid range is looked up, which FTS5 seeks to; otherwise, or after a few ranges, every matching
+// rowid is read once (for a common text the costlier part of the whole search, a tenth of the time
+// to look up every hit's customer and sort them).
+class MatchingRowids
+{
+public:
+    MatchingRowids(const QSqlDatabase &db, const QString &table, const QString &phrase)
+        : m_db(db), m_table(table), m_phrase(phrase)
+    {
+    }
+
+    void cover(const std::vector<ListPosition> &rows)
+    {
+        if (m_all || rows.empty())
+            return;
+        const auto [low, high] = std::minmax_element(rows.cbegin(), rows.cend(),
+                                                     [](const ListPosition &a, const ListPosition &b) { return a.key < b.key; });
+        if (m_ranges >= MaxRanges || high->key - low->key > SpanPerRow * qint64(rows.size())) {
+            read(QString(), {});
+            m_all = true;
+            return;
+        }
+        ++m_ranges;
+        read(QStringLiteral(" AND rowid BETWEEN ? AND ?"), {low->key, high->key});
+    }
+    bool contains(qint64 rowid) const { return std::binary_search(m_rowids.cbegin(), m_rowids.cend(), rowid); }
+    // Known to match nothing at all (once every matching rowid was read).
+    bool knownEmpty() const { return m_all && m_rowids.empty(); }
+    bool isEmpty()
+    {
+        if (!m_all) {
+            read(QString(), {});
+            m_all = true;
+        }
+        return m_rowids.empty();
+    }
+
+private:
+    static constexpr int MaxRanges = 8;
+    static constexpr qint64 SpanPerRow = 8;
+
+    void read(const QString &range, const QVariantList &bounds)
+    {
+        m_rowids.clear();
+        SqliteStatement st(m_db, QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?%2 ORDER BY rowid").arg(m_table, range),
+                           SqliteStatement::Reuse::Kept);
+        st.bind(QVariantList{m_phrase} + bounds);
+        while (st.next())
+            m_rowids.push_back(st.integer(0));
+        std::sort(m_rowids.begin(), m_rowids.end());
+    }
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QString m_phrase;
+    std::vector<qint64> m_rowids;
+    bool m_all = false;
+    int m_ranges = 0;
+};
 } // namespace
 
 void CustomerSearchIndex::forget(const QSqlDatabase &db, const QVariant &code)
@@ -181,26 +243,32 @@ ListNearestHit CustomerSearchIndex::nearest(const QSqlDatabase &db, const QStrin
     if (matchCase || folded.toUcs4().size() < 3 || SqlDialect::of(db).isServer())
         return hit;
 
-    // The matching rowids alone: FTS5 hands them over in rowid order without touching the customers.
-    std::vector<qint64> matching;
-    {
-        SqliteStatement st(db, QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ? ORDER BY rowid").arg(table().name),
-                           SqliteStatement::Reuse::Kept);
-        st.bind({phraseIn(searched, folded)});
-        while (st.next())
-            matching.push_back(st.integer(0));
-    }
-    if (matching.empty()) {
-        hit.outcome = ListNearestHit::Outcome::None;
-        return hit;
-    }
-    std::sort(matching.begin(), matching.end());
-    auto matches = [&](qint64 rowid) { return std::binary_search(matching.cbegin(), matching.cend(), rowid); };
+    MatchingRowids matching(db, table().name, phraseIn(searched, folded));
 
-    // Walks the listed customers through their index, in list order or against it; `from`, when
-    // set, bounds the walk by the sort value, the rest of the order is settled here. `visit`
-    // returns false to stop.
+    // Walks the listed customers through their index, in list order or against it, a batch at a
+    // time (the index is asked about each batch's rowids before its rows are visited); `from`,
+    // when set, bounds the walk by the sort value, the rest of the order is settled by `visit`,
+    // which returns false to stop. False when the walk stopped early.
     auto walk = [&](bool forward, const std::optional<ListPosition> &from, const std::function<bool(const ListPosition &)> &visit) {
+        std::vector<ListPosition> batch;
+        std::size_t batchSize = 64;
+        auto visitBatch = [&] {
+            matching.cover(batch);
+            for (const ListPosition &p : batch)
+                if (!visit(p))
+                    return false;
+            batch.clear();
+            batchSize = std::min<std::size_t>(batchSize * 2, 8192);
+            return true;
+        };
+        auto drain = [&](SqliteStatement &st) {
+            while (st.next()) {
+                batch.push_back(ListPosition{st.value(1), st.integer(0)});
+                if (batch.size() >= batchSize && !visitBatch())
+                    return false;
+            }
+            return true;
+        };
         const bool bounded = from && !from->sortValue.isNull();
         const QString order = forward ? QStringLiteral("CUST_Code, rowid") : QStringLiteral("CUST_Code DESC, rowid DESC");
         SqliteStatement st(db,
@@ -210,25 +278,28 @@ ListNearestHit CustomerSearchIndex::nearest(const QSqlDatabase &db, const QStrin
                                     order),
                            SqliteStatement::Reuse::Kept);
         st.bind(bounded ? QVariantList{kCustomer, from->sortValue} : QVariantList{kCustomer});
-        while (st.next())
-            if (!visit(ListPosition{st.value(1), st.integer(0)}))
-                return;
-        if (!bounded || forward)
-            return;
-        // Customers without a code come first in the list, and no comparison bounds them.
-        SqliteStatement nulls(db,
-                              QStringLiteral("SELECT rowid, CUST_Code FROM Customers WHERE CUST_Type = ? AND CUST_Code IS NULL "
-                                             "ORDER BY rowid DESC"),
-                              SqliteStatement::Reuse::Kept);
-        nulls.bind({kCustomer});
-        while (nulls.next())
-            if (!visit(ListPosition{nulls.value(1), nulls.integer(0)}))
-                return;
+        if (!drain(st))
+            return false;
+        if (bounded && !forward) {
+            // Customers without a code come first in the list, and no comparison bounds them.
+            SqliteStatement nulls(db,
+                                  QStringLiteral("SELECT rowid, CUST_Code FROM Customers WHERE CUST_Type = ? AND CUST_Code IS NULL "
+                                                 "ORDER BY rowid DESC"),
+                                  SqliteStatement::Reuse::Kept);
+            nulls.bind({kCustomer});
+            if (!drain(nulls))
+                return false;
+        }
+        return batch.empty() || visitBatch();
     };
     auto found = [&](const ListPosition &p, qint64 row) {
         hit.outcome = ListNearestHit::Outcome::Found;
         hit.position = p;
         hit.row = row;
+        return false;
+    };
+    auto none = [&] {
+        hit.outcome = ListNearestHit::Outcome::None;
         return false;
     };
 
@@ -242,7 +313,9 @@ ListNearestHit CustomerSearchIndex::nearest(const QSqlDatabase &db, const QStrin
                 return true;
             if (side > 0)
                 ++passed;
-            if (!matches(p.key))
+            if (matching.knownEmpty())
+                return none();
+            if (!matching.contains(p.key))
                 return true;
             return found(p, start.row < 0 ? -1 : start.row + (start.forward ? passed : -passed));
         });
@@ -257,11 +330,15 @@ ListNearestHit CustomerSearchIndex::nearest(const QSqlDatabase &db, const QStrin
             if (side > 0 || (side == 0 && start.inclusive))
                 return false;
         }
-        if (matches(p.key))
+        if (matching.knownEmpty())
+            return none();
+        if (matching.contains(p.key))
             return found(p, start.forward ? row : -1);
         ++row;
         return true;
     });
-    // Every matching rowid is a listed customer's: none met means the index and the list disagree.
+    // Every matching rowid is a listed customer's: none met with some in the index means the two disagree.
+    if (hit.outcome == ListNearestHit::Outcome::Unknown && matching.isEmpty())
+        hit.outcome = ListNearestHit::Outcome::None;
     return hit;
 }

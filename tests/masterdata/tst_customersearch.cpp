@@ -323,6 +323,58 @@ private slots:
         QCOMPARE(model->step(first.row, true, false).row, 2);
     }
 
+    // Customers whose rowids lie far apart and out of the list's order (as after imports and
+    // edits): the nearest match is then read from every matching rowid at once, not range by range;
+    // it must still be the one the whole search puts next.
+    void nearestWithScatteredRowids()
+    {
+        TestEnvironment env;
+        if (SqlDialect::of(env.db()).isServer())
+            QSKIP("the server answers with the whole search");
+        TextGen gen(1405);
+        const int n = 300;
+        QList<int> order;
+        for (int i = 0; i < n; ++i)
+            order << i;
+        for (int i = n - 1; i > 0; --i)
+            order.swapItemsAt(i, int(gen.below(quint64(i + 1))));
+        for (int i = 0; i < n; ++i) {
+            const qint64 code = 1000 + i;
+            Sql::run(env.db(),
+                     QStringLiteral("INSERT INTO Customers (rowid, CUST_Code, CUST_Name, CUST_Family, CUST_Type) VALUES (?, ?, ?, ?, ?)"),
+                     {qint64(order.at(i)) * 1000 + 7, code, gen.text(3, 9), gen.text(3, 9), QStringLiteral("CUSTOMER")});
+            CustomerSearchIndex::add(env.db(), code);
+        }
+        const QList<ListRow> rows = CustomerListStore::keyset().fromStart(env.db(), 0, n + 1);
+        QCOMPARE(rows.size(), n);
+        const QList<int> fields = shownFields();
+        for (int i = 0; i < 120; ++i) {
+            const QString text = gen.text(3, 4);
+            if (SearchFold::fold(text).toUcs4().size() < 3)
+                continue; // too short once folded: the whole search answers those
+            const QList<ListPosition> hits = CustomerListStore::search(env.db(), text, false, fields);
+            QList<int> hitRows;
+            for (const ListPosition &h : hits)
+                for (int r = 0; r < n; ++r)
+                    if (rows.at(r).position.key == h.key)
+                        hitRows << r;
+            const int from = int(gen.below(quint64(n)));
+            for (bool forward : {true, false}) {
+                const ListNearestHit hit = CustomerSearchIndex::nearest(env.db(), text, false, fields,
+                                                                        {rows.at(from).position, from, forward, false});
+                const int want = expectedNearest(hitRows, from, forward, false);
+                if (want < 0) {
+                    QCOMPARE(int(hit.outcome), int(ListNearestHit::Outcome::None));
+                    continue;
+                }
+                QCOMPARE(int(hit.outcome), int(ListNearestHit::Outcome::Found));
+                QCOMPARE(hit.position.key, rows.at(want).position.key);
+                if (hit.row >= 0)
+                    QCOMPARE(hit.row, qint64(want));
+            }
+        }
+    }
+
     // On the file, the nearest match goes ahead of the count; a step asked for before the count is
     // walked on a worker of its own and lands where the counted matches say.
     void firstHitGoesAheadOfTheCount()
