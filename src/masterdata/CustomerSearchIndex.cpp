@@ -61,16 +61,17 @@ QString serverCondition(const QStringList &columns, const QString &folded, bool 
     return DatabaseSchema::searchTextExpression(table(), QStringLiteral("s.")) + QStringLiteral(" LIKE ? AND ") + any;
 }
 
-// Which rowids the index matches, asked for the rows about to be visited: while the list's rows
-// keep their rowids close together (customers coded in the order they were entered) only that
-// rowid range is looked up, which FTS5 seeks to; otherwise, or after a few ranges, every matching
-// rowid is read once (for a common text the costlier part of the whole search, a tenth of the time
-// to look up every hit's customer and sort them).
+// Which rowids the index matches, asked for the rows about to be visited. The first few hundred
+// rows are checked by their folded texts, read from the index by rowid (a common text is met
+// within a few rows); then, while the list's rows keep their rowids close together (customers
+// coded in the order they were entered), only that rowid range is looked up, which FTS5 seeks to;
+// otherwise, or after a few ranges, every matching rowid is read once (for a common text the
+// costlier part of the whole search, though far less than looking up every hit's customer).
 class MatchingRowids
 {
 public:
-    MatchingRowids(const QSqlDatabase &db, const QString &table, const QString &phrase)
-        : m_db(db), m_table(table), m_phrase(phrase)
+    MatchingRowids(const QSqlDatabase &db, const QString &table, const QStringList &columns, const QString &folded)
+        : m_db(db), m_table(table), m_columns(columns), m_folded(folded), m_phrase(phraseIn(columns, folded))
     {
     }
 
@@ -78,6 +79,11 @@ public:
     {
         if (m_all || rows.empty())
             return;
+        if (m_textRows + rows.size() <= MaxTextRows) {
+            m_textRows += rows.size();
+            readTexts(rows);
+            return;
+        }
         const auto [low, high] = std::minmax_element(rows.cbegin(), rows.cend(),
                                                      [](const ListPosition &a, const ListPosition &b) { return a.key < b.key; });
         if (m_ranges >= MaxRanges || high->key - low->key > SpanPerRow * qint64(rows.size())) {
@@ -103,6 +109,27 @@ public:
 private:
     static constexpr int MaxRanges = 8;
     static constexpr qint64 SpanPerRow = 8;
+    static constexpr std::size_t MaxTextRows = 512;
+
+    // The same test as the index's phrase: the folded text within one of the searched columns.
+    void readTexts(const std::vector<ListPosition> &rows)
+    {
+        m_rowids.clear();
+        SqliteStatement st(m_db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(m_columns.join(QStringLiteral(", ")), m_table),
+                           SqliteStatement::Reuse::Kept);
+        for (const ListPosition &p : rows) {
+            st.reset();
+            st.bind({p.key});
+            if (!st.next())
+                continue;
+            for (int c = 0; c < m_columns.size(); ++c)
+                if (st.text(c).contains(m_folded)) {
+                    m_rowids.push_back(p.key);
+                    break;
+                }
+        }
+        std::sort(m_rowids.begin(), m_rowids.end());
+    }
 
     void read(const QString &range, const QVariantList &bounds)
     {
@@ -117,7 +144,10 @@ private:
 
     QSqlDatabase m_db;
     QString m_table;
+    QStringList m_columns;
+    QString m_folded;
     QString m_phrase;
+    std::size_t m_textRows = 0;
     std::vector<qint64> m_rowids;
     bool m_all = false;
     int m_ranges = 0;
@@ -243,7 +273,7 @@ ListNearestHit CustomerSearchIndex::nearest(const QSqlDatabase &db, const QStrin
     if (matchCase || folded.toUcs4().size() < 3 || SqlDialect::of(db).isServer())
         return hit;
 
-    MatchingRowids matching(db, table().name, phraseIn(searched, folded));
+    MatchingRowids matching(db, table().name, searched, folded);
 
     // Walks the listed customers through their index, in list order or against it, a batch at a
     // time (the index is asked about each batch's rowids before its rows are visited); `from`,

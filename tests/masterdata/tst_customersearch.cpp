@@ -7,6 +7,7 @@
 #include "data/ServerDatabase.h"
 #include "data/Sql.h"
 #include "data/SqlDialect.h"
+#include "data/SqlTransaction.h"
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/CustomerStore.h"
@@ -323,41 +324,53 @@ private slots:
         QCOMPARE(model->step(first.row, true, false).row, 2);
     }
 
-    // Customers whose rowids lie far apart and out of the list's order (as after imports and
-    // edits): the nearest match is then read from every matching rowid at once, not range by range;
-    // it must still be the one the whole search puts next.
-    void nearestWithScatteredRowids()
+    // Past its first few hundred rows the walk asks the index by rowid range while the rowids
+    // follow the list's order, and for every matching rowid at once when they lie scattered (as
+    // after imports and edits): either way it lands where the whole search puts the next match.
+    void nearestAgreesWithTheWholeSearch_data()
     {
+        QTest::addColumn<bool>("scattered");
+        QTest::newRow("rowids in list order") << false;
+        QTest::newRow("rowids scattered") << true;
+    }
+    void nearestAgreesWithTheWholeSearch()
+    {
+        QFETCH(bool, scattered);
         TestEnvironment env;
         if (SqlDialect::of(env.db()).isServer())
             QSKIP("the server answers with the whole search");
         TextGen gen(1405);
-        const int n = 300;
+        const int n = 1500;
         QList<int> order;
         for (int i = 0; i < n; ++i)
             order << i;
-        for (int i = n - 1; i > 0; --i)
+        for (int i = n - 1; i > 0 && scattered; --i)
             order.swapItemsAt(i, int(gen.below(quint64(i + 1))));
+        SqlTransaction tx(env.db());
         for (int i = 0; i < n; ++i) {
             const qint64 code = 1000 + i;
             Sql::run(env.db(),
                      QStringLiteral("INSERT INTO Customers (rowid, CUST_Code, CUST_Name, CUST_Family, CUST_Type) VALUES (?, ?, ?, ?, ?)"),
-                     {qint64(order.at(i)) * 1000 + 7, code, gen.text(3, 9), gen.text(3, 9), QStringLiteral("CUSTOMER")});
+                     {scattered ? qint64(order.at(i)) * 1000 + 7 : qint64(i) + 7, code, gen.text(3, 9),
+                      gen.text(3, 9) + QStringLiteral(" q%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("CUSTOMER")});
             CustomerSearchIndex::add(env.db(), code);
         }
+        tx.commit();
         const QList<ListRow> rows = CustomerListStore::keyset().fromStart(env.db(), 0, n + 1);
         QCOMPARE(rows.size(), n);
         const QList<int> fields = shownFields();
-        for (int i = 0; i < 120; ++i) {
-            const QString text = gen.text(3, 4);
+        for (int i = 0; i < 150; ++i) {
+            // Long texts are rare here: the walk goes far before it meets one, or never does.
+            const QString text = gen.text(3, 5);
             if (SearchFold::fold(text).toUcs4().size() < 3)
                 continue; // too short once folded: the whole search answers those
             const QList<ListPosition> hits = CustomerListStore::search(env.db(), text, false, fields);
+            QHash<qint64, int> rowOfKey;
+            for (int r = 0; r < n; ++r)
+                rowOfKey.insert(rows.at(r).position.key, r);
             QList<int> hitRows;
             for (const ListPosition &h : hits)
-                for (int r = 0; r < n; ++r)
-                    if (rows.at(r).position.key == h.key)
-                        hitRows << r;
+                hitRows << rowOfKey.value(h.key);
             const int from = int(gen.below(quint64(n)));
             for (bool forward : {true, false}) {
                 const ListNearestHit hit = CustomerSearchIndex::nearest(env.db(), text, false, fields,
@@ -371,6 +384,17 @@ private slots:
                 QCOMPARE(hit.position.key, rows.at(want).position.key);
                 if (hit.row >= 0)
                     QCOMPARE(hit.row, qint64(want));
+            }
+        }
+        // A text only one row has, from either end: wherever the row stands in the walk's batches
+        // (its first or last rowid, its first or last row), the walk stops there.
+        for (int i = 0; i < n; ++i) {
+            const QString text = QStringLiteral("q%1").arg(i, 5, 10, QLatin1Char('0'));
+            const int want = i; // the codes, and so the rows, follow i
+            for (bool forward : {true, false}) {
+                const ListNearestHit hit = CustomerSearchIndex::nearest(env.db(), text, false, fields, {std::nullopt, -1, forward, true});
+                QCOMPARE(int(hit.outcome), int(ListNearestHit::Outcome::Found));
+                QCOMPARE(hit.position.key, rows.at(want).position.key);
             }
         }
     }
