@@ -7,7 +7,9 @@
 #include "common/JalaliDate.h"
 #include "common/ui/GridFindBar.h"
 #include "lists/KeyedTableModel.h"
+#include "data/TDM.h"
 #include "masterdata/CustomerListStore.h"
+#include "sales/InvoiceListStore.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -262,6 +264,20 @@ void findBar(BenchTable &table, const QString &work, qint64 customers, const QSt
             counted << last.countedMs;
         }
         ProgramSide::finishSearch(bench);
+        if (folder == work) {
+            // The invoices list's find bar searches number, date, customer code and name with LIKE
+            // over every invoice joined to its customer: no index serves it yet.
+            const QList<int> fields = {InvoiceListStore::Number, InvoiceListStore::Date, InvoiceListStore::CustomerCode,
+                                       InvoiceListStore::CustomerName};
+            qsizetype invoiceHits = 0;
+            QList<double> invoiceMs;
+            for (int i = 0; i < reps; ++i)
+                invoiceMs << timeMs([&] { invoiceHits = InvoiceListStore::search(TDM::instance().db(), SearchWord, false, fields).size(); });
+            table.add({QStringLiteral("4. Invoices list's find bar: one search for \"%1\" as its worker runs it (full file, LIKE over every invoice)")
+                           .arg(SearchWord),
+                       Timing::of(invoiceMs), std::nullopt, QString(), QStringLiteral("— (no index yet)"), std::nullopt});
+            table.note(QStringLiteral("Invoices list's find bar: \"%1\" found in %2 invoices.").arg(SearchWord).arg(invoiceHits));
+        }
         const int pause = GridFindBar::TypingPauseMs;
         const QString rawText = QStringLiteral("the same full-text query, kept compiled");
         table.add({QStringLiteral("4. Find bar: one search for \"%1\" as its worker runs it (%2 customers)").arg(SearchWord, countText),
