@@ -77,6 +77,8 @@ public:
 
     void cover(const std::vector<ListPosition> &rows)
     {
+        if (m_all)
+            m_walkedAll += rows.size();
         if (m_all || rows.empty())
             return;
         if (m_textRows + rows.size() <= MaxTextRows) {
@@ -97,6 +99,19 @@ public:
     bool contains(qint64 rowid) const { return std::binary_search(m_rowids.cbegin(), m_rowids.cend(), rowid); }
     // Known to match nothing at all (once every matching rowid was read).
     bool knownEmpty() const { return m_all && m_rowids.empty(); }
+    // With every matching rowid read, a walk that would likely go far (a match in more than so
+    // many rows, by the rowids' spread) or went far already: the whole search, quick for few
+    // matches, answers as soon.
+    bool notWorthWalking()
+    {
+        if (!m_all)
+            return false;
+        if (m_spread < 0) {
+            SqliteStatement st(m_db, QStringLiteral("SELECT MAX(rowid) FROM Customers"), SqliteStatement::Reuse::Kept);
+            m_spread = st.next() ? st.integer(0) : 0;
+        }
+        return qint64(m_rowids.size()) * ExpectedWalk < m_spread || m_walkedAll > MaxWalkAll;
+    }
     bool isEmpty()
     {
         if (!m_all) {
@@ -110,6 +125,8 @@ private:
     static constexpr int MaxRanges = 8;
     static constexpr qint64 SpanPerRow = 8;
     static constexpr std::size_t MaxTextRows = 512;
+    static constexpr qint64 ExpectedWalk = 20000;
+    static constexpr std::size_t MaxWalkAll = 200000;
 
     // The same test as the index's phrase: the folded text within one of the searched columns.
     void readTexts(const std::vector<ListPosition> &rows)
@@ -148,6 +165,8 @@ private:
     QString m_folded;
     QString m_phrase;
     std::size_t m_textRows = 0;
+    std::size_t m_walkedAll = 0; // rows walked since every matching rowid was read
+    qint64 m_spread = -1;        // the customers' highest rowid: what a walk may have to cross
     std::vector<qint64> m_rowids;
     bool m_all = false;
     int m_ranges = 0;
@@ -345,11 +364,13 @@ ListNearestHit CustomerSearchIndex::nearest(const QSqlDatabase &db, const QStrin
                 ++passed;
             if (matching.knownEmpty())
                 return none();
+            if (matching.notWorthWalking())
+                return false;
             if (!matching.contains(p.key))
                 return true;
             return found(p, start.row < 0 ? -1 : start.row + (start.forward ? passed : -passed));
         });
-        if (hit.outcome == ListNearestHit::Outcome::Found)
+        if (hit.outcome != ListNearestHit::Outcome::Unknown || matching.notWorthWalking())
             return hit;
     }
     // Around the end: from the other end up to the start, the start's own row last when it was left out.
@@ -362,6 +383,8 @@ ListNearestHit CustomerSearchIndex::nearest(const QSqlDatabase &db, const QStrin
         }
         if (matching.knownEmpty())
             return none();
+        if (matching.notWorthWalking())
+            return false;
         if (matching.contains(p.key))
             return found(p, start.forward ? row : -1);
         ++row;

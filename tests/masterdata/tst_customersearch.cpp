@@ -351,7 +351,7 @@ private slots:
             const qint64 code = 1000 + i;
             Sql::run(env.db(),
                      QStringLiteral("INSERT INTO Customers (rowid, CUST_Code, CUST_Name, CUST_Family, CUST_Type) VALUES (?, ?, ?, ?, ?)"),
-                     {scattered ? qint64(order.at(i)) * 1000 + 7 : qint64(i) + 7, code, gen.text(3, 9),
+                     {scattered ? qint64(order.at(i)) * 9 + 7 : qint64(i) + 7, code, gen.text(3, 9),
                       gen.text(3, 9) + QStringLiteral(" q%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("CUSTOMER")});
             CustomerSearchIndex::add(env.db(), code);
         }
@@ -396,6 +396,16 @@ private slots:
                 QCOMPARE(int(hit.outcome), int(ListNearestHit::Outcome::Found));
                 QCOMPARE(hit.position.key, rows.at(want).position.key);
             }
+        }
+        // A text that only a customer far beyond the others has: walking to it could cross every
+        // customer, so the whole search (quick for so few) answers instead.
+        if (scattered) {
+            Sql::run(env.db(), QStringLiteral("INSERT INTO Customers (rowid, CUST_Code, CUST_Name, CUST_Type) VALUES (?, ?, ?, ?)"),
+                     {qint64(50000000), qint64(999999), QStringLiteral("zzqq"), QStringLiteral("CUSTOMER")});
+            CustomerSearchIndex::add(env.db(), qint64(999999));
+            const ListNearestHit far = CustomerSearchIndex::nearest(env.db(), QStringLiteral("zzqq"), false, fields, {});
+            QCOMPARE(int(far.outcome), int(ListNearestHit::Outcome::Unknown));
+            QCOMPARE(CustomerListStore::search(env.db(), QStringLiteral("zzqq"), false, fields).size(), 1);
         }
     }
 
