@@ -14,6 +14,7 @@ inline constexpr int ApplicationId = 0x5658494E;
 // steps, 7 with the full-text index through which the find bar and the record picker search the
 // customers, 8 with the index the arrears total and count are read from alone, 9 with unique
 // indexes on the numbers the stores hand out (invoice, installment row, SMS, stock row, call and
-// audit entries), so that two desks can never store one number twice.
-inline constexpr int SchemaVersion = 9;
+// audit entries), so that two desks can never store one number twice, 10 with the index of the
+// installments not paid, in stored order, that the arrears list pages through.
+inline constexpr int SchemaVersion = 10;
 }

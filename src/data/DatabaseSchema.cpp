@@ -150,6 +150,11 @@ QList<DatabaseSchema::Index> buildIndexes()
          {"INSM_Status", "INSM_CUST_Code", "INSM_TDate", "INSM_Year", "INSM_Month", "INSM_Fee", "INSM_Payed_Fee",
           "INSM_Delay_Fee"},
          8},
+        // The arrears list pages through the rows not paid in INSM_ID order: only those rows are in
+        // this index, so its first screen is found after the rows it shows however many years of
+        // paid rows came before them.
+        {"IX_Installments_Unpaid", "Installments", {"INSM_ID"}, 10, 0, false, false,
+         DatabaseSchema::notPaidCondition()},
         {"IX_InvoiceData_Invoice", "InvoiceData", {"INVD_INVL_No", "INVD_Row"}},
         {"IX_InvoiceData_Article", "InvoiceData", {"INVD_ART_Code"}},
         {"IX_InvoiceList_No", "InvoiceList", {"INVL_No"}, 2, 8},
@@ -267,9 +272,35 @@ QList<DatabaseSchema::Index> DatabaseSchema::indexes(int version)
 
 QString DatabaseSchema::createIndexStatement(const Index &index)
 {
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), index.name, index.table,
-             index.columns.join(QStringLiteral(", ")));
+             index.columns.join(QStringLiteral(", ")),
+             index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
+}
+
+QString DatabaseSchema::paidStatus() { return QStringLiteral("پرداخت شد"); }
+
+QString DatabaseSchema::unpaidStatus() { return QStringLiteral("پرداخت نشده"); }
+
+QString DatabaseSchema::notPaidCondition(const QString &alias)
+{
+    // A constant of the program (no quote in it), not a typed value: written into the statement so
+    // that both engines' planners see the index's own condition.
+    const QString column = (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + QStringLiteral("INSM_Status");
+    return QStringLiteral("(%1 IS NULL OR %1 <> '%2')").arg(column, paidStatus());
+}
+
+QStringList DatabaseSchema::indexUpgradeStatements(int fromVersion)
+{
+    static const QList<Index> all = buildIndexes();
+    QStringList statements;
+    for (const Index &i : all)
+        if (i.lastVersion != 0 && i.lastVersion >= fromVersion && i.firstVersion <= fromVersion)
+            statements << QStringLiteral("DROP INDEX IF EXISTS %1").arg(i.name);
+    for (const Index &i : indexes())
+        if (i.firstVersion > fromVersion)
+            statements << createIndexStatement(i);
+    return statements;
 }
 
 QString DatabaseSchema::createPlainIndexStatement(const Index &index)

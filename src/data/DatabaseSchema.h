@@ -35,6 +35,10 @@ public:
         // before): the upgrade then makes it a plain index under the same name, and the file is
         // still this program's.
         bool plainOnOldDuplicates = false;
+        // A partial index: only the rows this condition (over the table's own columns, constants
+        // written out) holds for. A statement is served by it when its WHERE repeats the condition
+        // word for word.
+        QString where = QString();
     };
 
     // A full-text index of a list's shown columns (SQLite FTS5, trigram tokens), filled and kept
@@ -44,6 +48,14 @@ public:
         QStringList columns;
         int firstVersion = 7;
     };
+
+    // The installment statuses the program writes. They are constants of the schema: the index of
+    // the rows not paid holds its condition with the paid status written out.
+    static QString paidStatus();
+    static QString unpaidStatus();
+    // "Not paid" as the index of such rows holds it: any status but the paid one, or none. The
+    // alias qualifies the column ("s"), as the statements that want the index write it.
+    static QString notPaidCondition(const QString &alias = QString());
 
     // The first schema version (tables only) and the current one (tables and indexes).
     static constexpr int FirstVersion = 1;
@@ -59,6 +71,9 @@ public:
     // The indexes of a schema version (none in version 1).
     static QList<Index> indexes(int version = CurrentVersion);
     static QString createIndexStatement(const Index &index);
+    // What turns the indexes of `fromVersion` into the current ones on the server: the indexes
+    // the versions since dropped, then those they added.
+    static QStringList indexUpgradeStatements(int fromVersion);
     // The plain form of an index made unique (the same name and columns).
     static QString createPlainIndexStatement(const Index &index);
 

@@ -1,18 +1,35 @@
 #include "RowStamp.h"
 #include "Sql.h"
+#include "SqlDialect.h"
+#include "SqliteStatement.h"
 
 #include <QSqlRecord>
 
 RowStamp &RowStamp::add(const QString &statement, std::initializer_list<QVariant> values, const QStringList &skipped)
 {
+    // Each statement and each row is marked, so rows moved between statements change the digest.
+    m_hash.addData(QByteArrayView("S"));
+    if (!SqlDialect::of(m_db).isServer()) {
+        // Kept compiled: an editor's save takes the stamp twice, inside its transaction.
+        SqliteStatement q(m_db, statement, SqliteStatement::Reuse::Kept);
+        q.bind(values);
+        QList<int> columns;
+        for (int i = 0; i < q.columnCount(); ++i)
+            if (!skipped.contains(q.columnName(i), Qt::CaseInsensitive))
+                columns << i;
+        while (q.next()) {
+            m_hash.addData(QByteArrayView("R"));
+            for (int i : columns)
+                addValue(q.value(i));
+        }
+        return *this;
+    }
     QSqlQuery q = Sql::run(m_db, statement, values);
     QList<int> columns;
     const QSqlRecord record = q.record();
     for (int i = 0; i < record.count(); ++i)
         if (!skipped.contains(record.fieldName(i), Qt::CaseInsensitive))
             columns << i;
-    // Each statement and each row is marked, so rows moved between statements change the digest.
-    m_hash.addData(QByteArrayView("S"));
     while (q.next()) {
         m_hash.addData(QByteArrayView("R"));
         for (int i : columns)

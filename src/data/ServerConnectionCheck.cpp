@@ -60,6 +60,10 @@ ServerConnectionCheck::Result ServerConnectionCheck::check(const DatabaseSetting
                 if (version == DatabaseSchema::CurrentVersion) {
                     r.outcome = Outcome::Ready;
                     r.message = QStringLiteral("اتصال به سرور برقرار شد و پایگاه داده برنامه آماده است.");
+                } else if (ServerDatabase::canUpgrade(version)) {
+                    r.outcome = Outcome::Ready;
+                    r.message = QStringLiteral("اتصال به سرور برقرار شد. ساختار پایگاه داده برنامه در اجرای بعدی "
+                                               "به روز می شود.");
                 } else if (empty) {
                     r.outcome = Outcome::Empty;
                     r.message = QStringLiteral("اتصال به سرور برقرار شد. پایگاه داده خالی است و برنامه در اجرای بعدی "

@@ -10,7 +10,7 @@ class ServerConnectionCheck
 {
 public:
     enum class Outcome {
-        Ready,       // the program's database of the current version
+        Ready,       // the program's database of the current version (or of one the next start upgrades)
         Empty,       // an empty database: the program makes its tables at the next start
         NotOurs,     // reached, but the database holds another program's tables or version
         Unreachable, // no connection

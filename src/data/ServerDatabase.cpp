@@ -86,8 +86,19 @@ bool ServerDatabase::prepare(QSqlDatabase &db, QString *why)
         q.addBindValue(DatabaseSchema::CurrentVersion);
         if (!q.exec())
             return failed(q);
+    } else if (canUpgrade(version)) {
+        // Only indexes came and went since: the rows stay as they are.
+        for (const QString &statement : DatabaseSchema::indexUpgradeStatements(version))
+            if (!q.exec(statement))
+                return failed(q);
+        if (!q.prepare(QStringLiteral("UPDATE %1 SET version = ? WHERE application_id = ?").arg(SqlDialect::markTable())))
+            return failed(q);
+        q.addBindValue(DatabaseSchema::CurrentVersion);
+        q.addBindValue(qint64(AppConstants::ApplicationId));
+        if (!q.exec())
+            return failed(q);
     } else if (version != DatabaseSchema::CurrentVersion) {
-        // The server keeps the program's data from this version on: an older mark is no schema
+        // The server keeps the program's data from OldestVersion on: an older mark is no schema
         // this program made, a newer one a newer program's.
         return refuse(TDM::unknownVersionMessage(version));
     }

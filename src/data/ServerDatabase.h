@@ -1,4 +1,5 @@
 #pragma once
+#include "DatabaseSchema.h"
 #include "DatabaseSettings.h"
 
 #include <QSqlDatabase>
@@ -14,8 +15,15 @@ public:
 
     // Makes the program's schema in an empty database (one transaction: two desks starting on
     // an empty database at once make it once), or checks that a database already made is this
-    // program's and of the current schema version. On failure answers false with *why in Persian.
+    // program's and of the current schema version, bringing one of an older version the server
+    // kept up to date (its new indexes, in the same transaction). On failure answers false with
+    // *why in Persian.
     static bool prepare(QSqlDatabase &db, QString *why = nullptr);
+
+    // The oldest schema version a server database can have been made in: the program keeps its
+    // data on a server from this version on. Versions from it up to the current one are upgraded.
+    static constexpr int OldestVersion = 9;
+    static bool canUpgrade(int version) { return version >= OldestVersion && version < DatabaseSchema::CurrentVersion; }
 
     // The schema version marked in the database, 0 when it carries no mark (empty or made by
     // someone else), -1 when it could not be read.

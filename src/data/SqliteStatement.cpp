@@ -10,6 +10,8 @@
 #include <QSqlResult>
 #include <sqlite3.h>
 
+#include <charconv>
+
 namespace {
 // Kept statements, by connection and text. Each is held by a prepared QSqlQuery: Qt finalizes
 // it when the connection closes (an unfinalized statement would keep SQLite from closing), and
@@ -201,6 +203,36 @@ QVariant SqliteStatement::value(int column) const
     }
     default: return QVariant(text(column));
     }
+}
+
+void SqliteStatement::appendUtf8(int column, QByteArray &to) const
+{
+    if (m_server) {
+        to += text(column).toUtf8();
+        return;
+    }
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, qint64(sqlite3_column_int64(m_stmt, column))).ptr;
+        to.append(digits, end - digits);
+        return;
+    }
+    case SQLITE_FLOAT: to += text(column).toUtf8(); return;
+    case SQLITE_BLOB:
+        to.append(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
+        return;
+    default:
+        to.append(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column)), sqlite3_column_bytes(m_stmt, column));
+    }
+}
+
+int SqliteStatement::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+
+QString SqliteStatement::columnName(int column) const
+{
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, column)) : QString();
 }
 
 QString SqliteStatement::text(int column) const

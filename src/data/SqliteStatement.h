@@ -42,6 +42,12 @@ public:
     QVariant value(int column) const;
     // The column as text, as Sql::text gives it for the same value.
     QString text(int column) const;
+    // Appends the column as UTF-8, the bytes text() would give, without a detour through UTF-16
+    // (a digest of many rows reads every column so).
+    void appendUtf8(int column, QByteArray &to) const;
+    // The result's columns and their names, on a SQLite connection only (empty on the server).
+    int columnCount() const;
+    QString columnName(int column) const;
 
 private:
     [[noreturn]] void fail() const;

@@ -40,10 +40,20 @@ void KeyedTableModel::reload()
     }
     endResetModel();
     ++m_loadGeneration;
-    if (m_counted)
+    if (m_counted) {
         emit rowsCounted();
-    else
-        startCount();
+        return;
+    }
+    // Started from the event loop: the first rows are drawn before the counting thread and its
+    // connection are made, which take longer than reading those rows.
+    const quint64 generation = m_loadGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == m_loadGeneration && !m_counted)
+                startCount();
+        },
+        Qt::QueuedConnection);
 }
 
 void KeyedTableModel::setSource(Source source)

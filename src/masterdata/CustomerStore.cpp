@@ -10,6 +10,7 @@
 #include "data/SqlTransaction.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -102,8 +103,9 @@ CustomerStore::CustomerStore(const QSqlDatabase &db) : m_db(db) {}
 
 bool CustomerStore::isWholeNumber(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
-    return digits.match(text.trimmed()).hasMatch();
+    // Checked by hand: every code a list shows passes here.
+    const QStringView t = QStringView(text).trimmed();
+    return !t.isEmpty() && t.size() <= 15 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 bool CustomerStore::isNationalCode(const QString &text)

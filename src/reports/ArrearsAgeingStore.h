@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class SqlDialect;
+
 // What customers owe by how late it is on a given day: not late yet (due that day or later), then up to the first edge of
 // days late, up to the second, up to the third, and beyond (30, 60 and 90 unless the shop set other
 // edges). The amounts are what is left of the unpaid installments (delay fees are not included),
@@ -46,5 +48,8 @@ public:
     static QString page() { return QStringLiteral("pgArrearsAgeing"); }
 
 private:
+    // The report's statement; `quick` sums PaymentLedger::installmentLeftQuickSql().
+    static QString statement(const SqlDialect &dialect, bool quick);
+
     QSqlDatabase m_db;
 };

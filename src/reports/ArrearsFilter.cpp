@@ -1,5 +1,6 @@
 #include "ArrearsFilter.h"
 #include "common/JalaliDate.h"
+#include "data/DatabaseSchema.h"
 #include "sales/InstallmentPayment.h"
 
 QStringList ArrearsFilter::periodCaptions()
@@ -94,11 +95,12 @@ QVariantList ArrearsFilter::restValues() const
 
 QString ArrearsFilter::rowCondition(const SqlDialect &dialect) const
 {
-    return QStringLiteral("(") + ownUnpaidSql() + QStringLiteral(" OR ") + otherUnpaidSql() + QLatin1Char(')') +
-           restCondition(dialect);
+    // Written as the index of the rows not paid holds it, so that the list is paged through that
+    // index in INSM_ID order on either engine.
+    return DatabaseSchema::notPaidCondition(QStringLiteral("s")) + restCondition(dialect);
 }
 
-QVariantList ArrearsFilter::rowValues() const { return ownUnpaidValues() + otherUnpaidValues() + restValues(); }
+QVariantList ArrearsFilter::rowValues() const { return restValues(); }
 
 QString ArrearsFilter::condition(const SqlDialect &dialect) const
 {

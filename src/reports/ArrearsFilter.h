@@ -27,8 +27,8 @@ public:
     QString problem() const;
 
     // The condition on the installment row aliased `s`, with "?" for values(): rows not paid (any
-    // status but the paid one, or none, as every other report counts them), of customers that are
-    // stored.
+    // status but the paid one, or none, as every other report counts them; the paid status written
+    // out as the index of such rows holds it), of customers that are stored.
     QString condition(const SqlDialect &dialect = SqlDialect()) const;
     QVariantList values() const;
     // The same without the check that the customer is stored (rowValues() for its "?").

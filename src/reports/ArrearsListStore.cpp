@@ -2,6 +2,7 @@
 #include "common/JalaliDate.h"
 #include "common/NumberToWords.h"
 #include "sales/FormulaError.h"
+#include "data/DatabaseSchema.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/SqliteStatement.h"
@@ -196,30 +197,45 @@ qint64 ArrearsListStore::total(const ArrearsFilter &filter) const
         return 0;
     // Summed per customer first, so that whether the customer is stored is asked once per
     // customer rather than once per row. Whole rials; a stored fraction (an old file) is rounded
-    // as the list shows it.
-    SqliteStatement q(m_db, totalStatement(filter, SqlDialect::of(m_db)), SqliteStatement::Reuse::Kept);
-    q.bind(totalValues(filter));
-    return q.next() && !q.isNull(0) ? q.integer(0) : 0;
+    // as the list shows it: the quick sum then is no whole number, and the exact one is read.
+    const SqlDialect dialect = SqlDialect::of(m_db);
+    for (const bool quick : {true, false}) {
+        SqliteStatement q(m_db, totalStatement(filter, dialect, quick), SqliteStatement::Reuse::Kept);
+        q.bind(totalValues(filter, dialect));
+        if (!q.next() || q.isNull(0))
+            return 0;
+        const QVariant sum = q.value(0);
+        if (!quick || sum.typeId() != QMetaType::Double)
+            return q.integer(0);
+    }
+    return 0;
 }
 
-QString ArrearsListStore::totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect)
+QString ArrearsListStore::totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect, bool quick)
 {
-    // The program's unpaid rows are summed per customer from IX_Installments_Arrears alone (every
-    // column read is in it, in customer order within the status: no sort for the grouping); the
-    // few rows older files left with another status, or none, are added row by row from ranges of
-    // the same index.
-    const QString left = PaymentLedger::installmentLeftSql(dialect);
+    const QString left = quick ? PaymentLedger::installmentLeftQuickSql(dialect) : PaymentLedger::installmentLeftSql(dialect);
     const QString rest = filter.restCondition(dialect);
-    return QStringLiteral("SELECT ") + dialect.wholeNumber(QStringLiteral("SUM(t.fee)")) +
-           QStringLiteral(" FROM (SELECT s.INSM_CUST_Code AS code, SUM(") + left +
+    // The server hashes the stored customers once and sums the rows not paid (its index of them)
+    // in one pass: grouping by customer first would make it sort them all.
+    if (dialect.isServer())
+        return QStringLiteral("SELECT ") + dialect.wholeNumber(QStringLiteral("SUM(") + left + QLatin1Char(')')) +
+               QStringLiteral(" FROM Installments s WHERE ") + DatabaseSchema::notPaidCondition(QStringLiteral("s")) + rest +
+               QStringLiteral(" AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? AND c.CUST_Code = s.INSM_CUST_Code)");
+    // On SQLite the program's unpaid rows are summed per customer from IX_Installments_Arrears
+    // alone (every column read is in it, in customer order within the status: no sort for the
+    // grouping); the few rows older files left with another status, or none, are added row by row
+    // from ranges of the same index.
+    return QStringLiteral("SELECT SUM(t.fee) FROM (SELECT s.INSM_CUST_Code AS code, SUM(") + left +
            QStringLiteral(") AS fee FROM Installments s WHERE ") + ArrearsFilter::ownUnpaidSql() + rest +
            QStringLiteral(" GROUP BY s.INSM_CUST_Code UNION ALL SELECT s.INSM_CUST_Code, ") + left +
            QStringLiteral(" FROM Installments s WHERE ") + ArrearsFilter::otherUnpaidSql() + rest +
            QStringLiteral(") t WHERE EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = ? AND c.CUST_Code = t.code)");
 }
 
-QVariantList ArrearsListStore::totalValues(const ArrearsFilter &filter)
+QVariantList ArrearsListStore::totalValues(const ArrearsFilter &filter, const SqlDialect &dialect)
 {
+    if (dialect.isServer())
+        return filter.restValues() << QStringLiteral("CUSTOMER");
     return ArrearsFilter::ownUnpaidValues() + filter.restValues() + ArrearsFilter::otherUnpaidValues() +
            filter.restValues() + QVariantList{QStringLiteral("CUSTOMER")};
 }

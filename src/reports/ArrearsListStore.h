@@ -57,9 +57,11 @@ public:
     // What is left of the installments of the listed rows (without delay fees), by one aggregate
     // statement. Throws DbError when the sum does not fit in 64 bits.
     qint64 total(const ArrearsFilter &filter) const;
-    // Its statement and the values it binds.
-    static QString totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect = SqlDialect());
-    static QVariantList totalValues(const ArrearsFilter &filter);
+    // Its statement and the values it binds; `quick` sums PaymentLedger::installmentLeftQuickSql(),
+    // whose sum may not be a whole number on SQLite (see there).
+    static QString totalStatement(const ArrearsFilter &filter, const SqlDialect &dialect = SqlDialect(),
+                                  bool quick = false);
+    static QVariantList totalValues(const ArrearsFilter &filter, const SqlDialect &dialect = SqlDialect());
     // "1,500,000" and the Persian words of the total followed by " ریال"; both empty for no rows.
     static QString totalText(qint64 total);
     static QString totalWords(qint64 total);

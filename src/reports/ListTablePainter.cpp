@@ -129,8 +129,11 @@ ListTablePainter::ListTablePainter(const LongListTable &table, const QString &fo
     for (auto it = row.globalMatch(table.head); it.hasNext();)
         m_head.append(parseRow(it.next().captured(0), true));
     m_rows.reserve(table.rows.size());
+    qsizetype columns = 0;
+    for (const Row &r : std::as_const(m_head))
+        columns = qMax(columns, r.size());
     for (const QString &r : table.rows)
-        m_rows.append(parseRow(r, false));
+        m_rows.append(parseRow(r, false, columns));
     m_heights = QList<double>(m_rows.size(), -1);
     measureColumns(width);
     // The header is drawn on every sheet: its lines are worked out once.
@@ -145,7 +148,7 @@ ListTablePainter::ListTablePainter(const LongListTable &table, const QString &fo
     }
 }
 
-ListTablePainter::Row ListTablePainter::parseRow(const QString &html, bool header)
+ListTablePainter::Row ListTablePainter::parseRow(const QString &html, bool header, qsizetype columns)
 {
     static const QRegularExpression cellRx(QStringLiteral("<t([dh])\\b([^>]*)>(.*?)</t\\1>"),
                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -154,6 +157,7 @@ ListTablePainter::Row ListTablePainter::parseRow(const QString &html, bool heade
     static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     Row cells;
+    cells.reserve(columns);
     for (auto it = cellRx.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const bool th = m.capturedView(1).compare(QLatin1String("h"), Qt::CaseInsensitive) == 0;

@@ -50,7 +50,7 @@ public:
     // The table's text: the header, then each row, cells by tabs in reading order.
     QString text() const;
 
-private:
+    // A cell as read from the list's HTML (public only for its type information below).
     struct Cell {
         QString text; // lines separated by QChar::LineSeparator
         QString picture;
@@ -61,8 +61,11 @@ private:
         double percent = 0; // a header cell's width="n%"
         bool wraps = false;  // set with the row's height: the text is broken into lines
     };
+
+private:
     using Row = QList<Cell>;
-    static Row parseRow(const QString &html, bool header);
+    // `columns`: room made for that many cells at once (a list's rows have as many as its header).
+    static Row parseRow(const QString &html, bool header, qsizetype columns = 0);
     void measureColumns(double width);
     // Whether a cell's text stands on its lines unwrapped (`knownToFit`: its column's widest does).
     bool fitsUnwrapped(const Cell &cell, int column, bool knownToFit) const;
@@ -101,3 +104,6 @@ private:
     static constexpr qsizetype kShapedKept = 4000;
     mutable std::unordered_map<QString, QList<QGlyphRun>> m_shaped;
 };
+
+// Cells are moved, not copied, as a row's list of them grows.
+Q_DECLARE_TYPEINFO(ListTablePainter::Cell, Q_RELOCATABLE_TYPE);

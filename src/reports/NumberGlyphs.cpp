@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QTextLayout>
 
+#include <iterator>
+
 namespace {
 const char16_t kFirstDigits[3] = {u'0', 0x0660, 0x06F0};
 const char16_t kSeparators[] = {u'/', u',', u'.', u':', u'-'};
@@ -43,15 +45,33 @@ NumberGlyphs::NumberGlyphs(const QFont &font, const QPaintDevice *device)
         const QChar first(kFirstDigits[family]);
         for (char16_t d = 0; d < 10; ++d) {
             Glyph g;
-            if (glyphAt(QString(QChar(char16_t(first.unicode() + d))), 0, &g))
-                m_digits.insert(char16_t(first.unicode() + d), g);
+            if (glyphAt(QString(QChar(char16_t(first.unicode() + d))), 0, &g)) {
+                g.known = true;
+                m_digits[family][d] = g;
+            }
         }
-        for (const char16_t separator : kSeparators) {
+        for (int s = 0; s < int(std::size(kSeparators)); ++s) {
             Glyph g;
-            if (glyphAt(QString(first) + QChar(separator) + QString(first), 1, &g))
-                m_separators[family].insert(separator, g);
+            if (glyphAt(QString(first) + QChar(kSeparators[s]) + QString(first), 1, &g)) {
+                g.known = true;
+                m_separators[family][s] = g;
+            }
         }
     }
+}
+
+const NumberGlyphs::Glyph *NumberGlyphs::digit(int family, char16_t c) const
+{
+    const Glyph &g = m_digits[family][c - kFirstDigits[family]];
+    return g.known ? &g : nullptr;
+}
+
+const NumberGlyphs::Glyph *NumberGlyphs::separator(int family, char16_t c) const
+{
+    for (int s = 0; s < int(std::size(kSeparators)); ++s)
+        if (kSeparators[s] == c)
+            return m_separators[family][s].known ? &m_separators[family][s] : nullptr;
+    return nullptr;
 }
 
 int NumberGlyphs::familyOf(char16_t c)
@@ -72,7 +92,7 @@ bool NumberGlyphs::isSeparator(char16_t c)
     return c == u'/' || c == u',' || c == u'.' || c == u':';
 }
 
-bool NumberGlyphs::glyphsOf(QStringView text, QList<Glyph> *glyphs) const
+bool NumberGlyphs::glyphsOf(QStringView text, Glyphs *glyphs) const
 {
     // The page filler marks numbers left to right (an embedding or an isolate around them): the
     // marks have no glyph, and what they enclose reads left to right, a leading minus too.
@@ -91,32 +111,30 @@ bool NumberGlyphs::glyphsOf(QStringView text, QList<Glyph> *glyphs) const
     if (text.isEmpty() || !isDigit(text.front().unicode()) || !isDigit(text.back().unicode()))
         return false;
     const int family = familyOf(text.front().unicode());
-    const QHash<char16_t, Glyph> &separators = m_separators[family];
     if (minus) {
-        const auto it = separators.constFind(u'-');
-        if (it == separators.constEnd())
+        const Glyph *g = separator(family, u'-');
+        if (!g)
             return false;
         if (glyphs)
-            glyphs->append(*it);
+            glyphs->append(*g);
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         const bool digit = familyOf(c) == family;
         if (!digit && (!isSeparator(c) || familyOf(text.at(i + 1).unicode()) != family))
             return false;
-        const QHash<char16_t, Glyph> &table = digit ? m_digits : separators;
-        const auto it = table.constFind(c);
-        if (it == table.constEnd())
+        const Glyph *g = digit ? this->digit(family, c) : separator(family, c);
+        if (!g)
             return false;
         if (glyphs)
-            glyphs->append(*it);
+            glyphs->append(*g);
     }
     return true;
 }
 
 double NumberGlyphs::width(QStringView text) const
 {
-    QList<Glyph> glyphs;
+    Glyphs glyphs;
     if (!glyphsOf(text, &glyphs))
         return -1;
     double w = 0;
@@ -127,7 +145,7 @@ double NumberGlyphs::width(QStringView text) const
 
 double NumberGlyphs::widestPiece(QStringView text) const
 {
-    QList<Glyph> glyphs;
+    Glyphs glyphs;
     if (!glyphsOf(text, &glyphs))
         return -1;
     double widest = 0, piece = 0;
@@ -142,7 +160,7 @@ double NumberGlyphs::widestPiece(QStringView text) const
 
 QList<NumberGlyphs::Line> NumberGlyphs::lines(QStringView text) const
 {
-    QList<Glyph> glyphs;
+    Glyphs glyphs;
     if (!glyphsOf(text, &glyphs))
         return {};
     Line line{0, glyphs.size(), 0};
@@ -153,7 +171,7 @@ QList<NumberGlyphs::Line> NumberGlyphs::lines(QStringView text) const
 
 QList<NumberGlyphs::Line> NumberGlyphs::lines(QStringView text, double width) const
 {
-    QList<Glyph> glyphs;
+    Glyphs glyphs;
     if (!glyphsOf(text, &glyphs))
         return {};
     QList<Line> out;
@@ -191,7 +209,7 @@ QList<NumberGlyphs::Line> NumberGlyphs::lines(QStringView text, double width) co
 QList<QGlyphRun> NumberGlyphs::runs(QStringView text, const Line &line, const QPointF &origin) const
 {
     QList<QGlyphRun> out;
-    QList<Glyph> glyphs;
+    Glyphs glyphs;
     if (!glyphsOf(text, &glyphs) || line.first < 0 || line.first + line.count > glyphs.size())
         return out;
     QList<quint32> indexes;
@@ -225,7 +243,7 @@ QList<QGlyphRun> NumberGlyphs::runs(QStringView text, const Line &line, const QP
 
 void NumberGlyphs::place(QStringView text, const Line &line, const QPointF &origin, GlyphBatch &batch) const
 {
-    QList<Glyph> glyphs;
+    Glyphs glyphs;
     if (!glyphsOf(text, &glyphs) || line.first < 0 || line.first + line.count > glyphs.size())
         return;
     QPointF at = origin;

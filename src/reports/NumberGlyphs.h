@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QStringView>
+#include <QVarLengthArray>
 
 class GlyphBatch;
 class QFont;
@@ -48,17 +49,24 @@ private:
         double advance = 0;
         bool separator = false;
         int font = 0; // in m_fonts
+        bool known = false; // the font has it
     };
+    // A cell's number fits without taking memory from the heap.
+    using Glyphs = QVarLengthArray<Glyph, 48>;
     static bool isDigit(char16_t c);
     // 0 for 0-9, 1 for the Arabic-Indic digits, 2 for the Persian ones; -1 for any other letter.
     static int familyOf(char16_t c);
     static bool isSeparator(char16_t c);
     // The glyphs of the text in order, false when it is not a number text.
-    bool glyphsOf(QStringView text, QList<Glyph> *glyphs) const;
+    bool glyphsOf(QStringView text, Glyphs *glyphs) const;
+    // The glyph of a digit of `family`, or of a separator between two of them; nullptr when unknown.
+    const Glyph *digit(int family, char16_t c) const;
+    const Glyph *separator(int family, char16_t c) const;
 
     QList<QRawFont> m_fonts;
-    QHash<char16_t, Glyph> m_digits;
-    // The separators between digits of each family: the text layout may take them from the
-    // digits' font.
-    QHash<char16_t, Glyph> m_separators[3];
+    // Per family of digits: they are looked up for every letter of every number of a list.
+    Glyph m_digits[3][10];
+    // The separators between digits of each family (in the order of kSeparators): the text
+    // layout may take them from the digits' font.
+    Glyph m_separators[3][5];
 };

@@ -1,15 +1,20 @@
 #include "ReportExport.h"
+#include "PdfBackSheets.h"
+#include "PdfJoin.h"
 #include "data/PrivateFile.h"
 #include "ReportLayout.h"
 #include "common/JalaliDate.h"
 #include "data/AppFolders.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <memory>
 
 static const QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -69,12 +74,26 @@ ReportExport::Result ReportExport::toPdf(const ReportDocument &document, const Q
             *error = writeFailedMessage(path);
         return Result::Failed;
     }
+    // A long list's second layout starts at once, beside this thread's.
+    std::unique_ptr<PdfBackSheets> back;
+    if (PdfBackSheets::worthIt(document))
+        back = std::make_unique<PdfBackSheets>(document, document.title);
     const ReportLayout layout(document);
-    return toPdf(layout, document.title, path, progress, cancelled, error);
+    return writePdf(layout, document.title, path, progress, cancelled, error, back.get());
 }
 
 ReportExport::Result ReportExport::toPdf(const ReportLayout &layout, const QString &title, const QString &path,
                                          const Progress &progress, const Cancelled &cancelled, QString *error)
+{
+    std::unique_ptr<PdfBackSheets> back;
+    if (PdfBackSheets::worthIt(layout.pageCount()))
+        back = std::make_unique<PdfBackSheets>(layout.document(), title);
+    return writePdf(layout, title, path, progress, cancelled, error, back.get());
+}
+
+ReportExport::Result ReportExport::writePdf(const ReportLayout &layout, const QString &title, const QString &path,
+                                            const Progress &progress, const Cancelled &cancelled, QString *error,
+                                            PdfBackSheets *back)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -84,20 +103,57 @@ ReportExport::Result ReportExport::toPdf(const ReportLayout &layout, const QStri
     }
     // Exports hold customers' data: the user's alone, from the first byte.
     file.setPermissions(kPrivate);
-    bool painted = false;
-    {
+    bool written = false;
+    if (!back) {
         QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Vantor Installment"));
-        writer.setTitle(title);
-        writer.setResolution(300);
-        layout.configure(writer);
-        painted = layout.paint(writer, progress, cancelled);
+        PdfBackSheets::prepare(writer, layout, title);
+        written = layout.paint(writer, progress, cancelled);
+    } else {
+        // The first sheets go to memory while the other thread paints the last ones; the file
+        // gets both once they have met.
+        const int pages = layout.pageCount();
+        back->begin(pages);
+        QByteArray front;
+        QBuffer buffer(&front);
+        buffer.open(QIODevice::WriteOnly);
+        bool painted = false;
+        {
+            QPdfWriter writer(&buffer);
+            PdfBackSheets::prepare(writer, layout, title);
+            painted = layout.paint(writer, [&]() {
+                if (cancelled && cancelled()) {
+                    back->stop();
+                    return -1;
+                }
+                const int sheet = back->takeFront();
+                if (progress && back->sheetsDone() > 0)
+                    progress(back->sheetsDone(), pages);
+                return sheet;
+            });
+        }
+        int backSheets = 0;
+        const QByteArray rest = back->finish(&backSheets);
+        if (painted && !(cancelled && cancelled())) {
+            QString why = backSheets < 0 ? QStringLiteral("the second writer failed") : QString();
+            const QByteArray whole = backSheets <= 0 ? front : PdfJoin::joined(front, rest, PdfJoin::Order::Reversed, &why);
+            if (why.isEmpty()) {
+                written = file.write(whole) == whole.size();
+                if (written && progress)
+                    progress(pages, pages);
+            } else {
+                // Not so with the files Qt writes: this thread paints every sheet again, alone.
+                qWarning("PDF written again by one thread: %s", qPrintable(why));
+                QPdfWriter writer(&file);
+                PdfBackSheets::prepare(writer, layout, title);
+                written = layout.paint(writer, progress, cancelled);
+            }
+        }
     }
     if (cancelled && cancelled()) {
         file.cancelWriting();
         return Result::Cancelled;
     }
-    if (!painted || !file.commit() || !PrivateFile::restrict(path)) {
+    if (!written || !file.commit() || !PrivateFile::restrict(path)) {
         if (error)
             *error = writeFailedMessage(path);
         return Result::Failed;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 
+class PdfBackSheets;
 class ReportLayout;
 
 // Writes a filled page to files: PDF (every sheet) or JPEG (one picture per sheet).
@@ -42,4 +43,9 @@ public:
                          const Cancelled &cancelled, QStringList *written, QString *error);
 
     static QString writeFailedMessage(const QString &path);
+
+private:
+    // `back`, when given, paints the last sheets on a thread of its own (a long document).
+    static Result writePdf(const ReportLayout &layout, const QString &title, const QString &path, const Progress &progress,
+                           const Cancelled &cancelled, QString *error, PdfBackSheets *back);
 };

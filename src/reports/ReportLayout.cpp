@@ -463,6 +463,19 @@ void ReportLayout::configure(QPagedPaintDevice &device) const
 
 bool ReportLayout::paint(QPagedPaintDevice &device, const Progress &progress, const Cancelled &cancelled) const
 {
+    const int pages = pageCount();
+    int next = 0;
+    return paint(device, [&]() {
+        if (next > 0 && progress)
+            progress(next, pages);
+        if (next >= pages || (cancelled && cancelled()))
+            return -1;
+        return next++;
+    }) && (!cancelled || !cancelled());
+}
+
+bool ReportLayout::paint(QPagedPaintDevice &device, const std::function<int()> &next) const
+{
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -471,17 +484,12 @@ bool ReportLayout::paint(QPagedPaintDevice &device, const Progress &progress, co
     const double scaleX = device.logicalDpiX() / UnitsPerInch;
     const double scaleY = device.logicalDpiY() / UnitsPerInch;
     painter.scale(scaleX, scaleY);
-    const int pages = pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (cancelled && cancelled()) {
-            painter.end();
-            return false;
-        }
-        if (i > 0)
+    bool first = true;
+    for (int sheet = next(); sheet >= 0; sheet = next()) {
+        if (!first)
             device.newPage();
-        paintPage(painter, i);
-        if (progress)
-            progress(i + 1, pages);
+        first = false;
+        paintPage(painter, sheet);
     }
     return painter.end();
 }

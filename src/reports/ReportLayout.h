@@ -64,6 +64,11 @@ public:
     // writer); the layout must be complete. False when the device cannot be painted on, or when
     // cancelled between sheets.
     bool paint(QPagedPaintDevice &device, const Progress &progress = {}, const Cancelled &cancelled = {}) const;
+    // Paints the sheets `next` gives (0-based, in the order given) until it gives -1: a part of
+    // the sheets while another thread paints the rest. False when the device cannot be painted on.
+    bool paint(QPagedPaintDevice &device, const std::function<int()> &next) const;
+    // What is laid out: another thread lays out a copy of its own from it.
+    const ReportDocument &document() const { return m_document; }
     // One sheet as a white picture at `dpi` dots per inch.
     QImage pageImage(int index, int dpi) const;
 

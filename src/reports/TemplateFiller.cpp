@@ -36,16 +36,16 @@ struct Converter {
     mu::data value(const QVariant &v)
     {
         switch (v.typeId()) {
-        // Maps and lists are built in place and copied once into their data: the data's own set and
-        // push_back copy every value they are given, and its list copies all items again as it
-        // grows (a long list's rows several times over).
+        // Maps and lists are built in place, never copied: the data's own set and push_back copy
+        // every value they are given, and its constructors from a map or a list copy them all
+        // again (a long list's rows several times over). A map's members are moved in through
+        // operator[]; a list's items are swapped into the list the data holds.
         case QMetaType::QVariantMap: {
             const QVariantMap map = v.toMap();
-            mu::object object;
-            object.reserve(size_t(map.size()));
+            mu::data object(mu::data::type::object);
             for (auto it = map.cbegin(); it != map.cend(); ++it)
-                object.emplace(it.key().toStdString(), value(it.value()));
-            return mu::data(object);
+                object[it.key().toStdString()] = value(it.value());
+            return object;
         }
         case QMetaType::QVariantList: {
             const QVariantList items = v.toList();
@@ -53,7 +53,10 @@ struct Converter {
             list.reserve(size_t(items.size()));
             for (const QVariant &item : items)
                 list.push_back(value(item));
-            return mu::data(list);
+            mu::data out(mu::data::type::list);
+            // The data made that list itself, not const: only its accessor is.
+            const_cast<mu::list &>(out.list_value()).swap(list);
+            return out;
         }
         case QMetaType::QStringList: {
             mu::data list(mu::data::type::list);

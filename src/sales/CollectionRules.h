@@ -37,4 +37,6 @@ struct CollectionRules {
 
     // The discount of an early payoff. Throws FormulaError; never below 0 nor above `remaining`.
     qint64 payoffDiscount(qint64 remaining, int rowsNotDue) const;
+
+    bool operator==(const CollectionRules &) const = default;
 };

@@ -1,15 +1,15 @@
 #include "InstallmentPayment.h"
-
+#include "data/DatabaseSchema.h"
 
 const QString &InstallmentPayment::unpaidStatus()
 {
-    static const QString s = QStringLiteral("پرداخت نشده");
+    static const QString s = DatabaseSchema::unpaidStatus();
     return s;
 }
 
 const QString &InstallmentPayment::paidStatus()
 {
-    static const QString s = QStringLiteral("پرداخت شد");
+    static const QString s = DatabaseSchema::paidStatus();
     return s;
 }
 

@@ -15,9 +15,34 @@ const QString kNameColumn = QStringLiteral(
     "WHERE c.CUST_Type = 'CUSTOMER' AND c.CUST_Code = i.INVL_CUST_Code LIMIT 1)");
 } // namespace
 
+namespace {
+// Whole rials with the C locale's grouping ("-1,234,567"), digit by digit: the lists write four
+// amounts for every row they read.
+QString groupedText(qint64 n)
+{
+    quint64 magnitude = n < 0 ? 0 - quint64(n) : quint64(n);
+    char16_t text[32];
+    int at = 32, digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0)
+            text[--at] = u',';
+        text[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude > 0);
+    if (n < 0)
+        text[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(text + at), 32 - at);
+}
+} // namespace
+
 QString InvoiceListStore::amountText(const QVariant &stored)
 {
-    if (!stored.isValid() || stored.isNull() || stored.toString().isEmpty())
+    if (!stored.isValid() || stored.isNull())
+        return QString();
+    if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
+        return groupedText(stored.toLongLong());
+    if (stored.toString().isEmpty())
         return QString();
     bool ok = false;
     qint64 n = stored.toLongLong(&ok);
@@ -27,9 +52,7 @@ QString InvoiceListStore::amountText(const QVariant &stored)
             return Sql::text(stored);
         n = std::llround(d);
     }
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::DefaultNumberOptions);
-    return c.toString(n);
+    return groupedText(n);
 }
 
 KeysetList InvoiceListStore::keyset()

@@ -68,6 +68,19 @@ QString PaymentLedger::installmentLeftSql(const SqlDialect &dialect)
                                       dialect.numberFromText(QStringLiteral("s.INSM_Delay_Fee")))));
 }
 
+QString PaymentLedger::installmentLeftQuickSql(const SqlDialect &dialect)
+{
+    // Most rows listed as not paid were never paid at all: their two texts need no reading as
+    // numbers, which is most of the cost of the exact form on a long list.
+    if (!dialect.isServer())
+        return QStringLiteral("(CASE WHEN s.INSM_Payed_Fee = '0' AND s.INSM_Delay_Fee = '0' AND s.INSM_Fee >= 0 "
+                              "THEN s.INSM_Fee ELSE %1 END)")
+            .arg(installmentLeftSql(dialect));
+    return QStringLiteral("(CASE WHEN s.INSM_Payed_Fee = '0' AND s.INSM_Delay_Fee = '0' THEN %1 ELSE %2 END)")
+        .arg(dialect.wholeNumber(dialect.greatest(QStringLiteral("0"), QStringLiteral("round(s.INSM_Fee)"))),
+             installmentLeftSql(dialect));
+}
+
 QString PaymentLedger::unpaidRowSql()
 {
     return QStringLiteral("(s.INSM_Status > ? OR s.INSM_Status < ? OR s.INSM_Status IS NULL)");
@@ -102,28 +115,89 @@ QString PaymentLedger::kindText(const QString &kind)
 
 QString PaymentLedger::noUnpaidMessage() { return InstallmentPayment::noUnpaidMessage(); }
 
+namespace {
+// The columns an account is worked out from, first in both of its reads: the stamp keeps them all.
+const QString kStampedColumns = QStringLiteral(
+    "INSM_ID, INSM_Row, INSM_TDate, INSM_Fee, INSM_Payed_Fee, INSM_Delay_Fee, INSM_Delay_Day, INSM_Status");
+constexpr int kStampedCount = 8;
+// Room for the stamp of a schedule of a few dozen rows at once, rather than grown piece by piece.
+constexpr qsizetype kStampReserve = 4096;
+
+void addRowToStamp(const SqliteStatement &q, QByteArray &stamp)
+{
+    for (int c = 0; c < kStampedCount; ++c) {
+        q.appendUtf8(c, stamp);
+        stamp += ':';
+    }
+    stamp += '|';
+}
+} // namespace
+
+void PaymentLedger::addLatestReceipt(qint64 invoiceNo, QByteArray &stamp) const
+{
+    SqliteStatement q(m_db, QStringLiteral("SELECT MAX(PAY_No) FROM Payments WHERE PAY_INVL_No = ?"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind({invoiceNo});
+    if (q.next())
+        q.appendUtf8(0, stamp);
+}
+
+QString PaymentLedger::stampOf(qint64 invoiceNo, const QString &customerCode) const
+{
+    QByteArray stamp;
+    stamp.reserve(kStampReserve);
+    {
+        SqliteStatement q(m_db,
+                          QStringLiteral("SELECT ") + kStampedColumns +
+                              QStringLiteral(" FROM Installments WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? "
+                                             "ORDER BY INSM_Row, rowid"),
+                          SqliteStatement::Reuse::Kept);
+        q.bind({invoiceNo, codeValue(customerCode)});
+        while (q.next())
+            addRowToStamp(q, stamp);
+    }
+    addLatestReceipt(invoiceNo, stamp);
+    return QString::fromUtf8(stamp);
+}
+
+void PaymentLedger::readCustomer(InvoiceAccount &a) const
+{
+    SqliteStatement q(m_db,
+                      QStringLiteral("SELECT CUST_Name, CUST_Family, CUST_Tel1, CUST_Mobile1, CUST_Sex FROM Customers "
+                                     "WHERE CUST_Type = ? AND CUST_Code = ? LIMIT 1"),
+                      SqliteStatement::Reuse::Kept);
+    q.bind({QStringLiteral("CUSTOMER"), codeValue(a.customerCode)});
+    if (q.next()) {
+        a.customerName = (q.text(0).trimmed() + QLatin1Char(' ') + q.text(1).trimmed()).trimmed();
+        a.phone = q.text(2).trimmed();
+        a.mobile = q.text(3).trimmed();
+        a.customerSex = q.text(4).trimmed();
+    }
+}
+
 std::optional<InvoiceAccount> PaymentLedger::accountOf(qint64 invoiceNo, const QString &customerCode,
                                                        const QDate &asOf, bool withCustomer) const
 {
     InvoiceAccount a;
     a.invoiceNo = invoiceNo;
     a.asOf = asOf;
-    QStringList stamp;
+    a.rules = m_rules;
+    QByteArray stamp;
+    stamp.reserve(kStampReserve);
     {
         SqliteStatement q(m_db,
-                          QStringLiteral("SELECT INSM_ID, INSM_Row, INSM_TDate, INSM_Fee, INSM_Payed_Fee, INSM_Delay_Fee, "
-                                         "INSM_Delay_Day, INSM_Status, INSM_Date, INSM_CUST_Code FROM Installments "
-                                         "WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? ORDER BY INSM_Row, rowid"),
+                          QStringLiteral("SELECT ") + kStampedColumns +
+                              QStringLiteral(", INSM_Date, INSM_CUST_Code FROM Installments WHERE INSM_INVL_No = ? AND INSM_CUST_Code = ? "
+                                             "ORDER BY INSM_Row, rowid"),
                           SqliteStatement::Reuse::Kept);
         q.bind({invoiceNo, codeValue(customerCode)});
         while (q.next()) {
-            const QString status = q.text(7).trimmed();
-            stamp << q.text(1) + QLatin1Char(':') + q.text(4) + QLatin1Char(':') + q.text(5) + QLatin1Char(':') + status;
+            addRowToStamp(q, stamp);
             if (a.customerCode.isEmpty()) {
                 a.customerCode = CustomerStore::codeText(q.value(9));
                 a.scheduleDate = q.text(8).trimmed();
             }
-            if (status == InstallmentPayment::paidStatus())
+            if (q.text(7).trimmed() == InstallmentPayment::paidStatus())
                 continue;
             LedgerRow r;
             r.id = whole(q.value(0));
@@ -151,13 +225,8 @@ std::optional<InvoiceAccount> PaymentLedger::accountOf(qint64 invoiceNo, const Q
     }
     if (a.rows.isEmpty())
         return std::nullopt;
-    {
-        SqliteStatement q(m_db, QStringLiteral("SELECT MAX(PAY_No) FROM Payments WHERE PAY_INVL_No = ?"),
-                          SqliteStatement::Reuse::Kept);
-        q.bind({invoiceNo});
-        stamp << (q.next() ? q.text(0) : QString());
-    }
-    a.stamp = stamp.join(QLatin1Char('|'));
+    addLatestReceipt(invoiceNo, stamp);
+    a.stamp = QString::fromUtf8(stamp);
     for (const LedgerRow &r : std::as_const(a.rows)) {
         a.totalLeft = add(a.totalLeft, r.left());
         a.installmentsLeft = add(a.installmentsLeft, r.installmentLeft());
@@ -167,20 +236,19 @@ std::optional<InvoiceAccount> PaymentLedger::accountOf(qint64 invoiceNo, const Q
         else
             ++a.rowsNotDue;
     }
-    if (withCustomer) {
-        SqliteStatement q(m_db,
-                          QStringLiteral("SELECT CUST_Name, CUST_Family, CUST_Tel1, CUST_Mobile1, CUST_Sex FROM Customers "
-                                         "WHERE CUST_Type = ? AND CUST_Code = ? LIMIT 1"),
-                          SqliteStatement::Reuse::Kept);
-        q.bind({QStringLiteral("CUSTOMER"), codeValue(a.customerCode)});
-        if (q.next()) {
-            a.customerName = (q.text(0).trimmed() + QLatin1Char(' ') + q.text(1).trimmed()).trimmed();
-            a.phone = q.text(2).trimmed();
-            a.mobile = q.text(3).trimmed();
-            a.customerSex = q.text(4).trimmed();
-        }
-    }
+    if (withCustomer)
+        readCustomer(a);
     return a;
+}
+
+bool PaymentLedger::accountReusable(const PaymentRequest &request) const
+{
+    const std::optional<InvoiceAccount> &a = request.account;
+    // Paid as read only when reading it again would give the same: the same invoice, customer,
+    // day and rules, and the stamp the user saw.
+    return a && !request.expectedStamp.isEmpty() && a->stamp == request.expectedStamp &&
+           a->invoiceNo == request.invoiceNo && a->asOf == request.payDate && a->rules == m_rules &&
+           !a->rows.isEmpty() && codeValue(a->customerCode) == codeValue(request.customerCode);
 }
 
 QList<AllocationLine> PaymentLedger::allocate(const QList<LedgerRow> &rows, qint64 amount, bool feeLast)
@@ -238,6 +306,7 @@ PaymentOutcome PaymentLedger::payEarliestRow(const PaymentRequest &request)
     PaymentRequest r = request;
     r.amount = acc->rows.first().left();
     r.expectedStamp = acc->stamp;
+    r.account = acc;
     return pay(r);
 }
 
@@ -262,13 +331,25 @@ PaymentOutcome PaymentLedger::store(const PaymentRequest &request, Mode mode)
         return refuse(QStringLiteral("مبلغ پرداختی بیش از حد مجاز است."));
 
     SqlTransaction transaction(m_db);
-    const std::optional<InvoiceAccount> acc =
-        accountOf(request.invoiceNo, request.customerCode, request.payDate, !m_rules.receiptSmsTemplate.trimmed().isEmpty());
-    if (!acc)
-        return refuse(noUnpaidMessage());
-    if (!request.expectedStamp.isEmpty() && acc->stamp != request.expectedStamp) {
-        out.stale = true;
-        return refuse(kChanged);
+    const bool withCustomer = !m_rules.receiptSmsTemplate.trimmed().isEmpty();
+    std::optional<InvoiceAccount> acc;
+    if (accountReusable(request)) {
+        // The rows the user saw, still as stored: only their stamp is read again.
+        if (stampOf(request.invoiceNo, request.customerCode) != request.expectedStamp) {
+            out.stale = true;
+            return refuse(kChanged);
+        }
+        acc = request.account;
+        if (withCustomer)
+            readCustomer(*acc);
+    } else {
+        acc = accountOf(request.invoiceNo, request.customerCode, request.payDate, withCustomer);
+        if (!acc)
+            return refuse(noUnpaidMessage());
+        if (!request.expectedStamp.isEmpty() && acc->stamp != request.expectedStamp) {
+            out.stale = true;
+            return refuse(kChanged);
+        }
     }
     QList<AllocationLine> lines;
     qint64 discount = 0;

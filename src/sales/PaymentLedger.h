@@ -37,6 +37,7 @@ struct InvoiceAccount {
     int rowsNotDue = 0;
     QString stamp;         // what was stored when read; a payment made against another stamp is refused
     QString formulaProblem; // Persian, when a delay formula could not be computed (its fees count 0)
+    CollectionRules rules;  // what the delay fees were worked out by
 };
 
 // What a payment pays of one row.
@@ -77,6 +78,10 @@ struct PaymentRequest {
     QString payMode, trackingCode, description;
     QString user;
     QString expectedStamp;  // the account's stamp when the user saw it; empty: not checked
+    // The account the amount was worked out from (PaymentLedger::account on the pay date), when
+    // at hand: while its stamp is still the stored one, its rows are paid as read, and only the
+    // stamp is read again inside the transaction.
+    std::optional<InvoiceAccount> account;
 };
 
 struct PaymentOutcome {
@@ -108,6 +113,11 @@ public:
     // was paid of it (the rest of what was paid went to its delay fee), never below 0. Older files
     // keep the amounts as text, some with a fraction. A whole number on either engine.
     static QString installmentLeftSql(const SqlDialect &dialect = SqlDialect());
+    // The same for sums over many rows, quicker on the row nothing was paid of (stored "0" and
+    // "0"): its amount as stored. On SQLite a stored amount that is not a whole number then comes
+    // out as it is, so a sum of it is not a whole number: whoever sums it checks that the sum is one
+    // and otherwise sums installmentLeftSql() instead. On the server always whole and exact.
+    static QString installmentLeftQuickSql(const SqlDialect &dialect = SqlDialect());
     // SQL for "the schedule row aliased `s` is not paid in full": any status but the paid one, or
     // none. Written as ranges of the status, which the indexes that begin with it serve, where
     // "<>" would leave SQLite walking every row; both "?" take InstallmentPayment::paidStatus().
@@ -173,6 +183,14 @@ private:
     // `withCustomer`: also the customer's name and phones (the dialog shows them; a payment does not need them).
     std::optional<InvoiceAccount> accountOf(qint64 invoiceNo, const QString &customerCode, const QDate &asOf,
                                             bool withCustomer) const;
+    // The account's stamp as stored now, without working the account out.
+    QString stampOf(qint64 invoiceNo, const QString &customerCode) const;
+    // The end of every stamp: the invoice's latest receipt.
+    void addLatestReceipt(qint64 invoiceNo, QByteArray &stamp) const;
+    // The customer's name and phones into the account.
+    void readCustomer(InvoiceAccount &account) const;
+    // Whether the request's account can be paid as read, its stamp checked (see PaymentRequest::account).
+    bool accountReusable(const PaymentRequest &request) const;
     PaymentOutcome store(const PaymentRequest &request, Mode mode);
     // `rows`: the invoice's open rows as read inside the transaction, whose sums the lines move.
     qint64 writeRecord(const QString &kind, const PaymentRequest &request, qint64 amount, qint64 discount,

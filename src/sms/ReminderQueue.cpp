@@ -7,11 +7,25 @@
 #include "settings/SettingsStore.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 
 namespace {
 const QString kPaid = QStringLiteral("پرداخت شد");
 constexpr qint64 kWaiting = 0, kDropped = -1;
+
+// "yyyy-MM-dd" and then the clock, as the C locale writes a day: written digit by digit, since a
+// schedule writes two of these for each of its rows.
+QString dayWith(const QDate &day, QLatin1StringView clock)
+{
+    if (day.year() < 1000 || day.year() > 9999)
+        return QLocale::c().toString(day, QStringLiteral("yyyy-MM-dd")) + clock;
+    const int y = day.year(), m = day.month(), d = day.day();
+    const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                           char('0' + m / 10),   char('0' + m % 10),       '-',                     char('0' + d / 10),
+                           char('0' + d % 10)};
+    return QLatin1StringView(text, 10) + clock;
+}
 } // namespace
 
 ReminderQueue::ReminderQueue(const QSqlDatabase &db, const Invoice &invoice)
@@ -19,19 +33,24 @@ ReminderQueue::ReminderQueue(const QSqlDatabase &db, const Invoice &invoice)
 {
 }
 
+ReminderQueue::~ReminderQueue() = default;
+
 bool ReminderQueue::QueueInstallmentReminders(const std::function<bool()> &confirm)
 {
     m_accepted = false;
-    QSqlQuery q = Sql::run(m_db, QStringLiteral("SELECT SET_USE_SMS, SET_Schedule_SMS, SET_Schedule_Day, "
-                                                "SET_Schedule_Text FROM Settings LIMIT 1"));
-    if (!q.next() || !Sql::isTrue(q.value(0)) || !Sql::isTrue(q.value(1)))
-        return false;
-    m_daysBefore = std::clamp(q.value(2).toInt(), 0, 7);
-    m_template = q.value(3).toString().trimmed();
+    {
+        SqliteStatement q(m_db,
+                          QStringLiteral("SELECT SET_USE_SMS, SET_Schedule_SMS, SET_Schedule_Day, SET_Schedule_Text "
+                                         "FROM Settings LIMIT 1"),
+                          SqliteStatement::Reuse::Kept);
+        if (!q.next() || !Sql::isTrue(q.value(0)) || !Sql::isTrue(q.value(1)))
+            return false;
+        m_daysBefore = std::clamp(q.value(2).toInt(), 0, 7);
+        m_template = q.text(3).trimmed();
+    }
     // The settings screen shows the default text until one is stored; an empty stored text means that one.
     if (m_template.isEmpty())
         m_template = SettingsStore::defaultScheduleText();
-    q.finish();
     m_steps = ReminderSteps::load(m_db);
     m_accepted = confirm && confirm();
     return m_accepted;
@@ -41,10 +60,12 @@ void ReminderQueue::queue(int row, const QString &dueDate)
 {
     if (!m_accepted)
         return;
-    const QDateTime moment = reminderMoment(dueDate, m_daysBefore);
-    if (!moment.isValid())
+    const QDate due = JalaliDate::fromText(dueDate);
+    if (!due.isValid())
         throw DbError(QStringLiteral("تاریخ سررسید قسط %1 معتبر نیست: %2").arg(row).arg(dueDate),
                       QStringLiteral("reminder of row %1: invalid due date %2").arg(row).arg(dueDate));
+    if (!m_now.isValid())
+        m_now = QDateTime::currentDateTime();
     SmsTemplates::Reminder r;
     r.customerSex = m_invoice.customerSex;
     r.customerCode = m_invoice.customerCode;
@@ -54,27 +75,35 @@ void ReminderQueue::queue(int row, const QString &dueDate)
     r.count = m_invoice.count;
     r.dueDate = dueDate;
     r.fee = m_invoice.fee;
-    const qint64 id = m_writer.append(
-        m_invoice.mobile, SmsTemplates::ApplySMSTemplate(m_template, SmsTemplates::reminderValues(r)), moment);
-    link(row, -m_daysBefore, moment, id);
+    // Every moment is 09:00 of a day: written from the day itself, since each local date and time
+    // made would have the C library look the time zone up again, row after row.
+    const QDate sendDay = due.addDays(-m_daysBefore);
+    const qint64 id = m_writer.append(m_invoice.mobile, SmsTemplates::ApplySMSTemplate(m_template, SmsTemplates::reminderValues(r)),
+                                      dayWith(sendDay, QLatin1StringView(" 09:00:00")));
+    link(row, -m_daysBefore, sendDay, id);
 
     // A step whose moment has already passed reminds of nothing any more.
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = m_now.date();
+    const bool nineStillAhead = m_now.time() <= QTime(9, 0);
     for (const ReminderStep &step : m_steps) {
-        const QDateTime at = reminderMoment(dueDate, -step.day);
-        if (step.day != -m_daysBefore && at >= now)
+        const QDate at = due.addDays(step.day);
+        if (step.day != -m_daysBefore && (at > today || (at == today && nineStillAhead)))
             link(row, step.day, at, kWaiting);
     }
 }
 
-void ReminderQueue::link(int row, int step, const QDateTime &moment, qint64 smsId)
+void ReminderQueue::link(int row, int step, const QDate &day, qint64 smsId)
 {
-    SqliteStatement q(m_db,
-                      QStringLiteral("INSERT INTO SmsReminders (SMSR_SMS_ID, SMSR_INVL_No, SMSR_INSM_Row, SMSR_Step, "
-                                     "SMSR_Moment) VALUES (?, ?, ?, ?, ?)"),
-                      SqliteStatement::Reuse::Kept);
-    q.bind({smsId, m_invoice.invoiceNo.trimmed().toLongLong(), row, step, momentKey(moment)});
-    q.next();
+    if (!m_link)
+        m_link = std::make_unique<SqliteStatement>(
+            m_db,
+            QStringLiteral("INSERT INTO SmsReminders (SMSR_SMS_ID, SMSR_INVL_No, SMSR_INSM_Row, SMSR_Step, "
+                           "SMSR_Moment) VALUES (?, ?, ?, ?, ?)"),
+            SqliteStatement::Reuse::Kept);
+    // As momentKey writes 09:00 of that day.
+    m_link->bind({smsId, m_invoice.invoiceNo.trimmed().toLongLong(), row, step, dayWith(day, QLatin1StringView(" 09:00"))});
+    m_link->next();
+    m_link->reset();
 }
 
 QDateTime ReminderQueue::reminderMoment(const QString &dueDate, int daysBefore)

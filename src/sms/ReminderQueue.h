@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
 
 // The reminders of installments. A new schedule gets, for each installment row, the reminder before
 // its due date that the settings row holds (SET_Schedule_Day, SET_Schedule_Text), queued at once as
@@ -29,6 +30,7 @@ public:
     };
 
     ReminderQueue(const QSqlDatabase &db, const Invoice &invoice);
+    ~ReminderQueue();
 
     // Reminders are possible only when the settings row exists with SET_USE_SMS and
     // SET_Schedule_SMS "TRUE"; then `confirm` (the user's question) decides. It is not called when
@@ -62,7 +64,7 @@ public:
     static void withdraw(const QSqlDatabase &db, qint64 invoiceNo, int row);
 
 private:
-    void link(int row, int step, const QDateTime &moment, qint64 smsId);
+    void link(int row, int step, const QDate &day, qint64 smsId);
 
     QSqlDatabase m_db;
     Invoice m_invoice;
@@ -71,4 +73,7 @@ private:
     int m_daysBefore = 0;
     QString m_template;
     QList<ReminderStep> m_steps;
+    // Taken at the first row: every row of one schedule is judged against the same moment.
+    QDateTime m_now;
+    std::unique_ptr<SqliteStatement> m_link;
 };

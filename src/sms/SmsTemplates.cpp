@@ -17,6 +17,37 @@ QString trimmedText(const QString &s)
         --end;
     return s.mid(begin, end - begin);
 }
+
+// Replaces every "[...]" placeholder as QString::replace does without regard to case (each
+// character compared case-folded, left to right, a replacement never searched again), but looks
+// only where the text has a '[': a schedule fills a template for each of its rows.
+void replaceBracketed(QString &text, QStringView placeholder, const QString &value)
+{
+    const qsizetype n = placeholder.size();
+    auto matchesAt = [&](qsizetype at) {
+        if (at + n > text.size())
+            return false;
+        for (qsizetype j = 1; j < n; ++j)
+            if (text.at(at + j).toCaseFolded() != placeholder[j].toCaseFolded())
+                return false;
+        return true;
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(u'['); at >= 0; at = text.indexOf(u'[', at)) {
+        if (!matchesAt(at)) {
+            ++at;
+            continue;
+        }
+        out.append(QStringView(text).mid(copied, at - copied)).append(value);
+        at += n;
+        copied = at;
+    }
+    if (copied == 0)
+        return;
+    out.append(QStringView(text).mid(copied));
+    text = out;
+}
 } // namespace
 
 SmsTemplates::Values SmsTemplates::reminderValues(const Reminder &r)
@@ -51,8 +82,12 @@ QString SmsTemplates::ApplySMSTemplate(const QString &templateText, const Values
 {
     QString text = trimmedText(templateText);
     text.remove(QChar(u'\r'));
-    for (const auto &[placeholder, value] : values)
-        text.replace(placeholder, value, Qt::CaseInsensitive);
+    for (const auto &[placeholder, value] : values) {
+        if (placeholder.startsWith(u'['))
+            replaceBracketed(text, placeholder, value);
+        else
+            text.replace(placeholder, value, Qt::CaseInsensitive);
+    }
     return trimmedText(text);
 }
 

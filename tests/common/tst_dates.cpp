@@ -90,6 +90,8 @@ private slots:
     {
         QCOMPARE(JalaliDate::toText(QDate(2025, 3, 20)), QStringLiteral("1403/12/30"));
         QCOMPARE(JalaliDate::fromText("1403/12/30"), QDate(2025, 3, 20));
+        // A stored date padded with spaces (a fixed-width column) still reads.
+        QCOMPARE(JalaliDate::fromText(" 1403/12/30  "), QDate(2025, 3, 20));
         for (int i = 0; i < 800; i += 7) {
             const QDate d = QDate(2023, 1, 1).addDays(i);
             QCOMPARE(JalaliDate::fromText(JalaliDate::toText(d)), d);
@@ -105,6 +107,11 @@ private slots:
         QTest::newRow("Persian digits") << QStringLiteral("۱۴۰۳/۰۷/۰۱");
         QTest::newRow("empty") << "";
         QTest::newRow("letters") << "abcd/ef/gh";
+        QTest::newRow("dashes") << "1403-07-01";
+        QTest::newRow("separator moved") << "1403//7/01";
+        QTest::newRow("signed year") << "+403/07/01";
+        QTest::newRow("letter in the day") << "1403/07/0a";
+        QTest::newRow("time after the day") << "1403/07/01 10:00";
     }
     void invalidTextsAreRefused()
     {

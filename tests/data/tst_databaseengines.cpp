@@ -3,7 +3,9 @@
 #include "EngineEnvironment.h"
 #include "PgTestServer.h"
 #include "TestEnvironment.h"
+#include "data/AppConstants.h"
 #include "data/AppFolders.h"
+#include "data/ServerConnectionCheck.h"
 #include "data/DatabaseSchema.h"
 #include "data/DatabaseSettings.h"
 #include "data/DbError.h"
@@ -126,6 +128,61 @@ private slots:
         QVERIFY(!opened);
         QVERIFY(!TDM::instance().serverUnreachable());
         QCOMPARE(TDM::instance().lastError(), ServerDatabase::notOursMessage());
+    }
+
+    // A server database a desk of schema 9 made gains the index of the rows not paid at the next
+    // start, keeps its rows and is marked with the current version; the connection check calls it
+    // ready meanwhile. A second start finds nothing more to do.
+    void serverDatabaseOfVersionNineIsUpgraded()
+    {
+        if (!m_server.isRunning())
+            QSKIP(qPrintable(m_server.skipReason()));
+        TestEnvironment env(false);
+        const QString name = m_server.createDatabase(QStringLiteral("version_nine"));
+        QVERIFY2(!name.isEmpty(), qPrintable(m_server.error()));
+        DatabaseSettings settings;
+        settings.engine = DatabaseSettings::Engine::PostgreSql;
+        settings.host = m_server.host();
+        settings.port = m_server.port();
+        settings.database = name;
+        settings.user = m_server.user();
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("nine"));
+            ServerDatabase::configure(old, settings);
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            for (const QString &statement : DatabaseSchema::creationStatements(SqlDialect(SqlDialect::Engine::PostgreSql), 9))
+                QVERIFY2(q.exec(statement), qPrintable(statement + q.lastError().text()));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO %1 (application_id, version) VALUES (%2, 9)")
+                               .arg(SqlDialect::markTable())
+                               .arg(AppConstants::ApplicationId)));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Installments (INSM_ID, INSM_Row, INSM_INVL_No, INSM_Status) "
+                                          "VALUES (1, 1, 1, 'x'), (2, 2, 1, NULL)")));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("nine"));
+        QCOMPARE(ServerConnectionCheck::check(settings).outcome, ServerConnectionCheck::Outcome::Ready);
+        DatabaseSettings::setCurrent(settings);
+        const bool opened = TDM::instance().open();
+        DatabaseSettings::setCurrent(std::nullopt);
+        QVERIFY2(opened, qPrintable(TDM::instance().lastError()));
+        const QSqlDatabase db = TDM::instance().db();
+        QCOMPARE(ServerDatabase::markedVersion(db), DatabaseSchema::CurrentVersion);
+        const QString difference = SchemaShape::read(db).differenceFrom(describedShape());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(Sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM Installments")).toInt(), 2);
+        const QString predicate =
+            Sql::scalar(db, QStringLiteral("SELECT pg_get_expr(ix.indpred, ix.indrelid) FROM pg_index ix JOIN pg_class c "
+                                           "ON c.oid = ix.indexrelid WHERE c.relname = 'ix_installments_unpaid'"))
+                .toString();
+        QVERIFY2(predicate.contains(QStringLiteral("insm_status IS NULL")), qPrintable(predicate));
+        TDM::instance().close();
+        DatabaseSettings::setCurrent(settings);
+        const bool again = TDM::instance().open();
+        DatabaseSettings::setCurrent(std::nullopt);
+        QVERIFY2(again, qPrintable(TDM::instance().lastError()));
+        QCOMPARE(ServerDatabase::markedVersion(TDM::instance().db()), DatabaseSchema::CurrentVersion);
+        TDM::instance().close();
     }
 
     // The rows one desk writes are what a worker of the same desk reads: on a server the worker

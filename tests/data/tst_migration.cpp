@@ -221,6 +221,35 @@ private slots:
         QCOMPARE(Sql::scalar(env.db(), "SELECT COUNT(*) FROM Installments WHERE INSM_ID = 2").toInt(), 1);
     }
 
+    // A file of version 9 (the current schema without the index of the rows not paid) gains that
+    // index, keeps its rows, and the arrears list's rows are then read through it.
+    void versionNineFileGainsTheIndexOfRowsNotPaid()
+    {
+        TestEnvironment env;
+        QVERIFY(!DatabaseSchema::matches(env.db(), 9));
+        Sql::run(env.db(), "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_INVL_No, INSM_Status) VALUES (1, 1, 1, ?), "
+                           "(2, 2, 1, NULL), (3, 3, 1, ?)",
+                 {QStringLiteral("پرداخت شد"), QStringLiteral("پرداخت نشده")});
+        Sql::run(env.db(), "DROP INDEX IX_Installments_Unpaid");
+        Sql::run(env.db(), "PRAGMA user_version = 9");
+        QVERIFY(DatabaseSchema::matches(env.db(), 9));
+        const QStringList before = allRows(env.db());
+        TDM::instance().close();
+
+        QVERIFY2(TDM::instance().open(), qPrintable(TDM::instance().lastError()));
+        QCOMPARE(Sql::scalar(env.db(), "PRAGMA user_version").toInt(), DatabaseSchema::CurrentVersion);
+        QVERIFY(DatabaseSchema::matches(env.db(), DatabaseSchema::CurrentVersion));
+        QCOMPARE(indexNames(env.db()), ourIndexNames());
+        QCOMPARE(allRows(env.db()), before);
+        QString rowsNotPaid = QStringLiteral("SELECT rowid FROM Installments s WHERE ") +
+                                    DatabaseSchema::notPaidCondition(QStringLiteral("s")) +
+                                    QStringLiteral(" ORDER BY s.INSM_ID LIMIT 40");
+        QCOMPARE(planOf(env.db(), rowsNotPaid), QStringLiteral("SCAN s USING INDEX IX_Installments_Unpaid"));
+        QCOMPARE(Sql::scalar(env.db(), "SELECT group_concat(INSM_ID) FROM (" + rowsNotPaid.replace("SELECT rowid", "SELECT INSM_ID") + ")")
+                     .toString(),
+                 QStringLiteral("2,3"));
+    }
+
     // A step that fails half-way leaves the file exactly as the earlier version left it.
     void failedUpgradeLeavesTheFileAtTheOldVersion()
     {

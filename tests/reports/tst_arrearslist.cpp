@@ -7,9 +7,13 @@
 #include "reports/ArrearsListStore.h"
 
 #include "sales/CollectionRules.h"
+#include "ServerPlan.h"
+#include "data/Sql.h"
+#include "data/SqlDialect.h"
 
 #include <QSqlQuery>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 using namespace ReportRows;
@@ -262,19 +266,94 @@ private slots:
         TestEnvironment env;
         seed(env.db());
         const ArrearsFilter filter = ArrearsFilter::forPeriod(period, kToday, customerCode);
-        QSqlQuery q(env.db());
-        QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + ArrearsListStore::totalStatement(filter)));
-        for (const QVariant &v : ArrearsListStore::totalValues(filter))
-            q.addBindValue(v);
-        QVERIFY(q.exec());
-        QStringList plan;
-        while (q.next())
-            plan << q.value(3).toString();
-        const QString steps = plan.join(QLatin1Char(';'));
-        // No installment row read, no sort of the rows for the grouping.
-        QVERIFY2(steps.contains(QStringLiteral("USING COVERING INDEX IX_Installments_Arrears")) &&
-                     !steps.contains(QStringLiteral("TEMP B-TREE")),
-                 qPrintable(steps));
+        for (const bool quick : {true, false}) {
+            QSqlQuery q(env.db());
+            QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + ArrearsListStore::totalStatement(filter, SqlDialect(), quick)));
+            for (const QVariant &v : ArrearsListStore::totalValues(filter))
+                q.addBindValue(v);
+            QVERIFY(q.exec());
+            QStringList plan;
+            while (q.next())
+                plan << q.value(3).toString();
+            const QString steps = plan.join(QLatin1Char(';'));
+            // No installment row read, no sort of the rows for the grouping.
+            QVERIFY2(steps.contains(QStringLiteral("USING COVERING INDEX IX_Installments_Arrears")) &&
+                         !steps.contains(QStringLiteral("TEMP B-TREE")),
+                     qPrintable(steps));
+        }
+    }
+
+    // The rows not paid are every row but the paid ones: those an older program left without a
+    // status, with an empty one or another text included, however many paid rows come first. The
+    // list shows exactly them in INSM_ID order, and its total is what is left of them, amounts
+    // stored as fractions and texts of older files rounded row by row, as read here in C++.
+    void listAndTotalAreExactlyTheRowsNotPaid()
+    {
+        TestEnvironment env;
+        const QSqlDatabase db = env.db();
+        customer(db, kAli, QStringLiteral("علی"), QStringLiteral("رضایی"));
+        customer(db, kSara, QStringLiteral("سارا"), QStringLiteral("احمدی"));
+        invoice(db, 1, kAli, true);
+        invoice(db, 2, kSara, true);
+        // Years of paid rows first, then the rows of every kind interleaved; ids not in row order.
+        for (int i = 0; i < 300; ++i)
+            installment(db, 1, kAli, i + 1, QStringLiteral("1398/01/01"), 1000000, Paid, {}, 1000 + i);
+        struct Odd {
+            QVariant status, fee, paid, delay;
+        };
+        const QList<Odd> odd = {
+            {Unpaid, qint64(2000000), QStringLiteral("0"), QStringLiteral("0")},
+            {QVariant(), qint64(1500000), QStringLiteral("0"), QStringLiteral("0")},          // no status
+            {QStringLiteral(""), qint64(1200000), QStringLiteral("0"), QStringLiteral("0")},   // empty status
+            {QStringLiteral("معوق"), qint64(900000), QStringLiteral("0"), QStringLiteral("0")}, // another text
+            {QStringLiteral("پرداخت شده"), qint64(800000), QStringLiteral("0"), QStringLiteral("0")}, // near the paid text
+            {Paid, qint64(700000), QStringLiteral("700000"), QStringLiteral("0")},
+            {Unpaid, 1500000.6, QStringLiteral("0"), QStringLiteral("0")},                   // a fraction, nothing paid
+            {Unpaid, 1000000.4, QStringLiteral(" 250000.5"), QStringLiteral("0")},           // a fraction and a text
+            {Unpaid, qint64(1000000), QStringLiteral("400000"), QStringLiteral("50000")},    // partly paid, delay fee
+            {Unpaid, qint64(600000), QStringLiteral("900000"), QStringLiteral("0")},         // overpaid: nothing left
+            {Unpaid, qint64(500000), QVariant(), QVariant()},                                // no amounts stored
+            {Unpaid, qint64(7000000), QStringLiteral("0"), QStringLiteral("0")},             // nobody's customer
+        };
+        for (int i = 0; i < odd.size(); ++i) {
+            const qint64 who = i == odd.size() - 1 ? 5555555555 : (i % 2 ? kSara : kAli);
+            installment(db, 2, who, i + 1, QStringLiteral("1402/0%1/10").arg(1 + i % 9), 1, Unpaid, {}, 5000 - i * 3);
+            Sql::run(db, "UPDATE Installments SET INSM_Status = ?, INSM_Fee = ?, INSM_Payed_Fee = ?, INSM_Delay_Fee = ? "
+                         "WHERE INSM_INVL_No = 2 AND INSM_Row = ?",
+                     {odd[i].status, odd[i].fee, odd[i].paid, odd[i].delay, i + 1});
+        }
+        for (int i = 0; i < 40; ++i) // later paid rows between and after
+            installment(db, 3, kSara, i + 1, QStringLiteral("1402/02/01"), 100000, Paid, {}, 4960 + 3 * i);
+
+        // The expectation from every stored row, read plainly and judged here.
+        QStringList expected;
+        qint64 expectedTotal = 0;
+        QSqlQuery all(db);
+        QVERIFY(all.exec(QStringLiteral("SELECT INSM_ID, INSM_INVL_No, INSM_Row, INSM_Status, INSM_Fee, INSM_Payed_Fee, "
+                                        "INSM_Delay_Fee, INSM_CUST_Code FROM Installments")));
+        QList<std::pair<qint64, QString>> notPaid;
+        while (all.next()) {
+            if (!all.value(3).isNull() && all.value(3).toString() == Paid)
+                continue;
+            if (all.value(7).toLongLong() != kAli && all.value(7).toLongLong() != kSara)
+                continue;
+            notPaid.append({all.value(0).toLongLong(), all.value(1).toString() + QLatin1Char('/') + all.value(2).toString()});
+            const auto whole = [](const QVariant &v) {
+                return v.isNull() ? qint64(0) : qint64(std::llround(v.toString().trimmed().toDouble()));
+            };
+            expectedTotal += qMax<qint64>(0, whole(all.value(4)) - (whole(all.value(5)) - whole(all.value(6))));
+        }
+        std::sort(notPaid.begin(), notPaid.end());
+        for (const auto &[id, key] : notPaid)
+            expected << key;
+        QCOMPARE(expected.size(), 10); // the fixture's own check: ten rows of the two customers not paid
+
+        ArrearsListStore store(db);
+        const ArrearsFilter everything = ArrearsFilter::forPeriod(2, kToday);
+        std::unique_ptr<KeyedTableModel> model(store.openList(everything));
+        QCOMPARE(listed(model.get()), expected);
+        QCOMPARE(store.rowCount(everything), qint64(expected.size()));
+        QCOMPARE(store.total(everything), expectedTotal);
     }
 
     // The list's first screenful is read in its order (INSM_ID) with nothing sorted: not every row
@@ -285,9 +364,9 @@ private slots:
         QTest::addColumn<int>("period");
         QTest::addColumn<QString>("customerCode");
         QTest::addColumn<QString>("readsBy");
-        QTest::newRow("up to today") << 0 << QString() << "SCAN s USING INDEX UX_Installments_ID";
-        QTest::newRow("this month") << 1 << QString() << "SCAN s USING INDEX UX_Installments_ID";
-        QTest::newRow("all arrears") << 2 << QString() << "SCAN s USING INDEX UX_Installments_ID";
+        QTest::newRow("up to today") << 0 << QString() << "SCAN s USING INDEX IX_Installments_Unpaid";
+        QTest::newRow("this month") << 1 << QString() << "SCAN s USING INDEX IX_Installments_Unpaid";
+        QTest::newRow("all arrears") << 2 << QString() << "SCAN s USING INDEX IX_Installments_Unpaid";
         QTest::newRow("one customer") << 2 << QStringLiteral("1111111111")
                                       << "SEARCH s USING INDEX IX_Installments_Customer_Status (INSM_CUST_Code=?)";
     }
@@ -296,11 +375,30 @@ private slots:
         QFETCH(int, period);
         QFETCH(QString, customerCode);
         QFETCH(QString, readsBy);
-        if (TestEnvironment::onServer())
-            QSKIP("SQLite's plan");
         TestEnvironment env;
         seed(env.db());
-        const KeysetList list = ArrearsListStore::keyset(ArrearsFilter::forPeriod(period, kToday, customerCode));
+        const SqlDialect dialect = SqlDialect::of(env.db());
+        const KeysetList list = ArrearsListStore::keyset(ArrearsFilter::forPeriod(period, kToday, customerCode), {}, dialect);
+        if (dialect.isServer()) {
+            // The server's planner proves the index's condition from the list's: with sequential
+            // reads and sorts ruled out (a few rows here; the server weighs them by its statistics),
+            // the list of everyone is read from the index of the rows not paid.
+            if (!customerCode.isEmpty())
+                return;
+            QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("SET enable_seqscan = off")));
+            QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("SET enable_sort = off")));
+            QString why;
+            const QString plan = ServerPlan::of(env.db(),
+                                                QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %2, %1 LIMIT 40")
+                                                    .arg(list.keyColumn, list.sortColumn, list.columns.join(QStringLiteral(", ")),
+                                                         list.base, list.filter),
+                                                list.filterValues, &why);
+            QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("RESET enable_seqscan")));
+            QVERIFY(QSqlQuery(env.db()).exec(QStringLiteral("RESET enable_sort")));
+            QVERIFY2(plan.contains(QStringLiteral("Index Scan using ix_installments_unpaid on installments s")),
+                     qPrintable(plan + why));
+            return;
+        }
         QSqlQuery q(env.db());
         QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT %1, %2, %3 FROM %4 WHERE %5 ORDER BY %2, %1 LIMIT 40")
                               .arg(list.keyColumn, list.sortColumn, list.columns.join(QStringLiteral(", ")), list.base,

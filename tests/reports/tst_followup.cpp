@@ -58,6 +58,56 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("IX_Installments_DueDate")), qPrintable(text));
     }
 
+    // Amounts an older program stored as fractions or texts are rounded row by row, as the list
+    // rounds them, whichever way the report sums them: each case's one row lands in its bucket
+    // with exactly what is left of it.
+    void ageingRoundsOlderAmountsRowByRow_data()
+    {
+        QTest::addColumn<QVariant>("fee");
+        QTest::addColumn<QVariant>("paid");
+        QTest::addColumn<QVariant>("delay");
+        QTest::addColumn<qint64>("left");
+        QTest::newRow("whole, nothing paid") << QVariant(qint64(1500000)) << QVariant("0") << QVariant("0") << qint64(1500000);
+        QTest::newRow("fraction up, nothing paid") << QVariant(1500000.6) << QVariant("0") << QVariant("0") << qint64(1500001);
+        QTest::newRow("fraction down, nothing paid") << QVariant(1500000.4) << QVariant("0") << QVariant("0") << qint64(1500000);
+        QTest::newRow("texts with blanks and fractions") << QVariant(1000000.4) << QVariant(" 250000.5") << QVariant("1000.4")
+                                                         << qint64(1000000 - (250001 - 1000));
+        QTest::newRow("no amounts stored") << QVariant(qint64(800000)) << QVariant() << QVariant() << qint64(800000);
+        QTest::newRow("overpaid") << QVariant(qint64(600000)) << QVariant("900000") << QVariant("0") << qint64(0);
+    }
+    void ageingRoundsOlderAmountsRowByRow()
+    {
+        QFETCH(QVariant, fee);
+        QFETCH(QVariant, paid);
+        QFETCH(QVariant, delay);
+        QFETCH(qint64, left);
+        TestEnvironment env;
+        const QSqlDatabase db = env.db();
+        const QDate asOf = JalaliDate::fromText(QStringLiteral("1404/06/15"));
+        const qint64 code = 1000000001, other = 1000000002;
+        customer(db, code, QStringLiteral("نام"), QStringLiteral("خانواده"));
+        customer(db, other, QStringLiteral("دیگری"), QStringLiteral("خانواده"));
+        invoice(db, 1, code, true);
+        invoice(db, 2, other, true);
+        installment(db, 1, code, 1, day(asOf.addDays(-45)), 1, Unpaid);
+        Sql::run(db, "UPDATE Installments SET INSM_Fee = ?, INSM_Payed_Fee = ?, INSM_Delay_Fee = ? WHERE INSM_INVL_No = 1",
+                 {fee, paid, delay});
+        // Another customer's plain row beside it, summed as usual.
+        installment(db, 2, other, 1, day(asOf.addDays(-5)), 300000, Unpaid);
+
+        const ArrearsAgeingStore::Result r = ArrearsAgeingStore(db).byCustomer(asOf);
+        const qint64 want[2][ArrearsAgeingStore::BucketCount] = {{0, 0, left, 0, 0}, {0, 300000, 0, 0, 0}};
+        QCOMPARE(r.rows.size(), left > 0 ? 2 : 1);
+        for (const ArrearsAgeingStore::Row &row : r.rows) {
+            const int which = row.customerCode.toLongLong() == code ? 0 : 1;
+            for (int b = 0; b < ArrearsAgeingStore::BucketCount; ++b)
+                QCOMPARE(row.buckets[b], want[which][b]);
+        }
+        QCOMPARE(r.totals.buckets[2], left);
+        QCOMPARE(r.totals.total, left + 300000);
+        QCOMPARE(ArrearsListStore(db).total(ArrearsFilter()), left + 300000);
+    }
+
     // A generated shop: the buckets of every customer equal an independent sum of what is left of
     // each unpaid row by its days late, and the grand total equals the arrears list's.
     void ageingEqualsAnIndependentSum()

@@ -5,12 +5,14 @@
 #include "TestEnvironment.h"
 #include "common/ui/AppLook.h"
 #include "reports/ReportEngine.h"
+#include "reports/PdfBackSheets.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportTemplate.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -257,6 +259,89 @@ private slots:
             words << PdfText::words(QString(page).replace(QLatin1Char('/'), QLatin1Char(' '))).split(QLatin1Char(' '));
         for (const QString &phone : std::as_const(phones))
             QVERIFY2(words.count(phone) == 1, qPrintable(phone + QStringLiteral(" is not printed whole once")));
+    }
+
+    // A long list's PDF is written by two threads, each painting its sheets into a file of its
+    // own, joined at the end: it reads as the one thread's PDF does, sheet by sheet, from the
+    // document as from the layout a preview keeps.
+    void twoThreadsWriteTheSameSheetsAsOne_data()
+    {
+        QTest::addColumn<bool>("fromLayout");
+        QTest::addColumn<int>("count");
+        QTest::newRow("from the document") << false << 900;
+        QTest::newRow("from the preview's layout") << true << 2500;
+        QTest::newRow("from the layout, a dozen sheets or so") << true << 480;
+    }
+
+    void twoThreadsWriteTheSameSheetsAsOne()
+    {
+        QFETCH(bool, fromLayout);
+        QFETCH(int, count);
+        if (!PdfBackSheets::worthIt(30))
+            QSKIP("one processor: the PDF is written by one thread");
+        const ReportDocument doc = prepared(count);
+        // As a preview lays it out: a slice of rows at a time.
+        ReportLayout layout(doc, fromLayout ? ReportLayout::Pace::InSlices : ReportLayout::Pace::Whole);
+        if (fromLayout) {
+            while (!layout.layOutMore(100)) {
+            }
+            QVERIFY(PdfBackSheets::worthIt(layout.pageCount()));
+        } else {
+            QVERIFY(PdfBackSheets::worthIt(doc));
+        }
+        const QString one = m_dir.filePath(QStringLiteral("one-thread-%1.pdf").arg(count));
+        {
+            QPdfWriter writer(one);
+            PdfBackSheets::prepare(writer, layout, doc.title);
+            QVERIFY(layout.paint(writer));
+        }
+        const QString two = m_dir.filePath(QStringLiteral("two-threads-%1-%2.pdf").arg(count).arg(fromLayout));
+        QString error;
+        int lastDone = 0;
+        auto progress = [&lastDone](int done, int total) {
+            QVERIFY(done >= lastDone && done <= total);
+            lastDone = done;
+        };
+        const ReportExport::Result result = fromLayout ? ReportExport::toPdf(layout, doc.title, two, progress, {}, &error)
+                                                       : ReportExport::toPdf(doc, two, progress, {}, &error);
+        QCOMPARE(result, ReportExport::Result::Written);
+        QCOMPARE(lastDone, layout.pageCount());
+        const QStringList expected = PdfText::pages(one);
+        const QStringList pages = PdfText::pages(two);
+        QCOMPARE(pages.size(), layout.pageCount());
+        QCOMPARE(pages.size(), expected.size());
+        for (int i = 0; i < pages.size(); ++i)
+            QVERIFY2(PdfText::simplified(pages.at(i)) == PdfText::simplified(expected.at(i)),
+                     qPrintable(QStringLiteral("sheet %1 of %2").arg(i + 1).arg(pages.size())));
+        QCOMPARE(PdfText::pageSize(two), PdfText::pageSize(one));
+        // The second thread's sheets are there with the fonts its writer embedded. (From a layout
+        // already made, this thread may have painted every sheet before the other has laid its
+        // own out: a matter of the machine's load.)
+        auto fontsIn = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count("/Type /FontDescriptor") : -1;
+        };
+        if (!fromLayout)
+            QVERIFY2(fontsIn(two) > fontsIn(one), "one writer wrote every sheet");
+        QVERIFY(PdfText::has(pages.last(), QStringLiteral("صفحه : %1 از : %1").arg(pages.size())));
+    }
+
+    // Cancelled while both threads paint: no file, and the second thread has stopped by the time
+    // the call returns.
+    void aCancelLeavesNoPdf()
+    {
+        if (!PdfBackSheets::worthIt(30))
+            QSKIP("one processor: the PDF is written by one thread");
+        const ReportDocument doc = prepared(900);
+        const QString path = m_dir.filePath(QStringLiteral("cancelled.pdf"));
+        bool cancel = false;
+        QString error;
+        QCOMPARE(ReportExport::toPdf(doc, path, [&cancel](int done, int) { cancel = cancel || done >= 4; },
+                                     [&cancel] { return cancel; }, &error),
+                 ReportExport::Result::Cancelled);
+        QVERIFY(cancel);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("cancelled*")}, QDir::Files).isEmpty());
     }
 
     void theColumnsKeepTheirWidthsOnEverySheet()

@@ -7,6 +7,7 @@
 #include "sales/InvoiceStore.h"
 
 #include <QtTest>
+#include <limits>
 
 Q_DECLARE_METATYPE(InvoiceRecord)
 
@@ -77,6 +78,8 @@ private slots:
     void deleteRules_data();
     void deleteRules();
     void listShowsInvoicesWithTheirCustomer();
+    void amountsShownGrouped_data();
+    void amountsShownGrouped();
     void listSearch();
     void listReadsThroughTheNumberIndex();
 };
@@ -460,6 +463,31 @@ void TestInvoiceStore::deleteRules()
     QVERIFY(store.save(fresh, std::nullopt).saved());
     QCOMPARE(TableRows::query(env.db(), "SELECT COUNT(*) FROM Cheques WHERE CHEQ_INVL_No = 1"), QStringList{"0"});
     QCOMPARE(TableRows::query(env.db(), "SELECT COUNT(*) FROM Files WHERE FILE_CUST_Code = 1"), QStringList{"0"});
+}
+
+void TestInvoiceStore::amountsShownGrouped_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("zero") << QVariant(qint64(0)) << "0";
+    QTest::newRow("three digits") << QVariant(qint64(999)) << "999";
+    QTest::newRow("four digits") << QVariant(qint64(1000)) << "1,000";
+    QTest::newRow("millions") << QVariant(qint64(1234567)) << "1,234,567";
+    QTest::newRow("negative") << QVariant(qint64(-1234)) << "-1,234";
+    QTest::newRow("smallest") << QVariant(std::numeric_limits<qint64>::min()) << "-9,223,372,036,854,775,808";
+    QTest::newRow("largest") << QVariant(std::numeric_limits<qint64>::max()) << "9,223,372,036,854,775,807";
+    QTest::newRow("int") << QVariant(int(25000)) << "25,000";
+    QTest::newRow("text of an older file") << QVariant(QStringLiteral("2500000")) << "2,500,000";
+    QTest::newRow("fraction rounded") << QVariant(1500.6) << "1,501";
+    QTest::newRow("empty text") << QVariant(QString()) << "";
+    QTest::newRow("null") << QVariant() << "";
+}
+
+void TestInvoiceStore::amountsShownGrouped()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(InvoiceListStore::amountText(stored), shown);
 }
 
 void TestInvoiceStore::listShowsInvoicesWithTheirCustomer()

@@ -101,6 +101,8 @@ private slots:
     void refusalsStoreNothing_data();
     void refusalsStoreNothing();
     void changedSinceShownIsRefused();
+    void shownAccountPaysAsReadAgain_data();
+    void shownAccountPaysAsReadAgain();
     void payReversePayAgain();
     void reversalRules();
     void payoffClosesTheInvoice();
@@ -303,6 +305,60 @@ void TestPaymentLedger::changedSinceShownIsRefused()
     QCOMPARE(ledgerRows(env.db()), before);
     r.expectedStamp = ledger.account(40, kCode, jalali("1403/04/10"))->stamp;
     QVERIFY(ledger.pay(r).stored());
+}
+
+void TestPaymentLedger::shownAccountPaysAsReadAgain_data()
+{
+    QTest::addColumn<QString>("change"); // run between the account shown and the payment; empty: none
+    QTest::addColumn<bool>("stale");
+    QTest::newRow("unchanged") << QString() << false;
+    QTest::newRow("a fee changed") << "UPDATE Installments SET INSM_Fee = 1400000 WHERE INSM_Row = 2" << true;
+    QTest::newRow("a due date moved") << "UPDATE Installments SET INSM_TDate = '1403/05/20' WHERE INSM_Row = 1" << true;
+    QTest::newRow("days late changed") << "UPDATE Installments SET INSM_Delay_Day = '4' WHERE INSM_Row = 1" << true;
+    QTest::newRow("a row marked paid") << "UPDATE Installments SET INSM_Status = 'پرداخت شد' WHERE INSM_Row = 3" << true;
+    QTest::newRow("a row's id changed") << "UPDATE Installments SET INSM_ID = 90 WHERE INSM_Row = 2" << true;
+    // Not a change of the rows: the fees are worked out again by the new formula.
+    QTest::newRow("delay formula changed") << "UPDATE Settings SET SET_Delay = '[DLYDAY]*[INSMFEE]*0.002'" << false;
+}
+
+void TestPaymentLedger::shownAccountPaysAsReadAgain()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, stale);
+    // The dialog's payment, once with the account it showed and once without it (the rows read
+    // again inside the transaction), on two equal files: both store the same or refuse alike.
+    struct Result {
+        bool stored = false, stale = false;
+        QStringList rows;
+    };
+    auto pay = [&](bool withAccount) {
+        TestEnvironment env;
+        addSchedule(env.db());
+        setDelayFormula(env.db(), QStringLiteral("[DLYDAY]*[INSMFEE]*0.001"));
+        PaymentLedger first(env.db());
+        payPrepayment(first);
+        const std::optional<InvoiceAccount> shown = PaymentLedger(env.db()).account(40, kCode, jalali("1403/06/10"));
+        Result result;
+        if (!shown)
+            return result;
+        if (!change.isEmpty())
+            Sql::run(env.db(), change);
+        PaymentRequest r = request("1403/06/10", shown->rows.at(0).left() + shown->rows.at(1).left() - 5000);
+        r.expectedStamp = shown->stamp;
+        if (withAccount)
+            r.account = shown;
+        const PaymentOutcome out = PaymentLedger(env.db()).pay(r);
+        result.stored = out.stored();
+        result.stale = out.stale;
+        result.rows = schedule(env.db()) + ledgerRows(env.db());
+        return result;
+    };
+    const Result fast = pay(true), readAgain = pay(false);
+    QCOMPARE(fast.stale, stale);
+    QCOMPARE(fast.stored, !stale);
+    QCOMPARE(readAgain.stale, stale);
+    QCOMPARE(fast.rows, readAgain.rows);
+    QVERIFY(!fast.rows.isEmpty());
 }
 
 void TestPaymentLedger::payReversePayAgain()

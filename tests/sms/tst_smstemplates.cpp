@@ -53,6 +53,10 @@ void SmsTemplatesTest::applyTemplate_data()
     QTest::newRow("greeting leaves reminder placeholders") << true << "خانم" << "علی|رضایی"
                                                            << "[INSMNO] [MELI] [NAME]" << "[INSMNO] [MELI] علی رضایی";
     QTest::newRow("other bracketed text stays") << false << "آقا" << ali << "[NAMES] [FEE] [name" << "[NAMES] [FEE] [name";
+    QTest::newRow("brackets around and beside") << false << "آقا" << ali << "[[NAME]][SEX][" << "[علی رضایی]آقای[";
+    QTest::newRow("placeholder cut at the end") << false << "آقا" << ali << "[SEX] [INSMFE" << "آقای [INSMFE";
+    // Compared case-folded, as Qt folds: the long s folds to "s".
+    QTest::newRow("case-folded letters") << false << "آقا" << ali << QStringLiteral("[\u017FEX]") << "آقای";
     QTest::newRow("trimmed of spaces and control characters")
         << false << "آقا" << ali << QStringLiteral("\t\u0001 [NAME] \r\n\u0002") << "علی رضایی";
     // A value is searched by the later steps only: [INVOICE] after [NAME], [SEX] before it.

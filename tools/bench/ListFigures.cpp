@@ -131,9 +131,24 @@ void arrearsList(BenchTable &table, const BenchSizes &sizes, RawSide &raw, int r
     const QString today = JalaliDate::today();
     QStringList programRows, rawRows;
     ProgramSide::ListBench *bench = ProgramSide::prepareList();
-    auto [p, r] = measurePair(
-        reps, [&](int) { programRows = ProgramSide::arrearsFirstScreen(bench, today, ScreenRows); },
-        [&](int) { rawRows = raw.arrearsFirstScreen(today, ScreenRows); });
+    // As measurePair, but each opening's row count (on its worker, as the screen counts) is let
+    // finish before the next turn: one opening at a time, as on the screen, not a pile of counts
+    // from earlier turns competing with the turn measured. The wait is not timed; raw runs once
+    // more untimed after it, so that it is not measured coming out of the idle wait while the
+    // program runs right after raw's turn.
+    const auto program = [&] { programRows = ProgramSide::arrearsFirstScreen(bench, today, ScreenRows); };
+    const auto rawSide = [&] { rawRows = raw.arrearsFirstScreen(today, ScreenRows); };
+    program();
+    ProgramSide::settleCounts(bench);
+    rawSide();
+    QList<double> programMs, rawMs;
+    for (int i = 0; i < reps; ++i) {
+        programMs << timeMs(program);
+        ProgramSide::settleCounts(bench);
+        rawSide();
+        rawMs << timeMs(rawSide);
+    }
+    const Timing p = Timing::of(programMs), r = Timing::of(rawMs);
     ProgramSide::finishList(bench);
     table.add({QStringLiteral("12. Arrears list, first %1 rows with days late and fees owed, %2 installment rows")
                    .arg(ScreenRows)

@@ -33,6 +33,10 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -485,6 +489,25 @@ QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows)
     return keys;
 }
 
+void settleCounts(ListBench *bench)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto pending = [bench] {
+        return std::any_of(bench->models.cbegin(), bench->models.cend(), [](const KeyedTableModel *m) { return !m->isCounted(); });
+    };
+    // Asleep in an event loop between looks (a busy loop would take the CPU from the counts).
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (!pending() || clock.elapsed() > 120000)
+            loop.quit();
+    });
+    look.start(2);
+    if (pending())
+        loop.exec();
+}
+
 qint64 arrearsTotal(const QString &today)
 {
     return ArrearsListStore(TDM::instance().db()).total(ArrearsFilter::forPeriod(ArrearsFilter::UpToToday, today));
@@ -597,6 +620,7 @@ LedgerOutcome payRows(qint64 invoiceNo, const QString &customerCode, const QDate
     for (int i = 0; i < rows; ++i)
         r.amount += account->rows.at(i).left();
     r.expectedStamp = account->stamp;
+    r.account = account;
     return outcomeOf(PaymentLedger(TDM::instance().db()).pay(r), r.amount);
 }
 

@@ -92,6 +92,9 @@ bool saveInvoiceWithSchedule(const InvoiceRecord &invoice, const InstallmentSche
 // cells read (days late and the delay fee still owed worked out per row by the shop's formula).
 // Answers "invoice|due date|days late|fee owed" of each row.
 QStringList arrearsFirstScreen(ListBench *bench, const QString &today, int rows);
+// Waits (from the event loop) until every list opened so far has its rows counted on its worker,
+// so that one opening's count does not run into the next opening measured.
+void settleCounts(ListBench *bench);
 // Its total, by the aggregate statement the screen runs after the first rows.
 qint64 arrearsTotal(const QString &today);
 

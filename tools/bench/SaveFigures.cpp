@@ -281,8 +281,10 @@ void paymentAndReversal(BenchTable &table, const BenchSizes &sizes, const Sales 
                                   "same. Raw SQLite reads the open rows by the invoice index, the next receipt number and "
                                   "audit id by MAX, inserts the receipt, 3 allocations and the audit row and updates the 3 "
                                   "rows, with statements prepared once; the program's extra is the dialog's account read "
-                                  "first (rows, delay fees by the formula, customer, stamp) and read again inside the "
-                                  "transaction to check the stamp.")
+                                  "first (every row, delay fees by the formula, customer, stamp), the rules read by "
+                                  "each of the dialog's two ledgers, the stamp read again inside the transaction "
+                                  "(every row's stamped fields and the latest receipt), and the reminders of the paid "
+                                  "rows taken back.")
                        .arg(sales.turns + 1)
                        .arg(QLocale::c().toString(programPaid.last().amount))
                        .arg(payDayText));

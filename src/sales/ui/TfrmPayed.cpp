@@ -410,6 +410,7 @@ void TfrmPayed::payedClick()
     r.description = mmINSM_Pay_Description->toPlainText().trimmed();
     r.user = userName();
     r.expectedStamp = m_account.stamp;
+    r.account = m_account;
     try {
         finish(PaymentLedger(TDM::instance().db()).pay(r));
     } catch (const DbError &err) {
@@ -440,6 +441,7 @@ void TfrmPayed::payoffClick()
         r.description = mmINSM_Pay_Description->toPlainText().trimmed();
         r.user = userName();
         r.expectedStamp = m_account.stamp;
+        r.account = m_account;
         finish(ledger.payoff(r));
     } catch (const DbError &err) {
         ShowDbError(this, err);
