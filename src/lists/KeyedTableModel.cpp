@@ -445,11 +445,26 @@ QList<int> KeyedTableModel::searchFields() const
 
 KeyedTableModel::SearchResult KeyedTableModel::runSearch(const Source &source, const QList<int> &fields,
                                                          const QSqlDatabase &db, const QString &text, bool matchCase,
-                                                         const std::optional<ListPosition> &from)
+                                                         const std::optional<ListPosition> &from, int fromRow,
+                                                         const std::function<void(const SearchResult &)> &early)
 {
     SearchResult result;
     if (text.isEmpty() || !source.search)
         return result;
+    if (source.nearest && early) {
+        // The user waits for the first match, not for the count: it goes ahead when found quickly.
+        const ListNearestHit first = source.nearest(db, text, matchCase, fields, {from, from ? fromRow : -1, true, true});
+        if (first.outcome == ListNearestHit::Outcome::None)
+            return result;
+        if (first.outcome == ListNearestHit::Outcome::Found) {
+            SearchResult ahead;
+            ahead.hits = {first.position};
+            ahead.firstHit = 0;
+            ahead.firstRow = first.row >= 0 ? int(first.row) : int(source.list.countBefore(db, first.position));
+            ahead.counted = false;
+            early(ahead);
+        }
+    }
     result.hits = source.search(db, text, matchCase, fields);
     if (result.hits.isEmpty())
         return result;
@@ -464,7 +479,15 @@ KeyedTableModel::SearchResult KeyedTableModel::runSearch(const Source &source, c
 KeyedTableModel::SearchResult KeyedTableModel::search(const QSqlDatabase &db, const QString &text, bool matchCase,
                                                       const std::optional<ListPosition> &from) const
 {
-    return runSearch(m_source, searchFields(), db, text, matchCase, from);
+    return runSearch(m_source, searchFields(), db, text, matchCase, from, -1, {});
+}
+
+ListNearestHit KeyedTableModel::nearest(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                        const ListSearchStart &start) const
+{
+    if (text.isEmpty() || !m_source.nearest)
+        return {};
+    return m_source.nearest(db, text, matchCase, searchFields(), start);
 }
 
 quint64 KeyedTableModel::startSearch(const QString &text, bool matchCase, int fromRow)
@@ -472,14 +495,17 @@ quint64 KeyedTableModel::startSearch(const QString &text, bool matchCase, int fr
     const quint64 ticket = ++m_ticket;
     ++m_searchesStarted;
     m_result = {};
+    m_searchText = text;
+    m_searchCase = matchCase;
     const std::optional<ListPosition> from = positionAt(fromRow);
     if (!m_worker) {
         m_worker = new ListSearchWorker(m_db.databaseName(), this);
         connect(m_worker, &ListSearchWorker::finished, this, &KeyedTableModel::takeResult, Qt::QueuedConnection);
     }
     // The job holds copies only: the model may change (or go) while it runs.
-    m_worker->run(ticket, [source = m_source, fields = searchFields(), text, matchCase, from](const QSqlDatabase &db) {
-        return runSearch(source, fields, db, text, matchCase, from);
+    m_worker->run(ticket, [source = m_source, fields = searchFields(), text, matchCase, from,
+                           fromRow](const QSqlDatabase &db, const ListSearchWorker::Early &early) {
+        return runSearch(source, fields, db, text, matchCase, from, fromRow, early);
     });
     return ticket;
 }
@@ -490,6 +516,8 @@ void KeyedTableModel::cancelSearch()
     m_result = {};
     if (m_worker)
         m_worker->cancel();
+    if (m_stepWorker)
+        m_stepWorker->cancel();
 }
 
 void KeyedTableModel::takeResult(quint64 ticket, const SearchResult &result)
@@ -497,18 +525,64 @@ void KeyedTableModel::takeResult(quint64 ticket, const SearchResult &result)
     if (ticket != m_ticket)
         return; // a newer key made it stale
     m_result = result;
-    emit searchFinished(ticket);
+    if (result.counted)
+        emit searchFinished(ticket);
+    else
+        emit firstHitFound(ticket);
 }
 
 KeyedTableModel::SearchStep KeyedTableModel::firstStep() const
 {
+    if (!m_result.counted)
+        return {m_result.firstRow, -1, -1};
     return {m_result.firstRow, m_result.firstHit, int(m_result.hits.size())};
+}
+
+KeyedTableModel::SearchStep KeyedTableModel::placeAmongHits(int row, const ListPosition &position) const
+{
+    if (!m_result.counted)
+        return {row, -1, -1};
+    const QList<ListPosition> &hits = m_result.hits;
+    const auto it = std::lower_bound(hits.cbegin(), hits.cend(), position, positionLess);
+    const bool isHit = it != hits.cend() && KeysetList::compare(*it, position) == 0;
+    return {row, isHit ? int(it - hits.cbegin()) : -1, int(hits.size())};
+}
+
+KeyedTableModel::SearchStep KeyedTableModel::placeOf(int row) const
+{
+    const std::optional<ListPosition> p = positionAt(row);
+    if (!p)
+        return {row, -1, m_result.counted ? int(m_result.hits.size()) : -1};
+    return placeAmongHits(row, *p);
 }
 
 KeyedTableModel::SearchStep KeyedTableModel::step(int fromRow, bool forward, bool includeCurrent)
 {
     const QList<ListPosition> &hits = m_result.hits;
     SearchStep s;
+    if (!m_result.counted) {
+        // Only the first hit is known: the next one is walked to on a worker while the count goes on.
+        s.count = -1;
+        if (!m_stepWorker) {
+            m_stepWorker = new ListSearchWorker(m_db.databaseName(), this);
+            connect(m_stepWorker, &ListSearchWorker::finished, this, &KeyedTableModel::takeStep, Qt::QueuedConnection);
+        }
+        m_stepSearch = m_ticket;
+        const std::optional<ListPosition> from = positionAt(fromRow);
+        const ListSearchStart start{from, from ? fromRow : -1, forward, from ? includeCurrent : true};
+        m_stepWorker->run(++m_stepTicket, [source = m_source, fields = searchFields(), text = m_searchText,
+                                           matchCase = m_searchCase, start](const QSqlDatabase &db, const ListSearchWorker::Early &) {
+            SearchResult r;
+            const ListNearestHit hit = source.nearest(db, text, matchCase, fields, start);
+            if (hit.outcome == ListNearestHit::Outcome::Found) {
+                r.hits = {hit.position};
+                r.firstHit = 0;
+                r.firstRow = int(hit.row);
+            }
+            return r;
+        });
+        return s;
+    }
     s.count = int(hits.size());
     if (hits.isEmpty())
         return s;
@@ -531,6 +605,27 @@ KeyedTableModel::SearchStep KeyedTableModel::step(int fromRow, bool forward, boo
         qWarning().noquote() << "search step failed:" << e.detail();
     }
     return s;
+}
+
+void KeyedTableModel::takeStep(quint64 ticket, const SearchResult &result)
+{
+    if (ticket != m_stepTicket || m_stepSearch != m_ticket)
+        return; // another step, or another search, came since
+    if (result.hits.isEmpty()) {
+        emit stepFound(-1, -1, m_result.counted ? int(m_result.hits.size()) : -1);
+        return;
+    }
+    const ListPosition &hit = result.hits.constFirst();
+    int row = result.firstRow;
+    try {
+        row = row >= 0 ? placed(hit, row) : rowOfPosition(hit);
+    } catch (const DbError &e) {
+        qWarning().noquote() << "search step failed:" << e.detail();
+        row = -1;
+    }
+    // The count may have come while the step was walked.
+    const SearchStep s = placeAmongHits(row, hit);
+    emit stepFound(s.row, s.ordinal, s.count);
 }
 
 bool KeyedTableModel::rowMatches(int row, const QString &text, bool matchCase) const

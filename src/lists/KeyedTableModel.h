@@ -24,7 +24,9 @@ class ListSearchWorker;
 //
 // The find bar's search runs on a worker thread with its own connection: startSearch() answers
 // with searchFinished() for the latest search only; a newer search or cancelSearch() makes a
-// running one stale, interrupts its statement and drops its result.
+// running one stale, interrupts its statement and drops its result. A list that finds its nearest
+// match quickly sends it first with firstHitFound(), before the whole search is counted; steps
+// asked for meanwhile are walked on a second worker and answered by stepFound().
 class KeyedTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -48,14 +50,19 @@ public:
         std::function<QList<ListPosition>(const QSqlDatabase &db, const QString &text, bool matchCase,
                                           const QList<int> &fields)>
             search;
+        // Optional: the nearest match from a row, found without the whole search when the list
+        // can (a long list whose search otherwise takes long). Thread-safe, as `search`.
+        std::function<ListNearestHit(const QSqlDatabase &db, const QString &text, bool matchCase,
+                                     const QList<int> &fields, const ListSearchStart &start)>
+            nearest;
     };
 
     using SearchResult = ListSearchResult;
     // A step through the matches: the row to go to and the match's place among them.
     struct SearchStep {
         int row = -1;
-        int ordinal = -1; // 0-based
-        int count = 0;
+        int ordinal = -1; // 0-based; -1 while the matches are being counted
+        int count = 0;    // -1 while the matches are being counted
     };
 
     KeyedTableModel(QList<Column> columns, Source source, const QSqlDatabase &db, QObject *parent = nullptr);
@@ -103,12 +110,19 @@ public:
     // Searches on the given connection, on any thread; `from` is where the search starts.
     SearchResult search(const QSqlDatabase &db, const QString &text, bool matchCase,
                         const std::optional<ListPosition> &from) const;
+    // The nearest match the list finds quickly, on the given connection (the first-hit path of a search).
+    ListNearestHit nearest(const QSqlDatabase &db, const QString &text, bool matchCase, const ListSearchStart &start) const;
     // Searches on the worker; answered by searchFinished() unless a newer search or cancelSearch() came first.
     quint64 startSearch(const QString &text, bool matchCase, int fromRow);
     void cancelSearch();
-    // After searchFinished: the first match to go to, and the steps from a row.
+    // After firstHitFound or searchFinished: the first match to go to, and the steps from a row.
+    // Before the count a step has no answer yet (row -1, count -1): it comes with stepFound().
     SearchStep firstStep() const;
     SearchStep step(int fromRow, bool forward, bool includeCurrent);
+    // The row's place among the matches (ordinal -1 when it is none of them), from the last answer.
+    SearchStep placeOf(int row) const;
+    // Whether every match of the last search is in (false while only its first hit is).
+    bool isSearchCounted() const { return m_result.counted; }
     // Whether the row's searched cells contain the text (from the row's texts, no query beyond reading the row).
     bool rowMatches(int row, const QString &text, bool matchCase) const;
     // How many statements ran on the window's connection, and how many searches were handed to
@@ -123,7 +137,12 @@ public:
     static constexpr int MaxBlocks = 80;
 
 signals:
+    // The whole search is in: its matches counted.
     void searchFinished(quint64 ticket);
+    // Its nearest match is in, the count still to come (only for lists that find it quickly).
+    void firstHitFound(quint64 ticket);
+    // A step asked for before the count, walked on the worker.
+    void stepFound(int row, int ordinal, int count);
     // The worker's count arrived: rowCount() is the list's length from now on.
     void rowsCounted();
     void located(int row);
@@ -143,8 +162,12 @@ private:
     // The block after the last row known, while the count has not come: the list ends where it is short.
     void readNextBlock();
     void takeResult(quint64 ticket, const SearchResult &result);
+    void takeStep(quint64 ticket, const SearchResult &result);
+    // The matches' place of a position: its ordinal (or -1) and their count, once counted.
+    SearchStep placeAmongHits(int row, const ListPosition &position) const;
     static SearchResult runSearch(const Source &source, const QList<int> &fields, const QSqlDatabase &db,
-                                  const QString &text, bool matchCase, const std::optional<ListPosition> &from);
+                                  const QString &text, bool matchCase, const std::optional<ListPosition> &from,
+                                  int fromRow, const std::function<void(const SearchResult &)> &early);
 
     QList<Column> m_columns;
     Source m_source;
@@ -162,5 +185,11 @@ private:
     ListSearchWorker *m_worker = nullptr;
     quint64 m_ticket = 0;
     SearchResult m_result;
+    QString m_searchText;
+    bool m_searchCase = false;
     int m_searchesStarted = 0;
+    // Steps asked for before the count: walked on a worker of their own, the search's keeps counting.
+    ListSearchWorker *m_stepWorker = nullptr;
+    quint64 m_stepTicket = 0;
+    quint64 m_stepSearch = 0; // the search a pending step belongs to
 };

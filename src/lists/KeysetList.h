@@ -29,6 +29,27 @@ struct ListSearchResult {
     QList<ListPosition> hits; // in list order
     int firstHit = -1;        // index into hits: the first at or after the start, wrapping around
     int firstRow = -1;        // the row of that hit in the list
+    // False for the answer sent ahead of the count: `hits` then holds only the first hit.
+    bool counted = true;
+};
+
+// Where a walk to the nearest match starts: from the row at `position` (row `row` of the list,
+// -1 when unknown), forward or backward, that row itself included or not; with no position, from
+// the list's first row forward (or its last backward). The walk wraps around the list's end.
+struct ListSearchStart {
+    std::optional<ListPosition> position;
+    qint64 row = -1;
+    bool forward = true;
+    bool inclusive = true;
+};
+
+// The nearest match of a walk: Unknown when the list cannot find it quickly (the whole search
+// answers instead), None when no row matches at all.
+struct ListNearestHit {
+    enum class Outcome { Unknown, None, Found };
+    Outcome outcome = Outcome::Unknown;
+    ListPosition position;
+    qint64 row = -1; // the hit's row in the list, -1 when the walk did not count it
 };
 
 // A long list read by keyset: every statement seeks from a known position through the index on

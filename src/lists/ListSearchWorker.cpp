@@ -15,7 +15,8 @@ class SearchRunner : public QObject
 public:
     SearchRunner(const QString &file, const std::atomic<quint64> *latest) : m_file(file), m_latest(latest) {}
 
-    bool runJob(quint64 ticket, const ListSearchWorker::Job &job, ListSearchResult *result)
+    bool runJob(quint64 ticket, const ListSearchWorker::Job &job, const ListSearchWorker::Early &early,
+                ListSearchResult *result)
     {
         if (ticket != m_latest->load())
             return false; // a newer search came while this one waited
@@ -25,7 +26,10 @@ public:
         m_running = ticket;
         bool ok = true;
         try {
-            *result = job(db);
+            *result = job(db, [&](const ListSearchResult &ahead) {
+                if (ticket == m_latest->load())
+                    early(ahead);
+            });
         } catch (const DbError &e) {
             // An interrupted statement fails like any other; only a live search's failure is worth a line.
             if (ticket == m_latest->load())
@@ -99,7 +103,8 @@ void ListSearchWorker::run(quint64 ticket, Job job)
         runner,
         [this, runner, ticket, job = std::move(job)] {
             ListSearchResult result;
-            if (runner->runJob(ticket, job, &result))
+            const Early early = [this, ticket](const ListSearchResult &ahead) { emit finished(ticket, ahead); };
+            if (runner->runJob(ticket, job, early, &result))
                 emit finished(ticket, result);
         },
         Qt::QueuedConnection);

@@ -17,7 +17,10 @@ class ListSearchWorker : public QObject
 {
     Q_OBJECT
 public:
-    using Job = std::function<ListSearchResult(const QSqlDatabase &db)>;
+    // Sends an answer ahead of the job's own (e.g. the first hit before the count); emitted as
+    // finished() at once, unless the job is stale by then.
+    using Early = std::function<void(const ListSearchResult &result)>;
+    using Job = std::function<ListSearchResult(const QSqlDatabase &db, const Early &early)>;
 
     explicit ListSearchWorker(const QString &databaseFile, QObject *parent = nullptr);
     ~ListSearchWorker() override;
@@ -28,7 +31,8 @@ public:
     quint64 latest() const { return m_latest.load(); }
 
 signals:
-    // Emitted on the worker's thread; connect with a queued connection and check the ticket again.
+    // Emitted on the worker's thread (for an early answer, then for the job's own); connect with a
+    // queued connection and check the ticket again.
     void finished(quint64 ticket, const ListSearchResult &result);
 
 private:

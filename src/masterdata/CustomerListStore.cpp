@@ -86,6 +86,7 @@ KeyedTableModel::Source CustomerListStore::listSource()
     KeyedTableModel::Source source;
     source.list = keyset();
     source.search = &CustomerListStore::search;
+    source.nearest = &CustomerSearchIndex::nearest;
     return source;
 }
 

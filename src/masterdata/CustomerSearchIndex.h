@@ -28,6 +28,14 @@ public:
     static QList<ListPosition> search(const QSqlDatabase &db, const QString &text, bool matchCase,
                                       const QList<int> &fields);
 
+    // The nearest customer from a start, in list order, that search() would find, without
+    // collecting them all: the index hands the matching rowids over, the list's own index is
+    // walked from the start until one of them comes. Unknown where that path does not serve
+    // (with case kept, under three characters, on PostgreSQL): search() answers there.
+    static ListNearestHit nearest(const QSqlDatabase &db, const QString &text, bool matchCase, const QList<int> &fields,
+                                  const ListSearchStart &start);
+
 private:
+    static QStringList searchedColumns(const QList<int> &fields);
     static void indexRows(const QSqlDatabase &db, const QString &condition, const QVariantList &values);
 };

@@ -175,7 +175,51 @@ private slots:
         bar->edtFind->setText(QStringLiteral("خانواده 49998"));
         QCOMPARE(model->statementsRun(), statements);
         QTRY_COMPARE(s.cell(s.grid()->currentIndex().row(), 3), QStringLiteral("خانواده 49998"));
-        QCOMPARE(bar->lblFindStatus->text(), QStringLiteral("1 از 1"));
+        // The match is shown first; its count follows.
+        QTRY_COMPARE(bar->lblFindStatus->text(), QStringLiteral("1 از 1"));
+    }
+
+    // The first match is made current before the matches are counted ("… از …"); Next pressed
+    // meanwhile walks to the following match while the count goes on, and the count then fills in.
+    void findBarShowsTheFirstMatchBeforeItsCount()
+    {
+        TestEnvironment env;
+        TestEnvironment::setSession("admin", "admin", RoleAdmin);
+        const QStringList families = {QStringLiteral("کریمی"), QStringLiteral("رضایی"), QStringLiteral("کریمیان"),
+                                      QStringLiteral("احمدی"), QStringLiteral("کریمی نژاد"), QStringLiteral("نوری")};
+        for (int i = 0; i < families.size(); ++i)
+            addCustomer(env.db(), 1000 + i, QStringLiteral("علی"), families.at(i));
+        CustomersScreen s;
+        auto *bar = s.screen->findChild<GridFindBar *>(QStringLiteral("fndCustomers"));
+        auto *model = qobject_cast<KeyedTableModel *>(s.grid()->model());
+        QVERIFY(model);
+        s.selectRow(1);
+        QString earlyStatus, steppingStatus;
+        int earlyRow = -1;
+        bool steppingShown = false;
+        // Connected after the bar: runs once the bar has shown the first hit, before the count is taken in.
+        connect(model, &KeyedTableModel::firstHitFound, this, [&] {
+            earlyStatus = bar->lblFindStatus->text();
+            earlyRow = s.grid()->currentIndex().row();
+            bar->findNext();
+            steppingStatus = bar->lblFindStatus->text();
+            steppingShown = bar->isSearching();
+        });
+        bar->edtFind->setText(QStringLiteral("كريمي"));
+        QTRY_VERIFY(!bar->isSearching() && !bar->isCounting() && earlyRow >= 0);
+        QCOMPARE(earlyRow, 2);
+        QCOMPARE(earlyStatus, QStringLiteral("… از …"));
+        QCOMPARE(steppingStatus, QStringLiteral("…"));
+        QVERIFY(steppingShown);
+        QCOMPARE(s.grid()->currentIndex().row(), 4);
+        QTRY_COMPARE(bar->lblFindStatus->text(), QStringLiteral("3 از 3"));
+        // Counted: steps are answered at once from now on, wrapping around.
+        bar->findNext();
+        QCOMPARE(s.grid()->currentIndex().row(), 0);
+        QCOMPARE(bar->lblFindStatus->text(), QStringLiteral("1 از 3"));
+        bar->findPrevious();
+        QCOMPARE(s.grid()->currentIndex().row(), 4);
+        QCOMPARE(bar->lblFindStatus->text(), QStringLiteral("3 از 3"));
     }
 
     void findBarFindsWhatTheListShows_data()

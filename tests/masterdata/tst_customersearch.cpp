@@ -7,6 +7,7 @@
 #include "data/ServerDatabase.h"
 #include "data/Sql.h"
 #include "data/SqlDialect.h"
+#include "data/SqlTransaction.h"
 #include "masterdata/CustomerListStore.h"
 #include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/CustomerStore.h"
@@ -115,6 +116,26 @@ QList<qint64> keys(const QList<ListPosition> &positions)
     return k;
 }
 
+// The match a walk from row `from` (-1: none) should reach among the expected ones (as rows of the
+// list, in order), wrapping around; -1 when there are none.
+int expectedNearest(const QList<int> &hits, int from, bool forward, bool inclusive)
+{
+    if (hits.isEmpty())
+        return -1;
+    if (from < 0)
+        return forward ? hits.first() : hits.last();
+    if (forward) {
+        for (int h : hits)
+            if (h > from || (inclusive && h == from))
+                return h;
+        return hits.first();
+    }
+    for (auto it = hits.crbegin(); it != hits.crend(); ++it)
+        if (*it < from || (inclusive && *it == from))
+            return *it;
+    return hits.last();
+}
+
 QList<int> shownFields()
 {
     QList<int> fields;
@@ -155,6 +176,48 @@ private slots:
         const QList<int> shown = shownFields();
         const QList<int> names = {2, 3};
         const QList<ListRow> rows = foldListed(env.db());
+        QHash<qint64, int> rowOfKey;
+        for (int i = 0; i < rows.size(); ++i)
+            rowOfKey.insert(rows.at(i).position.key, i);
+        // The first-hit path: from the first, last, a few random rows and none, both ways, the
+        // start's row itself included or not, it lands where the whole search's matches say.
+        auto checkNearest = [&](const QString &text, bool matchCase, const QList<int> &fields, const QList<qint64> &expected) {
+            QList<int> hitRows;
+            for (qint64 k : expected)
+                hitRows << rowOfKey.value(k);
+            const bool served = !matchCase && SearchFold::fold(text).toUcs4().size() >= 3 && !SqlDialect::of(env.db()).isServer();
+            const QList<int> starts = {-1, 0, int(rows.size()) - 1, int(gen.below(quint64(rows.size()))),
+                                       hitRows.isEmpty() ? 1 : hitRows.at(qsizetype(gen.below(quint64(hitRows.size()))))};
+            for (int from : starts)
+                for (bool forward : {true, false})
+                    for (bool inclusive : {true, false}) {
+                        ListSearchStart start{from >= 0 ? std::optional(rows.at(from).position) : std::nullopt, from, forward, inclusive};
+                        const ListNearestHit hit = CustomerSearchIndex::nearest(env.db(), text, matchCase, fields, start);
+                        const int want = expectedNearest(hitRows, from, forward, inclusive);
+                        // The text last: a "%" in it is no placeholder then.
+                        const QString where = QStringLiteral("case %1, %2 fields, from row %3, forward %4, inclusive %5: \"")
+                                                  .arg(matchCase)
+                                                  .arg(fields.size())
+                                                  .arg(from)
+                                                  .arg(forward)
+                                                  .arg(inclusive) +
+                                              text + QLatin1Char('"');
+                        if (hit.outcome == ListNearestHit::Outcome::Unknown) {
+                            if (served)
+                                QFAIL(qPrintable(where + QStringLiteral(": not found by the quick path")));
+                            continue;
+                        }
+                        if (hit.outcome == ListNearestHit::Outcome::None) {
+                            if (want >= 0)
+                                QFAIL(qPrintable(where + QStringLiteral(": none found, row %1 expected").arg(want)));
+                            continue;
+                        }
+                        const int gotRow = rowOfKey.value(hit.position.key, -1);
+                        if (want < 0 || gotRow != want || (hit.row >= 0 && hit.row != want))
+                            QFAIL(qPrintable(where + QStringLiteral(": row %1 (counted %2), %3 expected").arg(gotRow).arg(hit.row).arg(want)));
+                        QCOMPARE(KeysetList::compare(hit.position, rows.at(gotRow).position), 0);
+                    }
+        };
         auto check = [&](const QString &text) {
             for (bool matchCase : {false, true})
                 for (const QList<int> &fields : {shown, names}) {
@@ -167,6 +230,7 @@ private slots:
                                              .arg(fields.size())
                                              .arg(got.size())
                                              .arg(expected.size())));
+                    checkNearest(text, matchCase, fields, expected);
                 }
         };
         auto checkRandomTexts = [&](int count) {
@@ -184,6 +248,11 @@ private slots:
             }
         };
         checkRandomTexts(400);
+        // Texts found everywhere and nowhere: the walk's wrap and its end.
+        for (const QString &text : {QStringLiteral("xyzw"), QStringLiteral("%%%")})
+            check(text);
+        if (QTest::currentTestFailed())
+            return;
         if (SqlDialect::of(env.db()).isServer()) {
             // A server without pg_trgm has no trigram index: the search reads the table and finds the same.
             QVERIFY(ServerDatabase::hasTrigramIndexes(env.db()));
@@ -253,6 +322,146 @@ private slots:
         QCOMPARE(first.count, 2);
         QCOMPARE(first.row, 0);
         QCOMPARE(model->step(first.row, true, false).row, 2);
+    }
+
+    // Past its first few hundred rows the walk asks the index by rowid range while the rowids
+    // follow the list's order, and for every matching rowid at once when they lie scattered (as
+    // after imports and edits): either way it lands where the whole search puts the next match.
+    void nearestAgreesWithTheWholeSearch_data()
+    {
+        QTest::addColumn<bool>("scattered");
+        QTest::newRow("rowids in list order") << false;
+        QTest::newRow("rowids scattered") << true;
+    }
+    void nearestAgreesWithTheWholeSearch()
+    {
+        QFETCH(bool, scattered);
+        TestEnvironment env;
+        if (SqlDialect::of(env.db()).isServer())
+            QSKIP("the server answers with the whole search");
+        TextGen gen(1405);
+        const int n = 1500;
+        QList<int> order;
+        for (int i = 0; i < n; ++i)
+            order << i;
+        for (int i = n - 1; i > 0 && scattered; --i)
+            order.swapItemsAt(i, int(gen.below(quint64(i + 1))));
+        SqlTransaction tx(env.db());
+        for (int i = 0; i < n; ++i) {
+            const qint64 code = 1000 + i;
+            Sql::run(env.db(),
+                     QStringLiteral("INSERT INTO Customers (rowid, CUST_Code, CUST_Name, CUST_Family, CUST_Type) VALUES (?, ?, ?, ?, ?)"),
+                     {scattered ? qint64(order.at(i)) * 9 + 7 : qint64(i) + 7, code, gen.text(3, 9),
+                      gen.text(3, 9) + QStringLiteral(" q%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("CUSTOMER")});
+            CustomerSearchIndex::add(env.db(), code);
+        }
+        tx.commit();
+        const QList<ListRow> rows = CustomerListStore::keyset().fromStart(env.db(), 0, n + 1);
+        QCOMPARE(rows.size(), n);
+        const QList<int> fields = shownFields();
+        for (int i = 0; i < 150; ++i) {
+            // Long texts are rare here: the walk goes far before it meets one, or never does.
+            const QString text = gen.text(3, 5);
+            if (SearchFold::fold(text).toUcs4().size() < 3)
+                continue; // too short once folded: the whole search answers those
+            const QList<ListPosition> hits = CustomerListStore::search(env.db(), text, false, fields);
+            QHash<qint64, int> rowOfKey;
+            for (int r = 0; r < n; ++r)
+                rowOfKey.insert(rows.at(r).position.key, r);
+            QList<int> hitRows;
+            for (const ListPosition &h : hits)
+                hitRows << rowOfKey.value(h.key);
+            const int from = int(gen.below(quint64(n)));
+            for (bool forward : {true, false}) {
+                const ListNearestHit hit = CustomerSearchIndex::nearest(env.db(), text, false, fields,
+                                                                        {rows.at(from).position, from, forward, false});
+                const int want = expectedNearest(hitRows, from, forward, false);
+                if (want < 0) {
+                    QCOMPARE(int(hit.outcome), int(ListNearestHit::Outcome::None));
+                    continue;
+                }
+                QCOMPARE(int(hit.outcome), int(ListNearestHit::Outcome::Found));
+                QCOMPARE(hit.position.key, rows.at(want).position.key);
+                if (hit.row >= 0)
+                    QCOMPARE(hit.row, qint64(want));
+            }
+        }
+        // A text only one row has, from either end: wherever the row stands in the walk's batches
+        // (its first or last rowid, its first or last row), the walk stops there.
+        for (int i = 0; i < n; ++i) {
+            const QString text = QStringLiteral("q%1").arg(i, 5, 10, QLatin1Char('0'));
+            const int want = i; // the codes, and so the rows, follow i
+            for (bool forward : {true, false}) {
+                const ListNearestHit hit = CustomerSearchIndex::nearest(env.db(), text, false, fields, {std::nullopt, -1, forward, true});
+                QCOMPARE(int(hit.outcome), int(ListNearestHit::Outcome::Found));
+                QCOMPARE(hit.position.key, rows.at(want).position.key);
+            }
+        }
+        // A text that only a customer far beyond the others has: walking to it could cross every
+        // customer, so the whole search (quick for so few) answers instead.
+        if (scattered) {
+            Sql::run(env.db(), QStringLiteral("INSERT INTO Customers (rowid, CUST_Code, CUST_Name, CUST_Type) VALUES (?, ?, ?, ?)"),
+                     {qint64(50000000), qint64(999999), QStringLiteral("zzqq"), QStringLiteral("CUSTOMER")});
+            CustomerSearchIndex::add(env.db(), qint64(999999));
+            const ListNearestHit far = CustomerSearchIndex::nearest(env.db(), QStringLiteral("zzqq"), false, fields, {});
+            QCOMPARE(int(far.outcome), int(ListNearestHit::Outcome::Unknown));
+            QCOMPARE(CustomerListStore::search(env.db(), QStringLiteral("zzqq"), false, fields).size(), 1);
+        }
+    }
+
+    // On the file, the nearest match goes ahead of the count; a step asked for before the count is
+    // walked on a worker of its own and lands where the counted matches say.
+    void firstHitGoesAheadOfTheCount()
+    {
+        TestEnvironment env;
+        if (SqlDialect::of(env.db()).isServer())
+            QSKIP("the server answers with the count at once");
+        CustomerStore store(env.db());
+        for (const auto &[code, family] : {std::pair{QStringLiteral("0012345679"), QStringLiteral("کریمی")},
+                                           std::pair{QStringLiteral("0023456781"), QStringLiteral("رضایی")},
+                                           std::pair{QStringLiteral("0034567892"), QStringLiteral("کریمیان")},
+                                           std::pair{QStringLiteral("0045678903"), QStringLiteral("احمدی")}}) {
+            CustomerData d;
+            d.Customer.Code = code;
+            d.Customer.Name = QStringLiteral("علی");
+            d.Customer.Family = family;
+            store.save(d);
+        }
+        std::unique_ptr<KeyedTableModel> model(CustomerListStore(env.db()).openList(nullptr));
+        model->prefetch(0, 4);
+        QSignalSpy finished(model.get(), &KeyedTableModel::searchFinished);
+        QSignalSpy stepped(model.get(), &KeyedTableModel::stepFound);
+        KeyedTableModel::SearchStep early{-2, -2, -2}, pendingStep{-2, -2, -2};
+        bool countedFirst = false;
+        // Asked at once, before the count's answer can be taken in.
+        connect(model.get(), &KeyedTableModel::firstHitFound, this, [&] {
+            countedFirst = !finished.isEmpty();
+            early = model->firstStep();
+            pendingStep = model->step(early.row, true, false);
+        });
+        // From the third row (the second match, "کریمیان") onward; the next wraps to the first row.
+        const quint64 ticket = model->startSearch(QStringLiteral("كريمي"), false, 2);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.last().at(0).toULongLong(), ticket);
+        QVERIFY(!countedFirst);
+        QCOMPARE(early.row, 2);
+        QCOMPARE(early.count, -1);
+        QCOMPARE(pendingStep.row, -1);
+        QCOMPARE(pendingStep.count, -1);
+        QVERIFY(!stepped.isEmpty() || stepped.wait(20000));
+        QCOMPARE(stepped.last().at(0).toInt(), 0);
+        // Counted by now: the step's place among them and the count are filled in.
+        QVERIFY(model->isSearchCounted());
+        QCOMPARE(model->firstStep().count, 2);
+        QCOMPARE(model->placeOf(0).ordinal, 0);
+        QCOMPARE(model->placeOf(2).ordinal, 1);
+        QCOMPARE(model->placeOf(1).ordinal, -1);
+        // A text nowhere: the count (none) comes alone, no first hit ahead of it.
+        QSignalSpy ahead(model.get(), &KeyedTableModel::firstHitFound);
+        model->startSearch(QStringLiteral("زززز"), false, 0);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(ahead.isEmpty());
+        QCOMPARE(model->firstStep().count, 0);
     }
 
     void editedAndDeletedCustomersLeaveTheIndex()

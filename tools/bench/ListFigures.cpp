@@ -7,7 +7,9 @@
 #include "common/JalaliDate.h"
 #include "common/ui/GridFindBar.h"
 #include "lists/KeyedTableModel.h"
+#include "data/TDM.h"
 #include "masterdata/CustomerListStore.h"
+#include "sales/InvoiceListStore.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -260,18 +262,46 @@ void findBar(BenchTable &table, const QString &work, qint64 customers, const QSt
         auto [one, r] = measurePair(
             reps, [&](int) { programCount = ProgramSide::searchOnce(bench, SearchWord); },
             [&](int) { rawCount = searchRaw.fullText(columns, SearchWord); });
-        QList<double> wait, result;
+        qint64 nearRow = -1, middleRow = -1;
+        auto [near, r2] = measurePair(
+            reps, [&](int) { nearRow = ProgramSide::nearestOnce(bench, SearchWord, false); },
+            [&](int) { rawCount = searchRaw.fullText(columns, SearchWord); });
+        ProgramSide::nearestOnce(bench, SearchWord, true); // the list counted and its middle row read, not measured
+        auto [middle, r3] = measurePair(
+            reps, [&](int) { middleRow = ProgramSide::nearestOnce(bench, SearchWord, true); },
+            [&](int) { rawCount = searchRaw.fullText(columns, SearchWord); });
+        QList<double> wait, result, counted;
         ProgramSide::SearchTiming last = ProgramSide::typeSearch(bench, SearchWord, MsBetweenKeys); // warm
         for (int i = 0; i < reps; ++i) {
             last = ProgramSide::typeSearch(bench, SearchWord, MsBetweenKeys);
             wait << last.longestKeyWaitMs;
             result << last.typedResultMs;
+            counted << last.countedMs;
         }
         ProgramSide::finishSearch(bench);
+        if (folder == work) {
+            // The invoices list's find bar searches number, date, customer code and name with LIKE
+            // over every invoice joined to its customer: no index serves it yet.
+            const QList<int> fields = {InvoiceListStore::Number, InvoiceListStore::Date, InvoiceListStore::CustomerCode,
+                                       InvoiceListStore::CustomerName};
+            qsizetype invoiceHits = 0;
+            QList<double> invoiceMs;
+            for (int i = 0; i < reps; ++i)
+                invoiceMs << timeMs([&] { invoiceHits = InvoiceListStore::search(TDM::instance().db(), SearchWord, false, fields).size(); });
+            table.add({QStringLiteral("4. Invoices list's find bar: one search for \"%1\" as its worker runs it (full file, LIKE over every invoice)")
+                           .arg(SearchWord),
+                       Timing::of(invoiceMs), std::nullopt, QString(), QStringLiteral("— (no index yet)"), std::nullopt});
+            table.note(QStringLiteral("Invoices list's find bar: \"%1\" found in %2 invoices.").arg(SearchWord).arg(invoiceHits));
+        }
         const int pause = GridFindBar::TypingPauseMs;
         const QString rawText = QStringLiteral("the same full-text query, kept compiled");
         table.add({QStringLiteral("4. Find bar: one search for \"%1\" as its worker runs it (%2 customers)").arg(SearchWord, countText),
                    one, r, rawText, QStringLiteral("≤ 2x raw"), one.worst <= 2 * r});
+        table.add({QStringLiteral("4. Find bar: the first match of \"%1\" from the first row, ahead of the count (%2 customers)")
+                       .arg(SearchWord, countText),
+                   near, r2, rawText, QStringLiteral("≤ 50 ms"), near.worst <= 50});
+        table.add({QStringLiteral("4. Find bar: the first match from the middle row, ahead of the count (%1 customers)").arg(countText),
+                   middle, r3, rawText, QStringLiteral("≤ 50 ms"), middle.worst <= 50});
         table.add({QStringLiteral("4. Find bar: typing it key by key, longest wait of the window's thread (%1 customers)").arg(countText),
                    Timing::of(wait), r, rawText, QStringLiteral("≤ 16 ms (one frame), whatever raw takes"),
                    Timing::of(wait).worst <= 16});
@@ -280,7 +310,16 @@ void findBar(BenchTable &table, const QString &work, qint64 customers, const QSt
                        .arg(countText),
                    Timing::of(result), r, rawText, QStringLiteral("≤ %1 ms + 50 ms").arg(pause),
                    Timing::of(result).worst <= pause + 50});
+        table.add({QStringLiteral("4. Find bar: typing, the matches' count shown after the last key (%1 ms pause included, %2 customers)")
+                       .arg(pause)
+                       .arg(countText),
+                   Timing::of(counted), r, rawText, QStringLiteral("—"), std::nullopt});
         const QString total = last.status.section(QLatin1Char(' '), -1);
+        table.note(QStringLiteral("Find bar at %1 customers: the first match ahead of the count is row %2 from the first row, "
+                                  "row %3 from the middle row.")
+                       .arg(countText)
+                       .arg(nearRow)
+                       .arg(middleRow));
         table.note(QStringLiteral("Find bar at %1 customers: %2 ms between keys; the bar said \"%3\", its worker's search found %4, "
                                   "raw SQLite %5; typing the word started %6 search(es) and ran %7 statement(s) on the window's "
                                   "connection.")

@@ -277,10 +277,29 @@ int searchOnce(SearchBench *bench, const QString &word)
     return int(model->search(TDM::instance().db(), word, false, std::nullopt).hits.size());
 }
 
+qint64 nearestOnce(SearchBench *bench, const QString &word, bool fromMiddle)
+{
+    KeyedTableModel *model = bench->tab.model();
+    ListSearchStart start;
+    if (fromMiddle) {
+        model->countRows();
+        const int middle = model->rowCount() / 2;
+        model->prefetch(middle, 1);
+        start = {model->positionAt(middle), middle, true, true};
+    }
+    const ListNearestHit hit = model->nearest(TDM::instance().db(), word, false, start);
+    return hit.outcome == ListNearestHit::Outcome::Found ? hit.row : -1;
+}
+
 namespace {
 bool waitForAnswer(const GridFindBar *bar)
 {
     return StallMeter::spinUntil([bar] { return !bar->isSearching(); }, 120000);
+}
+
+bool waitForCount(const GridFindBar *bar)
+{
+    return StallMeter::spinUntil([bar] { return !bar->isCounting(); }, 120000);
 }
 
 // One key as the keyboard delivers it to the focused edit: pressed, then released.
@@ -316,6 +335,8 @@ SearchTiming typeSearch(SearchBench *bench, const QString &word, int msBetweenKe
     }
     waitForAnswer(bar);
     t.typedResultMs = double(clock.nsecsElapsed()) / 1e6;
+    waitForCount(bar);
+    t.countedMs = double(clock.nsecsElapsed()) / 1e6;
     t.longestKeyWaitMs = meter.stop();
     t.status = bar->lblFindStatus->text();
     t.searchesStarted = model->searchesStarted() - searches;

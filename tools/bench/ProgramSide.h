@@ -47,7 +47,8 @@ QString openCustomerPicker(const QString &name);
 // 4. The customer list's find bar.
 struct SearchTiming {
     double longestKeyWaitMs = 0; // typing key by key: the longest the window's thread was kept busy
-    double typedResultMs = 0;    // from the last key until the answer shows
+    double typedResultMs = 0;    // from the last key until the answer shows (the first match made current)
+    double countedMs = 0;        // from the last key until the matches' count shows
     QString status;              // what the find bar says at the end ("x از y")
     int searchesStarted = 0;     // searches handed to the worker while typing the word
     int statementsRun = 0;       // statements run on the window's connection meanwhile
@@ -58,6 +59,9 @@ SearchBench *prepareSearch();
 // One search of the list as the find bar's worker runs it, on a connection of its own; answers
 // the number of customers found.
 int searchOnce(SearchBench *bench, const QString &word);
+// The first match from the list's first row (or from its middle row) as the worker finds it ahead
+// of the count; answers the row it lands on, -1 when none.
+qint64 nearestOnce(SearchBench *bench, const QString &word, bool fromMiddle);
 // Types the word into the find bar one key at a time, `msBetweenKeys` apart, and waits for the answer.
 SearchTiming typeSearch(SearchBench *bench, const QString &word, int msBetweenKeys);
 void finishSearch(SearchBench *bench);

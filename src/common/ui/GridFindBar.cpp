@@ -138,18 +138,18 @@ void GridFindBar::setSearcher(Searcher searcher)
     if (m_searcher.cancel)
         m_searcher.cancel();
     m_searcher = std::move(searcher);
-    m_running = m_answered = false;
+    m_running = m_answered = m_counting = m_stepping = false;
     invalidate();
 }
 
-bool GridFindBar::isSearching() const { return m_pause->isActive() || m_running; }
+bool GridFindBar::isSearching() const { return m_pause->isActive() || m_running || m_stepping; }
 
 void GridFindBar::edited()
 {
     // A new key makes every search under way stale; the next one starts when the typing pauses.
     if (m_searcher.cancel)
         m_searcher.cancel();
-    m_running = m_answered = false;
+    m_running = m_answered = m_counting = m_stepping = false;
     m_pending = Pending::First;
     invalidate();
     if (edtFind->text().isEmpty()) {
@@ -175,17 +175,27 @@ void GridFindBar::launch()
     m_askedText = text;
     m_askedCase = chkMatchCase->isChecked();
     m_running = true;
-    m_answered = false;
+    m_answered = m_counting = m_stepping = false;
     const int from = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
     m_searcher.start(m_askedText, m_askedCase, from);
 }
 
 void GridFindBar::searchFinished(const Found &first)
 {
-    if (!m_running)
-        return; // cancelled meanwhile
+    if (!m_running) {
+        if (!m_counting)
+            return; // cancelled meanwhile
+        // The count of the matches shown already: only the status changes, the current row stays.
+        m_counting = false;
+        if (!m_stepping) {
+            const int current = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+            showPlace(m_searcher.placeOf ? m_searcher.placeOf(current) : Found{current, -1, first.count});
+        }
+        return;
+    }
     m_running = false;
     m_answered = true;
+    m_counting = first.count < 0;
     const Pending action = m_pending;
     m_pending = Pending::First;
     if (action == Pending::First)
@@ -197,14 +207,45 @@ void GridFindBar::searchFinished(const Found &first)
         m_overlay->update();
 }
 
+void GridFindBar::stepFound(const Found &found)
+{
+    if (!m_stepping)
+        return; // cancelled meanwhile
+    m_stepping = false;
+    if (found.row < 0) {
+        // Nothing walked to (the count will tell): the current row stays.
+        const int current = m_grid && m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : -1;
+        showPlace(m_searcher.placeOf ? m_searcher.placeOf(current) : Found{current, -1, found.count});
+        return;
+    }
+    present(found);
+}
+
 bool GridFindBar::present(const Found &found)
 {
+    if (found.count < 0 && found.row < 0) {
+        // A step walked on the searcher's side: its answer comes with stepFound().
+        m_stepping = true;
+        lblFindStatus->setText(QStringLiteral("…"));
+        return false;
+    }
     if (found.count == 0 || found.row < 0) {
         lblFindStatus->setText(edtFind->text().isEmpty() ? QString() : QStringLiteral("یافت نشد"));
         return false;
     }
-    lblFindStatus->setText(QStringLiteral("%1 از %2").arg(found.ordinal + 1).arg(found.count));
+    showPlace(found);
     return goTo(found.row);
+}
+
+void GridFindBar::showPlace(const Found &found)
+{
+    // "…" stands for what is still being counted (or, once counted, for a current row that is no match).
+    const QString ordinal = found.ordinal >= 0 ? QString::number(found.ordinal + 1) : QStringLiteral("…");
+    const QString count = found.count >= 0 ? QString::number(found.count) : QStringLiteral("…");
+    if (found.count == 0)
+        lblFindStatus->setText(QStringLiteral("یافت نشد"));
+    else
+        lblFindStatus->setText(QStringLiteral("%1 از %2").arg(ordinal, count));
 }
 
 void GridFindBar::setMatcher(Matcher matcher)

@@ -176,11 +176,20 @@ void MasterGrid::attachFindBar(GridFindBar *bar, KeyedTableModel *model)
     searcher.rowMatches = [model](int row, const QString &text, bool matchCase) {
         return model->rowMatches(row, text, matchCase);
     };
+    searcher.placeOf = [model](int row) {
+        const KeyedTableModel::SearchStep s = model->placeOf(row);
+        return GridFindBar::Found{s.row, s.ordinal, s.count};
+    };
     bar->setSearcher(searcher);
-    QObject::connect(model, &KeyedTableModel::searchFinished, bar, [bar, model] {
+    // The first hit may come ahead of the count; the bar tells the two apart.
+    auto answer = [bar, model] {
         const KeyedTableModel::SearchStep s = model->firstStep();
         bar->searchFinished({s.row, s.ordinal, s.count});
-    });
+    };
+    QObject::connect(model, &KeyedTableModel::firstHitFound, bar, answer);
+    QObject::connect(model, &KeyedTableModel::searchFinished, bar, answer);
+    QObject::connect(model, &KeyedTableModel::stepFound, bar,
+                     [bar](int row, int ordinal, int count) { bar->stepFound({row, ordinal, count}); });
 }
 
 bool MasterGrid::mayOpenAddPanel(QWidget *owner, bool panelShown, bool editing, const QString &editingText,
