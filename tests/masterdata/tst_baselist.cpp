@@ -183,6 +183,8 @@ private slots:
     // meanwhile walks to the following match while the count goes on, and the count then fills in.
     void findBarShowsTheFirstMatchBeforeItsCount()
     {
+        if (TestEnvironment::onServer())
+            QSKIP("the first match ahead of the count walks the file's full-text index; a server answers the search whole");
         TestEnvironment env;
         TestEnvironment::setSession("admin", "admin", RoleAdmin);
         const QStringList families = {QStringLiteral("کریمی"), QStringLiteral("رضایی"), QStringLiteral("کریمیان"),
