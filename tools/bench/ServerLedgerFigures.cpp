@@ -89,11 +89,26 @@ void insertSale(RawServer &raw, const RawSide::Sale &sale)
         }
         id = whole(raw.rows("sale_next_sms", "SELECT COALESCE(MAX(sms_id), 0) + 1 FROM smslist", {}).value(0));
         const QByteArray sms = insertSql(QStringLiteral("SMSList"), QStringList{QStringLiteral("SMS_ID")} + RawSide::reminderColumns());
-        for (const QVariantList &row : sale.reminders) {
-            values = {number(id++)};
-            for (const QVariant &v : row)
+        // Each reminder linked to its row, to be sent at 09:00 of the due day (no other steps are set).
+        qsizetype reminder = 0;
+        for (const QVariantList &row : sale.installments) {
+            const qint64 installment = row.value(0).toLongLong();
+            if (installment == 0)
+                continue;
+            const QVariantList &message = sale.reminders.at(reminder++);
+            // Sent at 09:00 of the due day, written in the Gregorian calendar as the program writes it.
+            const QString day = JalaliDate::fromText(row.value(8).toString()).toString(QStringLiteral("yyyy-MM-dd"));
+            const QString moment = day + QStringLiteral(" 09:00");
+            values = {number(id)};
+            for (const QVariant &v : message)
                 values << text(v);
+            values[3] = (moment + QStringLiteral(":00")).toUtf8();
             raw.rows("sale_sms", sms, values);
+            raw.rows("sale_link",
+                     "INSERT INTO smsreminders (smsr_sms_id, smsr_invl_no, smsr_insm_row, smsr_step, smsr_moment) "
+                     "VALUES ($1, $2, $3, 0, $4)",
+                     {number(id), number(sale.invoiceNo), number(installment), moment.toUtf8()});
+            ++id;
         }
         return 0;
     });
@@ -161,6 +176,17 @@ RawSide::LedgerPaid payRows(RawServer &raw, qint64 invoiceNo, qint64 customerCod
             out.rows << int(o.row);
             out.rowids << o.rowid;
         }
+        // The paid rows' reminders not yet sent are taken back: their messages deleted, the links
+        // left waiting, in one statement.
+        QStringList paidRows;
+        for (const Open &o : opened)
+            paidRows << QString::number(o.row);
+        raw.rows("ledger_withdraw",
+                 "WITH gone AS (DELETE FROM smslist WHERE sms_sended = 'FALSE' AND sms_id IN (SELECT smsr_sms_id FROM "
+                 "smsreminders WHERE smsr_invl_no = $1 AND smsr_insm_row = ANY($2::numeric[]) AND smsr_sms_id > 0) "
+                 "RETURNING sms_id) UPDATE smsreminders SET smsr_sms_id = 0 WHERE smsr_invl_no = $1 AND smsr_sms_id IN "
+                 "(SELECT sms_id FROM gone)",
+                 {number(invoiceNo), (QLatin1Char('{') + paidRows.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8()});
         writeAudit(raw, "PAYMENT", out.receiptNo, invoiceNo, out.amount, entry.user, QString());
         return out;
     });
@@ -224,6 +250,11 @@ QString ledgerDigest(RawServer &raw, qint64 invoiceNo)
     parts << raw.rows("digest_audit",
                       "SELECT aud_action, aud_user, aud_amount, aud_reason FROM auditlog WHERE aud_invl_no = $1 ORDER BY aud_id", {key})
                  .join(QLatin1Char(';'));
+    parts << raw.rows("digest_links",
+                      "SELECT smsr_insm_row, smsr_step, smsr_moment, smsr_sms_id > 0, s.sms_to, s.sms_date, s.sms_sended FROM smsreminders "
+                      "LEFT JOIN smslist s ON s.sms_id = smsr_sms_id WHERE smsr_invl_no = $1 ORDER BY smsr_insm_row, smsr_step",
+                      {key})
+                 .join(QLatin1Char(';'));
     parts << raw.rows("digest_invoice",
                       "SELECT invl_date, invl_total_price, invl_pay_fee, invl_insm_num, invl_insm_fee, invl_pay_day, invl_start_date, "
                       "invl_installmented, invl_cust_code, (SELECT string_agg(invd_row || ':' || invd_art_code || ':' || invd_qty || "
@@ -240,7 +271,17 @@ bool sameLedgers(RawServer &raw, int turns, QString *first)
     for (int k = 0; k <= turns; ++k) {
         const QString a = ledgerDigest(raw, kProgramFirst + k), b = ledgerDigest(raw, kRawFirst + k);
         if (a != b) {
-            *first = QStringLiteral("invoice %1: program \"%2\", raw \"%3\"").arg(k).arg(a.left(400), b.left(400));
+            // The first table whose rows differ, from the first differing character.
+            const QStringList pa = a.split(QStringLiteral(" || ")), pb = b.split(QStringLiteral(" || "));
+            qsizetype part = 0;
+            while (part < pa.size() && pa.at(part) == pb.value(part))
+                ++part;
+            const QString x = pa.value(part), y = pb.value(part);
+            qsizetype at = 0;
+            while (at < x.size() && at < y.size() && x.at(at) == y.at(at))
+                ++at;
+            at = qMax<qsizetype>(0, at - 40);
+            *first = QStringLiteral("invoice %1, part %2: program \"%3\", raw \"%4\"").arg(k).arg(part).arg(x.mid(at, 300), y.mid(at, 300));
             return false;
         }
     }
@@ -279,7 +320,7 @@ void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &siz
             },
             [&](int i) { insertSale(raw, rawSide.at(i + 1).rows); });
         table.add({QStringLiteral("18. Server: invoice save with %1 installments and their reminders").arg(SaveFigures::SaleInstallments), p,
-                   r, QStringLiteral("libpq, prepared once: lock, 2 + 2 + 37 + 36 INSERTs, 1 UPDATE, 2 MAX, 1 transaction"),
+                   r, QStringLiteral("libpq, prepared once: lock, 2 + 2 + 37 + 36 + 36 INSERTs, 1 UPDATE, 2 MAX, 1 transaction"),
                    QStringLiteral("≤ 1.5x raw"), p.worst <= 1.5 * r});
         saved = true;
     } catch (const std::exception &e) {
@@ -298,8 +339,8 @@ void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &siz
                        .arg(expectedReminders)
                        .arg(reminded ? QStringLiteral("accepted every time") : QStringLiteral("NOT always queued")));
     else
-        table.note(QStringLiteral("Server invoice save: on %1 sales per side both sides stored the same invoice, lines and 37 "
-                                  "schedule rows, and the %2 reminders the sales call for. Raw libpq takes the shop's write "
+        table.note(QStringLiteral("Server invoice save: on %1 sales per side both sides stored the same invoice, lines, 37 "
+                                  "schedule rows and reminder links, and the %2 reminders the sales call for. Raw libpq takes the shop's write "
                                   "lock (pg_advisory_xact_lock: the schedule's and messages' numbers are the next after the "
                                   "highest, which two desks must not both take), reads both by MAX and inserts row by row with "
                                   "statements prepared once.")
@@ -330,7 +371,7 @@ void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &siz
             turns, [&](int i) { programPaid[i + 1] = ProgramSide::payRows(kProgramFirst + i + 1, codeText, payDay, PaidRows); },
             [&](int i) { rawPaid[i + 1] = payRows(raw, kRawFirst + i + 1, code, PaidRows, paying); });
         table.add({QStringLiteral("18. Server: payment over 3 rows, account read, then paid"), p, r,
-                   QStringLiteral("libpq, prepared once: lock, 1 SELECT, 2 MAX, 5 INSERTs, 3 UPDATEs, 1 transaction"),
+                   QStringLiteral("libpq, prepared once: lock, 1 SELECT, 2 MAX, 5 INSERTs, 3 UPDATEs, 1 DELETE…UPDATE of the reminders, 1 transaction"),
                    QStringLiteral("≤ 1.5x raw"), p.worst <= 1.5 * r});
     } catch (const std::exception &e) {
         table.note(QStringLiteral("Check: the payment failed on the server (%1).").arg(QString::fromUtf8(e.what())));
