@@ -1,6 +1,7 @@
 #include "DeskNotice.h"
 #include "DbError.h"
 #include "SqlDialect.h"
+#include "SqliteStatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -27,14 +28,15 @@ void send(const QSqlDatabase &db, Kind kind)
 {
     if (!SqlDialect::of(db).isServer())
         return;
-    QSqlQuery q(db);
-    // The server folds notices of one channel within a transaction into one.
-    if (!q.prepare(QStringLiteral("SELECT pg_notify(?, '')")))
-        throw DbError(QStringLiteral("اطلاع رسانی به دستگاه های دیگر انجام نشد."), q.lastError().text());
-    q.addBindValue(channel(kind));
-    if (!q.exec())
-        throw DbError(QStringLiteral("اطلاع رسانی به دستگاه های دیگر انجام نشد."), q.lastError().text(),
-                      SqlDialect::of(db).isRetryable(q.lastError()));
+    // The server folds notices of one channel within a transaction into one. Kept: a save sends
+    // one, and preparing it afresh would cost two more round trips.
+    try {
+        SqliteStatement notice(db, QStringLiteral("SELECT pg_notify(?, '')"), SqliteStatement::Reuse::Kept);
+        notice.bind({channel(kind)});
+        notice.next();
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("اطلاع رسانی به دستگاه های دیگر انجام نشد."), e.detail(), e.retryable());
+    }
 }
 
 } // namespace DeskNotice

@@ -2,6 +2,7 @@
 #include "DbError.h"
 #include "Sql.h"
 #include "SqlDialect.h"
+#include "SqliteStatement.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -22,15 +23,16 @@ SqlTransaction::SqlTransaction(const QSqlDatabase &db, Mode mode) : m_db(db)
     if (!m_db.transaction())
         throw DbError(Sql::failureMessage(), m_db.lastError().text(), dialect.isRetryable(m_db.lastError()));
     if (mode == Mode::Immediate && dialect.isServer()) {
-        QSqlQuery q(m_db);
-        if (!q.prepare(dialect.writeLock()))
-            throw DbError(Sql::failureMessage(), q.lastError().text());
-        q.addBindValue(SqlDialect::writeLockKey());
-        if (!q.exec()) {
-            const QSqlError error = q.lastError();
+        try {
+            // Kept on the connection: every write takes the lock, and preparing it afresh would
+            // cost two more round trips to the server each time.
+            SqliteStatement lock(m_db, dialect.writeLock(), SqliteStatement::Reuse::Kept);
+            lock.bind({SqlDialect::writeLockKey()});
+            lock.next();
+        } catch (const DbError &) {
             m_db.rollback();
             m_done = true;
-            throw DbError(Sql::failureMessage(), error.text(), dialect.isRetryable(error));
+            throw;
         }
     }
 }

@@ -28,12 +28,36 @@ QString TodaysDeskStore::dueRowsSql(const SqlDialect &dialect)
     const auto money = [&dialect, &left](const QString &condition) {
         return dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END)").arg(condition, left));
     };
+    const auto moneyOf = [&dialect](const QString &condition) {
+        return dialect.wholeNumber(QStringLiteral("SUM(CASE WHEN %1 THEN s.INSM_Left ELSE 0 END)").arg(condition));
+    };
     const QString today = QStringLiteral("s.INSM_TDate = ?");
     const QString week = QStringLiteral("s.INSM_TDate > ? AND s.INSM_TDate <= ?");
     const QString late = QStringLiteral("s.INSM_TDate < ?");
     const QString bucket = QStringLiteral("s.INSM_TDate < ? AND s.INSM_TDate >= ?");
     const QStringList figures = {rows(today), money(today),  rows(week),     money(week),    rows(late),
                                  money(late), money(bucket), money(bucket), money(bucket), money(late)};
+    if (dialect.isServer()) {
+        // The server works a row's amount left out once per row, not once per sum that holds it,
+        // the plain digits of a row never paid read without their patterns: seven times less of
+        // the costliest work. The same rows in the same order of values.
+        const QStringList once = {rows(today),
+                                  moneyOf(today),
+                                  rows(week),
+                                  moneyOf(week),
+                                  rows(late),
+                                  moneyOf(late),
+                                  moneyOf(bucket),
+                                  moneyOf(bucket),
+                                  moneyOf(bucket),
+                                  moneyOf(late)};
+        return QStringLiteral("SELECT ") + once.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM (SELECT s.INSM_TDate, %1 AS INSM_Left FROM Installments s WHERE ")
+                   .arg(PaymentLedger::installmentLeftQuickSql(dialect)) +
+               PaymentLedger::unpaidRowSql() +
+               QStringLiteral(" AND s.INSM_TDate <= ? AND EXISTS (SELECT 1 FROM Customers c WHERE c.CUST_Type = 'CUSTOMER' "
+                              "AND c.CUST_Code = s.INSM_CUST_Code)) s");
+    }
     return QStringLiteral("SELECT ") + figures.join(QStringLiteral(", ")) +
            QStringLiteral(" FROM Installments s WHERE ") + PaymentLedger::unpaidRowSql() + QStringLiteral(" AND ") +
            dialect.unindexed(QStringLiteral("s.INSM_TDate")) +

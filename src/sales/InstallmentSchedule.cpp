@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Sql.h"
 #include "data/DeskNotice.h"
+#include "data/SqlDialect.h"
 #include "data/SqlTransaction.h"
 #include "data/SqliteStatement.h"
 #include "sms/ReminderQueue.h"
@@ -139,24 +140,42 @@ void InstallmentSchedule::write(const Terms &terms, ReminderQueue &reminders)
 
     const qint64 first = NextInstallmentID();
     const QString today = todayText(terms);
-    // Compiled once per connection and run row by row: a schedule is a few dozen rows.
-    SqliteStatement insert(
-        m_db,
-        QStringLiteral("INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Date, INSM_Total_Price, INSM_Num, "
-                       "INSM_Fee, INSM_Year, INSM_Month, INSM_Day, INSM_TDate, INSM_Status, INSM_Pay_Date, "
-                       "INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, INSM_Pay_Time, INSM_Tracking_Code, "
-                       "INSM_Pay_Mode, INSM_Pay_Description, INSM_INVL_No, INSM_SMS_Sended, INSM_CUST_Code) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        SqliteStatement::Reuse::Kept);
+    const QString columns = QStringLiteral(
+        "INSERT INTO Installments (INSM_ID, INSM_Row, INSM_Date, INSM_Total_Price, INSM_Num, "
+        "INSM_Fee, INSM_Year, INSM_Month, INSM_Day, INSM_TDate, INSM_Status, INSM_Pay_Date, "
+        "INSM_Payed_Fee, INSM_Delay_Day, INSM_Delay_Fee, INSM_Pay_Time, INSM_Tracking_Code, "
+        "INSM_Pay_Mode, INSM_Pay_Description, INSM_INVL_No, INSM_SMS_Sended, INSM_CUST_Code) VALUES ");
+    const QString marks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QString zero = QStringLiteral("0"), empty = QStringLiteral(""), sent = Sql::flag(withReminders);
-    for (const Row &r : rows(terms)) {
+    const auto values = [&](const Row &r) {
+        return QVariantList{first + r.row, r.row,     today,          terms.total, terms.installmentCount,
+                            r.fee,         r.year,    r.month,        r.day,       r.dueDate,
+                            kUnpaid,       empty,     zero,           zero,        zero,
+                            empty,         empty,     empty,          empty,       invoiceNo,
+                            sent,          customerCode};
+    };
+    const QList<Row> schedule = rows(terms);
+    if (SqlDialect::of(m_db).isServer()) {
+        // On a server every statement is a round trip: the whole schedule goes in one.
+        QStringList allMarks;
+        QVariantList all;
+        for (const Row &r : schedule) {
+            if (r.row > 0)
+                reminders.queue(r.row, r.dueDate);
+            allMarks << marks;
+            all << values(r);
+        }
+        SqliteStatement insert(m_db, columns + allMarks.join(QStringLiteral(", ")), SqliteStatement::Reuse::Kept);
+        insert.bind(all);
+        insert.next();
+        return;
+    }
+    // Compiled once per connection and run row by row: a schedule is a few dozen rows.
+    SqliteStatement insert(m_db, columns + marks, SqliteStatement::Reuse::Kept);
+    for (const Row &r : schedule) {
         if (r.row > 0)
             reminders.queue(r.row, r.dueDate);
-        insert.bind({first + r.row, r.row,     today,          terms.total, terms.installmentCount,
-                     r.fee,         r.year,    r.month,        r.day,       r.dueDate,
-                     kUnpaid,       empty,     zero,           zero,        zero,
-                     empty,         empty,     empty,          empty,       invoiceNo,
-                     sent,          customerCode});
+        insert.bind(values(r));
         insert.next();
         insert.reset();
     }

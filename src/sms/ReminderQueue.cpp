@@ -1,4 +1,5 @@
 #include "ReminderQueue.h"
+#include "data/SqlDialect.h"
 #include "common/JalaliDate.h"
 #include "data/DbError.h"
 #include "data/Sql.h"
@@ -215,6 +216,20 @@ int ReminderQueue::releaseDue(const QSqlDatabase &db, const QDateTime &now)
 
 void ReminderQueue::withdraw(const QSqlDatabase &db, qint64 invoiceNo, int row)
 {
+    if (SqlDialect::of(db).isServer()) {
+        // The same in one round trip: the row's messages no send run has claimed are deleted, and
+        // the links of exactly those wait again.
+        SqliteStatement take(db,
+                             QStringLiteral("WITH gone AS (DELETE FROM SMSList WHERE SMS_Sended = ? AND SMS_ID IN ("
+                                            "SELECT SMSR_SMS_ID FROM SmsReminders WHERE SMSR_INVL_No = ? AND "
+                                            "SMSR_INSM_Row = ? AND SMSR_SMS_ID > 0) RETURNING SMS_ID) "
+                                            "UPDATE SmsReminders SET SMSR_SMS_ID = ? WHERE SMSR_INVL_No = ? AND "
+                                            "SMSR_INSM_Row = ? AND SMSR_SMS_ID IN (SELECT SMS_ID FROM gone)"),
+                             SqliteStatement::Reuse::Kept);
+        take.bind({Sql::flag(false), invoiceNo, row, kWaiting, invoiceNo, row});
+        take.next();
+        return;
+    }
     QList<QPair<int, qint64>> queued; // step, message
     {
         SqliteStatement q(db,

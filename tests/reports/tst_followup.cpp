@@ -106,6 +106,11 @@ private slots:
         QCOMPARE(r.totals.buckets[2], left);
         QCOMPARE(r.totals.total, left + 300000);
         QCOMPARE(ArrearsListStore(db).total(ArrearsFilter()), left + 300000);
+        // The desk reads what is left of the same rows its own way.
+        const TodaysDeskStore::Figures desk = TodaysDeskStore(db).figures(asOf);
+        QCOMPARE(desk.late.amount, left + 300000);
+        QCOMPARE(desk.lateBuckets[1], qint64(300000));
+        QCOMPARE(desk.lateBuckets[2], left);
     }
 
     // A generated shop: the buckets of every customer equal an independent sum of what is left of

@@ -62,16 +62,9 @@ QStringList customerInsertColumns()
                                                          QStringLiteral("CUST_BDSMS_Send")};
 }
 
-// A new sale on installments to a stored customer: two item lines, 36 monthly installments.
-// The program's form of it (as the invoice editor collects it) and the raw rows it stores.
-constexpr int SaleInstallments = 36;
 const QString SaleDate = QStringLiteral("1403/09/10");
 
-struct NewSale {
-    InvoiceRecord invoice;
-    InstallmentSchedule::Terms terms;
-    RawSide::Sale rows;
-};
+} // namespace
 
 NewSale newSale(const SeededDatabase &gen, quint64 customer, qint64 number)
 {
@@ -128,6 +121,8 @@ NewSale newSale(const SeededDatabase &gen, quint64 customer, qint64 number)
     }
     return s;
 }
+
+namespace {
 
 qint64 scalarOf(const QString &sql, const QVariantList &values)
 {

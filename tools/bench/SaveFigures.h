@@ -1,5 +1,7 @@
 #pragma once
 #include "BenchTable.h"
+#include "ProgramSide.h"
+#include "RawSide.h"
 
 #include <QtGlobal>
 
@@ -21,6 +23,16 @@ struct Sales {
     qint64 rawFirst = 3'000'000'000;
     int turns = 0;
 };
+// A new sale on installments to a stored customer: two item lines, 36 monthly installments.
+// The program's form of it (as the invoice editor collects it) and the raw rows it stores.
+constexpr int SaleInstallments = 36;
+struct NewSale {
+    InvoiceRecord invoice;
+    InstallmentSchedule::Terms terms;
+    RawSide::Sale rows;
+};
+NewSale newSale(const SeededDatabase &gen, quint64 customer, qint64 number);
+
 Sales salesFor(const BenchSizes &sizes, int reps);
 
 // 1. A customer saved with two guarantors.

@@ -4,6 +4,8 @@
 #include "ProgramSide.h"
 #include "RawServer.h"
 #include "ServerDeskFigures.h"
+#include "ServerFollowUpFigures.h"
+#include "ServerLedgerFigures.h"
 
 #include "data/DatabaseSettings.h"
 #include "data/TDM.h"
@@ -219,7 +221,8 @@ qint64 firstNumber(const QString &row) { return row.section(QLatin1Char('|'), 0,
 
 } // namespace
 
-void measure(BenchTable &table, const QString &workFile, int reps, int screenRows, const MeasurePair &measurePair)
+void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &sizes, const QString &workFile, int reps, int screenRows,
+             const MeasurePair &measurePair)
 {
     PgTestServer server;
     if (!server.start()) {
@@ -364,6 +367,8 @@ void measure(BenchTable &table, const QString &workFile, int reps, int screenRow
            [&] { return QStringList{QString::number(ProgramSide::arrearsTotal(today))}; },
            [&] { return raw.rows("arrears_total", kArrearsTotal, {paid, today.toUtf8()}); }, QStringLiteral("libpq, SUM"), 1.5);
     ServerDeskFigures::measure(raw, screenRows, figure);
+    ServerFollowUpFigures::measure(table, raw, reps, screenRows, settled);
+    ServerLedgerFigures::measure(table, gen, sizes, raw, reps, settled);
 }
 
 } // namespace ServerFigures
