@@ -13,6 +13,7 @@
 #include "settings/ui/ServerSettingsForm.h"
 #include "shell/ui/TfrmLogin.h"
 #include "shell/ui/TfrmServerConnect.h"
+#include "shell/ui/TfrmWellcome.h"
 
 #include <QHostAddress>
 #include <QLabel>
@@ -59,7 +60,13 @@ void answerServerDialog(ModalAnswerer &answerer, Seen &seen, const char *button,
 
 void closeLogin(ModalAnswerer &answerer, bool *shown)
 {
-    answerer.onNext([shown](QDialog *d) {
+    answerer.onNext([&answerer, shown](QDialog *d) {
+        // A new shop's database is welcomed over the login when the login's timer comes first.
+        if (qobject_cast<TfrmWellcome *>(d)) {
+            d->reject();
+            closeLogin(answerer, shown);
+            return;
+        }
         auto *login = qobject_cast<TfrmLogin *>(d);
         *shown = login != nullptr;
         d->reject();
