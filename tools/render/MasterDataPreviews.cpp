@@ -6,6 +6,7 @@
 #include "lists/KeyedTableModel.h"
 #include "data/Sql.h"
 #include "data/TDM.h"
+#include "masterdata/CustomerSearchIndex.h"
 #include "masterdata/ui/TList.h"
 #include "masterdata/ui/TabArticleGroups.h"
 #include "masterdata/ui/TabArticles.h"
@@ -150,6 +151,9 @@ void seed()
 TfrmMainForm *mainWith(const QString &frame)
 {
     seed();
+    // The sample rows are written straight into the tables: index them as the stores would, so the
+    // find bar finds what the list shows.
+    CustomerSearchIndex::rebuild(TDM::instance().db());
     auto *main = new TfrmMainForm;
     main->tmrSMSCheck.stop();
     main->tmrStart.stop();
