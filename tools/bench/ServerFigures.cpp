@@ -221,8 +221,7 @@ qint64 firstNumber(const QString &row) { return row.section(QLatin1Char('|'), 0,
 
 } // namespace
 
-void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &sizes, const QString &workFile, int reps, int screenRows,
-             const MeasurePair &measurePair)
+void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &sizes, const QString &workFile, int reps, int screenRows)
 {
     PgTestServer server;
     if (!server.start()) {
@@ -292,7 +291,6 @@ void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &siz
     const QString today = JalaliDate::today();
     const QByteArray rowsText = QByteArray::number(screenRows);
     const QString installments = QLocale::c().toString(installmentCount.value(0).toLongLong());
-    Q_UNUSED(measurePair); // the server's turns are measured settled, below
     // Each turn starts on a server left idle by the turns before it: the lists opened earlier still
     // count their rows on workers, and a pile of those would be measured instead of the turn.
     const MeasurePair settled = [&](int reps, const std::function<void(int)> &program, const std::function<void(int)> &rawSide) {

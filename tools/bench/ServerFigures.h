@@ -19,7 +19,6 @@ using MeasurePair = std::function<std::pair<Timing, Timing>(int reps, const std:
                                                             const std::function<void(int)> &raw)>;
 
 // `workFile`: the big SQLite file the other figures ran on; `screenRows`: rows of a screen.
-void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &sizes, const QString &workFile, int reps, int screenRows,
-             const MeasurePair &measurePair);
+void measure(BenchTable &table, const SeededDatabase &gen, const BenchSizes &sizes, const QString &workFile, int reps, int screenRows);
 
 } // namespace ServerFigures

@@ -191,7 +191,7 @@ int main(int argc, char *argv[])
         if (wants(18)) {
             say(QStringLiteral("server figures ..."));
             ProgramSide::closeDatabase();
-            ServerFigures::measure(table, gen, sizes, workFile, reps, ScreenRows, BenchRun::measurePair);
+            ServerFigures::measure(table, gen, sizes, workFile, reps, ScreenRows);
         }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "benchmark failed: %s\n", e.what());
